@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 namespace kvt {
@@ -40,5 +41,15 @@ struct MeasurementPoint {
 // Names are code page 852 bytes, at most MaxNameLength of them.
 using MaterialNameTable = OneBasedArray<std::string, MaxMaterials>;
 using MaterialPoints = OneBasedArray<MeasurementPoint, RowsPerMaterial>;
+
+// The tables the store's operations fill and write, and the file they work on.
+// The program state derives from it, so every operation takes the state as is.
+struct MaterialStore {
+  MaterialNameTable MaterialNames;
+  MaterialPoints CurrentPoints;
+  int MaterialCount = 0;
+  // The data file; the swap file "Swapfile.$$$" is made beside it.
+  std::filesystem::path DataFile = "KVT.DAT";
+};
 
 }  // namespace kvt
