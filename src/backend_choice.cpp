@@ -1,0 +1,40 @@
+#include "backend_choice.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
+
+namespace kvt {
+
+namespace {
+std::string ReadAll(const std::string& file) {
+  if (file == "-") {
+    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error(file + ": cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::unique_ptr<Backend> MakeHeadless(const BackendOptions& options) {
+  if (options.keysFile.empty()) throw std::runtime_error("the headless back end needs --keys FILE");
+  auto script = ParseKeyScript(ReadAll(options.keysFile));
+  if (!options.snapDir.empty()) std::filesystem::create_directories(options.snapDir);
+  return std::make_unique<HeadlessBackend>(std::move(script), options.snapDir, options.adapter);
+}
+}  // namespace
+
+std::unique_ptr<Backend> MakeBackend(const BackendOptions& options) {
+  if (options.backend == "headless") return MakeHeadless(options);
+  throw std::runtime_error("no display back end is available here; use --headless --keys FILE");
+}
+
+}  // namespace kvt

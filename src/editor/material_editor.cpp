@@ -1,0 +1,7 @@
+#include "editor/material_editor.h"
+
+namespace kvt {
+
+void MaterialEditor(ProgramState&, Platform&) {}
+
+}  // namespace kvt

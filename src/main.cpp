@@ -1,0 +1,80 @@
+// kvt: with no arguments the interactive program; subcommands are tools for
+// scripts and teachers.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+#include "backend_choice.h"
+#include "cli/commands.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
+#include "platform/platform.h"
+#include "program_state.h"
+#include "shell/main_loop.h"
+
+#ifndef KVT_VERSION
+#define KVT_VERSION "0"
+#endif
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitScriptUsedUp = 3;
+
+int RunInteractive(const kvt::BackendOptions& options) {
+  try {
+    // The back end is gone (terminal restored, window closed) before any message.
+    std::unique_ptr<kvt::Backend> backend = kvt::MakeBackend(options);
+    auto platform = std::make_unique<kvt::Platform>(*backend);
+    auto state = std::make_unique<kvt::ProgramState>();
+    return kvt::RunProgram(*state, *platform);
+  } catch (const kvt::KeyScriptError& e) {
+    std::cerr << "kvt: " << e.what() << '\n';
+    return kExitUsage;
+  } catch (const kvt::KeyScriptExhausted& e) {
+    std::cerr << "kvt: " << e.what() << '\n';
+    return kExitScriptUsedUp;
+  } catch (const std::exception& e) {
+    std::cerr << "kvt: " << e.what() << '\n';
+    return kExitFailure;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"kvt - dielectric relaxation laboratory (Havriliak-Negami evaluation, material editor, theory)",
+               "kvt"};
+  app.set_version_flag("--version", std::string("kvt ") + KVT_VERSION);
+
+  kvt::BackendOptions options;
+  bool headless = false;
+  std::string adapter = "vga";
+  app.add_option("--backend", options.backend, "Where the program runs")
+      ->check(CLI::IsMember({"window", "terminal", "headless"}));
+  app.add_flag("--headless", headless, "Same as --backend headless");
+  app.add_option("--keys", options.keysFile, "Headless: key script to play (- reads standard input)");
+  app.add_option("--snap-dir", options.snapDir, "Headless: folder for the snapshots the script takes");
+  app.add_option("--adapter", adapter, "Headless: graphics adapter to report")
+      ->check(CLI::IsMember({"vga", "ega", "none"}));
+
+  int exitCode = 0;
+  kvt::AddCommands(app, exitCode);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : kExitUsage;
+  }
+  if (app.get_subcommands().empty()) {
+    if (headless) options.backend = "headless";
+    options.adapter = adapter == "ega" ? kvt::GraphicsAdapter::Ega
+                      : adapter == "none" ? kvt::GraphicsAdapter::None
+                                          : kvt::GraphicsAdapter::Vga;
+    return RunInteractive(options);
+  }
+  return exitCode;
+}

@@ -1,0 +1,58 @@
+#include "platform/headless/headless_backend.h"
+
+#include <utility>
+
+#include "platform/snapshot.h"
+
+namespace kvt {
+
+HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, std::filesystem::path snapDir,
+                                 GraphicsAdapter adapter)
+    : script_(std::move(script)), snapDir_(std::move(snapDir)), adapter_(adapter) {}
+
+void HeadlessBackend::PressTypedAhead() {
+  while (next_ < script_.size()) {
+    const auto* group = std::get_if<ScriptTypeAhead>(&script_[next_]);
+    if (group == nullptr) break;
+    typedAhead_.insert(typedAhead_.end(), group->keys.begin(), group->keys.end());
+    ++next_;
+  }
+}
+
+const Screen* HeadlessBackend::snapshot(std::string_view name) const {
+  for (const auto& snap : snapshots_) {
+    if (snap.name == name) return &snap.screen;
+  }
+  return nullptr;
+}
+
+bool HeadlessBackend::keyAvailable(const Screen&) {
+  PressTypedAhead();
+  return !typedAhead_.empty();
+}
+
+KeyStroke HeadlessBackend::waitKey(const Screen& screen) {
+  PressTypedAhead();
+  // The program blocks here: snapshots show the screen as the user sees it now.
+  while (typedAhead_.empty()) {
+    if (next_ >= script_.size()) throw KeyScriptExhausted();
+    const ScriptItem& item = script_[next_++];
+    if (const auto* snap = std::get_if<ScriptSnap>(&item)) {
+      if (!snapDir_.empty()) {
+        WriteSnapshot(screen, snapDir_, snap->name);
+      } else {
+        snapshots_.push_back({snap->name, screen});
+      }
+    } else if (const auto* key = std::get_if<ScriptKey>(&item)) {
+      return key->key;
+    } else {
+      const auto& group = std::get<ScriptTypeAhead>(item);
+      typedAhead_.insert(typedAhead_.end(), group.keys.begin(), group.keys.end());
+    }
+  }
+  const KeyStroke key = typedAhead_.front();
+  typedAhead_.pop_front();
+  return key;
+}
+
+}  // namespace kvt

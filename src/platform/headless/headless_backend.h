@@ -1,0 +1,54 @@
+// The back end for tests and scripted screenshots: keys come from a key
+// script, snapshots go to a folder, pauses take no time.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless/key_script.h"
+
+namespace kvt {
+
+// Thrown when the program waits for a key and the script has none left.
+class KeyScriptExhausted : public std::runtime_error {
+ public:
+  KeyScriptExhausted() : std::runtime_error("the key script is used up") {}
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend(std::vector<ScriptItem> script, std::filesystem::path snapDir,
+                  GraphicsAdapter adapter = GraphicsAdapter::Vga);
+
+  void present(const Screen&) override {}
+  KeyStroke waitKey(const Screen& screen) override;
+  bool keyAvailable(const Screen& screen) override;
+  void pause(int, const Screen&) override {}
+  GraphicsAdapter graphicsAdapter() const override { return adapter_; }
+
+  struct Snapshot {
+    std::string name;
+    Screen screen;
+  };
+  // Snapshots taken so far, in order; kept in memory when no folder is given.
+  const std::vector<Snapshot>& snapshots() const { return snapshots_; }
+  const Screen* snapshot(std::string_view name) const;
+  bool scriptUsedUp() const { return next_ >= script_.size() && typedAhead_.empty(); }
+
+ private:
+  void PressTypedAhead();
+
+  std::vector<ScriptItem> script_;
+  std::size_t next_ = 0;
+  std::deque<KeyStroke> typedAhead_;
+  std::filesystem::path snapDir_;
+  GraphicsAdapter adapter_;
+  std::vector<Snapshot> snapshots_;
+};
+
+}  // namespace kvt

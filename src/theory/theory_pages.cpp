@@ -1,0 +1,7 @@
+#include "theory/theory_pages.h"
+
+namespace kvt {
+
+void ShowTheoryPages(ProgramState&, Platform&) {}
+
+}  // namespace kvt
