@@ -1,0 +1,200 @@
+#include "platform/graphics_device.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "platform/fonts/fonts.h"
+#include "support/headless_run.h"
+
+namespace kvt {
+namespace {
+
+using test::HeadlessRun;
+
+class GraphicsTest : public ::testing::Test {
+ protected:
+  GraphicsTest() : run("") { graphics().OpenGraphics(); }
+  GraphicsDevice& graphics() { return run.platform.graphics; }
+  const Screen& screen() const { return run.platform.screen(); }
+  std::set<std::pair<int, int>> Drawn() const {
+    std::set<std::pair<int, int>> points;
+    for (int y = 0; y < Screen::Height; ++y)
+      for (int x = 0; x < Screen::Width; ++x)
+        if (screen().pixels[static_cast<std::size_t>(y * Screen::Width + x)] != 0) points.insert({x, y});
+    return points;
+  }
+  HeadlessRun run;
+};
+
+TEST_F(GraphicsTest, OpenReportsVgaAndStartsWithTheStandardPalette) {
+  HeadlessRun other("");
+  const GraphicsMode mode = other.platform.graphics.OpenGraphics();
+  EXPECT_EQ(mode.driver, kDriverVga);
+  EXPECT_EQ(other.platform.screen().mode, DisplayMode::Graphics);
+  EXPECT_EQ(other.platform.screen().ShownColor(6), (Rgb8{170, 85, 0})) << "brown is 42, 21, 0";
+  EXPECT_EQ(other.platform.screen().ShownColor(15), (Rgb8{255, 255, 255}));
+  HeadlessRun none("", GraphicsAdapter::None);
+  EXPECT_LT(none.platform.graphics.OpenGraphics().driver, 0);
+  EXPECT_EQ(none.platform.screen().mode, DisplayMode::Text);
+}
+
+TEST_F(GraphicsTest, BackgroundColourIsWhatIndexZeroShowsAs) {
+  graphics().SetPaletteRgb(5, 0, 0, 0);
+  graphics().SetBackgroundColor(8);
+  EXPECT_EQ(screen().ShownColor(0), (Rgb8{85, 85, 85}));
+  EXPECT_EQ(screen().ShownColor(5), (Rgb8{0, 0, 0}));
+}
+
+struct LineCase {
+  int x1, y1, x2, y2;
+  std::size_t pixels;
+};
+
+TEST_F(GraphicsTest, LinesDrawBothEndsAndEveryPixelOnce) {
+  const LineCase cases[] = {{10, 10, 10, 10, 1}, {10, 10, 20, 10, 11}, {20, 30, 20, 10, 21},
+                            {0, 0, 9, 3, 10},    {9, 3, 0, 0, 10},     {5, 5, 1, 9, 5}};
+  for (const LineCase& c : cases) {
+    graphics().ClearViewport();
+    graphics().SetDrawColor(12);
+    graphics().DrawLine(c.x1, c.y1, c.x2, c.y2);
+    const auto drawn = Drawn();
+    EXPECT_EQ(drawn.size(), c.pixels) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    EXPECT_TRUE(drawn.count({c.x1, c.y1}) && drawn.count({c.x2, c.y2}));
+    EXPECT_EQ(graphics().GetPixel(c.x2, c.y2), 12);
+  }
+}
+
+TEST_F(GraphicsTest, ExclusiveOrTwiceRestoresThePicture) {
+  graphics().SetFill(1, 3);
+  graphics().FillBar(0, 0, 100, 100);
+  graphics().SetLineMode(1);
+  graphics().SetDrawColor(10);
+  graphics().DrawLine(5, 5, 90, 60);
+  graphics().DrawRectangle(20, 20, 50, 40);
+  EXPECT_EQ(graphics().GetPixel(5, 5), 3 ^ 10);
+  EXPECT_EQ(graphics().GetPixel(20, 20), 3 ^ 10) << "a corner is drawn once";
+  graphics().DrawLine(5, 5, 90, 60);
+  graphics().DrawRectangle(20, 20, 50, 40);
+  for (int y = 0; y <= 100; ++y)
+    for (int x = 0; x <= 100; ++x) ASSERT_EQ(graphics().GetPixel(x, y), 3) << x << "," << y;
+}
+
+TEST_F(GraphicsTest, FillBarIncludesItsEdgesInAnyCornerOrder) {
+  graphics().SetFill(1, 9);
+  graphics().FillBar(30, 20, 10, 5);
+  EXPECT_EQ(Drawn().size(), 21u * 16u);
+  EXPECT_EQ(graphics().GetPixel(10, 5), 9);
+  EXPECT_EQ(graphics().GetPixel(30, 20), 9);
+  EXPECT_EQ(graphics().GetPixel(31, 20), 0);
+  EXPECT_EQ(graphics().GetPixel(10, 4), 0);
+}
+
+TEST_F(GraphicsTest, ArcsRunCounterClockwiseFromThreeOClock) {
+  graphics().SetDrawColor(14);
+  graphics().DrawArc(100, 100, 0, 90, 40, 20);
+  EXPECT_EQ(graphics().GetPixel(140, 100), 14) << "start at 3 o'clock";
+  EXPECT_EQ(graphics().GetPixel(100, 80), 14) << "end at 12 o'clock (90 is up)";
+  EXPECT_EQ(graphics().GetPixel(60, 100), 0) << "nothing at 9 o'clock";
+  for (const auto& [x, y] : Drawn()) {
+    EXPECT_GE(x, 100);
+    EXPECT_LE(y, 100);
+  }
+  graphics().ClearViewport();
+  graphics().DrawArc(100, 100, 180, 360, 10, 10);
+  EXPECT_EQ(graphics().GetPixel(90, 100), 14);
+  EXPECT_EQ(graphics().GetPixel(100, 110), 14) << "270 is down";
+  EXPECT_EQ(graphics().GetPixel(110, 100), 14);
+}
+
+TEST_F(GraphicsTest, CircleOfRadiusOneSurroundsItsCentre) {
+  graphics().SetDrawColor(10);
+  graphics().DrawCircle(50, 50, 1);
+  EXPECT_EQ(graphics().GetPixel(50, 50), 0);
+  for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+    EXPECT_EQ(graphics().GetPixel(50 + dx, 50 + dy), 10);
+  }
+}
+
+TEST_F(GraphicsTest, PenMovesWithDrawLineTo) {
+  graphics().SetDrawColor(7);
+  graphics().MovePen(10, 10);
+  graphics().DrawLineTo(20, 10);
+  graphics().DrawLineTo(20, 30);
+  EXPECT_EQ(graphics().PenX(), 20);
+  EXPECT_EQ(graphics().PenY(), 30);
+  EXPECT_EQ(Drawn().size(), 11u + 20u);
+  graphics().ClearViewport();
+  EXPECT_EQ(graphics().PenX(), 0);
+  EXPECT_TRUE(Drawn().empty());
+}
+
+TEST_F(GraphicsTest, CloseGraphicsClearsTheTextScreen) {
+  run.platform.console.WriteText("text");
+  graphics().CloseGraphics();
+  EXPECT_EQ(screen().mode, DisplayMode::Text);
+  EXPECT_EQ(screen().character(0, 0), ' ');
+  EXPECT_EQ(screen().attribute(0, 0), 0x07);
+}
+
+TEST(StrokeSizeFactor, FollowsTheSizeTable) {
+  const std::pair<int, SizeFactor> table[] = {{0, {1, 1}}, {1, {3, 5}}, {2, {2, 3}}, {3, {3, 4}},
+                                              {4, {1, 1}}, {5, {4, 3}}, {6, {5, 3}}, {7, {2, 1}},
+                                              {8, {5, 2}}, {9, {3, 1}}, {10, {4, 1}}};
+  for (const auto& [size, factor] : table) {
+    const SizeFactor f = StrokeSizeFactor(size);
+    EXPECT_EQ(f.numerator * factor.denominator, factor.numerator * f.denominator) << "size " << size;
+  }
+}
+
+class TextMetricsTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    ASSERT_GE(graphics().RegisterLinkedFont(FontImage::LITT), 0);
+    ASSERT_GE(graphics().RegisterLinkedFont(FontImage::TRIP), 0);
+  }
+  static int Advances(int font, std::string_view text) {
+    int sum = 0;
+    for (char c : text) sum += StrokedFont(font)->glyphs[static_cast<std::uint8_t>(c)].advance;
+    return sum;
+  }
+};
+
+TEST_F(TextMetricsTest, WidthAndHeightFollowTheSizeFactor) {
+  const std::string_view text = "ε =ε  +"_cp;
+  for (int size : {0, 1, 4, 5, 6}) {
+    const SizeFactor f = StrokeSizeFactor(size);
+    graphics().SelectFont(GraphicsDevice::kLitt, 0, size);
+    EXPECT_EQ(graphics().TextWidth(text), Advances(GraphicsDevice::kLitt, text) * f.numerator / f.denominator);
+    EXPECT_EQ(graphics().TextHeight(text), (8 + 2) * f.numerator / f.denominator);
+    graphics().SelectFont(GraphicsDevice::kTrip, 0, size);
+    EXPECT_EQ(graphics().TextHeight(text), (24 + 7) * f.numerator / f.denominator);
+    graphics().SelectFont(GraphicsDevice::kDefaultFont, 0, size);
+    EXPECT_EQ(graphics().TextWidth(text), 8 * std::max(size, 1) * 7);
+    EXPECT_EQ(graphics().TextHeight(text), 8 * std::max(size, 1));
+  }
+}
+
+TEST_F(TextMetricsTest, AnUnregisteredStrokedFontFallsBackToTheBitmapFont) {
+  HeadlessRun fresh("");
+  fresh.platform.graphics.SelectFont(GraphicsDevice::kLitt, 0, 1);
+  EXPECT_EQ(fresh.platform.graphics.TextWidth("ab"), 16);
+}
+
+TEST_F(TextMetricsTest, DrawTextAtPenMovesThePenOnlyForLeftAlignedHorizontalText) {
+  graphics().SelectFont(GraphicsDevice::kLitt, 0, 4);
+  graphics().MovePen(100, 50);
+  graphics().DrawTextAtPen("abc");
+  EXPECT_EQ(graphics().PenX(), 100 + graphics().TextWidth("abc"));
+  graphics().SetTextAlignment(1, 2);
+  graphics().DrawTextAtPen("abc");
+  EXPECT_EQ(graphics().PenX(), 100 + graphics().TextWidth("abc"));
+  graphics().SetTextAlignment(0, 2);
+  graphics().SelectFont(GraphicsDevice::kLitt, 1, 4);
+  graphics().DrawTextAtPen("abc");
+  EXPECT_EQ(graphics().PenX(), 100 + graphics().TextWidth("abc"));
+}
+
+}  // namespace
+}  // namespace kvt
