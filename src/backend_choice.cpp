@@ -9,6 +9,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
+#include "platform/terminal/terminal_backend.h"
 
 namespace kvt {
 
@@ -34,6 +35,9 @@ std::unique_ptr<Backend> MakeHeadless(const BackendOptions& options) {
 
 std::unique_ptr<Backend> MakeBackend(const BackendOptions& options) {
   if (options.backend == "headless") return MakeHeadless(options);
+  if (options.backend == "terminal" || (options.backend.empty() && TerminalAvailable())) {
+    return std::make_unique<TerminalBackend>();
+  }
   throw std::runtime_error("no display back end is available here; use --headless --keys FILE");
 }
 

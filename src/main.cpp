@@ -10,6 +10,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
+#include "platform/terminal/terminal_interrupted.h"
 #include "program_state.h"
 #include "shell/main_loop.h"
 
@@ -36,6 +37,8 @@ int RunInteractive(const kvt::BackendOptions& options) {
   } catch (const kvt::KeyScriptExhausted& e) {
     std::cerr << "kvt: " << e.what() << '\n';
     return kExitScriptUsedUp;
+  } catch (const kvt::TerminalInterrupted& e) {
+    return e.exitCode();  // Ctrl+C or a signal: the terminal is restored, nothing to report
   } catch (const std::exception& e) {
     std::cerr << "kvt: " << e.what() << '\n';
     return kExitFailure;

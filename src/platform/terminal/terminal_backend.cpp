@@ -1,0 +1,260 @@
+#include "platform/terminal/terminal_backend.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "platform/terminal/frame_update.h"
+#include "platform/terminal/half_block_frame.h"
+#include "platform/terminal/sixel_image.h"
+#include "platform/terminal/terminal_interrupted.h"
+#include "platform/terminal/text_frame.h"
+
+namespace kvt {
+
+namespace {
+constexpr int kInput = STDIN_FILENO;
+constexpr int kOutput = STDOUT_FILENO;
+constexpr std::chrono::milliseconds kDefaultEscapeDelay{100};
+constexpr std::chrono::milliseconds kAttributesGrace{200};  // how long the end waits for a late answer
+constexpr const char* kDeviceAttributesQuery = "\x1b[c";
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string Lowercase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// ESCDELAY as terminal programs know it, in milliseconds.
+std::chrono::milliseconds EscapeDelay() {
+  const std::string text = Environment("ESCDELAY");
+  if (text.empty()) return kDefaultEscapeDelay;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != '\0') return kDefaultEscapeDelay;
+  return std::chrono::milliseconds(std::clamp(value, 0L, 10000L));
+}
+
+TerminalDescription Describe() {
+  if (isatty(kInput) == 0 || isatty(kOutput) == 0) {
+    throw std::runtime_error("the terminal back end needs a terminal on standard input and output");
+  }
+  const std::string lcAll = Environment("LC_ALL"), lcCtype = Environment("LC_CTYPE"), lang = Environment("LANG");
+  if (!LocaleAllowsUtf8(lcAll, lcCtype, lang)) {
+    throw std::runtime_error("the terminal back end writes UTF-8, but the locale is not UTF-8; set LANG=C.UTF-8");
+  }
+  const std::string colourTerm = Lowercase(Environment("COLORTERM"));
+  return DescribeTerminal(Environment("TERM"), kOutput, colourTerm == "truecolor" || colourTerm == "24bit");
+}
+
+int MillisecondsUntil(KeyDecoder::Clock::time_point when, KeyDecoder::Clock::time_point now) {
+  if (when <= now) return 0;
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(when - now).count();
+  return static_cast<int>(std::min<long long>(wait, 60'000));
+}
+}  // namespace
+
+bool TerminalAvailable() {
+  return isatty(kInput) != 0 && isatty(kOutput) != 0 && !Environment("TERM").empty();
+}
+
+bool LocaleAllowsUtf8(std::string_view lcAll, std::string_view lcCtype, std::string_view lang) {
+  const std::string_view locale = !lcAll.empty() ? lcAll : !lcCtype.empty() ? lcCtype : lang;
+  if (locale.empty() || locale == "C" || locale == "POSIX") return true;
+  const std::string lower = Lowercase(locale);
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+TerminalBackend::TerminalBackend()
+    : description_(Describe()),
+      decoder_(description_.keys, EscapeDelay()),
+      modes_(kInput, kOutput, description_.enter, description_.leave) {
+  sixel_ = SixelTerminalName(Environment("TERM"));
+  if (!sixel_) {
+    // The answer comes in with the keys; until it has, graphics are half blocks.
+    WriteToTerminal(kOutput, kDeviceAttributesQuery);
+    awaitingAttributes_ = true;
+  }
+  UpdateSize();
+}
+
+TerminalBackend::~TerminalBackend() {
+  // An answer still on its way would land in the shell as typed text.
+  const auto end = Clock::now() + kAttributesGrace;
+  while (awaitingAttributes_ && !hungUp_ && Clock::now() < end) {
+    pollfd input{kInput, POLLIN, 0};
+    if (poll(&input, 1, MillisecondsUntil(end, Clock::now())) <= 0) break;
+    ReadInput();
+    while (const auto decoded = decoder_.Next(Clock::now())) {
+      if (std::holds_alternative<DeviceAttributes>(*decoded)) awaitingAttributes_ = false;
+    }
+  }
+}
+
+void TerminalBackend::UpdateSize() {
+  winsize size{};
+  if (ioctl(kOutput, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    columns_ = size.ws_col;
+    rows_ = size.ws_row;
+    pixelWidth_ = size.ws_xpixel;
+    pixelHeight_ = size.ws_ypixel;
+  } else {
+    columns_ = description_.terminfoColumns;
+    rows_ = description_.terminfoRows;
+    pixelWidth_ = pixelHeight_ = 0;
+  }
+  tooSmall_ = !FitsTextScreen(columns_, rows_);
+}
+
+TerminalBackend::SixelPlace TerminalBackend::PlaceSixel() const {
+  if (pixelWidth_ <= 0 || pixelHeight_ <= 0) return {};  // size unknown: top left
+  const int cellWidth = std::max(pixelWidth_ / columns_, 1);
+  const int cellHeight = std::max(pixelHeight_ / rows_, 1);
+  const int imageColumns = (Screen::Width + cellWidth - 1) / cellWidth;
+  const int imageRows = (Screen::Height + cellHeight - 1) / cellHeight;
+  // The row below the image must exist, or the terminal scrolls.
+  if (imageColumns > columns_ || imageRows >= rows_) return {false, 0, 0};
+  return {true, CentredOffset(columns_, imageColumns), CentredOffset(rows_, imageRows)};
+}
+
+bool TerminalBackend::SixelPictureChanged(const Screen& screen) const {
+  if (!std::equal(screen.pixels.begin(), screen.pixels.end(), sixelPicture_.pixels.begin(),
+                  sixelPicture_.pixels.end())) {
+    return true;
+  }
+  for (int i = 0; i < 16; ++i) {
+    if (screen.ShownColor(static_cast<std::uint8_t>(i)) != sixelPicture_.colours[static_cast<std::size_t>(i)]) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void TerminalBackend::RememberSixelPicture(const Screen& screen) {
+  sixelPicture_.pixels.assign(screen.pixels.begin(), screen.pixels.end());
+  for (int i = 0; i < 16; ++i) {
+    sixelPicture_.colours[static_cast<std::size_t>(i)] = screen.ShownColor(static_cast<std::uint8_t>(i));
+  }
+}
+
+void TerminalBackend::present(const Screen& screen) {
+  const bool graphics = screen.mode == DisplayMode::Graphics && !tooSmall_;
+  const SixelPlace place = graphics && sixel_ ? PlaceSixel() : SixelPlace{false, 0, 0};
+  const bool showSixel = graphics && sixel_ && place.fits;
+
+  CellFrame frame = tooSmall_   ? ComposeTooSmallFrame(columns_, rows_)
+                    : !graphics ? ComposeTextFrame(screen, columns_, rows_)
+                    : showSixel ? CellFrame(columns_, rows_, BlankCell(Expand(screen.palette[screen.borderColor & 0x0F])))
+                                : ComposeHalfBlockFrame(screen, columns_, rows_);
+
+  std::string out;
+  if (sixelShown_ && !showSixel) {
+    // Cells that did not change would keep the image's pixels.
+    out += description_.clearScreen;
+    shown_.reset();
+    sixelShown_ = false;
+  }
+  const std::string cells = FrameUpdate(shown_ ? &*shown_ : nullptr, frame, description_.controls);
+  out += cells;
+  if (showSixel && (!sixelShown_ || !cells.empty() || SixelPictureChanged(screen))) {
+    out += description_.controls.moveCursor(place.column, place.row);
+    out += EncodeSixel(screen);
+    sixelShown_ = true;
+    RememberSixelPicture(screen);
+  }
+  if (!out.empty()) WriteToTerminal(kOutput, out);
+  shown_ = std::move(frame);
+}
+
+void TerminalBackend::ReadInput() {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t count = read(kInput, buffer, sizeof buffer);
+    if (count > 0) {
+      decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(count)), Clock::now());
+      return;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    hungUp_ = true;  // end of input or an error: the terminal is gone
+    return;
+  }
+}
+
+void TerminalBackend::HandleEvents(const Screen& screen) {
+  if (const int signal = signals_.EndingSignal()) throw TerminalInterrupted(signal);
+  if (hungUp_) throw TerminalInterrupted(SIGHUP);
+  if (signals_.TakeResize()) {
+    UpdateSize();
+    present(screen);  // a new size: every cell again
+  }
+  while (const auto input = decoder_.Next(Clock::now())) {
+    if (const auto* key = std::get_if<KeyStroke>(&*input)) {
+      if (!tooSmall_) keys_.push_back(*key);
+    } else if (std::holds_alternative<InterruptKey>(*input)) {
+      throw TerminalInterrupted(SIGINT);
+    } else {
+      awaitingAttributes_ = false;
+      if (!sixel_ && AnnouncesSixel(std::get<DeviceAttributes>(*input).parameters)) {
+        sixel_ = true;
+        present(screen);
+      }
+    }
+  }
+}
+
+void TerminalBackend::WaitOnce(const Screen& screen, std::optional<Clock::time_point> until) {
+  std::optional<Clock::time_point> wake = until;
+  if (const auto deadline = decoder_.Deadline()) wake = wake ? std::min(*wake, *deadline) : *deadline;
+  const int timeout = wake ? MillisecondsUntil(*wake, Clock::now()) : -1;
+
+  pollfd watched[2] = {{kInput, POLLIN, 0}, {signals_.wakeDescriptor(), POLLIN, 0}};
+  const int ready = poll(watched, 2, timeout);
+  if (ready > 0) {
+    if ((watched[1].revents & POLLIN) != 0) signals_.Drain();
+    if ((watched[0].revents & POLLIN) != 0) {
+      ReadInput();
+    } else if ((watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      hungUp_ = true;
+    }
+  }
+  HandleEvents(screen);
+}
+
+KeyStroke TerminalBackend::waitKey(const Screen& screen) {
+  present(screen);
+  HandleEvents(screen);
+  while (keys_.empty()) WaitOnce(screen, std::nullopt);
+  const KeyStroke key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool TerminalBackend::keyAvailable(const Screen& screen) {
+  present(screen);
+  HandleEvents(screen);
+  if (keys_.empty()) WaitOnce(screen, Clock::now());
+  return !keys_.empty();
+}
+
+void TerminalBackend::pause(int milliseconds, const Screen& screen) {
+  present(screen);
+  HandleEvents(screen);
+  const auto end = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+  while (Clock::now() < end) WaitOnce(screen, end);
+}
+
+}  // namespace kvt

@@ -1,0 +1,33 @@
+// The terminal taken over for a full-screen program and given back: raw
+// input (no echo, no line editing, no signals from keys) and the strings that
+// enter and leave the full-screen state.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+namespace kvt {
+
+class TerminalModes {
+ public:
+  // Throws std::runtime_error when `input` is no terminal.
+  TerminalModes(int input, int output, std::string_view enter, std::string leave);
+  // Writes `leave` and puts the input modes back as they were.
+  ~TerminalModes();
+  TerminalModes(const TerminalModes&) = delete;
+  TerminalModes& operator=(const TerminalModes&) = delete;
+
+ private:
+  int input_;
+  int output_;
+  termios original_{};
+  std::string leave_;
+};
+
+// Writes all of `bytes`, retrying after interruptions; a terminal that has
+// gone away (hang-up) takes nothing more and is not an error.
+void WriteToTerminal(int output, std::string_view bytes);
+
+}  // namespace kvt
