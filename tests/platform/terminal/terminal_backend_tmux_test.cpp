@@ -1,0 +1,183 @@
+// The terminal back end as a user meets it: kvt and a probe program in a tmux
+// pane, keys sent in, the pane's cells and modes read back.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <regex>
+#include <string>
+
+#include "platform/charset.h"
+#include "platform/terminal/tmux_pane.h"
+#include "shell/main_loop.h"
+#include "support/headless_run.h"
+
+namespace kvt {
+namespace {
+
+using test::Rgb;
+using test::TmuxPane;
+
+const std::string kKvt = std::string(KVT_BINARY_DIR) + "/kvt";
+const std::string kProbe = KVT_TERMINAL_PROBE;
+
+// The shell command of a pane: the program as xterm-256color, then its exit
+// code and the terminal's line settings, printed after it has ended; the
+// shell stays, so the pane's modes can be read.
+std::string InPane(const std::string& program, bool truecolor = true) {
+  return std::string("env -u COLORTERM -u ESCDELAY TERM=xterm-256color LANG=C.UTF-8 ") +
+         (truecolor ? "COLORTERM=truecolor " : "") + program + "; echo \"exit $?\"; stty -a; sleep 600";
+}
+
+std::string Kvt() { return TmuxPane::Quote(kKvt) + " --backend terminal"; }
+
+std::string TextColourSgr(int colour) {
+  const Rgb8 c = Expand(kStandardPalette[static_cast<std::size_t>(colour & 0x0F)]);
+  return Rgb(c.red, c.green, c.blue);
+}
+
+// Every cell of `screen` shows at (left, top) of the pane with its glyph and
+// its exact colours.
+void ExpectPaneShows(const TmuxPane& pane, const Screen& screen, int left, int top) {
+  const auto cells = pane.Cells();
+  int wrong = 0;
+  for (int row = 0; row < Screen::Rows; ++row) {
+    for (int column = 0; column < Screen::Columns; ++column) {
+      const test::CapturedCell& cell = cells[static_cast<std::size_t>(top + row)][static_cast<std::size_t>(left + column)];
+      std::string glyph;
+      AppendUtf8(glyph, DisplayCodePoint(screen.character(column, row)));
+      const int attribute = screen.attribute(column, row);
+      if (cell.glyph != glyph || cell.foreground != TextColourSgr(attribute) ||
+          cell.background != TextColourSgr(attribute >> 4)) {
+        if (++wrong <= 5) {
+          ADD_FAILURE() << "cell " << column << ',' << row << ": '" << cell.glyph << "' " << cell.foreground << " on "
+                        << cell.background << ", expected '" << glyph << "' attribute " << attribute;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// After the program: normal screen, cursor shown, keys and line settings as before.
+void ExpectTerminalRestored(const TmuxPane& pane) {
+  EXPECT_EQ(pane.Format("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}"), "0 1 0 0");
+  const std::string text = pane.TextWithHistory();
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"((^|\s)icanon(\s|$))"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"((^|\s)echo(\s|$))"))) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"((^|\s)isig(\s|$))"))) << text;
+}
+
+class TerminalBackendInTmux : public ::testing::Test {
+ protected:
+  test::ScratchFolder folder;
+};
+
+TEST_F(TerminalBackendInTmux, TheMenuShowsCentredInExactColoursAndTheBarFollowsTheArrows) {
+  test::HeadlessRun reference("snap menu Down snap second Esc");
+  RunProgram(reference.state, reference.platform);
+
+  TmuxPane pane(folder.path(), InPane(Kvt()), 100, 30);  // the screen at (10, 2)
+  ASSERT_TRUE(pane.WaitForText("Ukončení programu")) << pane.TextWithHistory();
+  ExpectPaneShows(pane, reference.Snap("menu"), 10, 2);
+  const auto first = pane.Cells();
+  EXPECT_EQ(first[11][35].background, Rgb(170, 0, 170)) << "the bar on the first item";
+  EXPECT_EQ(first[11][35].foreground, Rgb(255, 255, 85));
+
+  pane.SendKeys("Down");
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return pane.Cells()[12][35].background == Rgb(170, 0, 170); }));
+  ExpectPaneShows(pane, reference.Snap("second"), 10, 2);
+
+  pane.SendKeys("Escape");
+  ASSERT_TRUE(pane.WaitForText("exit 0")) << pane.TextWithHistory();
+  ExpectTerminalRestored(pane);
+}
+
+TEST_F(TerminalBackendInTmux, Without24BitColourTheFixedPaletteEntriesStandIn) {
+  TmuxPane pane(folder.path(), InPane(Kvt(), false), 80, 25);
+  ASSERT_TRUE(pane.WaitForText("Ukončení programu")) << pane.TextWithHistory();
+  const auto cells = pane.Cells();
+  EXPECT_EQ(cells[9][25].foreground, "5;227") << "yellow";
+  EXPECT_EQ(cells[9][25].background, "5;127") << "magenta";
+  EXPECT_EQ(cells[1][1].foreground, "5;19") << "the title screen's blue shading";
+  pane.SendKeys("Down Down Down Enter");
+  ASSERT_TRUE(pane.WaitForText("exit 0")) << pane.TextWithHistory();
+  ExpectTerminalRestored(pane);
+}
+
+TEST_F(TerminalBackendInTmux, CtrlCEndsWithCode130AndTheTerminalRestored) {
+  TmuxPane pane(folder.path(), InPane(Kvt()), 80, 25);
+  ASSERT_TRUE(pane.WaitForText("Ukončení programu")) << pane.TextWithHistory();
+  pane.SendKeys("C-c");
+  ASSERT_TRUE(pane.WaitForText("exit 130")) << pane.TextWithHistory();
+  ExpectTerminalRestored(pane);
+}
+
+TEST_F(TerminalBackendInTmux, TermAndHupEndWith128PlusTheSignal) {
+  for (const auto& [signal, code] : {std::pair{SIGTERM, 143}, {SIGHUP, 129}}) {
+    TmuxPane pane(folder.path(), InPane(Kvt()), 80, 25);
+    ASSERT_TRUE(pane.WaitForText("Ukončení programu")) << pane.TextWithHistory();
+    const std::string shell = pane.Format("#{pane_pid}");
+    ASSERT_EQ(std::system(("pkill -" + std::to_string(signal) + " -P " + shell + " -x kvt").c_str()), 0);
+    ASSERT_TRUE(pane.WaitForText("exit " + std::to_string(code))) << pane.TextWithHistory();
+    ExpectTerminalRestored(pane);
+  }
+}
+
+TEST_F(TerminalBackendInTmux, ASmallTerminalShowsAMessageAndDropsKeysUntilItGrows) {
+  TmuxPane pane(folder.path(), InPane(Kvt()), 100, 30);
+  ASSERT_TRUE(pane.WaitForText("Ukončení programu")) << pane.TextWithHistory();
+  pane.Resize(60, 20);
+  ASSERT_TRUE(pane.WaitForText("příliš malé")) << pane.TextWithHistory();
+  EXPECT_EQ(pane.Text().find("Ukončení programu"), std::string::npos);
+  pane.SendKeys("Down");  // unseen, so not taken
+
+  pane.Resize(100, 30);
+  ASSERT_TRUE(pane.WaitForText("Ukončení programu")) << pane.TextWithHistory();
+  EXPECT_EQ(pane.Text().find("příliš"), std::string::npos);
+  EXPECT_EQ(pane.Cells()[11][35].background, Rgb(170, 0, 170)) << "the bar is still on the first item";
+  pane.SendKeys("Escape");
+  ASSERT_TRUE(pane.WaitForText("exit 0")) << pane.TextWithHistory();
+}
+
+TEST_F(TerminalBackendInTmux, ControlBytesInCellsShowAsGlyphsAndLeaveTheTerminalAlone) {
+  TmuxPane pane(folder.path(), InPane(TmuxPane::Quote(kProbe)), 80, 25);
+  ASSERT_TRUE(pane.WaitForText("Řádek pod názvem")) << pane.TextWithHistory();
+  EXPECT_EQ(pane.Row(0).substr(0, std::string("←]2;HACKED•←c←[2JŤ31m♪◙◘ ⌂").size()), "←]2;HACKED•←c←[2JŤ31m♪◙◘ ⌂");
+  EXPECT_NE(pane.Format("#{pane_title}"), "HACKED");
+  EXPECT_EQ(pane.Format("#{alternate_on}"), "1") << "no reset reached the terminal";
+  EXPECT_EQ(pane.Cells()[0][0].foreground, Rgb(255, 255, 255)) << "no colour change reached it";
+  EXPECT_EQ(pane.Row(2).substr(0, std::string("Řádek pod názvem").size()), "Řádek pod názvem");
+  pane.SendKeys("Space Space Space");
+  ASSERT_TRUE(pane.WaitForText("exit 0")) << pane.TextWithHistory();
+}
+
+TEST_F(TerminalBackendInTmux, GraphicsShowAsHalfBlocksInExactColoursThenTheTextScreenReturns) {
+  TmuxPane pane(folder.path(), InPane(TmuxPane::Quote(kProbe)), 100, 30);
+  ASSERT_TRUE(pane.WaitForText("Řádek pod názvem")) << pane.TextWithHistory();
+  pane.SendKeys("Space");
+
+  // tmux announces no sixels: a 80x60 half-block picture from column 10. The
+  // white line on source row 241 is the upper half of cell row 15, the yellow
+  // column 5 the cells of column 10; the background is blue.
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return pane.Cells()[15][50].glyph == "▀"; })) << pane.TextWithHistory();
+  const auto cells = pane.Cells();
+  for (int column = 11; column < 90; ++column) {
+    EXPECT_EQ(cells[15][static_cast<std::size_t>(column)].glyph, "▀") << column;
+    EXPECT_EQ(cells[15][static_cast<std::size_t>(column)].foreground, Rgb(255, 255, 255)) << column;
+    EXPECT_EQ(cells[15][static_cast<std::size_t>(column)].background, Rgb(0, 0, 170)) << column;
+    EXPECT_EQ(cells[14][static_cast<std::size_t>(column)].background, Rgb(0, 0, 170)) << column;
+  }
+  for (int row : {0, 14, 29}) EXPECT_EQ(cells[static_cast<std::size_t>(row)][10].background, Rgb(255, 255, 85)) << row;
+  EXPECT_EQ(cells[5][9].background, Rgb(0, 0, 0)) << "the border around the picture";
+  EXPECT_EQ(pane.Format("#{cursor_flag}"), "0");
+
+  pane.SendKeys("Space");
+  ASSERT_TRUE(pane.WaitForText("Zpět v textu")) << pane.TextWithHistory();
+  EXPECT_EQ(pane.Text().find("▀"), std::string::npos) << "no graphics left over";
+  pane.SendKeys("Space");
+  ASSERT_TRUE(pane.WaitForText("exit 0")) << pane.TextWithHistory();
+  ExpectTerminalRestored(pane);
+}
+
+}  // namespace
+}  // namespace kvt
