@@ -151,6 +151,16 @@ TEST_F(TerminalBackendInTmux, ControlBytesInCellsShowAsGlyphsAndLeaveTheTerminal
   ASSERT_TRUE(pane.WaitForText("exit 0")) << pane.TextWithHistory();
 }
 
+TEST_F(TerminalBackendInTmux, AFatalErrorRestoresTheTerminalBeforeItsMessage) {
+  TmuxPane pane(folder.path(), InPane(TmuxPane::Quote(kProbe) + " fail"), 80, 25);
+  ASSERT_TRUE(pane.WaitForText("Řádek pod názvem")) << pane.TextWithHistory();
+  pane.SendKeys("Space");
+  ASSERT_TRUE(pane.WaitForText("exit 1")) << pane.TextWithHistory();
+  EXPECT_NE(pane.TextWithHistory().find("terminal_probe: KVT.DAT, line 3: not a number"), std::string::npos)
+      << "the message is on the normal screen, not lost with the alternate one";
+  ExpectTerminalRestored(pane);
+}
+
 TEST_F(TerminalBackendInTmux, GraphicsShowAsHalfBlocksInExactColoursThenTheTextScreenReturns) {
   TmuxPane pane(folder.path(), InPane(TmuxPane::Quote(kProbe)), 100, 30);
   ASSERT_TRUE(pane.WaitForText("Řádek pod názvem")) << pane.TextWithHistory();

@@ -1,7 +1,9 @@
-// A small program for the tmux tests: it shows a screen no dialogue shows yet
-// through the terminal back end, one key at a time: control bytes in cells,
-// then graphics, then the text screen again.
+// A small program for the terminal tests: it shows a screen no dialogue shows
+// yet through the terminal back end, one key at a time: control bytes in
+// cells, then graphics, then the text screen again. With "fail" it stops with
+// an error after the first screen, as a file error would stop kvt.
 #include <iostream>
+#include <stdexcept>
 #include <string_view>
 
 #include "platform/charset.h"
@@ -16,7 +18,7 @@ using kvt::operator""_cp;
 // What a material name in a data file could hold.
 constexpr std::string_view kHostileName = "\x1b]2;HACKED\x07\x1b" "c\x1b[2J\x9b" "31m\r\n\x08\x00\x7f"sv;
 
-void Run() {
+void Run(bool fail) {
   kvt::TerminalBackend backend;
   kvt::Platform platform(backend);
   kvt::TextConsole& console = platform.console;
@@ -28,6 +30,7 @@ void Run() {
   console.MoveCursor(1, 3);
   console.WriteText("Řádek pod názvem"_cp);
   console.GetKey();
+  if (fail) throw std::runtime_error("KVT.DAT, line 3: not a number");
 
   graphics.OpenGraphics();
   graphics.SetBackgroundColor(1);
@@ -45,9 +48,9 @@ void Run() {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   try {
-    Run();
+    Run(argc > 1 && std::string_view(argv[1]) == "fail");
   } catch (const kvt::TerminalInterrupted& e) {
     return e.exitCode();
   } catch (const std::exception& e) {
