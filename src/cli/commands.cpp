@@ -1,7 +1,9 @@
 #include "cli/commands.h"
 
+#include "cli/fit_command.h"
+
 namespace kvt {
 
-void AddCommands(CLI::App& /*app*/, int& /*exitCode*/) {}
+void AddCommands(CLI::App& app, int& exitCode) { AddFitCommand(app, exitCode); }
 
 }  // namespace kvt

@@ -1,0 +1,140 @@
+#include "cli/fit_command.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <ostream>
+
+#include "cli/material_source.h"
+#include "cli/user_messages.h"
+#include "evaluation/hn_alpha_beta.h"
+#include "evaluation/hn_limits.h"
+#include "evaluation/hn_model.h"
+#include "evaluation/hn_readings_check.h"
+#include "platform/charset.h"
+
+namespace kvt {
+
+namespace {
+
+struct Evaluation {
+  RelaxationLimits limits;
+  ReadingBounds bounds;
+  HnParameters parameters;
+  ModelCurve curve;
+};
+
+const char* Explain(ReadingsProblem problem) {
+  switch (problem) {
+    case ReadingsProblem::None: return "";
+    case ReadingsProblem::PointAtEpsInfinity: return "the reading lies at eps_infinity";
+    case ReadingsProblem::RealAtEpsInfinity: return "eps' of the reading equals eps_infinity";
+    case ReadingsProblem::ZeroLoss: return "eps'' of the reading is 0";
+    case ReadingsProblem::LimitsNotOrdered: return "eps_static is not above eps_infinity for this material";
+    case ReadingsProblem::NegativeTau: return "tau is negative";
+    case ReadingsProblem::NegativeFrequency: return "the material has a negative frequency";
+    case ReadingsProblem::NonFiniteResult: return "the computation overflows for these readings";
+  }
+  return "";
+}
+
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+std::string Padded(const std::string& text, int width) {
+  return text.size() >= static_cast<std::size_t>(width) ? text : std::string(width - text.size(), ' ') + text;
+}
+
+void PrintPlain(std::ostream& out, const LoadedMaterial& material, double tau, const Evaluation& e) {
+  out << "Material " << material.number << ": " << Cp852ToUtf8(material.name) << '\n';
+  out << "εs = " << Fixed(e.limits.epsStatic, 3) << "   ε∞ = " << Fixed(e.limits.epsInfinity, 3)
+      << "   τ = " << tau << " s\n";
+  out << "α = " << Fixed(e.parameters.alpha, 3) << "   β = " << Fixed(e.parameters.beta, 3) << "\n\n";
+  out << "      f [Hz]  ε' measured ε'' measured     ε' model    ε'' model\n";
+  for (int i = 1; i <= RowsPerMaterial; ++i) {
+    const MeasurementPoint& p = material.points[i];
+    out << Padded(Fixed(p.f, 0), 12) << Padded(Fixed(p.epsReal, 3), 13) << Padded(Fixed(p.epsImag, 3), 13)
+        << Padded(Fixed(e.curve[i].epsReal, 3), 13) << Padded(Fixed(e.curve[i].epsImag, 3), 13) << '\n';
+  }
+}
+
+void PrintJson(std::ostream& out, const LoadedMaterial& material, const Evaluation& e) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (int i = 1; i <= RowsPerMaterial; ++i) {
+    const MeasurementPoint& p = material.points[i];
+    rows.push_back({{"f", p.f},
+                    {"eps_real", p.epsReal},
+                    {"eps_imag", p.epsImag},
+                    {"model_real", e.curve[i].epsReal},
+                    {"model_imag", e.curve[i].epsImag}});
+  }
+  const nlohmann::json result = {{"material", Cp852ToUtf8(material.name)},
+                                 {"eps_static", e.limits.epsStatic},
+                                 {"eps_infinity", e.limits.epsInfinity},
+                                 {"alpha", e.parameters.alpha},
+                                 {"beta", e.parameters.beta},
+                                 {"rows", rows}};
+  out << result.dump(2) << '\n';
+}
+
+}  // namespace
+
+int RunFitCommand(const FitOptions& options, std::ostream& out, std::ostream& err) {
+  if (!options.epsReal || !options.epsImag || !options.tau) {
+    err << "kvt fit: --eps-real, --eps-imag and --tau are all needed\n";
+    return 2;
+  }
+  try {
+    const double epsReal1 = ParseOptionNumber("--eps-real", *options.epsReal);
+    const double epsImag1 = ParseOptionNumber("--eps-imag", *options.epsImag);
+    const double tau = ParseOptionNumber("--tau", *options.tau);
+    const LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
+
+    Evaluation e;
+    e.limits = FindRelaxationLimits(material.points);
+    e.bounds = FindReadingBounds(material.points);
+    const ReadingsProblem problem = FindReadingsProblem(material.points, epsReal1, epsImag1, e.limits.epsStatic,
+                                                        e.limits.epsInfinity, tau);
+    if (problem != ReadingsProblem::None) {
+      throw CommandError(std::string("these readings have no defined result: ") + Explain(problem));
+    }
+    if (epsReal1 < e.bounds.realMin || epsReal1 > e.bounds.realMax || epsImag1 < e.bounds.imagMin ||
+        epsImag1 > e.bounds.imagMax) {
+      err << "kvt fit: warning: the reading lies outside the measured values (ε' " << Fixed(e.bounds.realMin, 3)
+          << " to " << Fixed(e.bounds.realMax, 3) << ", ε'' " << Fixed(e.bounds.imagMin, 3) << " to "
+          << Fixed(e.bounds.imagMax, 3) << ")\n";
+    }
+    e.parameters = SolveAlphaBeta(epsReal1, epsImag1, e.limits.epsStatic, e.limits.epsInfinity);
+    e.curve = ComputeModelCurve(material.points, e.limits.epsStatic, e.limits.epsInfinity, tau, e.parameters.alpha,
+                                e.parameters.beta);
+    if (options.json) {
+      PrintJson(out, material, e);
+    } else {
+      PrintPlain(out, material, tau, e);
+    }
+    return 0;
+  } catch (const MaterialFileError& error) {
+    err << "kvt fit: " << DescribeForUser(error) << '\n';
+  } catch (const CommandError& error) {
+    err << "kvt fit: " << error.what() << '\n';
+  }
+  return 1;
+}
+
+void AddFitCommand(CLI::App& app, int& exitCode) {
+  auto options = std::make_shared<FitOptions>();
+  CLI::App* fit = app.add_subcommand("fit", "Evaluate one material from the readings at omega*tau = 1");
+  fit->add_option("--material", options->material, "Material number (1-based) or exact name")->required();
+  fit->add_option("--eps-real", options->epsReal, "eps' read off at omega*tau = 1");
+  fit->add_option("--eps-imag", options->epsImag, "eps'' read off at omega*tau = 1");
+  fit->add_option("--tau", options->tau, "Relaxation time tau in seconds");
+  fit->add_option("--data", options->dataFile, "Data file (default KVT.DAT in the current folder)");
+  fit->add_flag("--json", options->json, "Print one JSON object");
+  fit->callback([options, &exitCode] { exitCode = RunFitCommand(*options, std::cout, std::cerr); });
+}
+
+}  // namespace kvt
