@@ -1,9 +1,15 @@
 #include "cli/commands.h"
 
 #include "cli/fit_command.h"
+#include "cli/teacher_commands.h"
 
 namespace kvt {
 
-void AddCommands(CLI::App& app, int& exitCode) { AddFitCommand(app, exitCode); }
+void AddCommands(CLI::App& app, int& exitCode) {
+  AddFitCommand(app, exitCode);
+  AddGenerateCommand(app, exitCode);
+  AddImportCommand(app, exitCode);
+  AddExportCommand(app, exitCode);
+}
 
 }  // namespace kvt
