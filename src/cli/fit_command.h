@@ -16,6 +16,8 @@ struct FitOptions {
   std::optional<std::string> epsReal, epsImag, tau;
   std::filesystem::path dataFile = "KVT.DAT";
   bool json = false;
+  bool automatic = false;    // --auto: the least-squares fit
+  std::string fixed;         // --fix: comma-separated parameter names
 };
 
 // Returns the exit code: 0, 1 for an error (told on err), 2 for a usage error.
