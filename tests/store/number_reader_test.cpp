@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "store/material_file_error.h"
-#include "store/real_range.h"
 
 namespace kvt {
 namespace {
@@ -33,6 +31,8 @@ TEST(NumberReader, AcceptsOnlyCompleteDecimalNumbersWithinTheRealRange) {
       {"3e-39", NumberStatus::Valid, 3e-39},
       {"1e-400", NumberStatus::Valid, 0},
       {"0.000001e-99999999999999999999", NumberStatus::Valid, 0},
+      {"1.70141183460e38", NumberStatus::Valid, 1.70141183460e38},  // just below the largest real
+      {"1.70141183461e38", NumberStatus::OutOfRange, 0},
       {"1.71e38", NumberStatus::OutOfRange, 0},
       {"-1e39", NumberStatus::OutOfRange, 0},
       {"1e400", NumberStatus::OutOfRange, 0},
@@ -58,8 +58,6 @@ TEST(NumberReader, AcceptsOnlyCompleteDecimalNumbersWithinTheRealRange) {
     EXPECT_EQ(parsed.status, c.status);
     EXPECT_EQ(parsed.value, c.value);
   }
-  EXPECT_EQ(ParseDecimalNumber("1.70141183460e38").status, NumberStatus::Valid);
-  EXPECT_LE(ParseDecimalNumber("1.70141183460e38").value, RealMax);
 }
 
 TEST(NumberReader, ReadsAcrossBlanksTabsAndLineEnds) {
