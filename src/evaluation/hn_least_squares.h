@@ -32,7 +32,7 @@ struct HnFitResult {
   std::string failure;     // why, when not converged
   HnFitValues start;       // the guess
   HnFitValues values;
-  HnFitValues errors;      // standard errors, scaled by the residual; 0 for held parameters
+  HnFitValues errors{0.0, 0.0, 0.0, 0.0, 0.0};  // standard errors, scaled by the residual; 0 when held
   std::array<bool, kHnParameterCount> held{};  // fixed by the caller or at a bound
   double rms = 0.0;        // root mean square of the 40 residuals
   int iterations = 0;
