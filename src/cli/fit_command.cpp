@@ -109,11 +109,12 @@ void PrintAutoPlain(std::ostream& out, const LoadedMaterial& material, const HnF
                     const std::optional<StudentReading>& student) {
   out << "Material " << material.number << ": " << Cp852ToUtf8(material.name) << '\n';
   out << "Least-squares fit (Levenberg-Marquardt), " << fit.iterations << " iterations\n";
-  const char* labels[] = {"εs", "ε∞", "τ [s]", "α", "β"};
+  // Labels padded by hand: printf counts bytes, not characters.
+  const char* labels[] = {"εs    ", "ε∞    ", "τ [s] ", "α     ", "β     "};
   for (int p = 0; p < kHnParameterCount; ++p) {
     const auto parameter = static_cast<HnParameter>(p);
     char line[160];
-    std::snprintf(line, sizeof line, "  %-6s %14.6g  ± %-12.3g%s", labels[p], fit.values[parameter],
+    std::snprintf(line, sizeof line, "  %s %14.6g  ± %-12.3g%s", labels[p], fit.values[parameter],
                   fit.errors[parameter], fit.held[static_cast<std::size_t>(p)] ? " (held)" : "");
     out << line << '\n';
   }
@@ -126,16 +127,16 @@ void PrintAutoPlain(std::ostream& out, const LoadedMaterial& material, const HnF
       const double error = fit.errors[parameter];
       char line[160];
       if (error > 0.0) {
-        std::snprintf(line, sizeof line, "  %-6s %12.6g  fit %12.6g  %+.1f σ", label, mine, fit.values[parameter],
+        std::snprintf(line, sizeof line, "  %s %12.6g  fit %12.6g  %+.1f σ", label, mine, fit.values[parameter],
                       (mine - fit.values[parameter]) / error);
       } else {
-        std::snprintf(line, sizeof line, "  %-6s %12.6g  fit %12.6g", label, mine, fit.values[parameter]);
+        std::snprintf(line, sizeof line, "  %s %12.6g  fit %12.6g", label, mine, fit.values[parameter]);
       }
       out << line << '\n';
     };
-    compare("α", student->parameters.alpha, HnParameter::Alpha);
-    compare("β", student->parameters.beta, HnParameter::Beta);
-    compare("τ [s]", student->tau, HnParameter::Tau);
+    compare("α     ", student->parameters.alpha, HnParameter::Alpha);
+    compare("β     ", student->parameters.beta, HnParameter::Beta);
+    compare("τ [s] ", student->tau, HnParameter::Tau);
   }
 }
 
