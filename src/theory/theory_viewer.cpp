@@ -18,7 +18,6 @@ constexpr PageRoutine kPages[kPageCount] = {DrawDebyePage, DrawColeColePage, Dra
 constexpr std::string_view kTitle = "Teoretický rozbor"_cp;
 constexpr std::string_view kKeyLine = "Klávesy : SPACE  PgUP  PgDOWN  ESC"_cp;
 constexpr std::string_view kPageWord = "Strana "_cp;
-constexpr std::uint8_t kScanPgUp = scan::PgUp, kScanPgDn = scan::PgDn;
 
 // Palette entry 5 black for the panel, a dark grey screen, a light grey border.
 void SetUpPageScreen(GraphicsDevice& graphics) {
@@ -69,8 +68,8 @@ PageTurn ReadPageKey(TextConsole& console, int pageNumber) {
     turn.escape = true;
   } else if (key == 0) {
     const std::uint8_t scanCode = console.GetKey();
-    forward = scanCode == kScanPgDn;
-    back = scanCode == kScanPgUp;
+    forward = scanCode == scan::PgDn;
+    back = scanCode == scan::PgUp;
   }
   if (forward && pageNumber < kPageCount) turn = {pageNumber + 1, true, false};
   if (back && pageNumber > 1) turn = {pageNumber - 1, true, false};
