@@ -16,6 +16,7 @@ namespace {
 constexpr Point kPanelMarker{625, 445};    // blank panel on every page
 constexpr Point kCounterMarker{195, 470};  // inside the strip the counter erases
 constexpr int kMarkerColor = kRed;
+constexpr std::string_view kKeyLine = "Klávesy : SPACE  PgUP  PgDOWN  ESC"_cp;
 
 // A headless back end that, each time the program waits for a key, keeps a
 // copy of the screen and then plants marker pixels: the next copy shows which
@@ -143,7 +144,7 @@ TEST(TheoryViewer, KeyLineAndCounterInLightGreenBitmapFont) {
   run.Show();
   const Screen& s = run.backend.seen.front();
   const std::vector<Point> keyLine =
-      TextPixels(GraphicsDevice::kDefaultFont, 0, 350, 460, "Klávesy : SPACE  PgUP  PgDOWN  ESC"_cp);
+      TextPixels(GraphicsDevice::kDefaultFont, 0, 350, 460, kKeyLine);
   ASSERT_FALSE(keyLine.empty()) << "the bitmap font draws nothing";
   for (const Point& p : keyLine) ASSERT_EQ(PixelAt(s, p.x, p.y), kLightGreen) << p.x << ", " << p.y;
   ExpectCounter(s, 1);
@@ -183,7 +184,7 @@ TEST(TheoryViewer, PagingKeys) {
     // Mark a pixel of the key line, to see it drawn again.
     {
       const std::vector<Point> keyLine =
-          TextPixels(GraphicsDevice::kDefaultFont, 0, 350, 460, "Klávesy : SPACE  PgUP  PgDOWN  ESC"_cp);
+          TextPixels(GraphicsDevice::kDefaultFont, 0, 350, 460, kKeyLine);
       ASSERT_FALSE(keyLine.empty()) << "the bitmap font draws nothing";
       run.backend.keyLineMarker = keyLine.front();
     }
