@@ -84,11 +84,12 @@ GraphicsMode GraphicsDevice::OpenGraphics() {
 }
 
 void GraphicsDevice::CloseGraphics() {
-  if (screen_.mode != DisplayMode::Graphics) return;
-  screen_.mode = DisplayMode::Text;
+  // Colours set while no graphics mode was open must not linger on the text screen.
   screen_.palette = kStandardPalette;
   screen_.backgroundColor = 0;
   screen_.borderColor = 0;
+  if (screen_.mode != DisplayMode::Graphics) return;
+  screen_.mode = DisplayMode::Text;
   // The mode switch clears the text screen and homes the cursor.
   screen_.ClearCells();
   screen_.cursorColumn = 0;

@@ -90,7 +90,10 @@ def stroke_fonts(args):
          StrokeSources(triplex, jhf("greekc"), math_set, symbol_set, triplex)),
         # LITT: small running text; x scaled so that most advances come to 6.
         ("stroke_font_litt_table.cpp", "kLittStrokeFont", "Hershey simplex Roman, simplex Greek",
-         StrokeFontSpec("LITT", 8, 2, 0.3, False, charset.charset(charset.LITT_GREEK)),
+         StrokeFontSpec("LITT", 8, 2, 0.3, False, charset.charset(charset.LITT_GREEK),
+                        # The formulas of the theory pages place their sub- and superscripts
+                        # for these characters at 6 units.
+                        {" ": 6, "-": 6, "+": 6, "=": 6}),
          StrokeSources(simplex, jhf("greeks"), math_set, symbol_set, simplex)),
         ("stroke_font_sans_table.cpp", "kSansStrokeFont", "Hershey simplex sans-serif",
          StrokeFontSpec("SANS", 24, 7, 1.0, False, cp852),

@@ -114,12 +114,12 @@ constexpr StrokePoint kPoints[] = {
     {2.5f, 8.f, false}, {2.5f, 3.429f, true}, {1.f, 6.857f, false}, {4.f, 4.571f, true},
     {4.f, 6.857f, false}, {1.f, 4.571f, true},
     // 0x2B U+002B PLUS SIGN
-    {4.f, 6.857f, false}, {4.f, 0.f, true}, {1.3f, 3.429f, false}, {6.7f, 3.429f, true},
+    {3.f, 6.857f, false}, {3.f, 0.f, true}, {0.3f, 3.429f, false}, {5.7f, 3.429f, true},
     // 0x2C U+002C COMMA
     {1.8f, 0.381f, false}, {1.5f, 0.f, true}, {1.2f, 0.381f, true}, {1.5f, 0.762f, true},
     {1.8f, 0.381f, true}, {1.8f, -0.286f, true}, {1.5f, -0.857f, true}, {1.2f, -1.143f, true},
     // 0x2D U+002D HYPHEN-MINUS
-    {1.3f, 3.429f, false}, {6.7f, 3.429f, true},
+    {0.3f, 3.429f, false}, {5.7f, 3.429f, true},
     // 0x2E U+002E FULL STOP
     {1.5f, 0.762f, false}, {1.2f, 0.381f, true}, {1.5f, 0.f, true}, {1.8f, 0.381f, true},
     {1.5f, 0.762f, true},
@@ -189,7 +189,7 @@ constexpr StrokePoint kPoints[] = {
     // 0x3C U+003C LESS-THAN SIGN
     {5.9f, 6.857f, false}, {1.1f, 3.429f, true}, {5.9f, 0.f, true},
     // 0x3D U+003D EQUALS SIGN
-    {1.3f, 4.571f, false}, {6.7f, 4.571f, true}, {1.3f, 2.286f, false}, {6.7f, 2.286f, true},
+    {0.3f, 4.571f, false}, {5.7f, 4.571f, true}, {0.3f, 2.286f, false}, {5.7f, 2.286f, true},
     // 0x3E U+003E GREATER-THAN SIGN
     {1.1f, 6.857f, false}, {5.9f, 3.429f, true}, {1.1f, 0.f, true},
     // 0x3F U+003F QUESTION MARK
@@ -991,7 +991,7 @@ constexpr StrokeGlyph kGlyphs[256] = {
     {0, 0, 0},  // 0x1D U+2194 LEFT RIGHT ARROW (missing)
     {0, 0, 0},  // 0x1E U+25B2 BLACK UP-POINTING TRIANGLE (missing)
     {0, 0, 0},  // 0x1F U+25BC BLACK DOWN-POINTING TRIANGLE (missing)
-    {5, 0, 0},  // 0x20 U+0020 SPACE (latin)
+    {6, 0, 0},  // 0x20 U+0020 SPACE (latin)
     {3, 184, 7},  // 0x21 U+0021 EXCLAMATION MARK (latin)
     {5, 191, 4},  // 0x22 U+0022 QUOTATION MARK (latin)
     {6, 195, 8},  // 0x23 U+0023 NUMBER SIGN (latin)
@@ -1002,9 +1002,9 @@ constexpr StrokeGlyph kGlyphs[256] = {
     {4, 297, 10},  // 0x28 U+0028 LEFT PARENTHESIS (latin)
     {4, 307, 10},  // 0x29 U+0029 RIGHT PARENTHESIS (latin)
     {5, 317, 6},  // 0x2A U+002A ASTERISK (latin)
-    {8, 323, 4},  // 0x2B U+002B PLUS SIGN (latin)
+    {6, 323, 4},  // 0x2B U+002B PLUS SIGN (latin)
     {3, 327, 8},  // 0x2C U+002C COMMA (latin)
-    {8, 335, 2},  // 0x2D U+002D HYPHEN-MINUS (latin)
+    {6, 335, 2},  // 0x2D U+002D HYPHEN-MINUS (latin)
     {3, 337, 5},  // 0x2E U+002E FULL STOP (latin)
     {7, 342, 2},  // 0x2F U+002F SOLIDUS (latin)
     {6, 344, 17},  // 0x30 U+0030 DIGIT ZERO (latin)
@@ -1020,7 +1020,7 @@ constexpr StrokeGlyph kGlyphs[256] = {
     {3, 495, 10},  // 0x3A U+003A COLON (latin)
     {3, 505, 13},  // 0x3B U+003B SEMICOLON (latin)
     {7, 518, 3},  // 0x3C U+003C LESS-THAN SIGN (latin)
-    {8, 521, 4},  // 0x3D U+003D EQUALS SIGN (latin)
+    {6, 521, 4},  // 0x3D U+003D EQUALS SIGN (latin)
     {7, 525, 3},  // 0x3E U+003E GREATER-THAN SIGN (latin)
     {5, 528, 19},  // 0x3F U+003F QUESTION MARK (latin)
     {8, 547, 52},  // 0x40 U+0040 COMMERCIAL AT (latin)
@@ -1214,7 +1214,7 @@ constexpr StrokeGlyph kGlyphs[256] = {
     {6, 2685, 17},  // 0xFC U+0158 LATIN CAPITAL LETTER R WITH CARON (composed)
     {4, 2702, 10},  // 0xFD U+0159 LATIN SMALL LETTER R WITH CARON (composed)
     {6, 2712, 6},  // 0xFE U+03C4 GREEK SMALL LETTER TAU (greek)
-    {5, 0, 0},  // 0xFF blank
+    {6, 0, 0},  // 0xFF blank
 };
 
 }  // namespace

@@ -44,6 +44,7 @@ class StrokeFontSpec:
     x_scale: float
     heavy: bool             # strokes drawn several times side by side (triplex, gothic)
     chars: list             # 256 characters, None for blank codes
+    advances: dict = field(default_factory=dict)  # character -> advance where the layouts need a fixed one
 
 
 @dataclass
@@ -88,11 +89,12 @@ def _compose(char, sources, spec):
     return hershey.HersheyGlyph(base.left, right, strokes), "composed"
 
 
-def _scale(glyph, spec):
+def _scale(glyph, spec, advance=None):
     up = spec.capital_height / HERSHEY_CAP
     down = spec.descender / HERSHEY_DESCENDER
     width = (glyph.right - glyph.left) * spec.x_scale
-    advance = int(math.floor(width + 0.5))
+    if advance is None:
+        advance = int(math.floor(width + 0.5))
     pad = (advance - width) / 2
 
     def point(x, y):
@@ -105,7 +107,7 @@ def _scale(glyph, spec):
 def build_stroke_font(spec, sources):
     """One ScaledGlyph per code; codes without any glyph get advance 0 and no strokes."""
     glyphs = []
-    space_advance = _scale(sources.latin[ord(" ")], spec)[0]
+    space_advance = _scale(sources.latin[ord(" ")], spec, spec.advances.get(" "))[0]
     for code, char in enumerate(spec.chars):
         if char is None:
             # 0xFF is the no-break space of the character set: blank, but as wide as a space.
@@ -116,7 +118,7 @@ def build_stroke_font(spec, sources):
             glyphs.append(ScaledGlyph(0, [], "missing"))
             continue
         glyph, origin = made
-        advance, strokes = _scale(glyph, spec)
+        advance, strokes = _scale(glyph, spec, spec.advances.get(char))
         glyphs.append(ScaledGlyph(advance, strokes, origin))
     return glyphs
 
