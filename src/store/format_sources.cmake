@@ -9,3 +9,5 @@ set(KVT_STORE_FORMAT_SOURCES
   number_reader.cpp
   row_writer.cpp
 )
+# and, from the numbers library, the fixed-point formatting the row writer uses:
+set(KVT_STORE_FORMAT_EXTRA_SOURCES numbers/fixed_point.cpp)

@@ -5,18 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "numbers/fixed_point.h"
 #include "store/material.h"
 
 namespace kvt {
 
 inline constexpr std::string_view LineEnd = "\r\n";
 inline constexpr std::size_t FrequencyFieldWidth = 10;
-
-// value in fixed-point notation with `decimals` decimals (0 gives no point),
-// rounded to nearest with halves away from zero: 122.5 -> "123",
-// 0.0625 -> "0.063", -2.5 -> "-3". Digits are never cut: 1e10 -> "10000000000".
-// A result that rounds to zero carries no minus sign. Finite values only.
-std::string FormatFixed(double value, int decimals);
 
 // f to a whole number right-aligned in 10 columns (wider numbers whole), a
 // blank, eps' with 3 decimals, a blank, eps'' with 3 decimals; no line end:
