@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/fit_command.h"
+#include "cli/report_command.h"
 #include "cli/teacher_commands.h"
 
 namespace kvt {
@@ -10,6 +11,7 @@ void AddCommands(CLI::App& app, int& exitCode) {
   AddGenerateCommand(app, exitCode);
   AddImportCommand(app, exitCode);
   AddExportCommand(app, exitCode);
+  AddReportCommand(app, exitCode);
 }
 
 }  // namespace kvt
