@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, WaysOut,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainLoop, EveryActionReturnsToTheTitleScreenAndMenu) {
-  HeadlessRun run("Enter snap afterTheory Down Enter snap afterEvaluation Esc");
+  // The evaluation finds no data file here: its box takes a key the menu ignores.
+  HeadlessRun run("Enter snap afterTheory Down Enter \"x\" snap afterEvaluation Esc");
   EXPECT_EQ(RunProgram(run.state, run.platform), 0);
   for (const char* snap : {"afterTheory", "afterEvaluation"}) {
     const Screen& s = run.Snap(snap);
