@@ -26,8 +26,12 @@ bool PassLineEnd(TextCursor& cursor) {
 namespace {
 
 std::size_t LineEndFrom(const TextCursor& cursor) {
-  const std::size_t end = cursor.content.find_first_of("\r\n", cursor.pos);
-  return end == std::string_view::npos ? cursor.content.size() : end;
+  std::size_t end = cursor.pos;
+  while (end < cursor.content.size() && cursor.content[end] != '\r' &&
+         cursor.content[end] != '\n') {
+    ++end;
+  }
+  return end;
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 namespace kvt {
 
-inline const double RealMax = std::ldexp(2.0 - std::ldexp(1.0, -39), 126);
-inline const double RealMin = std::ldexp(1.0, -128);
+inline constexpr double RealMax = 0x1.FFFFFFFFFEp+126;  // 39 fraction bits set
+inline constexpr double RealMin = 0x1p-128;
 
 // True for finite values with |v| <= RealMax.
 inline bool IsWithinRealRange(double v) { return std::isfinite(v) && std::fabs(v) <= RealMax; }
