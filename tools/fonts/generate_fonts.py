@@ -2,7 +2,7 @@
 """Generates the program's glyph tables (src/platform/fonts/*_table.cpp) from free fonts.
 
 Sources, all shipped by Debian:
-  console-setup-linux  /usr/share/consolefonts   Uni2-VGA8, Lat2-VGA16, Greek-VGA16 (PSF)
+  console-setup-linux  /usr/share/consolefonts   Uni2-VGA8, Lat2-VGA16 and their kin (PSF)
   unifont              /usr/share/unifont         unifont.hex, for what the console fonts lack
   hershey-fonts-data   /usr/share/hershey-fonts   Roman, Greek, gothic and mathematics sets (JHF)
 
@@ -52,21 +52,26 @@ def bitmap_fonts(args):
 
     chars = charset.charset(charset.BITMAP_GREEK)
     unifont = load_hex(args.unifont)
-    # The VGA fonts file arrows under the triangles.
+    # The VGA fonts file arrows under the triangles, and the 256-glyph ones single
+    # lines under the double box-drawing characters; the 512-glyph FullGreek
+    # fonts draw real double lines.
     triangles = "►◄▲▼"
+    box_drawing = "".join(chr(c) for c in range(0x2500, 0x2580))
     # Uni2-VGA8 lists its Greek shapes one letter late: the shape filed under xi
     # is the epsilon (the one under epsilon a sigma). Its N-acute is an L-cedilla.
     vga8 = Without(Relabeled(console("Uni2-VGA8"), {"ε": "ξ"}), triangles + "Ń")
-    font8 = build_bitmap_font(8, chars, [vga8, Composed(vga8), Cropped(unifont, 8)])
-    text16 = build_bitmap_font(16, chars, [Without(console("Lat2-VGA16"), triangles),
+    font8 = build_bitmap_font(8, chars, [Only(console("FullGreek-VGA8"), box_drawing), vga8, Composed(vga8),
+                                         Cropped(unifont, 8)])
+    text16 = build_bitmap_font(16, chars, [Only(console("FullGreek-VGA16"), box_drawing),
+                                           Without(console("Lat2-VGA16"), triangles),
                                            Only(console("Greek-VGA16"), "ε"), unifont])
     return [
         ("font_8x8_table.cpp", cpp_writer.bitmap_font_source(
-            "kFont8x8", "Font 0 of the graphics device, 8x8 pixels.", "Uni2-VGA8 (console-setup-linux), GNU Unifont",
+            "kFont8x8", "Font 0 of the graphics device, 8x8 pixels.", "Uni2-VGA8, FullGreek-VGA8 (console-setup-linux), GNU Unifont",
             chars, font8, 8), origins(font8)),
         ("text_mode_font_table.cpp", cpp_writer.bitmap_font_source(
             "kTextModeFont", "The text screen's font in the window, 8x16 pixels.",
-            "Lat2-VGA16, Greek-VGA16 (console-setup-linux), GNU Unifont", chars, text16, 16), origins(text16)),
+            "Lat2-VGA16, FullGreek-VGA16, Greek-VGA16 (console-setup-linux), GNU Unifont", chars, text16, 16), origins(text16)),
     ]
 
 
