@@ -136,6 +136,21 @@ TEST(DiagramOverlayLayer, AddsComputedPointsLegendAndAnswer) {
   for (std::uint8_t p : shown.pixels) red += p == 12;
   EXPECT_GT(red, 0) << "the measured points stay";
 
+  // "Alfa = 0.250" and "Beta = -0.500" in white, right-aligned on x = 600.
+  for (const auto& [top, characters] : {std::pair{16, 12}, std::pair{36, 13}}) {
+    int leftmost = Screen::Width, rightmost = -1;
+    for (int y = top; y < top + 8; ++y) {
+      for (int x = 0; x < Screen::Width; ++x) {
+        if (run.Pixel(x, y) != 15) continue;
+        leftmost = std::min(leftmost, x);
+        rightmost = std::max(rightmost, x);
+      }
+    }
+    EXPECT_GE(leftmost, 600 - 8 * characters) << "row " << top;
+    EXPECT_LE(leftmost, 600 - 8 * characters + 3) << "row " << top;
+    EXPECT_LE(rightmost, 599) << "row " << top;
+    EXPECT_GE(rightmost, 595) << "row " << top;
+  }
   for (int x = 50; x <= 60; ++x) EXPECT_EQ(run.Pixel(x, 463), 10) << "green segment at x " << x;
   for (int x = 250; x <= 260; ++x) EXPECT_EQ(run.Pixel(x, 463), 12) << "red segment at x " << x;
   for (int x : {49, 61, 249, 261}) EXPECT_EQ(run.Pixel(x, 463), 0) << "x " << x;
