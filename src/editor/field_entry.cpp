@@ -6,6 +6,7 @@
 #include "editor/editor_keys.h"
 #include "editor/editor_screen.h"
 #include "editor/field_number.h"
+#include "shell/number_entry.h"
 #include "shell/toolkit.h"
 
 namespace kvt {
@@ -40,7 +41,7 @@ double ReadValue(TextConsole& console, int field, int row) {
   std::optional<double> value;
   do {
     console.EndLine();
-    value = ParseFieldNumber(console.ReadLine(kEntryLength));
+    value = ParseNumberEntry(console.ReadLine(kEntryLength));
   } while (!value || !IsInFieldRange(field, *value));
   HideCursor(console);
   WholeScreenWindow(console);

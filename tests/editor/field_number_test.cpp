@@ -1,4 +1,5 @@
 #include "editor/field_number.h"
+#include "shell/number_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,11 @@ struct ParseCase {
 
 void PrintTo(const ParseCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
-class ParseFieldNumberTest : public testing::TestWithParam<ParseCase> {};
+class EditorNumberEntryTest : public testing::TestWithParam<ParseCase> {};
 
-TEST_P(ParseFieldNumberTest, ParsesOrRefuses) {
+TEST_P(EditorNumberEntryTest, ParsesOrRefuses) {
   const ParseCase& c = GetParam();
-  const std::optional<double> got = ParseFieldNumber(c.text);
+  const std::optional<double> got = ParseNumberEntry(c.text);
   ASSERT_EQ(got.has_value(), c.value.has_value()) << '"' << c.text << '"';
   if (c.value) {
     EXPECT_EQ(*got, *c.value) << '"' << c.text << '"';
@@ -30,7 +31,7 @@ TEST_P(ParseFieldNumberTest, ParsesOrRefuses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, ParseFieldNumberTest,
+    Texts, EditorNumberEntryTest,
     testing::Values(ParseCase{"0", 0.0}, ParseCase{"9999", 9999.0}, ParseCase{"1e3", 1000.0},
                     ParseCase{"  2.5", 2.5}, ParseCase{"+1.25E-2", 0.0125}, ParseCase{"-1", -1.0},
                     ParseCase{"123.6", 123.6}, ParseCase{"-0", 0.0},
@@ -40,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"1e-39", 0.0}, ParseCase{"1e-400", 0.0}, ParseCase{"3e-39", 3e-39},
                     // not one decimal number
                     ParseCase{"", std::nullopt}, ParseCase{"   ", std::nullopt}, ParseCase{"1 ", std::nullopt},
-                    ParseCase{"1,5", std::nullopt}, ParseCase{"1.", std::nullopt}, ParseCase{".5", std::nullopt},
+                    ParseCase{"1,5", std::nullopt}, ParseCase{"1.", 1.0}, ParseCase{".5", 0.5},
                     ParseCase{"1e", std::nullopt}, ParseCase{"1e+", std::nullopt}, ParseCase{"+", std::nullopt},
                     ParseCase{"--1", std::nullopt}, ParseCase{"1 2", std::nullopt}, ParseCase{"inf", std::nullopt},
                     ParseCase{"nan", std::nullopt}, ParseCase{"0x10", std::nullopt},

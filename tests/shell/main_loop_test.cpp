@@ -81,10 +81,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, WaysOut,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainLoop, EveryActionReturnsToTheTitleScreenAndMenu) {
-  // Esc inside an action returns to the title screen and menu, not out of the program.
-  HeadlessRun run("Enter Esc snap afterTheory Enter Esc snap afterSecondVisit Esc");
+  // Esc inside an action returns to the title screen and menu, not out of the
+  // program; the evaluation finds no data file here: its box takes a key.
+  HeadlessRun run("Enter Esc snap afterTheory Down Enter \"x\" snap afterEvaluation Esc");
   EXPECT_EQ(RunProgram(run.state, run.platform), 0);
-  for (const char* snap : {"afterTheory", "afterSecondVisit"}) {
+  for (const char* snap : {"afterTheory", "afterEvaluation"}) {
     const Screen& s = run.Snap(snap);
     EXPECT_EQ(ScreenText(s, 29, 10, 23), "Teoretický rozbor úlohy") << snap;
     EXPECT_EQ(Attr(s, 25, 10), 0x5E) << "the bar starts on the first item again";
