@@ -39,6 +39,12 @@ std::string Exact(double value) {
   return buffer;
 }
 
+std::string Short(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.6g", value);
+  return buffer;
+}
+
 std::string Fixed(double value, int decimals) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
@@ -80,9 +86,9 @@ std::string Markdown(const LoadedMaterial& material, double epsReal1, double eps
   md += "Materiál " + std::to_string(material.number) + ", 20 měřených bodů.\n\n";
   md += "## Grafická metoda\n\n";
   md += "| veličina | hodnota |\n|---|---|\n";
-  md += "| ε' při ωτ = 1 | " + Exact(epsReal1) + " |\n";
-  md += "| ε'' při ωτ = 1 | " + Exact(epsImag1) + " |\n";
-  md += "| τ [s] | " + Exact(tau) + " |\n";
+  md += "| ε' při ωτ = 1 | " + Short(epsReal1) + " |\n";
+  md += "| ε'' při ωτ = 1 | " + Short(epsImag1) + " |\n";
+  md += "| τ [s] | " + Short(tau) + " |\n";
   md += "| εs | " + Fixed(limits.epsStatic, 3) + " |\n";
   md += "| ε∞ | " + Fixed(limits.epsInfinity, 3) + " |\n";
   md += "| α | " + Fixed(graphical.alpha, 3) + " |\n";
@@ -104,7 +110,7 @@ std::string Markdown(const LoadedMaterial& material, double epsReal1, double eps
       diff = d;
     }
     std::snprintf(line, sizeof line, "| %s | %.6g | %.3g%s | %s | %s |\n", label, value, error,
-                  fit.held[static_cast<std::size_t>(p)] ? " (drženo)" : "", mine ? Exact(*mine).c_str() : "",
+                  fit.held[static_cast<std::size_t>(p)] ? " (drženo)" : "", mine ? Short(*mine).c_str() : "",
                   diff.c_str());
     md += line;
   };

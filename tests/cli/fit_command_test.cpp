@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <regex>
 
 #include "cli/exercise_generator.h"
 #include "cli/kvt_process.h"
@@ -153,6 +154,34 @@ TEST(LeastSquaresCommand, FixingAndFailingThroughTheCommandLine) {
 
   EXPECT_EQ(folder.Run("fit --auto --material 1 --fix gamma").exitCode, 1);
   EXPECT_EQ(folder.Run("fit --material 1 --eps-real 18 --eps-imag 6 --tau 2e-6 --fix alpha").exitCode, 2);
+}
+
+}  // namespace
+}  // namespace kvt
+
+namespace kvt {
+namespace {
+
+TEST(ReportCommand, WritesTheDiagramsTheFitAndASummary) {
+  test::KvtInFolder folder;
+  folder.Write("KVT.DAT", FormatMaterial("Sklo", Generated({25, 4, 2e-6, 0.2, 0.6})));
+  auto result = folder.Run("report --material 1 --eps-real 16 --eps-imag 6 --tau 2e-6 --out rep");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  for (const char* file : {"reading.png", "comparison.png", "fit.json", "report.md"}) {
+    EXPECT_GT(std::filesystem::file_size(folder.path() / "rep" / file), 100u) << file;
+  }
+  const std::string png = folder.Read("rep/comparison.png");
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  const std::string summary = folder.Read("rep/report.md");
+  EXPECT_NE(summary.find("# Dielektrická relaxace: Sklo"), std::string::npos);
+  // alpha of the graphical method, a multiple of 0.01, as the program's closing box shows it
+  EXPECT_TRUE(std::regex_search(summary, std::regex("\\| α \\| 0\\.[0-9]{2}0 \\|"))) << summary;
+  EXPECT_TRUE(nlohmann::json::parse(folder.Read("rep/fit.json"))["converged"].get<bool>());
+
+  result = folder.Run("report --material 1 --eps-real 100 --eps-imag 6 --tau 2e-6 --out rep2");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("outside the measured values"), std::string::npos) << result.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "rep2"));
 }
 
 }  // namespace
