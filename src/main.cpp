@@ -7,6 +7,7 @@
 
 #include "backend_choice.h"
 #include "cli/commands.h"
+#include "cli/user_messages.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
@@ -37,6 +38,9 @@ int RunInteractive(const kvt::BackendOptions& options) {
   } catch (const kvt::KeyScriptExhausted& e) {
     std::cerr << "kvt: " << e.what() << '\n';
     return kExitScriptUsedUp;
+  } catch (const kvt::MaterialFileError& e) {
+    std::cerr << "kvt: " << kvt::DescribeForUser(e) << '\n';
+    return kExitFailure;
   } catch (const kvt::TerminalInterrupted& e) {
     return e.exitCode();  // Ctrl+C or a signal: the terminal is restored, nothing to report
   } catch (const std::exception& e) {

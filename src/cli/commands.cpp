@@ -1,7 +1,17 @@
 #include "cli/commands.h"
 
+#include "cli/fit_command.h"
+#include "cli/report_command.h"
+#include "cli/teacher_commands.h"
+
 namespace kvt {
 
-void AddCommands(CLI::App& /*app*/, int& /*exitCode*/) {}
+void AddCommands(CLI::App& app, int& exitCode) {
+  AddFitCommand(app, exitCode);
+  AddGenerateCommand(app, exitCode);
+  AddImportCommand(app, exitCode);
+  AddExportCommand(app, exitCode);
+  AddReportCommand(app, exitCode);
+}
 
 }  // namespace kvt

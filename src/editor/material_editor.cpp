@@ -1,7 +1,111 @@
 #include "editor/material_editor.h"
 
+#include "editor/deletion.h"
+#include "editor/editor_context.h"
+#include "editor/editor_keys.h"
+#include "editor/editor_screen.h"
+#include "editor/field_entry.h"
+#include "editor/insertion.h"
+#include "shell/toolkit.h"
+#include "store/material_file.h"
+
 namespace kvt {
 
-void MaterialEditor(ProgramState&, Platform&) {}
+namespace {
+
+// With no material in the file only a first one can be entered.
+void EnterFirstMaterial(EditorContext& editor) {
+  ShowEntryKeys(editor.console);
+  if (NewMaterialDialog(editor, 1)) ReplaceMaterial(editor.state, 1);
+}
+
+void MoveMarker(EditorContext& editor, int field, int row) {
+  EraseMarker(editor.console, editor.field, editor.row);
+  editor.field = field;
+  editor.row = row;
+  DrawMarker(editor.console, editor.field, editor.row);
+}
+
+// PgUp and PgDn: pending edits are written before the other material shows.
+void PageTo(EditorContext& editor, int n) {
+  ProgramState& state = editor.state;
+  if (editor.Modified) {
+    ReplaceMaterial(state, editor.n);
+    editor.Modified = false;
+  }
+  editor.n = n;
+  ClearEditorFields(editor.console);
+  ShowMaterial(state, editor.console, editor.n);
+  ShowPosition(state, editor.console, editor.n);
+  editor.field = kNameField;
+  editor.row = 1;
+  DrawMarker(editor.console, editor.field, editor.row);
+}
+
+void ActOnExtendedKey(EditorContext& editor, std::uint8_t scanCode) {
+  const int field = editor.field, row = editor.row;
+  switch (scanCode) {
+    case scan::PgUp:
+      if (editor.n > 1) PageTo(editor, editor.n - 1);
+      break;
+    case scan::PgDn:
+      if (editor.n < editor.state.MaterialCount) PageTo(editor, editor.n + 1);
+      break;
+    case scan::Right: MoveMarker(editor, field == kFieldCount ? 1 : field + 1, row); break;
+    case scan::Left: MoveMarker(editor, field == 1 ? kFieldCount : field - 1, row); break;
+    case scan::Down: MoveMarker(editor, field, row == RowsPerMaterial ? 1 : row + 1); break;
+    case scan::Up: MoveMarker(editor, field, row == 1 ? RowsPerMaterial : row - 1); break;
+    case scan::Ins: InsertWhileBrowsing(editor); break;
+    case scan::Del: DeleteWhileBrowsing(editor); break;
+    default: break;
+  }
+}
+
+void Browse(EditorContext& editor) {
+  ProgramState& state = editor.state;
+  TextConsole& console = editor.console;
+  state.EscapePressed = false;
+  editor.Modified = false;
+  editor.field = kNameField;
+  editor.row = 1;
+  DrawMarker(console, editor.field, editor.row);
+  LoadMaterialNames(state);
+  ShowPosition(state, console, 1);
+  ShowMaterial(state, console, 1);
+
+  while (!state.EscapePressed) {
+    const KeyStroke key = ReadKeyStroke(console);
+    if (key.character == kKeyEscape) {
+      state.EscapePressed = true;
+    } else if (key.character == kKeySpace) {
+      EditField(editor, editor.field, editor.row, editor.n);
+    } else if (key.character == 0) {
+      ActOnExtendedKey(editor, key.scanCode);
+    }
+  }
+  if (editor.Modified) ReplaceMaterial(state, editor.n);
+}
+
+}  // namespace
+
+void MaterialEditor(ProgramState& state, Platform& platform) {
+  TextConsole& console = platform.console;
+  EditorContext editor{state, console};
+  HideCursor(console);
+  editor.n = 1;
+  DrawEditorScreen(console);
+
+  if (MaterialFileMissing(state)) {
+    CreateEmptyMaterialFile(state, false);
+    EnterFirstMaterial(editor);
+  } else if (CountMaterials(state) == 0) {
+    EnterFirstMaterial(editor);
+  } else {
+    Browse(editor);
+  }
+
+  console.SetTextBackground(kBlack);
+  console.ClearTextWindow();
+}
 
 }  // namespace kvt

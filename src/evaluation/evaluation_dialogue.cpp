@@ -1,7 +1,146 @@
 #include "evaluation/evaluation_dialogue.h"
 
+#include "evaluation/evaluation_diagrams.h"
+#include "evaluation/evaluation_list.h"
+#include "evaluation/evaluation_readings.h"
+#include "evaluation/hn_alpha_beta.h"
+#include "evaluation/hn_limits.h"
+#include "evaluation/hn_model.h"
+#include "evaluation/hn_readings_check.h"
+#include "platform/charset.h"
+#include "shell/toolkit.h"
+#include "store/material_file.h"
+
 namespace kvt {
 
-void RunEvaluation(ProgramState&, Platform&) {}
+namespace {
+
+constexpr int kListVisibleRows = 10;
+constexpr int kBarColumn = 11, kBarRow = 6, kBarWidth = 22;
+constexpr int kParameterWidth = 3, kParameterDecimals = 3;
+
+void WriteAt(TextConsole& console, int column, int row, std::string_view text) {
+  console.MoveCursor(column, row);
+  console.WriteText(text);
+  console.EndLine();
+}
+
+void ShowMissingFileBox(TextConsole& console) {
+  DrawFrame(console, 10, 6, 70, 10, kCyan);
+  console.SetTextColor(kLightRed);
+  WriteAt(console, 13, 6, " Chyba ! "_cp);
+  console.SetTextColor(kWhite);
+  WriteAt(console, 14, 8, "V aktuálním adresáři nebyl nalezen soubor KVT.DAT !!!"_cp);
+  console.Pause(500);
+  console.SetTextColor(kLightGreen);
+  WriteAt(console, 50, 10, " Stiskni klávesu "_cp);
+  WaitForKey(console);
+  console.ClearTextWindow();
+}
+
+// The list frame, then the list itself; returns the chosen material, or 0
+// when there is none to choose or the user left with Esc.
+int ChooseMaterial(ProgramState& state, TextConsole& console) {
+  DrawFrame(console, 10, 5, 35, 18, kCyan);
+  console.SetTextColor(kLightCyan);
+  console.MoveCursor(12, 5);
+  console.WriteText(" Hodnocený materiál "_cp);
+  console.SetTextColor(kWhite);
+  if (state.MaterialCount == 0) {
+    WriteAt(console, 13, 7, "žádný není zadán !!!"_cp);
+    console.SetTextColor(kLightGreen);
+    console.Pause(500);
+    WriteAt(console, 17, 18, " Stiskni klávesu "_cp);
+    WaitForKey(console);
+    console.ClearTextWindow();
+    return 0;
+  }
+  // 11 lines: ten names and an empty last line that scrolling writes into.
+  console.SetTextWindow(13, 7, 34, 17);
+  MaterialListPage page{1, state.MaterialCount < kListVisibleRows ? state.MaterialCount : kListVisibleRows};
+  LoadMaterialNames(state);
+  ShowMaterialNames(state, console, page.first, page.last);
+  HighlightBar(console, kBarColumn, kBarRow, kBarWidth);
+  const int k = PickFromList(state, console, page, kBarColumn, kBarRow, kBarWidth, kListVisibleRows);
+  console.SetTextWindow(1, 1, 80, 25);
+  return state.EscapePressed ? 0 : k;
+}
+
+void ShowClosingBox(const ProgramState& state, TextConsole& console) {
+  console.ClearTextWindow();
+  DrawTitleScreen(console);
+  DrawFrame(console, 10, 5, 70, 13, kLightCyan);
+  console.SetTextColor(kWhite);
+  WriteAt(console, 14, 6, "Nyní zkompletujte Havriliak-Negamiho funkci za pomocí"_cp);
+  WriteAt(console, 14, 7, "vypočtených hodnot :"_cp);
+  console.SetTextColor(kYellow);
+  console.MoveCursor(35, 8);
+  console.WriteText("alfa = ");
+  console.WriteReal(state.LastHnParameters.alpha, kParameterWidth, kParameterDecimals);
+  console.EndLine();
+  console.MoveCursor(35, 9);
+  console.WriteText("beta = ");
+  console.WriteReal(state.LastHnParameters.beta, kParameterWidth, kParameterDecimals);
+  console.EndLine();
+  console.SetTextColor(kWhite);
+  WriteAt(console, 30, 11, "Tím je úloha skončena !"_cp);
+  console.SetTextColor(kLightGreen);
+  WriteAt(console, 52, 13, " Stiskni klávesu "_cp);
+  HideCursor(console);
+  WaitForKey(console);
+  while (console.KeyAvailable()) console.GetKey();
+  console.ClearTextWindow();
+}
+
+}  // namespace
+
+void RunEvaluation(ProgramState& state, Platform& platform) {
+  TextConsole& console = platform.console;
+  DrawTitleScreen(console);
+  HideCursor(console);
+  if (MaterialFileMissing(state)) {
+    ShowMissingFileBox(console);
+    return;
+  }
+  state.MaterialCount = CountMaterials(state);
+  const int k = ChooseMaterial(state, console);
+  if (k == 0) return;
+
+  LoadMaterialPoints(state, k);
+  if (state.GraphicsAvailable) ShowReadingDiagram(state, platform, k);
+
+  const RelaxationLimits limits = FindRelaxationLimits(state.CurrentPoints);
+  const ReadingBounds bounds = FindReadingBounds(state.CurrentPoints);
+  for (;;) {
+    const Readings readings = AskReadings(console, bounds);
+    HideCursor(console);
+    // Readings the computation has no result for are refused here, before a
+    // meaningless alpha or beta could be shown.
+    const ReadingsProblem problem =
+        FindReadingsProblem(state.CurrentPoints, readings.epsReal1, readings.epsImag1, limits.epsStatic,
+                            limits.epsInfinity, readings.tau);
+    if (problem != ReadingsProblem::None) {
+      ShowReadingsProblem(console, problem);
+      if (ProblemLiesInMaterial(problem)) {
+        console.ClearTextWindow();
+        return;
+      }
+      continue;
+    }
+    state.LastHnParameters = SolveAlphaBeta(readings.epsReal1, readings.epsImag1, limits.epsStatic, limits.epsInfinity);
+    console.SetTextWindow(1, 1, 80, 25);
+    console.SetTextColor(kLightGreen);
+    WriteAt(console, 52, 10, " Stiskni klávesu "_cp);
+    WaitForKey(console);
+    state.LastModelCurve = ComputeModelCurve(state.CurrentPoints, limits.epsStatic, limits.epsInfinity, readings.tau,
+                                             state.LastHnParameters.alpha, state.LastHnParameters.beta);
+    // Without a VGA no answer can be asked for: the evaluation ends in the
+    // closing box.
+    if (!state.GraphicsAvailable) break;
+    ShowComparisonDiagram(state, platform, k);
+    if (state.FitAccepted) break;
+  }
+  ShowClosingBox(state, console);
+}
 
 }  // namespace kvt

@@ -84,11 +84,12 @@ GraphicsMode GraphicsDevice::OpenGraphics() {
 }
 
 void GraphicsDevice::CloseGraphics() {
-  if (screen_.mode != DisplayMode::Graphics) return;
-  screen_.mode = DisplayMode::Text;
+  // Colours set while no graphics mode was open must not linger on the text screen.
   screen_.palette = kStandardPalette;
   screen_.backgroundColor = 0;
   screen_.borderColor = 0;
+  if (screen_.mode != DisplayMode::Graphics) return;
+  screen_.mode = DisplayMode::Text;
   // The mode switch clears the text screen and homes the cursor.
   screen_.ClearCells();
   screen_.cursorColumn = 0;
@@ -130,8 +131,14 @@ void GraphicsDevice::Plot(int x, int y) {
 void GraphicsDevice::FillBar(int x1, int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, Screen::Width - 1);
+  y2 = std::min(y2, Screen::Height - 1);
+  if (x1 > x2 || y1 > y2) return;
   for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) PutPixel(x, y, fillColor_);
+    auto row = screen_.pixels.begin() + y * Screen::Width;
+    std::fill(row + x1, row + x2 + 1, fillColor_);
   }
 }
 

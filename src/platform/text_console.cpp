@@ -1,6 +1,9 @@
 #include "platform/text_console.h"
 
+#include "numbers/fixed_point.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -77,9 +80,16 @@ void TextConsole::WriteInteger(long value, int width) {
 }
 
 void TextConsole::WriteReal(double value, int width, int decimals) {
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
-  WriteText(buffer);
+  // Rounded as the data file rounds (halves away from zero), so a value shows
+  // as it will be written.
+  std::string text;
+  if (std::isfinite(value)) {
+    text = FormatFixed(value, decimals);
+  } else {
+    text = std::isnan(value) ? "NaN" : (value > 0 ? "+Inf" : "-Inf");
+  }
+  if (text.size() < static_cast<std::size_t>(std::max(width, 0))) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  WriteText(text);
 }
 
 void TextConsole::EndLine() {

@@ -81,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, WaysOut,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainLoop, EveryActionReturnsToTheTitleScreenAndMenu) {
-  HeadlessRun run("Enter snap afterTheory Down Enter snap afterEvaluation Esc");
+  // Esc inside an action returns to the title screen and menu, not out of the
+  // program; the evaluation finds no data file here: its box takes a key.
+  HeadlessRun run("Enter Esc snap afterTheory Down Enter \"x\" snap afterEvaluation Esc");
   EXPECT_EQ(RunProgram(run.state, run.platform), 0);
   for (const char* snap : {"afterTheory", "afterEvaluation"}) {
     const Screen& s = run.Snap(snap);

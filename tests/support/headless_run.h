@@ -29,7 +29,9 @@ class ScratchFolder {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    path_ = std::filesystem::temp_directory_path() / ("kvt-test-" + name + "-" + std::to_string(::getpid()));
+    static int made = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("kvt-test-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

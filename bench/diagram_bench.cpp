@@ -1,0 +1,75 @@
+// The diagram's cost: both layers drawn into the framebuffer (goal: at most
+// 200 us for the two), and the axis decisions alone.
+#include <benchmark/benchmark.h>
+
+#include "diagram/axis_plan.h"
+#include "diagram/diagram_fixture.h"
+#include "diagram/diagram_screen.h"
+#include "evaluation/hn_model.h"
+#include "platform/graphics_device.h"
+
+namespace {
+
+using namespace kvt;
+
+// Draws only; the overlay's question is not asked here.
+struct NoKeys : Backend {
+  void present(const Screen&) override {}
+  KeyStroke waitKey(const Screen&) override { return CharacterKey('A'); }
+  bool keyAvailable(const Screen&) override { return false; }
+  void pause(int, const Screen&) override {}
+  GraphicsAdapter graphicsAdapter() const override { return GraphicsAdapter::Vga; }
+};
+
+struct Fixture {
+  Fixture() : graphics(screen, backend) {
+    for (FontImage font : {FontImage::GOTH, FontImage::SANS, FontImage::LITT, FontImage::TRIP}) {
+      graphics.RegisterLinkedFont(font);
+    }
+    const MaterialPoints rows = test::FixtureRows();
+    measured = test::BufferOfRows(rows);
+    window = test::WindowAround(measured);
+    computed = test::BufferOfModel(ComputeModelCurve(rows, test::kFixtureEpsStatic, test::kFixtureEpsInfinity,
+                                                     test::kFixtureTau, 0.25, 0.55));
+  }
+  Screen screen;
+  NoKeys backend;
+  GraphicsDevice graphics;
+  PlotBuffer measured, computed;
+  ValueWindow window;
+};
+
+void BM_BaseAndOverlayLayers(benchmark::State& bench) {
+  Fixture f;
+  for (auto _ : bench) {
+    f.graphics.OpenGraphics();
+    f.graphics.ClearViewport();
+    DrawBaseLayer(f.graphics, f.measured, f.window, RowsPerMaterial, "Polyvinylchlorid 20%");
+    DrawOverlayLayer(f.graphics, f.computed, f.window, RowsPerMaterial, {0.25, 0.55});
+    benchmark::DoNotOptimize(f.screen.pixels.data());
+  }
+}
+BENCHMARK(BM_BaseAndOverlayLayers)->Unit(benchmark::kMicrosecond);
+
+void BM_BaseLayer(benchmark::State& bench) {
+  Fixture f;
+  for (auto _ : bench) {
+    f.graphics.OpenGraphics();
+    f.graphics.ClearViewport();
+    DrawBaseLayer(f.graphics, f.measured, f.window, RowsPerMaterial, "Polyvinylchlorid 20%");
+    benchmark::DoNotOptimize(f.screen.pixels.data());
+  }
+}
+BENCHMARK(BM_BaseLayer)->Unit(benchmark::kMicrosecond);
+
+void BM_AxisDecisions(benchmark::State& bench) {
+  const Fixture f;
+  const AxisFrame frame{f.window.xLeft, f.window.xRight, f.window.yBottom, f.window.yTop, 70, 639, 421, 70};
+  for (auto _ : bench) {
+    AxesPlan plan = PlanAxes(frame, "\xEE'", "\xEE\"");
+    benchmark::DoNotOptimize(plan);
+  }
+}
+BENCHMARK(BM_AxisDecisions)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include "cli/report_command.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "cli/material_source.h"
+#include "cli/user_messages.h"
+#include "evaluation/evaluation_dialogue.h"
+#include "evaluation/hn_alpha_beta.h"
+#include "evaluation/hn_least_squares.h"
+#include "evaluation/hn_limits.h"
+#include "evaluation/hn_readings_check.h"
+#include "platform/charset.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
+#include "platform/platform.h"
+#include "platform/snapshot.h"
+#include "program_state.h"
+
+namespace kvt {
+
+namespace {
+
+struct ReportOptions {
+  std::string material;
+  std::string epsReal, epsImag, tau;
+  std::filesystem::path out;
+  std::filesystem::path dataFile = "KVT.DAT";
+};
+
+std::string Exact(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.17g", value);
+  return buffer;
+}
+
+std::string Short(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.6g", value);
+  return buffer;
+}
+
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The keys a student presses: the material from the list, a look at the
+// reading-off diagram, the three readings, the comparison, A, the closing box.
+std::string EvaluationScript(int k, double epsReal1, double epsImag1, double tau) {
+  std::string script;
+  for (int i = 1; i < k; ++i) script += "Down ";
+  script += "Enter snap reading Enter ";  // that Enter reaches the eps' line as an empty, refused entry
+  script += Quoted(Exact(epsReal1)) + " Enter " + Quoted(Exact(epsImag1)) + " Enter " + Quoted(Exact(tau)) +
+            " Enter ";
+  script += "Enter snap comparison \"A\" snap closing Enter";
+  return script;
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& content) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << content;
+  out.flush();
+  if (!out) throw CommandError(file.string() + ": cannot be written");
+}
+
+std::string Markdown(const LoadedMaterial& material, double epsReal1, double epsImag1, double tau,
+                     const RelaxationLimits& limits, const HnParameters& graphical, const HnFitResult& fit) {
+  std::string md;
+  md += "# Dielektrická relaxace: " + Cp852ToUtf8(material.name) + "\n\n";
+  md += "Materiál " + std::to_string(material.number) + ", 20 měřených bodů.\n\n";
+  md += "## Grafická metoda\n\n";
+  md += "| veličina | hodnota |\n|---|---|\n";
+  md += "| ε' při ωτ = 1 | " + Short(epsReal1) + " |\n";
+  md += "| ε'' při ωτ = 1 | " + Short(epsImag1) + " |\n";
+  md += "| τ [s] | " + Short(tau) + " |\n";
+  md += "| εs | " + Fixed(limits.epsStatic, 3) + " |\n";
+  md += "| ε∞ | " + Fixed(limits.epsInfinity, 3) + " |\n";
+  md += "| α | " + Fixed(graphical.alpha, 3) + " |\n";
+  md += "| β | " + Fixed(graphical.beta, 3) + " |\n\n";
+  md += "![Odečtení bodu ωτ = 1](reading.png)\n\n![Porovnání s modelem](comparison.png)\n\n";
+  md += "## Metoda nejmenších čtverců\n\n";
+  if (!fit.converged) {
+    md += "Fit nekonvergoval: " + fit.failure + "\n";
+    return md;
+  }
+  md += "| veličina | fit | směrodatná odchylka | grafická metoda | rozdíl [σ] |\n|---|---|---|---|---|\n";
+  const auto row = [&](const char* label, HnParameter p, std::optional<double> mine) {
+    char line[256];
+    const double value = fit.values[p], error = fit.errors[p];
+    std::string diff = "";
+    if (mine && error > 0) {
+      char d[32];
+      std::snprintf(d, sizeof d, "%+.1f", (*mine - value) / error);
+      diff = d;
+    }
+    std::snprintf(line, sizeof line, "| %s | %.6g | %.3g%s | %s | %s |\n", label, value, error,
+                  fit.held[static_cast<std::size_t>(p)] ? " (drženo)" : "", mine ? Short(*mine).c_str() : "",
+                  diff.c_str());
+    md += line;
+  };
+  row("εs", HnParameter::EpsStatic, limits.epsStatic);
+  row("ε∞", HnParameter::EpsInfinity, limits.epsInfinity);
+  row("τ [s]", HnParameter::Tau, tau);
+  row("α", HnParameter::Alpha, graphical.alpha);
+  row("β", HnParameter::Beta, graphical.beta);
+  char rms[64];
+  std::snprintf(rms, sizeof rms, "%.4g", fit.rms);
+  md += "\nStřední kvadratická odchylka reziduí: " + std::string(rms) + "\n";
+  return md;
+}
+
+void RunReport(const ReportOptions& o) {
+  const double epsReal1 = ParseOptionNumber("--eps-real", o.epsReal);
+  const double epsImag1 = ParseOptionNumber("--eps-imag", o.epsImag);
+  const double tau = ParseOptionNumber("--tau", o.tau);
+  const LoadedMaterial material = LoadMaterialFor(o.dataFile, o.material);
+
+  // The dialogue asks again for what it refuses; refuse it here with a reason instead.
+  const RelaxationLimits limits = FindRelaxationLimits(material.points);
+  const ReadingBounds bounds = FindReadingBounds(material.points);
+  if (epsReal1 < bounds.realMin || epsReal1 > bounds.realMax || epsImag1 < bounds.imagMin ||
+      epsImag1 > bounds.imagMax) {
+    throw CommandError("the reading lies outside the measured values (ε' " + Fixed(bounds.realMin, 3) + " to " +
+                       Fixed(bounds.realMax, 3) + ", ε'' " + Fixed(bounds.imagMin, 3) + " to " +
+                       Fixed(bounds.imagMax, 3) + ")");
+  }
+  if (tau == 0.0) throw CommandError("--tau must not be 0");
+  if (FindReadingsProblem(material.points, epsReal1, epsImag1, limits.epsStatic, limits.epsInfinity, tau) !=
+      ReadingsProblem::None) {
+    throw CommandError("these readings have no defined result");
+  }
+
+  HeadlessBackend backend(ParseKeyScript(EvaluationScript(material.number, epsReal1, epsImag1, tau)), {});
+  auto platform = std::make_unique<Platform>(backend);
+  auto state = std::make_unique<ProgramState>();
+  state->DataFile = o.dataFile;
+  try {
+    RunEvaluation(*state, *platform);
+  } catch (const KeyScriptExhausted&) {
+    throw CommandError("the evaluation did not run to its end");
+  }
+  const Screen* reading = backend.snapshot("reading");
+  const Screen* comparison = backend.snapshot("comparison");
+  if (reading == nullptr || comparison == nullptr || reading->mode != DisplayMode::Graphics ||
+      comparison->mode != DisplayMode::Graphics) {
+    throw CommandError("the evaluation did not show its diagrams");
+  }
+
+  std::filesystem::create_directories(o.out);
+  WriteFramebufferPng(*reading, o.out / "reading.png");
+  WriteFramebufferPng(*comparison, o.out / "comparison.png");
+  const HnParameters graphical = state->LastHnParameters;
+  const HnFitResult fit = FitHavriliakNegami(material.points);
+  nlohmann::json fitJson = {{"converged", fit.converged}, {"rms", fit.rms}};
+  if (!fit.converged) fitJson["failure"] = fit.failure;
+  for (int p = 0; p < kHnParameterCount; ++p) {
+    const auto parameter = static_cast<HnParameter>(p);
+    fitJson[HnParameterName(parameter)] = fit.values[parameter];
+    fitJson[std::string(HnParameterName(parameter)) + "_err"] = fit.errors[parameter];
+  }
+  WriteFile(o.out / "fit.json", fitJson.dump(2) + "\n");
+  WriteFile(o.out / "report.md", Markdown(material, epsReal1, epsImag1, tau, limits, graphical, fit));
+  std::cout << o.out.string() << ": reading.png, comparison.png, fit.json, report.md\n";
+}
+
+}  // namespace
+
+void AddReportCommand(CLI::App& app, int& exitCode) {
+  auto o = std::make_shared<ReportOptions>();
+  CLI::App* cmd = app.add_subcommand("report", "Run one evaluation headless and write its diagrams, the "
+                                               "least-squares fit and a summary for a lab report");
+  cmd->add_option("--material", o->material, "Material number or exact name")->required();
+  cmd->add_option("--eps-real", o->epsReal, "eps' read off at omega*tau = 1")->required();
+  cmd->add_option("--eps-imag", o->epsImag, "eps'' read off at omega*tau = 1")->required();
+  cmd->add_option("--tau", o->tau, "Relaxation time tau in seconds")->required();
+  cmd->add_option("--out", o->out, "Folder for the report")->required();
+  cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
+  cmd->callback([o, &exitCode] {
+    try {
+      RunReport(*o);
+      exitCode = 0;
+    } catch (const MaterialFileError& error) {
+      std::cerr << "kvt report: " << DescribeForUser(error) << '\n';
+      exitCode = 1;
+    } catch (const std::exception& error) {
+      std::cerr << "kvt report: " << error.what() << '\n';
+      exitCode = 1;
+    }
+  });
+}
+
+}  // namespace kvt

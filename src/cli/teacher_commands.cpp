@@ -1,0 +1,163 @@
+#include "cli/teacher_commands.h"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "cli/exercise_generator.h"
+#include "cli/material_sink.h"
+#include "cli/material_source.h"
+#include "cli/measurement_table.h"
+#include "cli/reference_materials.h"
+#include "cli/user_messages.h"
+#include "platform/charset.h"
+
+namespace kvt {
+
+namespace {
+
+// Runs a command body, turning its errors into a message and exit code 1.
+template <typename Body>
+int Guarded(const char* command, Body body) {
+  try {
+    body();
+    return 0;
+  } catch (const MaterialFileError& error) {
+    std::cerr << "kvt " << command << ": " << DescribeForUser(error) << '\n';
+  } catch (const CommandError& error) {
+    std::cerr << "kvt " << command << ": " << error.what() << '\n';
+  }
+  return 1;
+}
+
+std::string Shortest(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+void ListReferenceMaterials(std::ostream& out) {
+  for (const ReferenceMaterial& m : ReferenceMaterials()) {
+    out << m.id << ": " << m.name << " (" << m.model << ") eps_s " << Shortest(m.epsStatic) << ", eps_inf "
+        << Shortest(m.epsInfinity) << ", tau " << Shortest(m.tau) << " s, alpha " << Shortest(m.alpha) << ", beta "
+        << Shortest(m.beta) << "\n    source: " << m.source << '\n';
+  }
+}
+
+struct GenerateOptions {
+  std::string name;
+  std::string library;
+  bool list = false;
+  std::optional<std::string> epsStatic, epsInfinity, tau, alpha, beta, fMin, fMax, noise;
+  std::uint64_t seed = 1;
+  std::filesystem::path dataFile = "KVT.DAT";
+};
+
+std::optional<double> OptionalNumber(const char* option, const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return ParseOptionNumber(option, *text);
+}
+
+void RunGenerate(const GenerateOptions& o) {
+  if (o.list) {
+    ListReferenceMaterials(std::cout);
+    return;
+  }
+  if (o.name.empty()) throw CommandError("--name is needed");
+  GeneratorSpec spec;
+  if (!o.library.empty()) {
+    if (o.epsStatic || o.epsInfinity || o.tau || o.alpha || o.beta) {
+      throw CommandError("give either --material-library or the model's parameters, not both");
+    }
+    const ReferenceMaterial* m = FindReferenceMaterial(o.library);
+    if (m == nullptr) throw CommandError("no reference material \"" + o.library + "\" (see kvt generate --list)");
+    spec.model = {m->epsStatic, m->epsInfinity, m->tau, m->alpha, m->beta};
+  } else {
+    if (!o.epsStatic || !o.epsInfinity || !o.tau) {
+      throw CommandError("give --material-library ID, or --eps-static, --eps-infinity and --tau");
+    }
+    spec.model = {*OptionalNumber("--eps-static", o.epsStatic), *OptionalNumber("--eps-infinity", o.epsInfinity),
+                  *OptionalNumber("--tau", o.tau), OptionalNumber("--alpha", o.alpha).value_or(0.0),
+                  OptionalNumber("--beta", o.beta).value_or(1.0)};
+  }
+  if (o.fMin.has_value() != o.fMax.has_value()) throw CommandError("give both --f-min and --f-max, or neither");
+  spec.fMin = OptionalNumber("--f-min", o.fMin);
+  spec.fMax = OptionalNumber("--f-max", o.fMax);
+  spec.noise = OptionalNumber("--noise", o.noise).value_or(0.0);
+  spec.seed = o.seed;
+  const std::string name = MaterialNameFromUtf8(o.name);
+  const MaterialPoints rows = GenerateRows(spec);
+  const int k = AddMaterialToFile(o.dataFile, name, rows);
+  std::cout << o.dataFile.string() << ": material " << k << " \"" << o.name << "\" added\n";
+}
+
+struct ImportOptions {
+  std::filesystem::path table;
+  std::string name;
+  std::filesystem::path dataFile = "KVT.DAT";
+};
+
+void RunImport(const ImportOptions& o) {
+  std::ifstream in(o.table, std::ios::binary);
+  if (!in) throw CommandError(o.table.string() + ": cannot be read");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string name = MaterialNameFromUtf8(o.name);
+  const MaterialPoints rows = SelectLogSpacedRows(ParseMeasurementTable(text.str(), o.table.string()));
+  const int k = AddMaterialToFile(o.dataFile, name, rows);
+  std::cout << o.dataFile.string() << ": material " << k << " \"" << o.name << "\" added\n";
+}
+
+struct ExportOptions {
+  std::string material;
+  std::filesystem::path dataFile = "KVT.DAT";
+};
+
+void RunExport(const ExportOptions& o) {
+  const LoadedMaterial material = LoadMaterialFor(o.dataFile, o.material);
+  std::cout << "# material: " << Cp852ToUtf8(material.name) << '\n' << "f,eps_real,eps_imag\n";
+  for (const MeasurementPoint& p : material.points) {
+    std::cout << Shortest(p.f) << ',' << Shortest(p.epsReal) << ',' << Shortest(p.epsImag) << '\n';
+  }
+}
+
+}  // namespace
+
+void AddGenerateCommand(CLI::App& app, int& exitCode) {
+  auto o = std::make_shared<GenerateOptions>();
+  CLI::App* cmd = app.add_subcommand("generate", "Append a material of 20 rows computed from the model");
+  cmd->add_option("--name", o->name, "Name of the new material (at most 20 characters)");
+  cmd->add_option("--material-library", o->library, "A reference material (see --list)");
+  cmd->add_flag("--list", o->list, "List the reference materials with their sources");
+  cmd->add_option("--eps-static", o->epsStatic, "Static permittivity eps_s");
+  cmd->add_option("--eps-infinity", o->epsInfinity, "High-frequency permittivity eps_inf");
+  cmd->add_option("--tau", o->tau, "Relaxation time in seconds");
+  cmd->add_option("--alpha", o->alpha, "Havriliak-Negami alpha (default 0)");
+  cmd->add_option("--beta", o->beta, "Havriliak-Negami beta (default 1)");
+  cmd->add_option("--f-min", o->fMin, "Lowest frequency in Hz (default two decades below 1/(2 pi tau))");
+  cmd->add_option("--f-max", o->fMax, "Highest frequency in Hz (default two decades above)");
+  cmd->add_option("--noise", o->noise, "Relative Gaussian noise, e.g. 0.01");
+  cmd->add_option("--seed", o->seed, "Seed of the noise (default 1)");
+  cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
+  cmd->callback([o, &exitCode] { exitCode = Guarded("generate", [&] { RunGenerate(*o); }); });
+}
+
+void AddImportCommand(CLI::App& app, int& exitCode) {
+  auto o = std::make_shared<ImportOptions>();
+  CLI::App* cmd = app.add_subcommand("import", "Append a material from a measurement table (CSV)");
+  cmd->add_option("FILE", o->table, "Table of f, eps', eps'' rows")->required();
+  cmd->add_option("--name", o->name, "Name of the new material (at most 20 characters)")->required();
+  cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
+  cmd->callback([o, &exitCode] { exitCode = Guarded("import", [&] { RunImport(*o); }); });
+}
+
+void AddExportCommand(CLI::App& app, int& exitCode) {
+  auto o = std::make_shared<ExportOptions>();
+  CLI::App* cmd = app.add_subcommand("export", "Write a material as CSV on standard output");
+  cmd->add_option("--material", o->material, "Material number or exact name")->required();
+  cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
+  cmd->callback([o, &exitCode] { exitCode = Guarded("export", [&] { RunExport(*o); }); });
+}
+
+}  // namespace kvt

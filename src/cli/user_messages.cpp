@@ -1,0 +1,13 @@
+#include "cli/user_messages.h"
+
+#include "platform/charset.h"
+
+namespace kvt {
+
+std::string DescribeForUser(const MaterialFileError& error) {
+  std::string text = error.file().string();
+  if (error.line() > 0) text += ", line " + std::to_string(error.line());
+  return text + ": " + Cp852ToUtf8(error.cause());
+}
+
+}  // namespace kvt

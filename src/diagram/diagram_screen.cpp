@@ -1,0 +1,105 @@
+#include "diagram/diagram_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "diagram/axis_drawing.h"
+#include "diagram/diagram_layout.h"
+#include "platform/charset.h"
+
+namespace kvt {
+
+namespace {
+
+using namespace diagram_layout;
+
+constexpr PlotFrame kFrame{kFrameLeft, kFrameTop, kFrameRight, kFrameBottom};
+constexpr int kHorizontal = 0;
+constexpr std::uint8_t kAnswerYes = 'A', kAnswerNo = 'N';
+
+// Both layers set up the series alike and narrow it to the window.
+PlotContext SeriesOf(const PlotBuffer& buffer, const ValueWindow& window, int count) {
+  PlotContext plot = MakePlotContext(buffer, window, kFrame, count);
+  FindVisibleRange(plot, std::min(window.xLeft, window.xRight), std::max(window.xLeft, window.xRight));
+  return plot;
+}
+
+std::uint8_t UpperCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+int DiagramTitleX(std::string_view name) {
+  return kTitleCentreX - kTitleHalfCharWidth * static_cast<int>(name.size());
+}
+
+std::string ParameterText(std::string_view caption, double value) {
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, "%.*f", kParameterDecimals, value);
+  return std::string(caption) + buffer;
+}
+
+void DrawBaseLayer(GraphicsDevice& graphics, const PlotBuffer& buffer, const ValueWindow& window, int count,
+                   std::string_view name) {
+  const PlotContext plot = SeriesOf(buffer, window, count);
+
+  graphics.SetDrawColor(kTitleColour);
+  graphics.SelectFont(GraphicsDevice::kTrip, kHorizontal, kTitleFontSize);
+  graphics.DrawText(DiagramTitleX(name), kTitleY, name);
+
+  graphics.SetDrawColor(kFrameColour);
+  graphics.DrawRectangle(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom);
+  DrawAxes(graphics, window.xLeft, window.xRight, window.yBottom, window.yTop, kFrameLeft, kFrameRight,
+           kFrameBottom, kFrameTop, "ε'"_cp, "ε\""_cp);
+
+  graphics.SetDrawColor(kMeasuredColour);
+  PlotSeries(graphics, plot, plot.settings.markers, plot.settings.step);
+}
+
+void DrawOverlayLayer(GraphicsDevice& graphics, const PlotBuffer& buffer, const ValueWindow& window, int count,
+                      const HnParameters& parameters) {
+  const PlotContext plot = SeriesOf(buffer, window, count);
+
+  graphics.SetDrawColor(kParameterColour);
+  graphics.DrawText(kParameterX, kAlphaY, ParameterText("Alfa = ", parameters.alpha));
+  graphics.DrawText(kParameterX, kBetaY, ParameterText("Beta = ", parameters.beta));
+
+  graphics.SetDrawColor(kComputedColour);
+  PlotSeries(graphics, plot, plot.settings.markers, plot.settings.step);
+
+  graphics.SetDrawColor(kFrameColour);
+  graphics.DrawText(kComputedLegendX, kLegendTextY, "vypoctene hodnoty");
+  graphics.DrawText(kMeasuredLegendX, kLegendTextY, "namerene hodnoty");
+
+  // In the exclusive-or mode PlotSeries leaves; on the black below the frame
+  // the segments show in their own colours.
+  graphics.SetDrawColor(kMeasuredColour);
+  graphics.DrawLine(kMeasuredSegmentX1, kLegendSegmentY, kMeasuredSegmentX2, kLegendSegmentY);
+  graphics.SetDrawColor(kComputedColour);
+  graphics.DrawLine(kComputedSegmentX1, kLegendSegmentY, kComputedSegmentX2, kLegendSegmentY);
+
+  graphics.DrawText(kPromptX, kPromptY, "O.K. ? [A/N]");
+}
+
+bool AwaitFitAnswer(TextConsole& console) {
+  // Only a key pressed once the question is shown counts.
+  while (console.KeyAvailable()) console.GetKey();
+  for (;;) {
+    const std::uint8_t key = UpperCase(console.GetKey());
+    if (key == kAnswerYes) return true;
+    if (key == kAnswerNo) return false;
+  }
+}
+
+void DrawDiagram(ProgramState& state, Platform& platform, const PlotBuffer& buffer, const ValueWindow& window,
+                 int count, int materialIndex, DiagramLayer layer) {
+  if (layer == DiagramLayer::Base) {
+    const bool known = materialIndex >= 1 && materialIndex <= MaxMaterials;
+    DrawBaseLayer(platform.graphics, buffer, window, count,
+                  known ? std::string_view(state.MaterialNames[materialIndex]) : std::string_view());
+    return;
+  }
+  DrawOverlayLayer(platform.graphics, buffer, window, count, state.LastHnParameters);
+  state.FitAccepted = AwaitFitAnswer(platform.console);
+}
+
+}  // namespace kvt

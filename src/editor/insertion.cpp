@@ -1,0 +1,65 @@
+#include "editor/insertion.h"
+
+#include "editor/editor_keys.h"
+#include "editor/editor_screen.h"
+#include "editor/field_entry.h"
+#include "editor/message_boxes.h"
+#include "shell/toolkit.h"
+#include "store/material_file.h"
+
+namespace kvt {
+
+void InsertWhileBrowsing(EditorContext& editor) {
+  ProgramState& state = editor.state;
+  TextConsole& console = editor.console;
+  if (state.MaterialCount >= MaxMaterials) {
+    LimitWarning(editor, editor.n, editor.field, editor.row);
+    return;
+  }
+  if (editor.Modified) {
+    ReplaceMaterial(state, editor.n);
+    editor.Modified = false;
+  }
+  ShowEntryKeys(console);
+  InsertMaterial(editor);
+
+  editor.Modified = false;
+  editor.n = state.MaterialCount;
+  ShowPosition(state, console, editor.n);
+  // The Esc that ended the dialogue ends only the dialogue.
+  state.EscapePressed = false;
+  ShowBrowseKeys(console);
+  ClearEditorFields(console);
+  ShowMaterial(state, console, editor.n);
+  editor.field = kNameField;
+  editor.row = 1;
+  DrawMarker(console, editor.field, editor.row);
+}
+
+void InsertMaterial(EditorContext& editor) {
+  ProgramState& state = editor.state;
+  ClearEditorFields(editor.console);
+  ++state.MaterialCount;
+  if (NewMaterialDialog(editor, state.MaterialCount)) {
+    AppendMaterial(state, state.MaterialCount);
+  } else {
+    --state.MaterialCount;
+  }
+}
+
+void LimitWarning(EditorContext& editor, int n, int field, int row) {
+  TextConsole& console = editor.console;
+  DrawMessageBox(console, kLimitBox);
+  WaitForKey(console);
+  ReadKeyStroke(console);
+  DiscardWaitingKeys(console);
+
+  console.SetTextBackground(kBlack);
+  console.ClearTextWindow();
+  DrawEditorScreen(console);
+  WriteMaterialFields(editor.state, console, n);
+  ShowPosition(editor.state, console, n);
+  DrawMarker(console, field, row);
+}
+
+}  // namespace kvt

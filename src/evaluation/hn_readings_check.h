@@ -1,0 +1,30 @@
+// Whether SolveAlphaBeta and ComputeModelCurve have a defined result for the
+// readings of one evaluation, so that no undefined value is shown as a number.
+#pragma once
+
+#include "evaluation/hn_math.h"
+#include "evaluation/hn_types.h"
+#include "store/material.h"
+
+namespace kvt {
+
+// The first problem found, checked in this order.
+enum class ReadingsProblem {
+  None,                // both results are defined and finite
+  PointAtEpsInfinity,  // eps'1 = eps_inf and eps''1 = 0: no distance, no angle
+  RealAtEpsInfinity,   // eps'1 = eps_inf: the angle divides by zero
+  ZeroLoss,            // eps''1 = 0: angle 0, T divides by zero
+  LimitsNotOrdered,    // eps_s <= eps_inf (or not a number): no positive distance
+  NegativeTau,         // tau < 0: power of a negative base
+  NegativeFrequency,   // some row has f < 0: power of a negative base
+  NonFiniteResult,     // an intermediate, alpha, beta or a model point is not finite
+};
+
+// Checks the readings eps'1, eps''1 and tau against eps_s, eps_inf and the
+// rows, and runs both computations (model with the given pi) to see that
+// everything they produce is finite.
+ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1, double epsImag1,
+                                    double epsStatic, double epsInfinity, double tau,
+                                    double pi = SystemPi);
+
+}  // namespace kvt

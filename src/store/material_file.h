@@ -1,0 +1,53 @@
+// The operations on the data file (store.DataFile, "KVT.DAT" by default).
+// Each reads the file afresh and keeps nothing open. Every failing step throws
+// MaterialFileError, except the test MaterialFileMissing, whose answer it is.
+//
+// Each operation also comes with a FileSystem argument, through which tests
+// make its steps fail; without it the operation uses SystemFileSystem().
+#pragma once
+
+#include "store/file_system.h"
+#include "store/material.h"
+
+namespace kvt {
+
+// True when the data file cannot be opened for reading.
+bool MaterialFileMissing(const MaterialStore& store);
+bool MaterialFileMissing(const MaterialStore& store, FileSystem& files);
+
+// MaterialCount := the number of header lines, at most MaxMaterials (a file
+// with more is handled as holding its first 20); returns it.
+int CountMaterials(MaterialStore& store);
+int CountMaterials(MaterialStore& store, FileSystem& files);
+
+// MaterialNames 1, 2, ... := the names of the header lines in file order, at
+// most MaxMaterials; later entries keep what they held.
+void LoadMaterialNames(MaterialStore& store);
+void LoadMaterialNames(MaterialStore& store, FileSystem& files);
+
+// CurrentPoints := the 20 rows of material k (1 <= k <= header lines).
+void LoadMaterialPoints(MaterialStore& store, int k);
+void LoadMaterialPoints(MaterialStore& store, int k, FileSystem& files);
+
+// Appends MaterialNames[k] and CurrentPoints as the file's last material
+// (1 <= k <= MaxMaterials), after the readable content.
+void AppendMaterial(MaterialStore& store, int k);
+void AppendMaterial(MaterialStore& store, int k, FileSystem& files);
+
+// Rewrites the file with material k given by MaterialNames[k] and
+// CurrentPoints; k = 1 on any file, 2 <= k <= min(header lines, MaxMaterials).
+void ReplaceMaterial(MaterialStore& store, int k);
+void ReplaceMaterial(MaterialStore& store, int k, FileSystem& files);
+
+// Rewrites the file without material k (1 <= k <= header lines), then loads
+// MaterialNames from the new content (the freed last entry is not cleared).
+void DeleteMaterial(MaterialStore& store, int k);
+void DeleteMaterial(MaterialStore& store, int k, FileSystem& files);
+
+// Makes the data file exist and be empty. `exists` tells whether it is there
+// now; since the empty file replaces the old one in a single rename, the
+// result is the same either way.
+void CreateEmptyMaterialFile(MaterialStore& store, bool exists);
+void CreateEmptyMaterialFile(MaterialStore& store, bool exists, FileSystem& files);
+
+}  // namespace kvt

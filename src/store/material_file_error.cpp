@@ -1,0 +1,25 @@
+#include "store/material_file_error.h"
+
+#include <utility>
+
+namespace kvt {
+
+namespace {
+
+std::string Describe(const std::filesystem::path& file, int line, const std::string& cause) {
+  std::string text = file.string();
+  if (line > 0) text += ", line " + std::to_string(line);
+  return text + ": " + cause;
+}
+
+}  // namespace
+
+MaterialFileError::MaterialFileError(std::filesystem::path file, int line, std::string cause,
+                                     std::string fileText)
+    : std::runtime_error(Describe(file, line, cause)),
+      file_(std::move(file)),
+      line_(line),
+      cause_(std::move(cause)),
+      fileText_(std::move(fileText)) {}
+
+}  // namespace kvt

@@ -1,0 +1,34 @@
+// The one error the store reports: a failing file step or malformed content.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace kvt {
+
+// what() reads like
+//   KVT.DAT, line 23: "[Sklo]" is not a number
+// or, without a line (line() == 0),
+//   KVT.DAT: cannot open for reading: No such file or directory
+// Text taken from the file (cause(), and fileText() alone) is code page 852;
+// callers that print it convert cause() and put the parts together again.
+class MaterialFileError : public std::runtime_error {
+ public:
+  MaterialFileError(std::filesystem::path file, int line, std::string cause,
+                    std::string fileText = {});
+
+  const std::filesystem::path& file() const noexcept { return file_; }
+  int line() const noexcept { return line_; }
+  const std::string& cause() const noexcept { return cause_; }
+  // The offending text from the file, if the cause quotes one.
+  const std::string& fileText() const noexcept { return fileText_; }
+
+ private:
+  std::filesystem::path file_;
+  int line_;
+  std::string cause_;
+  std::string fileText_;
+};
+
+}  // namespace kvt

@@ -1,0 +1,67 @@
+// The data file's whole content as bytes in memory: what the readers find in
+// it and what the rewrites make of it. No file is touched here; `source` only
+// names the content in errors (MaterialFileError).
+//
+// The line rules are those of line_reader.h: content ends at Ctrl-Z, lines at
+// CR LF, CR or LF, and only a line's first 255 characters count.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/material.h"
+
+namespace kvt {
+
+struct Material {
+  std::string name;
+  MaterialPoints points;
+  friend bool operator==(const Material&, const Material&) = default;
+};
+
+// The number of header lines (lines holding "[").
+int CountHeaderLines(std::string_view bytes);
+
+// The names of the first `limit` header lines, in file order.
+std::vector<std::string> ReadMaterialNames(std::string_view bytes, int limit);
+
+// The 20 rows of material k: three numbers a row, read across blanks and line
+// ends, the rest of the row's line passed over; rows past the end of the
+// content read as 0. Throws MaterialFileError when there is no material k or
+// a run where a number belongs is not a valid number.
+MaterialPoints ReadMaterialPoints(std::string_view bytes, int k,
+                                  const std::filesystem::path& source);
+
+// Every material, as ReadMaterialNames and ReadMaterialPoints give them.
+std::vector<Material> ParseMaterialFile(std::string_view bytes,
+                                        const std::filesystem::path& source);
+
+// Throws MaterialFileError when the material could not be written and read
+// back as it is: a name holding CR, LF or Ctrl-Z, or a value that is not
+// finite or beyond RealMax. `k` only names the material in the message
+// (0: the new material).
+void CheckMaterialWritable(const Material& material, int k, const std::filesystem::path& source);
+
+// The content with material k replaced by `material` (21 lines, row_writer.h).
+// k = 1 works on any content, one without materials too, and drops what
+// stands before the first header line; k > 1 needs k header lines.
+std::string ReplaceMaterialInText(std::string_view bytes, int k, const Material& material,
+                                  const std::filesystem::path& source);
+
+// The content without material k (its header line and everything up to the
+// next header line); for k = 1 also without what stands before it.
+// Needs k header lines.
+std::string DeleteMaterialFromText(std::string_view bytes, int k,
+                                   const std::filesystem::path& source);
+
+// Both rewrites above give every kept line cut to 255 characters and ended by
+// CR LF, and drop the Ctrl-Z mark with all after it.
+
+// The readable content unchanged, a CR LF when its last line has no line
+// end, then `material`'s 21 lines. A Ctrl-Z mark and what follows are dropped.
+std::string AppendMaterialToText(std::string_view bytes, const Material& material,
+                                 const std::filesystem::path& source);
+
+}  // namespace kvt

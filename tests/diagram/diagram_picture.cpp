@@ -1,0 +1,54 @@
+// Draws the diagram of the fixture material into a PNG: the base layer, and
+// unless "base" is given, the overlay with a model that fits roughly.
+//   diagram_picture OUT.png [base]
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "diagram/diagram_fixture.h"
+#include "diagram/diagram_screen.h"
+#include "evaluation/hn_model.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
+#include "platform/platform.h"
+#include "platform/snapshot.h"
+#include "program_state.h"
+
+int main(int argc, char** argv) {
+  using namespace kvt;
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s OUT.png [base]\n", argv[0]);
+    return 2;
+  }
+  const bool baseOnly = argc > 2 && std::string(argv[2]) == "base";
+  try {
+    HeadlessBackend backend(ParseKeyScript("\"A\""), {});
+    Platform platform(backend);
+    ProgramState state;
+    state.MaterialNames[1] = "Polyvinylchlorid 20%";
+    state.CurrentPoints = test::FixtureRows();
+    for (FontImage font : {FontImage::GOTH, FontImage::SANS, FontImage::LITT, FontImage::TRIP}) {
+      platform.graphics.RegisterLinkedFont(font);
+    }
+    platform.graphics.OpenGraphics();
+    platform.graphics.ClearViewport();
+    const PlotBuffer measured = test::BufferOfRows(state.CurrentPoints);
+    const ValueWindow window = test::WindowAround(measured);
+    DrawDiagram(state, platform, measured, window, RowsPerMaterial, 1, DiagramLayer::Base);
+    if (baseOnly) {
+      platform.graphics.SetDrawColor(10);
+      platform.graphics.DrawText(600, 470, "Stiskni kl\xA0vesu");
+    } else {
+      state.LastHnParameters = {0.25, 0.55};
+      state.LastModelCurve = ComputeModelCurve(state.CurrentPoints, test::kFixtureEpsStatic,
+                                               test::kFixtureEpsInfinity, test::kFixtureTau, 0.25, 0.55);
+      const PlotBuffer computed = test::BufferOfModel(state.LastModelCurve);
+      DrawDiagram(state, platform, computed, window, RowsPerMaterial, 1, DiagramLayer::Overlay);
+    }
+    WriteFramebufferPng(platform.screen(), argv[1]);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,203 @@
+#include "diagram/diagram_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "diagram/axis_plan.h"
+#include "diagram/diagram_layout.h"
+#include "diagram/diagram_fixture.h"
+#include "evaluation/hn_model.h"
+#include "platform/fonts/fonts.h"
+#include "support/headless_run.h"
+
+namespace kvt {
+namespace {
+
+using test::HeadlessRun;
+namespace layout = diagram_layout;
+
+constexpr PlotFrame kFrame{70, 70, 639, 421};
+const std::string kTwentyCharacterName = "Polyvinylchlorid 20%";
+
+// A headless run with the fixture material loaded as material 1 and the
+// graphics mode entered, as the evaluation leaves it before a diagram.
+struct DiagramRun : HeadlessRun {
+  explicit DiagramRun(std::string_view keys = "") : HeadlessRun(keys) {
+    state.MaterialNames[1] = kTwentyCharacterName;
+    state.CurrentPoints = test::FixtureRows();
+    measured = test::BufferOfRows(state.CurrentPoints);
+    window = test::WindowAround(measured);
+    platform.graphics.RegisterLinkedFont(FontImage::TRIP);
+    platform.graphics.OpenGraphics();
+    platform.graphics.ClearViewport();
+  }
+  std::uint8_t Pixel(int x, int y) const { return platform.graphics.GetPixel(x, y); }
+  PlotBuffer measured;
+  ValueWindow window;
+};
+
+TEST(DiagramBaseLayer, FrameTicksAndMeasuredMarkers) {
+  DiagramRun run;
+  DrawDiagram(run.state, run.platform, run.measured, run.window, 20, 1, DiagramLayer::Base);
+  ASSERT_NEAR(run.window.xLeft, 2.825, 1e-6);
+  ASSERT_NEAR(run.window.xRight, 10.175, 1e-6);
+
+  for (const auto& [x, y] : {std::pair{70, 70}, {639, 70}, {70, 421}, {639, 421}, {355, 70}, {355, 421}, {70, 250},
+                             {639, 250}}) {
+    EXPECT_EQ(run.Pixel(x, y), 7) << "frame at (" << x << ", " << y << ")";
+  }
+  EXPECT_EQ(run.Pixel(69, 250), 0);
+  EXPECT_EQ(run.Pixel(355, 422), 0);
+
+  const AxisFrame axes{run.window.xLeft, run.window.xRight, run.window.yBottom, run.window.yTop, 70, 639, 421, 70};
+  const AxesPlan plan = PlanAxes(axes, "", "");
+  ASSERT_EQ(plan.x.tickCount, 15);
+  for (int t = 0; t < plan.x.tickCount; ++t) {
+    const AxisTick& tick = plan.x.ticks[static_cast<std::size_t>(t)];
+    for (int d = 0; d <= tick.length; ++d) {
+      EXPECT_EQ(run.Pixel(tick.position, 421 - d), 7) << "bottom tick at x " << tick.position;
+      EXPECT_EQ(run.Pixel(tick.position, 70 + d), 7) << "top tick at x " << tick.position;
+    }
+    EXPECT_EQ(run.Pixel(tick.position, 421 - tick.length - 1), 0) << "tick length at x " << tick.position;
+    EXPECT_EQ(run.Pixel(tick.position, 70 + tick.length + 1), 0) << "tick length at x " << tick.position;
+  }
+  for (int t = 0; t < plan.y.tickCount; ++t) {
+    const AxisTick& tick = plan.y.ticks[static_cast<std::size_t>(t)];
+    EXPECT_EQ(run.Pixel(70 + tick.length, tick.position), 7) << "left tick at y " << tick.position;
+    EXPECT_EQ(run.Pixel(639 - tick.length, tick.position), 7) << "right tick at y " << tick.position;
+    EXPECT_EQ(run.Pixel(70 + tick.length + 1, tick.position), 0) << "left tick at y " << tick.position;
+  }
+
+  const PlotContext plot = MakePlotContext(run.measured, run.window, kFrame, 20);
+  for (int i = 1; i <= 20; ++i) {
+    const int x = PlotMapX(plot, run.measured.X[i]);
+    const int y = PlotMapY(plot, run.measured.Y[i]);
+    EXPECT_EQ(run.Pixel(x + 1, y), 12) << "marker of point " << i;
+    EXPECT_EQ(run.Pixel(x, y - 1), 12) << "marker of point " << i;
+  }
+}
+
+TEST(DiagramBaseLayer, LeavesTheTextSettingsTheOverlayUses) {
+  DiagramRun run;
+  DrawDiagram(run.state, run.platform, run.measured, run.window, 20, 1, DiagramLayer::Base);
+  const GraphicsDevice& g = run.platform.graphics;
+  EXPECT_EQ(g.DrawColor(), 12);
+  EXPECT_EQ(g.CurrentFont(), GraphicsDevice::kDefaultFont);
+  EXPECT_EQ(g.CurrentDirection(), 0);
+  EXPECT_EQ(g.CurrentSize(), 1);
+  EXPECT_EQ(g.CurrentHorizontalAlignment(), HorizontalAlignment::Right);
+  EXPECT_EQ(g.CurrentVerticalAlignment(), VerticalAlignment::Centre);
+  run.platform.graphics.DrawLine(5, 475, 5, 475);
+  run.platform.graphics.DrawLine(5, 475, 5, 475);
+  EXPECT_EQ(run.Pixel(5, 475), 0) << "the line mode is exclusive-or";
+}
+
+TEST(DiagramBaseLayer, TitleOfTwentyCharactersStartsAt160) {
+  EXPECT_EQ(DiagramTitleX(kTwentyCharacterName), 160);
+  EXPECT_EQ(DiagramTitleX("PVC"), 296);
+  DiagramRun run;
+  DrawDiagram(run.state, run.platform, run.measured, run.window, 20, 1, DiagramLayer::Base);
+  int leftmost = Screen::Width;
+  for (int y = 0; y < 70; ++y) {
+    for (int x = 0; x < Screen::Width; ++x) {
+      if (run.Pixel(x, y) != 0) {
+        EXPECT_EQ(run.Pixel(x, y), 14) << "the title is yellow";
+        leftmost = std::min(leftmost, x);
+      }
+    }
+  }
+  EXPECT_GE(leftmost, 160);
+  if (StrokedFont(GraphicsDevice::kTrip)->glyphs[static_cast<unsigned char>('P')].count > 0) {
+    EXPECT_LE(leftmost, 164) << "the P stands at the start";
+  }
+}
+
+TEST(DiagramOverlayLayer, AddsComputedPointsLegendAndAnswer) {
+  DiagramRun run("snap question \"a\"");
+  DrawDiagram(run.state, run.platform, run.measured, run.window, 20, 1, DiagramLayer::Base);
+  const ModelCurve curve = ComputeModelCurve(run.state.CurrentPoints, test::kFixtureEpsStatic,
+                                             test::kFixtureEpsInfinity, 1.1e-3, 0.25, 0.5);
+  const PlotBuffer computed = test::BufferOfModel(curve);
+  run.state.LastHnParameters = {0.25, -0.5};
+  DrawDiagram(run.state, run.platform, computed, run.window, 20, 1, DiagramLayer::Overlay);
+  EXPECT_TRUE(run.state.FitAccepted);
+
+  const Screen& shown = run.Snap("question");
+  EXPECT_EQ(shown.mode, DisplayMode::Graphics);
+  const PlotContext plot = MakePlotContext(computed, run.window, kFrame, 20);
+  for (int i = 1; i <= 20; ++i) {
+    const int x = PlotMapX(plot, computed.X[i]);
+    const int y = PlotMapY(plot, computed.Y[i]);
+    if (x <= 70 || x >= 639 || y <= 70 || y >= 421) continue;
+    EXPECT_EQ(shown.pixels[static_cast<std::size_t>(y * 640 + x + 1)], 10) << "computed marker " << i;
+  }
+  int red = 0;
+  for (std::uint8_t p : shown.pixels) red += p == 12;
+  EXPECT_GT(red, 0) << "the measured points stay";
+
+  // "Alfa = 0.250" and "Beta = -0.500" in white, right-aligned on x = 600.
+  for (const auto& [top, characters] : {std::pair{16, 12}, std::pair{36, 13}}) {
+    int leftmost = Screen::Width, rightmost = -1;
+    for (int y = top; y < top + 8; ++y) {
+      for (int x = 0; x < Screen::Width; ++x) {
+        if (run.Pixel(x, y) != 15) continue;
+        leftmost = std::min(leftmost, x);
+        rightmost = std::max(rightmost, x);
+      }
+    }
+    EXPECT_GE(leftmost, 600 - 8 * characters) << "row " << top;
+    EXPECT_LE(leftmost, 600 - 8 * characters + 3) << "row " << top;
+    EXPECT_LE(rightmost, 599) << "row " << top;
+    EXPECT_GE(rightmost, 595) << "row " << top;
+  }
+  for (int x = 50; x <= 60; ++x) EXPECT_EQ(run.Pixel(x, 463), 10) << "green segment at x " << x;
+  for (int x = 250; x <= 260; ++x) EXPECT_EQ(run.Pixel(x, 463), 12) << "red segment at x " << x;
+  for (int x : {49, 61, 249, 261}) EXPECT_EQ(run.Pixel(x, 463), 0) << "x " << x;
+  EXPECT_EQ(run.platform.graphics.DrawColor(), 10);
+}
+
+TEST(DiagramOverlayLayer, ParameterTexts) {
+  EXPECT_EQ(ParameterText("Alfa = ", 0.5), "Alfa = 0.500");
+  EXPECT_EQ(ParameterText("Beta = ", -0.25), "Beta = -0.250");
+  EXPECT_EQ(ParameterText("Alfa = ", 0.3), "Alfa = 0.300");
+}
+
+struct AnswerCase {
+  const char* name;
+  const char* keys;
+  bool accepted;
+  bool keysLeft;
+};
+
+class FitAnswer : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(FitAnswer, OnlyAOrNAnswers) {
+  const AnswerCase& c = GetParam();
+  HeadlessRun run(c.keys);
+  run.state.FitAccepted = !c.accepted;
+  EXPECT_EQ(AwaitFitAnswer(run.platform.console), c.accepted);
+  EXPECT_EQ(!run.backend.scriptUsedUp() || run.platform.console.KeyAvailable(), c.keysLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FitAnswer,
+    ::testing::Values(AnswerCase{"UpperA", "\"A\"", true, false}, AnswerCase{"LowerA", "\"a\"", true, false},
+                      AnswerCase{"UpperN", "\"N\"", false, false}, AnswerCase{"LowerN", "\"n\"", false, false},
+                      AnswerCase{"OthersIgnored", "Esc Enter Up Down \"x\" Space \"n\"", false, false},
+                      AnswerCase{"F7IsA", "F7", true, false},
+                      AnswerCase{"FirstAnswerCounts", "\"N\" \"A\"", false, true},
+                      AnswerCase{"TypedAheadIsDiscarded", "{ \"a\" F7 } \"N\"", false, false},
+                      AnswerCase{"TypedAheadNoAnswer", "{ \"n\" } Esc \"A\"", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DrawDiagram, OverlaySetsFitAcceptedFromTheAnswer) {
+  DiagramRun run("\"n\"");
+  run.state.FitAccepted = true;
+  DrawDiagram(run.state, run.platform, run.measured, run.window, 20, 1, DiagramLayer::Base);
+  DrawDiagram(run.state, run.platform, run.measured, run.window, 20, 1, DiagramLayer::Overlay);
+  EXPECT_FALSE(run.state.FitAccepted);
+}
+
+}  // namespace
+}  // namespace kvt

@@ -1,0 +1,56 @@
+// The windows of values the evaluation's two diagrams show.
+#include <gtest/gtest.h>
+
+#include "evaluation/evaluation_diagrams.h"
+#include "evaluation/evaluation_dialogue_fixture.h"
+
+namespace kvt {
+namespace {
+
+void ExpectWindow(const ValueWindow& w, double xLeft, double xRight, double yBottom, double yTop) {
+  EXPECT_DOUBLE_EQ(w.xLeft, xLeft);
+  EXPECT_DOUBLE_EQ(w.xRight, xRight);
+  EXPECT_DOUBLE_EQ(w.yBottom, yBottom);
+  EXPECT_DOUBLE_EQ(w.yTop, yTop);
+}
+
+TEST(FormValueWindow, AddsAFortiethAcrossAndATwentiethUpAndDown) {
+  ExpectWindow(FormValueWindow({3.0, 10.0, 0.0, 2.0}), 2.825, 10.175, -0.1, 2.1);
+  ExpectWindow(FormValueWindow({-4.0, 4.0, -1.0, 1.0}), -4.2, 4.2, -1.1, 1.1);
+}
+
+TEST(FormValueWindow, ZeroRangeBecomesTwoUnitsWide) {
+  ExpectWindow(FormValueWindow({3.0, 10.0, 0.0, 0.0}), 2.825, 10.175, -1.0, 1.0);
+  ExpectWindow(FormValueWindow({5.0, 5.0, 0.5, 2.5}), 4.0, 6.0, 0.4, 2.6);
+}
+
+TEST(ValueExtremes, OfTheFloatBufferAndWidenedByTheModel) {
+  MaterialPoints rows = test::FixtureRows();
+  rows[7].epsReal = 2.1004;
+  PlotBuffer buffer;
+  FillPlotBuffer(buffer, rows);
+  EXPECT_EQ(buffer.X[7], 2.1004f) << "the buffer holds 32-bit floats";
+  const ValueExtremes measured = ExtremesOf(buffer, RowsPerMaterial);
+  EXPECT_EQ(measured.xMin, static_cast<double>(2.1004f));
+  EXPECT_EQ(measured.xMax, 10.0);
+
+  ModelCurve inside;
+  for (ModelPoint& p : inside) p = {5.0, 1.0};
+  const ValueExtremes same = WidenedByModel(measured, inside);
+  EXPECT_EQ(same.xMin, measured.xMin);
+  EXPECT_EQ(same.xMax, measured.xMax);
+  EXPECT_EQ(same.yMin, measured.yMin);
+  EXPECT_EQ(same.yMax, measured.yMax);
+
+  ModelCurve beyond = inside;
+  beyond[3] = {11.5, -0.25};
+  beyond[9] = {1.25, 3.5};
+  const ValueExtremes wider = WidenedByModel(measured, beyond);
+  EXPECT_EQ(wider.xMin, 1.25);
+  EXPECT_EQ(wider.xMax, 11.5);
+  EXPECT_EQ(wider.yMin, -0.25);
+  EXPECT_EQ(wider.yMax, 3.5);
+}
+
+}  // namespace
+}  // namespace kvt
