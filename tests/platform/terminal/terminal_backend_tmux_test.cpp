@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -137,6 +139,40 @@ TEST_F(TerminalBackendInTmux, ASmallTerminalShowsAMessageAndDropsKeysUntilItGrow
   EXPECT_EQ(pane.Cells()[11][35].background, Rgb(170, 0, 170)) << "the bar is still on the first item";
   pane.SendKeys("Escape");
   ASSERT_TRUE(pane.WaitForText("exit 0")) << pane.TextWithHistory();
+}
+
+// A data file whose first material's name holds what a terminal would act
+// on: reset (ESC c), a line-drawing character set (ESC ( 0), the start of a
+// device control string (ESC P), shift out, bell, an 8-bit CSI, backspace.
+void WriteHostileDataFile(const std::filesystem::path& file) {
+  std::string rows;
+  for (int i = 1; i <= 20; ++i) {
+    rows += std::to_string(i * 1000) + " " + std::to_string(80 - i) + ".5 " + std::to_string(i) + ".25\r\n";
+  }
+  std::ofstream(file, std::ios::binary) << "[A\x1b" "c\x1b(0\x1bP\x0e\x07\x9b" "2J\x08Z]\r\n" << rows << "[Voda]\r\n" << rows;
+}
+
+TEST_F(TerminalBackendInTmux, AMaterialNameWithControlBytesShowsAsGlyphsAndLeavesTheTerminalAlone) {
+  WriteHostileDataFile(folder.path() / "KVT.DAT");
+  TmuxPane pane(folder.path(), InPane(Kvt()), 80, 25);
+  ASSERT_TRUE(pane.WaitForText("Ukončení programu")) << pane.TextWithHistory();
+  const std::string before = pane.Format("#{pane_title}");
+  pane.SendKeys("Down Enter");  // the evaluation's list of materials
+  ASSERT_TRUE(pane.WaitForText("Voda")) << pane.TextWithHistory();
+
+  const std::string shown = "A←c←(0←P♫•Ť2J◘Z";
+  const std::string text = pane.Text();
+  EXPECT_NE(text.find("  " + shown + "       ║"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Voda          "), std::string::npos) << "no character set switched: " << text;
+  EXPECT_NE(text.find("╚═══════  Havriliakův-Negamiho model"), std::string::npos) << "nothing erased: " << text;
+  EXPECT_EQ(pane.Format("#{alternate_on} #{keypad_cursor_flag} #{pane_title}"), "1 1 " + before)
+      << "no reset reached the terminal";
+
+  pane.SendKeys("Escape");
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return pane.Text().find("Voda") == std::string::npos; }));
+  pane.SendKeys("Escape");
+  ASSERT_TRUE(pane.WaitForText("exit 0")) << pane.TextWithHistory();
+  ExpectTerminalRestored(pane);
 }
 
 TEST_F(TerminalBackendInTmux, ControlBytesInCellsShowAsGlyphsAndLeaveTheTerminalAlone) {
