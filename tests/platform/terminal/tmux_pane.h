@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -114,8 +115,13 @@ class TmuxPane {
                               "set -g default-terminal xterm-256color\n";
     Tmux("new-session -d -s kvt -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c " +
          Quote(folder.string()) + ' ' + Quote(command));
+    socketPath_ = Format("#{socket_path}");
   }
-  ~TmuxPane() { Tmux("kill-server"); }
+  ~TmuxPane() {
+    Tmux("kill-server");
+    std::error_code ignored;
+    if (!socketPath_.empty()) std::filesystem::remove(socketPath_, ignored);
+  }
   TmuxPane(const TmuxPane&) = delete;
   TmuxPane& operator=(const TmuxPane&) = delete;
 
@@ -188,6 +194,7 @@ class TmuxPane {
 
   std::string socket_;
   std::filesystem::path config_;
+  std::filesystem::path socketPath_;
   int columns_;
   int rows_;
 };
