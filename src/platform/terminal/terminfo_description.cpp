@@ -1,5 +1,6 @@
 #include "platform/terminal/terminfo_description.h"
 
+#include <cctype>
 #include <stdexcept>
 #include <utility>
 
@@ -9,10 +10,29 @@
 namespace kvt {
 
 namespace {
+// The string without terminfo's delay marks ("$<5>", "$<2*/>"): they ask the
+// writer to wait, and sent as they are they would show as text.
+std::string WithoutPadding(std::string text) {
+  std::size_t at = 0;
+  while ((at = text.find("$<", at)) != std::string::npos) {
+    std::size_t end = at + 2;
+    while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) != 0 || text[end] == '.' ||
+                                 text[end] == '*' || text[end] == '/')) {
+      ++end;
+    }
+    if (end < text.size() && text[end] == '>' && end > at + 2) {
+      text.erase(at, end + 1 - at);
+    } else {
+      at += 2;
+    }
+  }
+  return text;
+}
+
 std::string StringCapability(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
+  return WithoutPadding(value);
 }
 
 bool Flag(const char* name) { return tigetflag(name) > 0; }
@@ -58,6 +78,10 @@ TerminalDescription DescribeTerminal(const std::string& term, int fd, bool direc
   if (setupterm(term.c_str(), fd, &error) != 0 || error != 1) {
     throw std::runtime_error("the terminal type '" + term + "' is not in the terminfo database");
   }
+  // Everything needed is copied out; tiparm needs no terminal loaded.
+  struct LoadedTerminal {
+    ~LoadedTerminal() { del_curterm(cur_term); }
+  } release;
   const std::string cursorAddress = StringCapability("cup");
   if (cursorAddress.empty()) throw std::runtime_error("the terminal '" + term + "' cannot move its cursor");
 
