@@ -39,19 +39,35 @@ std::runtime_error CannotOpen(const std::string& why) {
   return std::runtime_error("the window cannot be opened: " + why);
 }
 
+// SDL falls back to drivers that show nothing when no display answers; a
+// window there would wait unseen, unless such a driver was asked for by name.
+bool DriverShowsNothing() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return true;
+  const bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                         std::strcmp(driver, "evdev") == 0;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return invisible && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0);
+}
+
 }  // namespace
 
 bool WindowDisplayAvailable() {
   if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool shows = !DriverShowsNothing();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
+  return shows;
 }
 
 WindowBackend::WindowBackend(WindowOptions options) : options_(std::move(options)), shown_(std::make_unique<Screen>()) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw CannotOpen(SDL_GetError());
+  if (DriverShowsNothing()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw CannotOpen("no display answers");
+  }
 
   WindowSize size;
   if (options_.size) {
