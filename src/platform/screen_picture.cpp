@@ -17,43 +17,68 @@ namespace kvt {
 
 namespace {
 
-void RenderText(const Screen& screen, bool cursorOn, const BitmapFont& font, ScreenPicture& picture) {
-  std::array<std::uint32_t, 16> colours{};
-  for (int i = 0; i < 16; ++i) colours[static_cast<std::size_t>(i)] = PackRgb(TextColor(i));
-
-  // Font row for each scan line of the cell, should the font be shorter than it.
-  std::array<int, kCellHeight> fontRow{};
-  for (int y = 0; y < kCellHeight; ++y) fontRow[static_cast<std::size_t>(y)] = y * font.height / kCellHeight;
-
-  const auto width = static_cast<std::size_t>(picture.width);
-  for (int row = 0; row < Screen::Rows; ++row) {
-    for (int column = 0; column < Screen::Columns; ++column) {
-      const std::uint8_t code = screen.character(column, row);
-      const std::uint8_t attribute = screen.attribute(column, row);
-      const std::uint32_t fg = colours[attribute & 0x0F];
-      const std::uint32_t bg = colours[attribute >> 4];
-      std::uint32_t* out = picture.pixels.data() + static_cast<std::size_t>(row * kCellHeight) * width +
-                           static_cast<std::size_t>(column * kCellWidth);
-      for (int y = 0; y < kCellHeight; ++y, out += width) {
-        const std::uint8_t bits = font.row(code, fontRow[static_cast<std::size_t>(y)]);
-        for (int x = 0; x < kCellWidth; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
+// For each row byte, a full mask for every lit pixel, so a glyph row is drawn
+// without a branch per pixel.
+struct RowMasks {
+  std::array<std::array<std::uint32_t, kCellWidth>, 256> masks{};
+  RowMasks() {
+    for (int bits = 0; bits < 256; ++bits) {
+      for (int x = 0; x < kCellWidth; ++x) {
+        masks[static_cast<std::size_t>(bits)][static_cast<std::size_t>(x)] = (bits & (0x80 >> x)) ? 0xFFFFFFFFu : 0u;
       }
     }
   }
+};
+const RowMasks kRowMasks;
 
-  if (!cursorOn || !screen.cursorVisible()) return;
-  if (screen.cursorColumn < 0 || screen.cursorColumn >= Screen::Columns || screen.cursorRow < 0 ||
-      screen.cursorRow >= Screen::Rows) {
-    return;
+struct TextColours {
+  std::array<std::uint32_t, 16> packed{};
+  TextColours() {
+    for (int i = 0; i < 16; ++i) packed[static_cast<std::size_t>(i)] = PackRgb(TextColor(i));
   }
+};
+const TextColours kTextColours;
+
+std::uint32_t* CellOrigin(ScreenPicture& picture, int column, int row) {
+  return picture.pixels.data() + static_cast<std::size_t>(row * kCellHeight) * static_cast<std::size_t>(picture.width) +
+         static_cast<std::size_t>(column * kCellWidth);
+}
+
+void DrawCell(const Screen& screen, int column, int row, const BitmapFont& font, ScreenPicture& picture) {
+  const std::uint8_t code = screen.character(column, row);
+  const std::uint8_t attribute = screen.attribute(column, row);
+  const std::uint32_t fg = kTextColours.packed[attribute & 0x0F];
+  const std::uint32_t bg = kTextColours.packed[attribute >> 4];
+  const std::uint32_t flip = fg ^ bg;
+  const auto width = static_cast<std::size_t>(picture.width);
+  std::uint32_t* out = CellOrigin(picture, column, row);
+  for (int y = 0; y < kCellHeight; ++y, out += width) {
+    // A font shorter than the cell is stretched over it.
+    const auto& mask = kRowMasks.masks[font.row(code, y * font.height / kCellHeight)];
+    for (int x = 0; x < kCellWidth; ++x) out[x] = bg ^ (flip & mask[static_cast<std::size_t>(x)]);
+  }
+}
+
+bool CursorOnScreen(const Screen& screen) {
+  return screen.cursorVisible() && screen.cursorColumn >= 0 && screen.cursorColumn < Screen::Columns &&
+         screen.cursorRow >= 0 && screen.cursorRow < Screen::Rows;
+}
+
+void DrawCursor(const Screen& screen, ScreenPicture& picture) {
   const CursorLines lines = CursorScanLines(screen.cursorFirstLine, screen.cursorLastLine);
-  const std::uint32_t fg = colours[screen.attribute(screen.cursorColumn, screen.cursorRow) & 0x0F];
-  for (int y = lines.first; y <= lines.last; ++y) {
-    std::uint32_t* out = picture.pixels.data() +
-                         static_cast<std::size_t>(screen.cursorRow * kCellHeight + y) * width +
-                         static_cast<std::size_t>(screen.cursorColumn * kCellWidth);
+  const std::uint32_t fg = kTextColours.packed[screen.attribute(screen.cursorColumn, screen.cursorRow) & 0x0F];
+  const auto width = static_cast<std::size_t>(picture.width);
+  std::uint32_t* out = CellOrigin(picture, screen.cursorColumn, screen.cursorRow) + static_cast<std::size_t>(lines.first) * width;
+  for (int y = lines.first; y <= lines.last; ++y, out += width) {
     for (int x = 0; x < kCellWidth; ++x) out[x] = fg;
   }
+}
+
+void RenderText(const Screen& screen, bool cursorOn, const BitmapFont& font, ScreenPicture& picture) {
+  for (int row = 0; row < Screen::Rows; ++row) {
+    for (int column = 0; column < Screen::Columns; ++column) DrawCell(screen, column, row, font, picture);
+  }
+  if (cursorOn && CursorOnScreen(screen)) DrawCursor(screen, picture);
 }
 
 void RenderGraphics(const Screen& screen, ScreenPicture& picture) {
@@ -82,6 +107,16 @@ void RenderScreen(const Screen& screen, bool cursorOn, ScreenPicture& picture, c
   } else {
     RenderGraphics(screen, picture);
   }
+}
+
+std::optional<CellRect> RenderCursorCell(const Screen& screen, bool cursorOn, ScreenPicture& picture) {
+  if (screen.mode != DisplayMode::Text || picture.width != kTextPictureWidth ||
+      picture.height != kTextPictureHeight || !CursorOnScreen(screen)) {
+    return std::nullopt;
+  }
+  DrawCell(screen, screen.cursorColumn, screen.cursorRow, TextModeFont(), picture);
+  if (cursorOn) DrawCursor(screen, picture);
+  return CellRect{screen.cursorColumn * kCellWidth, screen.cursorRow * kCellHeight, kCellWidth, kCellHeight};
 }
 
 ScreenPicture RenderScreen(const Screen& screen, bool cursorOn) {
@@ -132,8 +167,12 @@ std::string ScreenshotFileName(std::time_t when, int suffix) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   std::string name = std::string("kvt-") + stamp;
-  if (suffix > 0) name += "-" + std::to_string(suffix);
-  return name + ".png";
+  if (suffix > 0) {
+    name += '-';
+    name += std::to_string(suffix);
+  }
+  name += ".png";
+  return name;
 }
 
 std::filesystem::path SaveScreenshot(const ScreenPicture& picture, const std::filesystem::path& folder,

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,14 @@ constexpr CursorLines CursorScanLines(int firstLine, int lastLine) {
 void RenderScreen(const Screen& screen, bool cursorOn, ScreenPicture& picture, const BitmapFont& font);
 void RenderScreen(const Screen& screen, bool cursorOn, ScreenPicture& picture);
 ScreenPicture RenderScreen(const Screen& screen, bool cursorOn);
+
+// Redraws only the cursor's cell of a text picture that RenderScreen drew
+// from this screen, with the cursor on or off, for the blink. Returns the
+// pixels it changed; nothing when there is no cursor to draw.
+struct CellRect {
+  int x, y, width, height;
+};
+std::optional<CellRect> RenderCursorCell(const Screen& screen, bool cursorOn, ScreenPicture& picture);
 
 // The colour of the border around the picture: the border colour's palette
 // entry in graphics mode, its standard colour in text mode.

@@ -116,6 +116,28 @@ TEST(RenderScreen, CursorIsDrawnInItsShapeOnlyWhileVisibleAndOn) {
   }
 }
 
+TEST(RenderCursorCell, BlinksTheCursorCellToWhatAWholeRenderingGives) {
+  Screen screen;
+  for (int i = 0; i < Screen::Columns * Screen::Rows; ++i) {
+    screen.cells[static_cast<std::size_t>(2 * i)] = static_cast<std::uint8_t>(0x21 + i % 90);
+    screen.cells[static_cast<std::size_t>(2 * i + 1)] = static_cast<std::uint8_t>(i % 256);
+  }
+  screen.cursorColumn = 79;
+  screen.cursorRow = 24;
+  ScreenPicture picture = RenderScreen(screen, true);
+  const auto cell = RenderCursorCell(screen, false, picture);
+  ASSERT_TRUE(cell.has_value());
+  EXPECT_EQ(cell->x, 79 * 8);
+  EXPECT_EQ(cell->y, 24 * 16);
+  EXPECT_TRUE(picture.pixels == RenderScreen(screen, false).pixels);
+  RenderCursorCell(screen, true, picture);
+  EXPECT_TRUE(picture.pixels == RenderScreen(screen, true).pixels);
+
+  screen.cursorFirstLine = 6;  // hidden: nothing to blink
+  screen.cursorLastLine = 0;
+  EXPECT_FALSE(RenderCursorCell(screen, true, picture).has_value());
+}
+
 TEST(RenderScreen, GraphicsShowsThePaletteWithColourZeroAsTheBackground) {
   Screen screen;
   screen.mode = DisplayMode::Graphics;

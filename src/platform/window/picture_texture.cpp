@@ -25,4 +25,16 @@ void PictureTexture::Upload(const ScreenPicture& picture) {
   SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * 4);
 }
 
+void PictureTexture::UploadPart(const ScreenPicture& picture, const CellRect& part) {
+  if (texture_ == nullptr || width_ != picture.width || height_ != picture.height) {
+    Upload(picture);
+    return;
+  }
+  const SDL_Rect rect{part.x, part.y, part.width, part.height};
+  const std::uint32_t* first =
+      picture.pixels.data() + static_cast<std::size_t>(part.y) * static_cast<std::size_t>(picture.width) +
+      static_cast<std::size_t>(part.x);
+  SDL_UpdateTexture(texture_, &rect, first, picture.width * 4);
+}
+
 }  // namespace kvt

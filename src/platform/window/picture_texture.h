@@ -19,6 +19,8 @@ class PictureTexture {
 
   // Throws std::runtime_error when the renderer cannot make the texture.
   void Upload(const ScreenPicture& picture);
+  // Uploads only those pixels of a picture already uploaded whole.
+  void UploadPart(const ScreenPicture& picture, const CellRect& part);
   SDL_Texture* texture() const { return texture_; }
 
  private:

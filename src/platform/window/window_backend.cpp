@@ -33,6 +33,35 @@ bool LooksTheSame(const Screen& a, const Screen& b) {
 
 bool CursorBlinks(const Screen& screen) { return screen.mode == DisplayMode::Text && screen.cursorVisible(); }
 
+// Whether the renderer draws through OpenGL done in software (a virtual X
+// server, a machine without a graphics driver). Each frame costs a lot of CPU
+// there; SDL's own software renderer costs little for a picture this small.
+bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (name == nullptr) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (std::strstr(name, soft) != nullptr) return true;
+  }
+  return false;
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  // A renderer the user picked by name is kept.
+  if (renderer == nullptr || std::getenv("SDL_RENDER_DRIVER") != nullptr || !IsSoftwareOpenGl(renderer)) {
+    return renderer;
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 SDL_Rect ToSdl(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
 
 std::runtime_error CannotOpen(const std::string& why) {
@@ -79,7 +108,7 @@ WindowBackend::WindowBackend(WindowOptions options) : options_(std::move(options
   }
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (window_ != nullptr) renderer_ = CreateRenderer(window_);
   if (renderer_ == nullptr) {
     const std::string why = SDL_GetError();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -173,7 +202,12 @@ void WindowBackend::BlinkIfDue() {
   if (MillisecondsToBlink() != 0) return;
   cursorOn_ = !cursorOn_;
   nextBlink_ = SDL_GetTicks64() + kCursorBlinkMilliseconds;
-  Render();
+  if (const auto cell = RenderCursorCell(*shown_, cursorOn_, picture_)) {
+    texture_->UploadPart(picture_, *cell);
+    redraw_ = true;
+  } else {
+    Render();
+  }
 }
 
 void WindowBackend::ThrowIfClosed() const {

@@ -64,7 +64,17 @@ Child StartKvt(const std::vector<std::string>& args, const std::vector<std::stri
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, child.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  const int failed = posix_spawn(&child.pid, kKvt.c_str(), &actions, nullptr, argv.data(), envp.data());
+  // A shell may have left the termination signals ignored; kvt gets them as a user's would.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGTERM);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  const int failed = posix_spawn(&child.pid, kKvt.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) child.pid = -1;
   return child;
@@ -129,12 +139,12 @@ TEST_F(KvtWindowRun, WithoutADisplayOrTerminalItSaysSo) {
 }
 
 TEST_F(KvtWindowRun, EndsAtOnceWithCodeZeroWhenTheWindowIsToldToQuit) {
-  // SDL turns an interrupt into the same quit request as closing the window.
+  // SDL turns a termination signal into the same quit request as closing the window.
   const Child child = StartKvt({"--backend", "window"}, {"SDL_VIDEODRIVER=offscreen"}, folder_);
   ASSERT_GT(child.pid, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   ASSERT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "kvt ended by itself: " << ReadFile(child.errors);
-  kill(child.pid, SIGINT);
+  kill(child.pid, SIGTERM);
   EXPECT_EQ(WaitForExit(child, std::chrono::seconds(3)), 0) << ReadFile(child.errors);
   EXPECT_EQ(ReadFile(child.errors), "");
 }
