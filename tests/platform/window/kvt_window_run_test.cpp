@@ -140,7 +140,12 @@ TEST_F(KvtWindowRun, WithoutADisplayOrTerminalItSaysSo) {
 
 TEST_F(KvtWindowRun, EndsAtOnceWithCodeZeroWhenTheWindowIsToldToQuit) {
   // SDL turns a termination signal into the same quit request as closing the window.
-  const Child child = StartKvt({"--backend", "window"}, {"SDL_VIDEODRIVER=offscreen"}, folder_);
+  std::vector<std::string> environment{"SDL_VIDEODRIVER=offscreen"};
+#if defined(__SANITIZE_ADDRESS__)
+  // The leaks of the OpenGL drivers SDL loads would turn the exit code.
+  environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
+  const Child child = StartKvt({"--backend", "window"}, environment, folder_);
   ASSERT_GT(child.pid, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   ASSERT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "kvt ended by itself: " << ReadFile(child.errors);

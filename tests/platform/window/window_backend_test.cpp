@@ -33,6 +33,18 @@ const bool kDriverChosen = [] {
   return true;
 }();
 
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's OpenGL drivers leak and are unloaded before the leak report could
+// name them, so sanitized runs keep to SDL's own renderer; the leaks of the X
+// and D-Bus client libraries are theirs.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libX11.so\n"; }
+const bool kSoftwareRenderer = [] {
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+  return true;
+}();
+#endif
+
 void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
 void PushKey(SDL_Keycode key, std::uint16_t modifiers = KMOD_NONE, std::uint8_t repeat = 0) {
