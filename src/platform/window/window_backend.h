@@ -55,6 +55,7 @@ class WindowBackend : public Backend {
   // The window's pixels as the renderer draws them, at the window's size.
   ScreenPicture ReadWindowPixels();
   WindowLayout layout() const;
+  bool fullscreen() const;
   // The file the last screenshot went to, if one was saved.
   const std::optional<std::filesystem::path>& lastScreenshot() const { return lastScreenshot_; }
 

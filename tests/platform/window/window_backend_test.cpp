@@ -213,8 +213,7 @@ TEST_F(WindowBackendTest, KeysArriveAsPcKeystrokes) {
   PushText("a\xC4\x8C");  // "aČ"
   PushKey(SDLK_RETURN);
   PushKey(SDLK_RETURN, KMOD_LALT);  // fullscreen, not a key
-  PushKey(SDLK_RETURN, KMOD_LALT);
-  PushKey(SDLK_F1, KMOD_NONE, 1);  // held down: repeats reach the program
+  PushKey(SDLK_F1, KMOD_NONE, 1);   // held down: repeats reach the program
   PushText("\xE2\x82\xAC");        // "€": the screen has no such character
   PushKey(SDLK_ESCAPE);
 
@@ -226,6 +225,11 @@ TEST_F(WindowBackendTest, KeysArriveAsPcKeystrokes) {
     EXPECT_EQ(got.scanCode, key.scanCode);
   }
   EXPECT_FALSE(window.keyAvailable(screen));
+  EXPECT_TRUE(window.fullscreen());
+
+  PushKey(SDLK_RETURN, KMOD_RALT);  // and back
+  EXPECT_FALSE(window.keyAvailable(screen));
+  EXPECT_FALSE(window.fullscreen());
 }
 
 TEST_F(WindowBackendTest, ScreenshotKeySavesTheShownPictureAndIsNotPassedOn) {
