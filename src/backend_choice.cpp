@@ -7,8 +7,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
+#include "platform/window/window_backend.h"
 
 namespace kvt {
 
@@ -30,11 +33,25 @@ std::unique_ptr<Backend> MakeHeadless(const BackendOptions& options) {
   if (!options.snapDir.empty()) std::filesystem::create_directories(options.snapDir);
   return std::make_unique<HeadlessBackend>(std::move(script), options.snapDir, options.adapter);
 }
+
+std::unique_ptr<Backend> MakeWindow() { return std::make_unique<WindowBackend>(); }
+
+// The terminal back end is not built yet.
+std::unique_ptr<Backend> MakeTerminal() {
+  throw std::runtime_error("the terminal back end is not available yet; run kvt where a display is");
+}
+
+bool InTerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
 }  // namespace
 
 std::unique_ptr<Backend> MakeBackend(const BackendOptions& options) {
   if (options.backend == "headless") return MakeHeadless(options);
-  throw std::runtime_error("no display back end is available here; use --headless --keys FILE");
+  if (options.backend == "window") return MakeWindow();
+  if (options.backend == "terminal") return MakeTerminal();
+  if (WindowDisplayAvailable()) return MakeWindow();
+  if (InTerminal()) return MakeTerminal();
+  throw std::runtime_error(
+      "no display and no terminal here; run kvt on a desktop or in a terminal, or use --headless --keys FILE");
 }
 
 }  // namespace kvt
