@@ -9,7 +9,12 @@ jobs=$(nproc)
 
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j"$jobs"
-ctest --preset ci -j"$jobs"
+# Under a virtual X server, so the window back end is tested on a real display.
+if command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset ci -j"$jobs"
+else
+  ctest --preset ci -j"$jobs"
+fi
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"

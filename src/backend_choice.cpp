@@ -10,6 +10,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/terminal/terminal_backend.h"
+#include "platform/window/window_backend.h"
 
 namespace kvt {
 
@@ -31,14 +32,20 @@ std::unique_ptr<Backend> MakeHeadless(const BackendOptions& options) {
   if (!options.snapDir.empty()) std::filesystem::create_directories(options.snapDir);
   return std::make_unique<HeadlessBackend>(std::move(script), options.snapDir, options.adapter);
 }
+
+std::unique_ptr<Backend> MakeWindow() { return std::make_unique<WindowBackend>(); }
+
+std::unique_ptr<Backend> MakeTerminal() { return std::make_unique<TerminalBackend>(); }
 }  // namespace
 
 std::unique_ptr<Backend> MakeBackend(const BackendOptions& options) {
   if (options.backend == "headless") return MakeHeadless(options);
-  if (options.backend == "terminal" || (options.backend.empty() && TerminalAvailable())) {
-    return std::make_unique<TerminalBackend>();
-  }
-  throw std::runtime_error("no display back end is available here; use --headless --keys FILE");
+  if (options.backend == "window") return MakeWindow();
+  if (options.backend == "terminal") return MakeTerminal();
+  if (WindowDisplayAvailable()) return MakeWindow();
+  if (TerminalAvailable()) return MakeTerminal();
+  throw std::runtime_error(
+      "no display and no terminal here; run kvt on a desktop or in a terminal, or use --headless --keys FILE");
 }
 
 }  // namespace kvt

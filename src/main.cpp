@@ -12,6 +12,7 @@
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal_interrupted.h"
+#include "platform/window/window_closed.h"
 #include "program_state.h"
 #include "shell/main_loop.h"
 
@@ -32,6 +33,8 @@ int RunInteractive(const kvt::BackendOptions& options) {
     auto platform = std::make_unique<kvt::Platform>(*backend);
     auto state = std::make_unique<kvt::ProgramState>();
     return kvt::RunProgram(*state, *platform);
+  } catch (const kvt::WindowClosed&) {
+    return 0;  // the user closed the window: a normal end
   } catch (const kvt::KeyScriptError& e) {
     std::cerr << "kvt: " << e.what() << '\n';
     return kExitUsage;

@@ -1,0 +1,332 @@
+#include "platform/window/window_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "platform/window/key_mapping.h"
+#include "platform/window/picture_texture.h"
+
+namespace kvt {
+
+namespace {
+
+constexpr const char* kWindowTitle = "kvt – Dielektrická relaxace látek";
+constexpr int kMinimumWidth = kDisplayWidth / 2, kMinimumHeight = kDisplayHeight / 2;
+constexpr int kDecorationAllowance = 64;  // title bar and frame the desktop adds
+
+// Whether two screens look the same: only what the current mode shows counts.
+bool LooksTheSame(const Screen& a, const Screen& b) {
+  if (a.mode != b.mode || a.borderColor != b.borderColor) return false;
+  if (a.mode == DisplayMode::Text) {
+    return a.cells == b.cells && a.cursorColumn == b.cursorColumn && a.cursorRow == b.cursorRow &&
+           a.cursorFirstLine == b.cursorFirstLine && a.cursorLastLine == b.cursorLastLine;
+  }
+  return a.palette == b.palette && a.backgroundColor == b.backgroundColor && a.pixels == b.pixels;
+}
+
+bool CursorBlinks(const Screen& screen) { return screen.mode == DisplayMode::Text && screen.cursorVisible(); }
+
+// Whether the renderer draws through OpenGL done in software (a virtual X
+// server, a machine without a graphics driver). Each frame costs a lot of CPU
+// there; SDL's own software renderer costs little for a picture this small.
+bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (name == nullptr) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (std::strstr(name, soft) != nullptr) return true;
+  }
+  return false;
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  // A renderer the user picked by name is kept.
+  if (renderer == nullptr || std::getenv("SDL_RENDER_DRIVER") != nullptr || !IsSoftwareOpenGl(renderer)) {
+    return renderer;
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+SDL_Rect ToSdl(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+std::runtime_error CannotOpen(const std::string& why) {
+  return std::runtime_error("the window cannot be opened: " + why);
+}
+
+// SDL falls back to drivers that show nothing when no display answers; a
+// window there would wait unseen, unless such a driver was asked for by name.
+bool DriverShowsNothing() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return true;
+  const bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                         std::strcmp(driver, "evdev") == 0;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return invisible && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0);
+}
+
+}  // namespace
+
+bool WindowDisplayAvailable() {
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool shows = !DriverShowsNothing();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return shows;
+}
+
+WindowBackend::WindowBackend(WindowOptions options) : options_(std::move(options)), shown_(std::make_unique<Screen>()) {
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw CannotOpen(SDL_GetError());
+  if (DriverShowsNothing()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw CannotOpen("no display answers");
+  }
+
+  WindowSize size;
+  if (options_.size) {
+    size = *options_.size;
+  } else {
+    SDL_Rect usable{0, 0, kDisplayWidth, kDisplayHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kDisplayWidth, kDisplayHeight};
+    size = FirstWindowSize(usable.w, std::max(usable.h - kDecorationAllowance, kMinimumHeight));
+  }
+  window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ != nullptr) renderer_ = CreateRenderer(window_);
+  if (renderer_ == nullptr) {
+    const std::string why = SDL_GetError();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw CannotOpen(why);
+  }
+  SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+  texture_ = std::make_unique<PictureTexture>(renderer_);
+  // The program reads the keyboard only; the mouse would just wake the waits.
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERMOTION,
+                      SDL_FINGERDOWN, SDL_FINGERUP, SDL_KEYUP, SDL_TEXTEDITING}) {
+    SDL_EventState(type, SDL_IGNORE);
+  }
+  SDL_StartTextInput();
+}
+
+WindowBackend::~WindowBackend() {
+  texture_.reset();
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
+WindowLayout WindowBackend::layout() const {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  return LayoutForWindow(width, height);
+}
+
+void WindowBackend::Render() {
+  RenderScreen(*shown_, cursorOn_, picture_);
+  texture_->Upload(picture_);
+  redraw_ = true;
+}
+
+void WindowBackend::Show(const Screen& screen) {
+  if (!haveShown_ || !LooksTheSame(*shown_, screen)) {
+    *shown_ = screen;
+    haveShown_ = true;
+    // A changed screen shows the cursor at once, as a typist expects.
+    cursorOn_ = true;
+    nextBlink_ = SDL_GetTicks64() + kCursorBlinkMilliseconds;
+    Render();
+  }
+  if (redraw_) Draw();
+}
+
+void WindowBackend::Compose() {
+  const WindowLayout frame = layout();
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const Rgb8 border = BorderColor(*shown_);
+  SDL_SetRenderDrawColor(renderer_, border.red, border.green, border.blue, 255);
+  const SDL_Rect display = ToSdl(frame.display);
+  SDL_RenderFillRect(renderer_, &display);
+  const SDL_Rect picture = ToSdl(frame.picture);
+  if (haveShown_) SDL_RenderCopy(renderer_, texture_->texture(), nullptr, &picture);
+}
+
+void WindowBackend::Draw() {
+  redraw_ = false;
+  Compose();
+  SDL_RenderPresent(renderer_);
+}
+
+ScreenPicture WindowBackend::ReadWindowPixels() {
+  // What follows a present is undefined, so compose the frame again and read
+  // it before presenting it.
+  Compose();
+  ScreenPicture pixels;
+  SDL_GetRendererOutputSize(renderer_, &pixels.width, &pixels.height);
+  pixels.pixels.resize(static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height));
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.pixels.data(), pixels.width * 4) != 0) {
+    throw std::runtime_error(std::string("the window's pixels cannot be read: ") + SDL_GetError());
+  }
+  for (auto& p : pixels.pixels) p &= 0x00FFFFFF;
+  SDL_RenderPresent(renderer_);
+  return pixels;
+}
+
+void WindowBackend::present(const Screen& screen) { Show(screen); }
+
+int WindowBackend::MillisecondsToBlink() const {
+  if (!haveShown_ || !CursorBlinks(*shown_)) return -1;
+  const Uint64 now = SDL_GetTicks64();
+  return now >= nextBlink_ ? 0 : static_cast<int>(nextBlink_ - now);
+}
+
+void WindowBackend::BlinkIfDue() {
+  if (MillisecondsToBlink() != 0) return;
+  cursorOn_ = !cursorOn_;
+  nextBlink_ = SDL_GetTicks64() + kCursorBlinkMilliseconds;
+  if (const auto cell = RenderCursorCell(*shown_, cursorOn_, picture_)) {
+    texture_->UploadPart(picture_, *cell);
+    redraw_ = true;
+  } else {
+    Render();
+  }
+}
+
+void WindowBackend::ThrowIfClosed() const {
+  if (closed_) throw WindowClosed();
+}
+
+void WindowBackend::HandleEvents(int timeoutMs) {
+  SDL_Event event;
+  const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
+  if (got != 0) {
+    Handle(event);
+    while (SDL_PollEvent(&event) != 0) Handle(event);
+  }
+  BlinkIfDue();
+  if (redraw_) Draw();
+}
+
+void WindowBackend::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: closed_ = true; break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
+        default: break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (haveShown_) Render();
+      break;
+    case SDL_KEYDOWN: {
+      const KeyPress press = MapKeyPress(event.key.keysym.sym, event.key.keysym.mod);
+      switch (press.action) {
+        case KeyAction::Stroke: keys_.push_back({false, press.stroke}); break;
+        case KeyAction::Screenshot:
+          if (event.key.repeat == 0) keys_.push_back({true, {}});
+          break;
+        case KeyAction::ToggleFullscreen:
+          if (event.key.repeat == 0) ToggleFullscreen();
+          break;
+        case KeyAction::None: break;
+      }
+      break;
+    }
+    case SDL_TEXTINPUT: {
+      const std::size_t length = strnlen(event.text.text, sizeof event.text.text);
+      for (const KeyStroke stroke : KeyStrokesForText({event.text.text, length})) keys_.push_back({false, stroke});
+      break;
+    }
+    default: break;
+  }
+}
+
+void WindowBackend::TakeScreenshot() {
+  if (!haveShown_) return;
+  try {
+    lastScreenshot_ = SaveScreenshot(picture_, options_.screenshotFolder, std::time(nullptr));
+  } catch (const std::exception& e) {
+    // The program goes on; the window has no place for the message.
+    std::cerr << "kvt: screenshot: " << e.what() << '\n';
+  }
+}
+
+bool WindowBackend::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void WindowBackend::ToggleFullscreen() {
+  if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    std::cerr << "kvt: fullscreen: " << SDL_GetError() << '\n';
+  }
+  redraw_ = true;
+}
+
+bool WindowBackend::StrokeWaiting() {
+  while (!keys_.empty() && keys_.front().screenshot) {
+    TakeScreenshot();
+    keys_.pop_front();
+  }
+  return !keys_.empty();
+}
+
+KeyStroke WindowBackend::waitKey(const Screen& screen) {
+  Show(screen);
+  for (;;) {
+    ThrowIfClosed();
+    if (StrokeWaiting()) {
+      const KeyStroke key = keys_.front().stroke;
+      keys_.pop_front();
+      return key;
+    }
+    HandleEvents(MillisecondsToBlink());
+  }
+}
+
+bool WindowBackend::keyAvailable(const Screen& screen) {
+  Show(screen);
+  HandleEvents(0);
+  ThrowIfClosed();
+  return StrokeWaiting();
+}
+
+void WindowBackend::pause(int milliseconds, const Screen& screen) {
+  Show(screen);
+  const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(milliseconds, 0));
+  for (;;) {
+    ThrowIfClosed();
+    StrokeWaiting();
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= deadline) return;
+    int timeout = static_cast<int>(deadline - now);
+    const int toBlink = MillisecondsToBlink();
+    if (toBlink >= 0) timeout = std::min(timeout, toBlink);
+    HandleEvents(timeout);
+  }
+}
+
+}  // namespace kvt
