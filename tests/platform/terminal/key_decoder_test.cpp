@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,48 @@ TEST(KeyDecoder, TheTerminalsOwnSequencesComeFirst) {
   KeyDecoder decoder(table, kDelay);
   decoder.Feed("\x1b[11~\x1b[12~", kStart);
   EXPECT_EQ(Drain(decoder, kStart), (std::vector<TerminalInput>{Ext(scan::F12), Ext(scan::F2)}));
+}
+
+// Random input, biased towards the bytes sequences are made of: decoding
+// never depends on how the bytes were split into reads, nothing is left once
+// the delay has passed, and every key is one the PC keyboard could give.
+TEST(KeyDecoder, RandomInputDecodesTheSameInAnyPiecesAndLeavesNothingBehind) {
+  const std::string alphabet = "\x1b\x1b\x1b[[O~;?0123456789ABCDHFPQRSc$ a\x03\x7f\r\x01\xc4\x8d\xe2\x95\x90\xff";
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes;
+    const int length = std::uniform_int_distribution<int>(1, 24)(random);
+    for (int i = 0; i < length; ++i) {
+      bytes += random() % 4 == 0 ? static_cast<char>(random() % 256)
+                                 : alphabet[random() % alphabet.size()];
+    }
+    const std::vector<TerminalInput> whole = DecodeAll(bytes);
+
+    KeyDecoder pieces = MakeDecoder();
+    std::vector<TerminalInput> decoded;
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t take = 1 + random() % 4;
+      pieces.Feed(std::string_view(bytes).substr(at, take), kStart);
+      at += take;
+      for (const TerminalInput& input : Drain(pieces, kStart)) decoded.push_back(input);
+    }
+    for (const TerminalInput& input : Drain(pieces, kStart + kDelay)) decoded.push_back(input);
+    KeyDecoder once = MakeDecoder();
+    once.Feed(bytes, kStart);
+    std::vector<TerminalInput> expected = Drain(once, kStart);
+    for (const TerminalInput& input : Drain(once, kStart + kDelay)) expected.push_back(input);
+
+    ASSERT_EQ(decoded, expected) << "round " << round;
+    ASSERT_EQ(pieces.Deadline(), std::nullopt) << "round " << round;
+    ASSERT_TRUE(whole.size() <= expected.size() && std::equal(whole.begin(), whole.end(), expected.begin()))
+        << "waiting only adds what was still open, round " << round;
+    for (const TerminalInput& input : expected) {
+      if (const auto* key = std::get_if<KeyStroke>(&input)) {
+        ASSERT_TRUE(key->character != 0 || key->scanCode != 0) << "round " << round;
+        ASSERT_TRUE(key->character == 0 || key->scanCode == 0) << "round " << round;
+      }
+    }
+  }
 }
 
 }  // namespace
