@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_modes.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,9 +11,9 @@
 namespace kvt {
 
 TerminalModes::TerminalModes(int input, int output, std::string_view enter, std::string leave)
-    : input_(input), output_(output), leave_(std::move(leave)) {
-  if (tcgetattr(input_, &original_) != 0) throw std::runtime_error("standard input is not a terminal");
-  termios raw = original_;
+    : input_(input), output_(output), original_(std::make_unique<termios>()), leave_(std::move(leave)) {
+  if (tcgetattr(input_, original_.get()) != 0) throw std::runtime_error("standard input is not a terminal");
+  termios raw = *original_;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -26,7 +27,7 @@ TerminalModes::TerminalModes(int input, int output, std::string_view enter, std:
 
 TerminalModes::~TerminalModes() {
   WriteToTerminal(output_, leave_);
-  tcsetattr(input_, TCSANOW, &original_);
+  tcsetattr(input_, TCSANOW, original_.get());
 }
 
 void WriteToTerminal(int output, std::string_view bytes) {

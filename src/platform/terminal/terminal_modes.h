@@ -3,10 +3,11 @@
 // enter and leave the full-screen state.
 #pragma once
 
-#include <termios.h>
-
+#include <memory>
 #include <string>
 #include <string_view>
+
+struct termios;  // <termios.h> stays out of the header: its macros have common names
 
 namespace kvt {
 
@@ -22,7 +23,7 @@ class TerminalModes {
  private:
   int input_;
   int output_;
-  termios original_{};
+  std::unique_ptr<termios> original_;
   std::string leave_;
 };
 
