@@ -10,8 +10,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <ctime>
 #include <string>
 
+#include "platform/screen_picture.h"
 #include "platform/terminal/frame_update.h"
 #include "platform/terminal/half_block_frame.h"
 #include "platform/terminal/sixel_image.h"
@@ -234,10 +236,22 @@ void TerminalBackend::WaitOnce(const Screen& screen, std::optional<Clock::time_p
   HandleEvents(screen);
 }
 
+bool TerminalBackend::KeyWaiting(const Screen& screen) {
+  while (!keys_.empty() && keys_.front() == ExtendedKey(scan::F12)) {
+    keys_.pop_front();
+    try {
+      SaveScreenshot(RenderScreen(screen, false), ".", std::time(nullptr));
+    } catch (const std::exception&) {
+      // The terminal shows the program; a message would break its picture.
+    }
+  }
+  return !keys_.empty();
+}
+
 KeyStroke TerminalBackend::waitKey(const Screen& screen) {
   present(screen);
   HandleEvents(screen);
-  while (keys_.empty()) WaitOnce(screen, std::nullopt);
+  while (!KeyWaiting(screen)) WaitOnce(screen, std::nullopt);
   const KeyStroke key = keys_.front();
   keys_.pop_front();
   return key;
@@ -246,8 +260,8 @@ KeyStroke TerminalBackend::waitKey(const Screen& screen) {
 bool TerminalBackend::keyAvailable(const Screen& screen) {
   present(screen);
   HandleEvents(screen);
-  if (keys_.empty()) WaitOnce(screen, Clock::now());
-  return !keys_.empty();
+  if (!KeyWaiting(screen)) WaitOnce(screen, Clock::now());
+  return KeyWaiting(screen);
 }
 
 void TerminalBackend::pause(int milliseconds, const Screen& screen) {

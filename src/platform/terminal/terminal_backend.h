@@ -62,6 +62,9 @@ class TerminalBackend : public Backend {
   void WaitOnce(const Screen& screen, std::optional<Clock::time_point> until);
   // Acts on signals and a new size, and decodes the input that is complete.
   void HandleEvents(const Screen& screen);
+  // Takes the screenshot keys at the front of the queue: F12 saves what the
+  // screen shows as a PNG in the current folder and never reaches the program.
+  bool KeyWaiting(const Screen& screen);
   void ReadInput();
   void UpdateSize();
   SixelPlace PlaceSixel() const;

@@ -94,6 +94,34 @@ TEST_F(TerminalBackendInTmux, TheMenuShowsCentredInExactColoursAndTheBarFollowsT
   ExpectTerminalRestored(pane);
 }
 
+TEST_F(TerminalBackendInTmux, F12SavesAScreenshotAndNeverReachesTheProgram) {
+  TmuxPane pane(folder.path(), InPane(Kvt()), 80, 25);
+  ASSERT_TRUE(pane.WaitForText("Ukončení programu")) << pane.TextWithHistory();
+  pane.SendKeys("F12");
+  const auto screenshots = [&] {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      if (entry.path().filename().string().rfind("kvt-", 0) == 0 && entry.path().extension() == ".png") {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
+  };
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return screenshots().size() == 1; }));
+  const auto file = screenshots().front();
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return std::filesystem::file_size(file) > 1000; }));
+  std::ifstream in(file, std::ios::binary);
+  char signature[8] = {};
+  in.read(signature, 8);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+  // F12 was no key for the menu: Up now moves the bar from the first item to the last.
+  EXPECT_EQ(pane.Cells()[9][25].background, Rgb(170, 0, 170));
+  pane.SendKeys("Up");
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return pane.Cells()[12][25].background == Rgb(170, 0, 170); }));
+  pane.SendKeys("Enter");
+  ASSERT_TRUE(pane.WaitForText("exit 0")) << pane.TextWithHistory();
+}
+
 TEST_F(TerminalBackendInTmux, Without24BitColourTheFixedPaletteEntriesStandIn) {
   TmuxPane pane(folder.path(), InPane(Kvt(), false), 80, 25);
   ASSERT_TRUE(pane.WaitForText("Ukončení programu")) << pane.TextWithHistory();
