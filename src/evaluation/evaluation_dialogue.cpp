@@ -120,8 +120,9 @@ void RunEvaluation(ProgramState& state, Platform& platform) {
         FindReadingsProblem(state.CurrentPoints, readings.epsReal1, readings.epsImag1, limits.epsStatic,
                             limits.epsInfinity, readings.tau);
     if (problem != ReadingsProblem::None) {
-      ShowReadingsProblem(console, problem);
-      if (ProblemLiesInMaterial(problem)) {
+      const bool liesInMaterial = ProblemLiesInMaterial(problem, bounds);
+      ShowReadingsProblem(console, problem, liesInMaterial);
+      if (liesInMaterial) {
         console.ClearTextWindow();
         return;
       }

@@ -77,11 +77,23 @@ std::string_view ReadingsProblemText(ReadingsProblem problem) {
   return {};
 }
 
-bool ProblemLiesInMaterial(ReadingsProblem problem) {
-  return problem == ReadingsProblem::LimitsNotOrdered || problem == ReadingsProblem::NegativeFrequency;
+bool ProblemLiesInMaterial(ReadingsProblem problem, const ReadingBounds& bounds) {
+  const bool onlyZeroLoss = bounds.imagMin == 0.0 && bounds.imagMax == 0.0;
+  const bool onlyOneReal = bounds.realMin == bounds.realMax;
+  switch (problem) {
+    case ReadingsProblem::LimitsNotOrdered:
+    case ReadingsProblem::NegativeFrequency: return true;
+    case ReadingsProblem::ZeroLoss: return onlyZeroLoss;
+    case ReadingsProblem::RealAtEpsInfinity: return onlyOneReal;
+    case ReadingsProblem::PointAtEpsInfinity: return onlyOneReal || onlyZeroLoss;
+    case ReadingsProblem::None:
+    case ReadingsProblem::NegativeTau:
+    case ReadingsProblem::NonFiniteResult: return false;
+  }
+  return false;
 }
 
-void ShowReadingsProblem(TextConsole& console, ReadingsProblem problem) {
+void ShowReadingsProblem(TextConsole& console, ReadingsProblem problem, bool liesInMaterial) {
   console.SetTextWindow(1, 1, 80, 25);
   HideCursor(console);
   DrawFrame(console, 10, 13, 70, 18, kCyan);
@@ -89,7 +101,7 @@ void ShowReadingsProblem(TextConsole& console, ReadingsProblem problem) {
   WriteAt(console, 13, 13, " Chyba ! "_cp);
   console.SetTextColor(kWhite);
   WriteAt(console, 13, 15, ReadingsProblemText(problem));
-  if (ProblemLiesInMaterial(problem)) WriteAt(console, 13, 16, "Tento materiál nelze vyhodnotit."_cp);
+  if (liesInMaterial) WriteAt(console, 13, 16, "Tento materiál nelze vyhodnotit."_cp);
   console.SetTextColor(kLightGreen);
   console.Pause(500);
   WriteAt(console, 52, 18, " Stiskni klávesu "_cp);

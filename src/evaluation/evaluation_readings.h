@@ -31,12 +31,17 @@ Readings AskReadings(TextConsole& console, const ReadingBounds& bounds);
 // A short Czech explanation of a problem, in the program's character set.
 std::string_view ReadingsProblemText(ReadingsProblem problem);
 
-// True for the problems no reading can mend: they lie in the material's rows.
-bool ProblemLiesInMaterial(ReadingsProblem problem);
+// True for the problems no reading within the bounds can mend: they lie in
+// the material's rows. Besides eps_s <= eps_inf and a negative frequency these
+// are eps'' = 0 when every measured eps'' is 0, and eps' = eps_inf when every
+// measured eps' is the same: the prompts take no other value, so asking again
+// would never end.
+bool ProblemLiesInMaterial(ReadingsProblem problem, const ReadingBounds& bounds);
 
-// The " Chyba ! " box below the readings with the explanation and, after
-// 500 ms, " Stiskni klávesu "; waits for a key and takes it, so the next
-// prompt starts empty.
-void ShowReadingsProblem(TextConsole& console, ReadingsProblem problem);
+// The " Chyba ! " box below the readings with the explanation (and, for a
+// problem in the material, that it cannot be evaluated) and, after 500 ms,
+// " Stiskni klávesu "; waits for a key and takes it, so the next prompt
+// starts empty.
+void ShowReadingsProblem(TextConsole& console, ReadingsProblem problem, bool liesInMaterial);
 
 }  // namespace kvt

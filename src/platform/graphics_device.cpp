@@ -265,11 +265,14 @@ int GraphicsDevice::TextHeight(std::string_view /*text*/) const {
 }
 
 void GraphicsDevice::DrawText(int x, int y, std::string_view text) {
+  // The line mode is for lines: text shows in its colour.
+  const bool lineXor = std::exchange(xorMode_, false);
   if (const StrokeFont* font = ActiveStrokeFont()) {
     DrawStrokeText(*font, x, y, text);
   } else {
     DrawBitmapText(x, y, text);
   }
+  xorMode_ = lineXor;
 }
 
 void GraphicsDevice::DrawTextAtPen(std::string_view text) {

@@ -150,6 +150,14 @@ TEST(DiagramOverlayLayer, AddsComputedPointsLegendAndAnswer) {
     EXPECT_LE(leftmost, 600 - 8 * characters + 3) << "row " << top;
     EXPECT_LE(rightmost, 599) << "row " << top;
     EXPECT_GE(rightmost, 595) << "row " << top;
+    // The long name reaches under the texts; the exclusive-or line mode that
+    // PlotSeries left must not mix their colours.
+    for (int y = top; y < top + 8; ++y) {
+      for (int x = 600 - 8 * characters; x < 600; ++x) {
+        const int p = run.Pixel(x, y);
+        EXPECT_TRUE(p == 0 || p == 14 || p == 15) << "colour " << p << " at (" << x << ", " << y << ")";
+      }
+    }
   }
   for (int x = 50; x <= 60; ++x) EXPECT_EQ(run.Pixel(x, 463), 10) << "green segment at x " << x;
   for (int x = 250; x <= 260; ++x) EXPECT_EQ(run.Pixel(x, 463), 12) << "red segment at x " << x;

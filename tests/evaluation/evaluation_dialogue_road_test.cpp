@@ -221,19 +221,51 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Hodnota TAU nesmí být záporná !"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(EvaluationRoad, MaterialWithoutDefinedResultEndsTheEvaluation) {
-  // eps' rises with frequency: eps_s < eps_inf, which no reading mends.
+struct MaterialProblemCase {
+  const char* name;
+  void (*change)(MaterialPoints& rows);
+  const char* readings;
+  const char* message;
+};
+
+class MaterialWithoutDefinedResult : public ::testing::TestWithParam<MaterialProblemCase> {};
+
+TEST_P(MaterialWithoutDefinedResult, EndsTheEvaluation) {
+  const MaterialProblemCase& c = GetParam();
   std::vector<test::FixtureMaterial> materials = test::NumberedMaterials(1);
-  for (MeasurementPoint& row : materials[0].rows) row.epsReal = 13.0 - row.epsReal;
-  RoadRun run("Enter " + std::string(kGoodReadings) + "snap problem Enter", GraphicsAdapter::Vga, materials);
+  c.change(materials[0].rows);
+  RoadRun run(std::string("Enter ") + c.readings + " snap problem Enter", GraphicsAdapter::Vga, materials);
   run.state.GraphicsAvailable = false;
   RunEvaluation(run.state, run.platform);
   const Screen& problem = run.Snap("problem");
-  EXPECT_EQ(ScreenText(problem, 13, 15, 55), "ε' při nejnižší frekvenci není větší než při nejvyšší !");
+  EXPECT_EQ(ScreenText(problem, 13, 15, 57).substr(0, std::string(c.message).size()), c.message);
   EXPECT_EQ(ScreenText(problem, 13, 16, 32), "Tento materiál nelze vyhodnotit.");
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(ScreenRow(run.platform.screen(), row), std::string(80, ' '));
   EXPECT_TRUE(run.backend.scriptUsedUp());
 }
+
+// The last two materials admit a single value in one of the prompts, the one
+// the computation cannot take: asking again would never end.
+INSTANTIATE_TEST_SUITE_P(
+    Materials, MaterialWithoutDefinedResult,
+    ::testing::Values(
+        MaterialProblemCase{"EpsRisingWithFrequency",
+                            [](MaterialPoints& rows) {
+                              for (MeasurementPoint& row : rows) row.epsReal = 13.0 - row.epsReal;
+                            },
+                            kGoodReadings.data(), "ε' při nejnižší frekvenci není větší než při nejvyšší !"},
+        MaterialProblemCase{"NoLossAnywhere",
+                            [](MaterialPoints& rows) {
+                              for (MeasurementPoint& row : rows) row.epsImag = 0.0;
+                            },
+                            "\"7.876\" Enter \"0\" Enter \"0.001\" Enter", "ε\" se nesmí rovnat nule !"},
+        MaterialProblemCase{"OneEpsForAllRows",
+                            [](MaterialPoints& rows) {
+                              for (MeasurementPoint& row : rows) row.epsReal = 5.0;
+                            },
+                            "\"5\" Enter \"1.931\" Enter \"0.001\" Enter",
+                            "ε' se nesmí rovnat ε' při nejvyšší frekvenci !"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EvaluationRoad, IsTheSecondMenuItem) {
   HeadlessRun run("Down Enter snap list Esc snap menu Esc");
