@@ -10,7 +10,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/terminal/terminal_backend.h"
-#include "platform/window/window_backend.h"
+#include "window_module_loader.h"
 
 namespace kvt {
 
@@ -33,7 +33,7 @@ std::unique_ptr<Backend> MakeHeadless(const BackendOptions& options) {
   return std::make_unique<HeadlessBackend>(std::move(script), options.snapDir, options.adapter);
 }
 
-std::unique_ptr<Backend> MakeWindow() { return std::make_unique<WindowBackend>(); }
+std::unique_ptr<Backend> MakeWindow() { return MakeWindowBackend(); }
 
 std::unique_ptr<Backend> MakeTerminal() { return std::make_unique<TerminalBackend>(); }
 }  // namespace
@@ -42,8 +42,18 @@ std::unique_ptr<Backend> MakeBackend(const BackendOptions& options) {
   if (options.backend == "headless") return MakeHeadless(options);
   if (options.backend == "window") return MakeWindow();
   if (options.backend == "terminal") return MakeTerminal();
-  if (WindowDisplayAvailable()) return MakeWindow();
+  // A display is named: try the window (probing SDL first and opening it
+  // afterwards is not reliable on every X server), else fall back.
+  std::string windowProblem;
+  if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) {
+    try {
+      return MakeWindow();
+    } catch (const std::runtime_error& e) {
+      windowProblem = e.what();
+    }
+  }
   if (TerminalAvailable()) return MakeTerminal();
+  if (!windowProblem.empty()) throw std::runtime_error(windowProblem + "; and there is no terminal here either");
   throw std::runtime_error(
       "no display and no terminal here; run kvt on a desktop or in a terminal, or use --headless --keys FILE");
 }

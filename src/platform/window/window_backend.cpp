@@ -81,14 +81,6 @@ bool DriverShowsNothing() {
 
 }  // namespace
 
-bool WindowDisplayAvailable() {
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const bool shows = !DriverShowsNothing();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return shows;
-}
-
 WindowBackend::WindowBackend(WindowOptions options) : options_(std::move(options)), shown_(std::make_unique<Screen>()) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

@@ -32,10 +32,6 @@ struct WindowOptions {
   std::optional<WindowSize> size;  // the first size; fitted to the desktop when not given
 };
 
-// Whether a window can be shown here: DISPLAY or WAYLAND_DISPLAY is set and
-// SDL's video starts.
-bool WindowDisplayAvailable();
-
 class WindowBackend : public Backend {
  public:
   // Throws std::runtime_error with a message for the user when no window opens.

@@ -122,7 +122,7 @@ TEST_F(KvtWindowRun, WithoutADisplayOrTerminalItSaysSo) {
   const Case cases[] = {
       {"no display at all", {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "no display and no terminal"},
       {"a display that is not there", {}, {"DISPLAY=:999", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
-       "no display and no terminal"},
+       "no display answers; and there is no terminal here either"},
       {"a window asked for where none opens", {"--backend", "window"}, {"SDL_VIDEODRIVER=nosuchdriver"},
        "the window cannot be opened"},
       {"a window asked for where no display answers",
