@@ -7,50 +7,95 @@
 #include <string>
 #include <system_error>
 
+#include "platform/window/window_closed.h"
 #include "platform/window/window_module.h"
 
 namespace kvt {
 
 namespace {
 
-struct LoadedModule {
-  void* handle = nullptr;
+// The module's entry points; loaded once and kept for the whole run.
+struct WindowModule {
   std::string error;
+  KvtWindowOpenFunction* open = nullptr;
+  KvtWindowFreeFunction* free = nullptr;
+  KvtWindowPresentFunction* present = nullptr;
+  KvtWindowWaitKeyFunction* waitKey = nullptr;
+  KvtWindowKeyAvailableFunction* keyAvailable = nullptr;
+  KvtWindowPauseFunction* pause = nullptr;
+  KvtWindowErrorFunction* lastError = nullptr;
 };
 
-// Loaded once and kept for the whole run: the back end's code lives in it.
-const LoadedModule& WindowModule() {
-  static const LoadedModule module = [] {
-    LoadedModule loaded;
+const WindowModule& LoadWindowModule() {
+  static const WindowModule module = [] {
+    WindowModule m;
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     const std::filesystem::path file = (ec ? std::filesystem::path(".") : exe.parent_path()) / kWindowModuleFile;
-    loaded.handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (loaded.handle == nullptr) {
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
       const char* why = dlerror();
-      loaded.error = "the window back end cannot be loaded (" + file.string() + "): " + (why ? why : "unknown");
+      m.error = "the window back end cannot be loaded (" + file.string() + "): " + (why ? why : "unknown");
+      return m;
     }
-    return loaded;
+    const auto symbol = [&](auto& target, const char* name) {
+      target = reinterpret_cast<std::remove_reference_t<decltype(target)>>(dlsym(handle, name));
+      if (target == nullptr && m.error.empty()) m.error = "the window back end lacks " + std::string(name);
+    };
+    symbol(m.open, "kvt_window_open");
+    symbol(m.free, "kvt_window_free");
+    symbol(m.present, "kvt_window_present");
+    symbol(m.waitKey, "kvt_window_wait_key");
+    symbol(m.keyAvailable, "kvt_window_key_available");
+    symbol(m.pause, "kvt_window_pause");
+    symbol(m.lastError, "kvt_window_error");
+    return m;
   }();
   return module;
 }
 
-template <typename Function>
-Function* Symbol(const char* name) {
-  const LoadedModule& module = WindowModule();
-  if (module.handle == nullptr) throw std::runtime_error(module.error);
-  void* address = dlsym(module.handle, name);
-  if (address == nullptr) throw std::runtime_error(std::string("the window back end lacks ") + name);
-  return reinterpret_cast<Function*>(address);
-}
+// The program's side of the module: turns its status codes back into the
+// program's own exceptions.
+class ModuleWindowBackend : public Backend {
+ public:
+  ModuleWindowBackend(const WindowModule& module, KvtWindow* window) : module_(module), window_(window) {}
+  ~ModuleWindowBackend() override { module_.free(window_); }
+  ModuleWindowBackend(const ModuleWindowBackend&) = delete;
+  ModuleWindowBackend& operator=(const ModuleWindowBackend&) = delete;
+
+  void present(const Screen& screen) override { Check(module_.present(window_, &screen)); }
+  KeyStroke waitKey(const Screen& screen) override {
+    KeyStroke key;
+    Check(module_.waitKey(window_, &screen, &key));
+    return key;
+  }
+  bool keyAvailable(const Screen& screen) override {
+    int available = 0;
+    Check(module_.keyAvailable(window_, &screen, &available));
+    return available != 0;
+  }
+  void pause(int milliseconds, const Screen& screen) override { Check(module_.pause(window_, milliseconds, &screen)); }
+  GraphicsAdapter graphicsAdapter() const override { return GraphicsAdapter::Vga; }
+
+ private:
+  void Check(int status) {
+    if (status == kKvtWindowClosed) throw WindowClosed();
+    if (status != kKvtWindowDone) throw std::runtime_error(module_.lastError(window_));
+  }
+
+  const WindowModule& module_;
+  KvtWindow* window_;
+};
 
 }  // namespace
 
 std::unique_ptr<Backend> MakeWindowBackend() {
-  std::string error;
-  Backend* backend = Symbol<MakeWindowBackendFunction>(kMakeWindowBackendSymbol)(&error);
-  if (backend == nullptr) throw std::runtime_error(error);
-  return std::unique_ptr<Backend>(backend);
+  const WindowModule& module = LoadWindowModule();
+  if (!module.error.empty()) throw std::runtime_error(module.error);
+  char error[512] = {};
+  KvtWindow* window = module.open(error, sizeof error);
+  if (window == nullptr) throw std::runtime_error(error);
+  return std::make_unique<ModuleWindowBackend>(module, window);
 }
 
 }  // namespace kvt

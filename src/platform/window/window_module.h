@@ -1,18 +1,31 @@
-// The entry points of the window back end as a module that kvt loads only
-// when it opens a window, so that a headless or terminal kvt, and every
-// command-line tool, starts without loading the display libraries.
+// The window back end as a module that kvt loads only when it opens a window,
+// so that a headless or terminal kvt, and every command-line tool, starts
+// without loading the display libraries. Its entry points are plain C
+// functions with status codes: no C++ exception or library object crosses
+// between the module and the program, which may each carry their own C++
+// runtime.
 #pragma once
 
-#include <string>
+#include <cstddef>
 
-namespace kvt {
-class Backend;
-}
+#include "platform/backend.h"
+#include "platform/screen.h"
 
 extern "C" {
-// A new window back end, or nullptr with the reason in *error.
-using MakeWindowBackendFunction = kvt::Backend*(std::string* error);
+
+struct KvtWindow;
+
+enum KvtWindowStatus { kKvtWindowDone = 0, kKvtWindowClosed = 1, kKvtWindowFailed = 2 };
+
+// A new window, or nullptr with the reason written into error.
+using KvtWindowOpenFunction = KvtWindow*(char* error, std::size_t errorSize);
+using KvtWindowFreeFunction = void(KvtWindow* window);
+using KvtWindowPresentFunction = int(KvtWindow* window, const kvt::Screen* screen);
+using KvtWindowWaitKeyFunction = int(KvtWindow* window, const kvt::Screen* screen, kvt::KeyStroke* key);
+using KvtWindowKeyAvailableFunction = int(KvtWindow* window, const kvt::Screen* screen, int* available);
+using KvtWindowPauseFunction = int(KvtWindow* window, int milliseconds, const kvt::Screen* screen);
+// The message of the last kKvtWindowFailed.
+using KvtWindowErrorFunction = const char*(KvtWindow* window);
 }
 
 inline constexpr const char* kWindowModuleFile = "kvt-window.so";
-inline constexpr const char* kMakeWindowBackendSymbol = "kvt_make_window_backend";
