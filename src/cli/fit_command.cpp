@@ -14,6 +14,7 @@
 #include "evaluation/hn_limits.h"
 #include "evaluation/hn_model.h"
 #include "evaluation/hn_readings_check.h"
+#include "numbers/fixed_point.h"
 #include "platform/charset.h"
 
 namespace kvt {
@@ -41,26 +42,20 @@ const char* Explain(ReadingsProblem problem) {
   return "";
 }
 
-std::string Fixed(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
-}
-
 std::string Padded(const std::string& text, int width) {
   return text.size() >= static_cast<std::size_t>(width) ? text : std::string(width - text.size(), ' ') + text;
 }
 
 void PrintPlain(std::ostream& out, const LoadedMaterial& material, double tau, const Evaluation& e) {
   out << "Material " << material.number << ": " << Cp852ToUtf8(material.name) << '\n';
-  out << "εs = " << Fixed(e.limits.epsStatic, 3) << "   ε∞ = " << Fixed(e.limits.epsInfinity, 3)
+  out << "εs = " << FormatFixed(e.limits.epsStatic, 3) << "   ε∞ = " << FormatFixed(e.limits.epsInfinity, 3)
       << "   τ = " << tau << " s\n";
-  out << "α = " << Fixed(e.parameters.alpha, 3) << "   β = " << Fixed(e.parameters.beta, 3) << "\n\n";
+  out << "α = " << FormatFixed(e.parameters.alpha, 3) << "   β = " << FormatFixed(e.parameters.beta, 3) << "\n\n";
   out << "      f [Hz]  ε' measured ε'' measured     ε' model    ε'' model\n";
   for (int i = 1; i <= RowsPerMaterial; ++i) {
     const MeasurementPoint& p = material.points[i];
-    out << Padded(Fixed(p.f, 0), 12) << Padded(Fixed(p.epsReal, 3), 13) << Padded(Fixed(p.epsImag, 3), 13)
-        << Padded(Fixed(e.curve[i].epsReal, 3), 13) << Padded(Fixed(e.curve[i].epsImag, 3), 13) << '\n';
+    out << Padded(FormatFixed(p.f, 0), 12) << Padded(FormatFixed(p.epsReal, 3), 13) << Padded(FormatFixed(p.epsImag, 3), 13)
+        << Padded(FormatFixed(e.curve[i].epsReal, 3), 13) << Padded(FormatFixed(e.curve[i].epsImag, 3), 13) << '\n';
   }
 }
 
@@ -83,7 +78,7 @@ void PrintJson(std::ostream& out, const LoadedMaterial& material, const Evaluati
   out << result.dump(2) << '\n';
 }
 
-std::array<bool, kHnParameterCount> ParseFixed(const std::string& names) {
+std::array<bool, kHnParameterCount> ParseFormatFixed(const std::string& names) {
   std::array<bool, kHnParameterCount> fixed{};
   std::size_t start = 0;
   while (start <= names.size() && !names.empty()) {
@@ -158,7 +153,7 @@ void PrintAutoJson(std::ostream& out, const LoadedMaterial& material, const HnFi
 }
 
 int RunAutomaticFit(const FitOptions& options, std::ostream& out, std::ostream& err) {
-  const auto fixed = ParseFixed(options.fixed);
+  const auto fixed = ParseFormatFixed(options.fixed);
   const bool anyReading = options.epsReal || options.epsImag || options.tau;
   if (anyReading && !(options.epsReal && options.epsImag && options.tau)) {
     err << "kvt fit: give all of --eps-real, --eps-imag and --tau, or none\n";
@@ -237,9 +232,9 @@ int RunFitCommand(const FitOptions& options, std::ostream& out, std::ostream& er
     }
     if (epsReal1 < e.bounds.realMin || epsReal1 > e.bounds.realMax || epsImag1 < e.bounds.imagMin ||
         epsImag1 > e.bounds.imagMax) {
-      err << "kvt fit: warning: the reading lies outside the measured values (ε' " << Fixed(e.bounds.realMin, 3)
-          << " to " << Fixed(e.bounds.realMax, 3) << ", ε'' " << Fixed(e.bounds.imagMin, 3) << " to "
-          << Fixed(e.bounds.imagMax, 3) << ")\n";
+      err << "kvt fit: warning: the reading lies outside the measured values (ε' " << FormatFixed(e.bounds.realMin, 3)
+          << " to " << FormatFixed(e.bounds.realMax, 3) << ", ε'' " << FormatFixed(e.bounds.imagMin, 3) << " to "
+          << FormatFixed(e.bounds.imagMax, 3) << ")\n";
     }
     e.parameters = SolveAlphaBeta(epsReal1, epsImag1, e.limits.epsStatic, e.limits.epsInfinity);
     e.curve = ComputeModelCurve(material.points, e.limits.epsStatic, e.limits.epsInfinity, tau, e.parameters.alpha,

@@ -15,6 +15,7 @@
 #include "evaluation/hn_least_squares.h"
 #include "evaluation/hn_limits.h"
 #include "evaluation/hn_readings_check.h"
+#include "numbers/fixed_point.h"
 #include "platform/charset.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
@@ -42,12 +43,6 @@ std::string Exact(double value) {
 std::string Short(double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.6g", value);
-  return buffer;
-}
-
-std::string Fixed(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
   return buffer;
 }
 
@@ -89,10 +84,10 @@ std::string Markdown(const LoadedMaterial& material, double epsReal1, double eps
   md += "| ε' při ωτ = 1 | " + Short(epsReal1) + " |\n";
   md += "| ε'' při ωτ = 1 | " + Short(epsImag1) + " |\n";
   md += "| τ [s] | " + Short(tau) + " |\n";
-  md += "| εs | " + Fixed(limits.epsStatic, 3) + " |\n";
-  md += "| ε∞ | " + Fixed(limits.epsInfinity, 3) + " |\n";
-  md += "| α | " + Fixed(graphical.alpha, 3) + " |\n";
-  md += "| β | " + Fixed(graphical.beta, 3) + " |\n\n";
+  md += "| εs | " + FormatFixed(limits.epsStatic, 3) + " |\n";
+  md += "| ε∞ | " + FormatFixed(limits.epsInfinity, 3) + " |\n";
+  md += "| α | " + FormatFixed(graphical.alpha, 3) + " |\n";
+  md += "| β | " + FormatFixed(graphical.beta, 3) + " |\n\n";
   md += "![Odečtení bodu ωτ = 1](reading.png)\n\n![Porovnání s modelem](comparison.png)\n\n";
   md += "## Metoda nejmenších čtverců\n\n";
   if (!fit.converged) {
@@ -136,9 +131,9 @@ void RunReport(const ReportOptions& o) {
   const ReadingBounds bounds = FindReadingBounds(material.points);
   if (epsReal1 < bounds.realMin || epsReal1 > bounds.realMax || epsImag1 < bounds.imagMin ||
       epsImag1 > bounds.imagMax) {
-    throw CommandError("the reading lies outside the measured values (ε' " + Fixed(bounds.realMin, 3) + " to " +
-                       Fixed(bounds.realMax, 3) + ", ε'' " + Fixed(bounds.imagMin, 3) + " to " +
-                       Fixed(bounds.imagMax, 3) + ")");
+    throw CommandError("the reading lies outside the measured values (ε' " + FormatFixed(bounds.realMin, 3) + " to " +
+                       FormatFixed(bounds.realMax, 3) + ", ε'' " + FormatFixed(bounds.imagMin, 3) + " to " +
+                       FormatFixed(bounds.imagMax, 3) + ")");
   }
   if (tau == 0.0) throw CommandError("--tau must not be 0");
   if (FindReadingsProblem(material.points, epsReal1, epsImag1, limits.epsStatic, limits.epsInfinity, tau) !=
