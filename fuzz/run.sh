@@ -1,15 +1,55 @@
 #!/bin/sh
-# Builds the data file fuzzer with clang and runs it for a bounded time.
-#   fuzz/run.sh [seconds]      (default 20; FUZZ_SECONDS works too)
+# Builds the fuzz targets with clang and runs each for a bounded time.
+#   fuzz/run.sh [seconds] [target...]   (FUZZ_SECONDS works too)
+# `seconds` is the whole budget, default 40: the data file reader gets two
+# fifths of it, the other targets share the rest. Naming targets runs only
+# those, each for `seconds` divided among them.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:-${FUZZ_SECONDS:-20}}
+seconds=${1:-${FUZZ_SECONDS:-40}}
+[ $# -gt 0 ] && shift
 build="$root/build/fuzz"
+corpora="$root/fuzz/corpus"
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j8 >/dev/null
-mkdir -p "$build/corpus"
 cd "$build"
-exec ./material_reader_fuzzer -max_total_time="$seconds" -max_len=8192 -timeout=10 \
-  -dict="$root/fuzz/material.dict" -print_final_stats=1 \
-  "$build/corpus" "$root/tests/store/data"
+
+# run TARGET SECONDS MAX_LEN DICT CORPUS SEED...: one bounded run, new inputs
+# kept in CORPUS; a finding is written beside it and stops the script.
+run() {
+  target=$1 time=$2 maxlen=$3 dict=$4 corpus=$5
+  shift 5
+  [ "$time" -ge 1 ] || time=1
+  mkdir -p "$corpus"
+  echo "== $target for $time s"
+  "./$target" -max_total_time="$time" -max_len="$maxlen" -timeout=10 \
+    -dict="$dict" -print_final_stats=1 -artifact_prefix="$build/$target-" "$corpus" "$@"
+}
+
+if [ $# -eq 0 ]; then
+  reader=$((seconds * 2 / 5))
+  other=$(((seconds - reader) / 4))
+  set -- material_reader_fuzzer key_script_fuzzer key_decoder_fuzzer number_entry_fuzzer measurement_table_fuzzer
+else
+  reader=$((seconds / $#))
+  other=$reader
+fi
+
+for target in "$@"; do
+  case $target in
+    material_reader_fuzzer)
+      run "$target" "$reader" 8192 "$root/fuzz/material.dict" "$build/corpus" "$root/tests/store/data" ;;
+    key_script_fuzzer)
+      run "$target" "$other" 4096 "$root/fuzz/key_script.dict" "$build/corpus-key_script" "$corpora/key_script" ;;
+    key_decoder_fuzzer)
+      run "$target" "$other" 1024 "$root/fuzz/key_decoder.dict" "$build/corpus-key_decoder" "$corpora/key_decoder" ;;
+    number_entry_fuzzer)
+      run "$target" "$other" 256 "$root/fuzz/number_entry.dict" "$build/corpus-number_entry" "$corpora/number_entry" ;;
+    measurement_table_fuzzer)
+      run "$target" "$other" 8192 "$root/fuzz/measurement_table.dict" "$build/corpus-measurement_table" "$corpora/measurement_table" ;;
+    *)
+      echo "fuzz/run.sh: unknown target $target" >&2
+      exit 2 ;;
+  esac
+done
