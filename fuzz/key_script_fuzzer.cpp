@@ -1,10 +1,11 @@
 // Feeds arbitrary text to the headless key-script parser: it returns items or
-// throws KeyScriptError naming a line of the text; the snapshot names it
+// throws KeyScriptError naming the line that holds the fault; the snapshot names it
 // returns are safe file names and the keys it returns are keys the program knows.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -14,6 +15,46 @@ namespace {
 
 void Check(bool condition) {
   if (!condition) std::abort();
+}
+
+// Line `number` (from 1) of the text, without its line end.
+std::string_view LineOf(std::string_view text, int number) {
+  std::size_t start = 0;
+  for (int n = 1; n < number; ++n) start = text.find('\n', start) + 1;
+  return text.substr(start, text.find('\n', start) - start);
+}
+
+// What the named line must hold for each kind of error: the token quoted in
+// the message, or the character or word the error is about. A token with a
+// NUL byte shows in what() only up to it.
+void CheckLineHoldsCause(std::string_view message, std::string_view line) {
+  const auto quoted = [&](std::string_view kind) {
+    std::string_view rest = message.substr(kind.size());
+    if (!rest.empty() && rest.back() == '"') {
+      rest.remove_suffix(1);
+    } else {
+      Check(line.find('\0') != std::string_view::npos);
+    }
+    return rest;
+  };
+  const auto has = [&](std::string_view part) { Check(line.find(part) != std::string_view::npos); };
+  if (message.starts_with("unknown token \"")) {
+    has(quoted("unknown token \""));
+  } else if (message.starts_with("invalid snapshot name \"")) {
+    has(quoted("invalid snapshot name \""));
+  } else if (message.starts_with("'{'")) {
+    has("{");
+  } else if (message.starts_with("'}'")) {
+    has("}");
+  } else if (message.starts_with("snap ")) {
+    has("snap");
+  } else if (message.starts_with("unterminated string") || message.starts_with("string holds")) {
+    has("\"");
+  } else if (message.starts_with("unknown escape")) {
+    has("\\");
+  } else {
+    Check(false);  // an error this check does not know
+  }
 }
 
 // Lines as an editor counts them: a last line needs no line end.
@@ -62,7 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const kvt::KeyScriptError& error) {
     Check(error.line() >= 1 && error.line() <= LineCount(text));
     const std::string_view what = error.what();
-    Check(what.starts_with("key script, line " + std::to_string(error.line()) + ": "));
+    const std::string prefix = "key script, line " + std::to_string(error.line()) + ": ";
+    Check(what.starts_with(prefix));
+    CheckLineHoldsCause(what.substr(prefix.size()), LineOf(text, error.line()));
   }
   return 0;
 }
