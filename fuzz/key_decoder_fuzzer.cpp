@@ -46,7 +46,8 @@ std::vector<TerminalInput> Decode(const std::vector<std::string_view>& pieces) {
 }
 
 bool IsKnownScanCode(std::uint8_t code) {
-  for (const kvt::KeySequence& sequence : kvt::CommonKeySequences()) {
+  static const std::vector<kvt::KeySequence> sequences = kvt::CommonKeySequences();
+  for (const kvt::KeySequence& sequence : sequences) {
     if (sequence.key.character == 0 && sequence.key.scanCode == code) return true;
   }
   return false;
