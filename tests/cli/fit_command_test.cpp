@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "cli/exercise_generator.h"
-#include "cli/kvt_process.h"
+#include "support/kvt_process.h"
 #include "evaluation/hn_least_squares.h"
 #include "evaluation/hn_model.h"
 #include "store/row_writer.h"

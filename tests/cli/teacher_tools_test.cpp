@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "cli/exercise_generator.h"
-#include "cli/kvt_process.h"
+#include "support/kvt_process.h"
 #include "cli/measurement_table.h"
 #include "cli/reference_materials.h"
 #include "cli/user_messages.h"

@@ -24,17 +24,6 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
 }
 }  // namespace
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kvt-editor-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
-  path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 KeyStroke FileWatchingBackend::waitKey(const Screen& screen) {
   const std::optional<std::string> bytes = ReadFile(file_);
   const std::size_t snapsBefore = inner_.snapshots().size();

@@ -13,23 +13,11 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "program_state.h"
+#include "support/scratch_folder.h"
 #include "store/material.h"
 #include "store/material_text.h"
 
 namespace kvt::test {
-
-// A fresh folder, removed with everything in it at the end.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // The headless back end, plus the data file's bytes at every snapshot: what
 // the file held while the program waited with that screen shown.

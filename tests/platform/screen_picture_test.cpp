@@ -1,3 +1,4 @@
+#include "support/scratch_folder.h"
 #include "platform/screen_picture.h"
 
 #include <gtest/gtest.h>
@@ -164,11 +165,7 @@ class ScreenshotTest : public ::testing::Test {
   void SetUp() override {
     setenv("TZ", "UTC", 1);
     tzset();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvt-shot-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   static ScreenPicture Picture() {
     Screen screen;
@@ -177,7 +174,8 @@ class ScreenshotTest : public ::testing::Test {
     return RenderScreen(screen, false);
   }
 
-  std::filesystem::path folder_;
+  test::ScratchFolder scratch_;
+  const std::filesystem::path& folder_ = scratch_.path();
   static constexpr std::time_t kWhen = 1700000000;  // 2023-11-14 22:13:20 UTC
 };
 

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "support/headless_run.h"
+#include "support/kvt_process.h"
 
 namespace kvt {
 namespace {
@@ -101,19 +100,11 @@ TEST(MainLoop, AScriptUsedUpWhileWaitingEndsTheRun) {
 class KvtProcess : public ::testing::Test {
  protected:
   int Run(const std::string& arguments, const std::string& script = "") {
-    std::ofstream(folder.path() / "keys.txt") << script;
-    const std::string command = "cd '" + folder.path().string() + "' && '" + std::string(KVT_BINARY_DIR) +
-                                "/kvt' " + arguments + " > out.txt 2> err.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    kvt.Write("keys.txt", script);
+    return kvt.Run(arguments).exitCode;
   }
-  std::string Read(const std::string& name) {
-    std::ifstream in(folder.path() / name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  test::ScratchFolder folder;
+  std::string Read(const std::string& name) { return kvt.Read(name); }
+  test::KvtInFolder kvt;
 };
 
 TEST_F(KvtProcess, HeadlessRunWritesSnapshotsAndExitsWithZero) {

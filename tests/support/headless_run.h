@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,30 +15,9 @@
 #include "platform/platform.h"
 #include "platform/snapshot.h"
 #include "program_state.h"
+#include "support/scratch_folder.h"
 
 namespace kvt::test {
-
-// A folder of its own for one test, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "kvt";
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    static int made = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("kvt-test-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 struct HeadlessRun {
   explicit HeadlessRun(std::string_view script, GraphicsAdapter adapter = GraphicsAdapter::Vga)

@@ -1,6 +1,7 @@
 // The window back end under a real SDL video driver: the X server when there
 // is a display (xvfb-run in CI), else SDL's offscreen driver. Keys go in as
 // SDL events; the window's pixels are read back from the renderer.
+#include "support/scratch_folder.h"
 #include "platform/window/window_backend.h"
 
 #include <SDL.h>
@@ -120,14 +121,10 @@ class WindowBackendTest : public ::testing::Test {
   void SetUp() override {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "SDL video cannot start: " << SDL_GetError();
     sdlStarted_ = true;
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvt-window-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
   }
   void TearDown() override {
     backend_.reset();
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
   }
 
   WindowBackend& Open(WindowSize size = {kDisplayWidth, kDisplayHeight}) {
@@ -136,8 +133,9 @@ class WindowBackendTest : public ::testing::Test {
     return *backend_;
   }
 
+  test::ScratchFolder scratch_;
+  const std::filesystem::path& folder_ = scratch_.path();
   std::unique_ptr<WindowBackend> backend_;
-  std::filesystem::path folder_;
   bool sdlStarted_ = false;
 };
 

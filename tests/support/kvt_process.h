@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "support/headless_run.h"
+#include "support/scratch_folder.h"
 
 namespace kvt::test {
 
