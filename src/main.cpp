@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "backend_choice.h"
+#include "window_module_loader.h"
 #include "cli/commands.h"
 #include "cli/user_messages.h"
 #include "platform/headless/headless_backend.h"
@@ -27,9 +28,11 @@ constexpr int kExitUsage = 2;
 constexpr int kExitScriptUsedUp = 3;
 
 int RunInteractive(const kvt::BackendOptions& options) {
+  bool inWindow = false;
   try {
     // The back end is gone (terminal restored, window closed) before any message.
     std::unique_ptr<kvt::Backend> backend = kvt::MakeBackend(options);
+    inWindow = kvt::IsWindowBackend(*backend);
     auto platform = std::make_unique<kvt::Platform>(*backend);
     auto state = std::make_unique<kvt::ProgramState>();
     return kvt::RunProgram(*state, *platform);
@@ -42,7 +45,9 @@ int RunInteractive(const kvt::BackendOptions& options) {
     std::cerr << "kvt: " << e.what() << '\n';
     return kExitScriptUsedUp;
   } catch (const kvt::MaterialFileError& e) {
-    std::cerr << "kvt: " << kvt::DescribeForUser(e) << '\n';
+    const std::string message = kvt::DescribeForUser(e);
+    std::cerr << "kvt: " << message << '\n';
+    if (inWindow) kvt::ShowWindowErrorBox(message);
     return kExitFailure;
   } catch (const kvt::TerminalInterrupted& e) {
     return e.exitCode();  // Ctrl+C or a signal: the terminal is restored, nothing to report

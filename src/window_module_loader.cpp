@@ -24,7 +24,9 @@ struct WindowModule {
   KvtWindowKeyAvailableFunction* keyAvailable = nullptr;
   KvtWindowPauseFunction* pause = nullptr;
   KvtWindowErrorFunction* lastError = nullptr;
+  KvtWindowErrorBoxFunction* errorBox = nullptr;
 };
+
 
 const WindowModule& LoadWindowModule() {
   static const WindowModule module = [] {
@@ -49,6 +51,7 @@ const WindowModule& LoadWindowModule() {
     symbol(m.keyAvailable, "kvt_window_key_available");
     symbol(m.pause, "kvt_window_pause");
     symbol(m.lastError, "kvt_window_error");
+    symbol(m.errorBox, "kvt_window_error_box");
     return m;
   }();
   return module;
@@ -96,6 +99,13 @@ std::unique_ptr<Backend> MakeWindowBackend() {
   KvtWindow* window = module.open(error, sizeof error);
   if (window == nullptr) throw std::runtime_error(error);
   return std::make_unique<ModuleWindowBackend>(module, window);
+}
+
+bool IsWindowBackend(const Backend& backend) { return dynamic_cast<const ModuleWindowBackend*>(&backend) != nullptr; }
+
+void ShowWindowErrorBox(const std::string& message) {
+  const WindowModule& module = LoadWindowModule();
+  if (module.error.empty()) module.errorBox(message.c_str());
 }
 
 }  // namespace kvt

@@ -1,5 +1,7 @@
 #include "platform/window/window_module.h"
 
+#include <SDL.h>
+
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -67,4 +69,8 @@ KVT_EXPORT int kvt_window_pause(KvtWindow* window, int milliseconds, const kvt::
 }
 
 KVT_EXPORT const char* kvt_window_error(KvtWindow* window) { return window->error.c_str(); }
+
+KVT_EXPORT void kvt_window_error_box(const char* message) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "kvt", message, nullptr);
+}
 }

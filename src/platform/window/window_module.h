@@ -26,6 +26,8 @@ using KvtWindowKeyAvailableFunction = int(KvtWindow* window, const kvt::Screen* 
 using KvtWindowPauseFunction = int(KvtWindow* window, int milliseconds, const kvt::Screen* screen);
 // The message of the last kKvtWindowFailed.
 using KvtWindowErrorFunction = const char*(KvtWindow* window);
+// Shows a fatal error in a message box (UTF-8), after the window has closed.
+using KvtWindowErrorBoxFunction = void(const char* message);
 }
 
 inline constexpr const char* kWindowModuleFile = "kvt-window.so";
