@@ -1,0 +1,24 @@
+// The words of a least-squares fit for a student: the verdict first, then
+// what each finding means and what to try.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "evaluation/hn_least_squares.h"
+
+namespace kvt {
+
+// One line that says whether the fit can be trusted, e.g.
+// "Not trustworthy: a parameter sits on its bound (β = 1)."
+std::string FitVerdictHeadline(const FitResult& fit);
+
+// The findings behind the verdict, one sentence each: what a parameter on its
+// bound means and which model to try, which parameters the data do not
+// determine, why the solver stopped. Empty for a trustworthy fit.
+std::vector<std::string> FitWarnings(const FitResult& fit);
+
+// The symbol a student knows: "εs", "ε∞", "τ", "α", "β", "σ", "N".
+const char* FitParameterSymbol(FitParameter p);
+
+}  // namespace kvt
