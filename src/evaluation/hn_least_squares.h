@@ -10,8 +10,9 @@
 // Bounds: eps_s > eps_inf > 0, 0 <= alpha < 1, 0 < beta <= 1,
 // 1/(2 pi f_max)/1000 <= tau <= 1000/(2 pi f_min) over the rows fitted,
 // sigma >= 0, 0 < N <= 1. The solver works in unbounded coordinates mapped
-// onto these ranges; a parameter that ends on a bound is held there and the
-// others are fitted again.
+// onto these ranges; a parameter that ends on a bound (or whose closed bound,
+// alpha = 0, beta = 1, sigma = 0, N = 1, lies within one standard error) is
+// held there and the others are fitted again.
 #pragma once
 
 #include <array>
@@ -54,7 +55,9 @@ enum class FitRole {
   Unused,   // not part of the model (the conductivity term when it is off)
 };
 
-enum class FitVerdict { Trustworthy, AtBound, Undetermined, DidNotConverge };
+// PoorFit: the solver converged but the model misses the data (residuals
+// above 3 % of the measured spread); the parameters mean little.
+enum class FitVerdict { Trustworthy, AtBound, Undetermined, PoorFit, DidNotConverge };
 
 // Which bound a parameter reached.
 enum class FitBound { Lower, Upper };
@@ -70,17 +73,24 @@ struct FitResult {
   FitVerdict verdict = FitVerdict::DidNotConverge;
   RelaxationModel model = RelaxationModel::HavriliakNegami;
   bool conductivity = false;
+  bool conductivityExponentFree = false;
   FitValues start;   // the starting guess
   FitValues values;  // sigma 0 and N 1 when the conductivity term is off
   FitValues errors;  // standard errors scaled by the residual; 0 unless the role is Free
   std::array<FitRole, kFitParameterCount> role{};
   std::vector<BoundFinding> atBound;        // in parameter order
-  std::vector<FitParameter> undetermined;   // error above half the value, or part of a singular covariance
+  // Error above half the value, part of a singular covariance, or a limit the data do not reach.
+  std::vector<FitParameter> undetermined;
+  // eps_s or eps_inf, when the model at the lowest / highest frequency stays
+  // more than 10 % of eps_s - eps_inf away from it: an extrapolation.
+  std::vector<FitParameter> unreachedLimits;
   bool singularCovariance = false;
   double tauMin = 0.0, tauMax = 0.0;        // the bounds of tau over the rows fitted
   double fMin = 0.0, fMax = 0.0;            // the lowest and highest frequency fitted
   int rowsUsed = 0;
-  double rms = 0.0;  // root mean square of the residuals
+  double rms = 0.0;     // root mean square of the residuals
+  double misfit = 0.0;  // rms over the measured spread of eps' (or of eps'' when larger)
+  bool lossRisesAtLowFrequency = false;  // eps'' rises towards the lowest frequencies and no conductivity is fitted
   int iterations = 0;
 };
 
@@ -104,7 +114,7 @@ std::optional<FitParameter> FitParameterNamed(const std::string& name);
 const char* RelaxationModelName(RelaxationModel model);
 std::optional<RelaxationModel> RelaxationModelNamed(const std::string& name);
 
-// "trustworthy", "at-bound", "undetermined", "did-not-converge".
+// "trustworthy", "at-bound", "undetermined", "poor-fit", "did-not-converge".
 const char* FitVerdictName(FitVerdict verdict);
 
 }  // namespace kvt
