@@ -43,7 +43,7 @@ constexpr double kDifferenceStep = 1e-7;
 // Just inside an open bound, where a parameter that reaches it is held.
 constexpr double kAlphaCeiling = 1.0 - 1e-9;
 
-constexpr SolverTolerances kTolerances{1e-10, 1e-10, 1e-12, 300};
+constexpr double kStepTolerance = 1e-10, kGradientTolerance = 1e-10, kCostTolerance = 1e-12;
 
 std::size_t Index(FitParameter p) { return static_cast<std::size_t>(p); }
 
@@ -325,13 +325,15 @@ Stage RunFit(const FitProblem& problem, const FitValues& start) {
                             [&problem](std::span<const double> x, std::span<double> out) {
                               return ResidualsOf(problem.rows, ValuesAt(problem, x), out);
                             });
-  const SolverOutcome outcome = solver.Run(CoordinatesOf(problem, start), kTolerances);
+  const SolverTolerances tolerances{kStepTolerance, kGradientTolerance, kCostTolerance,
+                                    problem.settings.maxIterations};
+  const SolverOutcome outcome = solver.Run(CoordinatesOf(problem, start), tolerances);
   stage.status = outcome.status;
   stage.iterations = outcome.iterations;
   stage.values = ValuesAt(problem, outcome.x);
   stage.rms = Rms(outcome.residuals);
   if (outcome.status == SolverStatus::IterationLimit) {
-    stage.failure = "no minimum found within " + std::to_string(kTolerances.maxIterations) + " iterations";
+    stage.failure = "no minimum found within " + std::to_string(tolerances.maxIterations) + " iterations";
   } else if (outcome.status == SolverStatus::Failed) {
     stage.failure = "the solver stopped (GSL status " + std::to_string(outcome.gslStatus) + ")";
   }

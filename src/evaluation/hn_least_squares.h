@@ -45,6 +45,7 @@ struct FitSettings {
   bool conductivity = false;              // fit sigma
   bool conductivityExponentFree = false;  // fit N as well (else N = 1); needs `conductivity`
   std::optional<double> fMin, fMax;       // fit only the rows with fMin <= f <= fMax
+  int maxIterations = 300;                // of the solver, per run
 };
 
 // How a parameter took part in the fit.

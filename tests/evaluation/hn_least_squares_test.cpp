@@ -8,6 +8,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "exact_hn.h"
 
@@ -112,7 +113,6 @@ TEST_P(FitVerdictTest, NamesWhatTheDataAllow) {
   const DataSetCase& c = GetParam();
   const FitResult fit = FitRelaxation(c.rows, c.settings);
   ASSERT_TRUE(fit.ran) << fit.failure;
-  if (std::getenv("FIT_DEBUG")) std::printf("%s: %s", c.name.c_str(), Describe(fit).c_str());
   EXPECT_EQ(FitVerdictName(fit.verdict), std::string(FitVerdictName(c.verdict))) << Describe(fit);
   for (double v : fit.values.value) EXPECT_TRUE(std::isfinite(v));
   for (double e : fit.errors.value) EXPECT_TRUE(std::isfinite(e));
@@ -160,10 +160,137 @@ INSTANTIATE_TEST_SUITE_P(
         DataSetCase{"NoisyColeDavidson", Rows(Hn({40.75, 4.7, 1.337e-10, 0, 0.859}), 1.19e7, 1.19e11, 0.01), Model(RelaxationModel::ColeDavidson), FitVerdict::Trustworthy, HnCurve{40.75, 4.7, 1.337e-10, 0, 0.859}},
         DataSetCase{"NoisyColeDavidsonAsHn", Rows(Hn({40.75, 4.7, 1.337e-10, 0, 0.859}), 1.19e7, 1.19e11, 0.01), {}, FitVerdict::AtBound, {}},
         DataSetCase{"Debye", Rows(Hn({78.4, 5.1, 8.27e-12, 0, 1}), 2e8, 2e12, 0.01), Model(RelaxationModel::Debye), FitVerdict::Trustworthy, HnCurve{78.4, 5.1, 8.27e-12, 0, 1}},
-        DataSetCase{"ConductivityLeftOut", Rows(Hn(kHn, 1e-6), kHnPeak / 1000, kHnPeak * 1000), {}, FitVerdict::AtBound, {}},
+        DataSetCase{"ConductivityLeftOut", Rows(Hn(kHn, 1e-6), kHnPeak / 1000, kHnPeak * 1000), {}, FitVerdict::Undetermined, {}},
         DataSetCase{"NoConductivityToFind", Rows(Hn(kHn), kHnPeak / 1000, kHnPeak * 1000), WithConductivity(), FitVerdict::AtBound, {}},
         DataSetCase{"ConductivityExponentFree", Rows(Hn(kHn, 1e-6), kHnPeak / 1000, kHnPeak * 1000), FreeExponent(), FitVerdict::AtBound, {}},
         DataSetCase{"NoisyFallingTable", RandomTable(), {}, FitVerdict::PoorFit, {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(FitRelaxation, AConductivityLeftOutIsPointedTo) {
+  const MaterialPoints rows = Rows(Hn(kHn, 1e-6), kHnPeak / 1000, kHnPeak * 1000);
+  EXPECT_TRUE(FitRelaxation(rows).lossRisesAtLowFrequency);
+  EXPECT_FALSE(FitRelaxation(rows, WithConductivity()).lossRisesAtLowFrequency);
+  EXPECT_FALSE(FitRelaxation(Rows(Hn(kHn), kHnPeak / 1000, kHnPeak * 1000)).lossRisesAtLowFrequency);
+}
+
+TEST(FitRelaxation, HeldValuesStayAsGivenWithoutAnError) {
+  const MaterialPoints rows = Rows(Hn(kHn), kHnPeak / 1000, kHnPeak * 1000);
+  FitSettings settings;
+  settings.held[std::size_t(FitParameter::Alpha)] = 0.15;
+  settings.held[std::size_t(FitParameter::EpsStatic)] = 26.0;
+  const FitResult fit = FitRelaxation(rows, settings);
+  ASSERT_TRUE(fit.ran) << fit.failure;
+  EXPECT_EQ(fit.values[FitParameter::Alpha], 0.15);
+  EXPECT_EQ(fit.values[FitParameter::EpsStatic], 26.0);
+  for (FitParameter p : {FitParameter::Alpha, FitParameter::EpsStatic}) {
+    EXPECT_EQ(fit.role[std::size_t(p)], FitRole::Held);
+    EXPECT_EQ(fit.errors[p], 0.0);
+    EXPECT_FALSE(DistanceInErrors(fit, p, 0.1));
+  }
+  // eps_inf is fitted below the held eps_s.
+  EXPECT_LT(fit.values[FitParameter::EpsInfinity], 26.0);
+  EXPECT_GT(fit.errors[FitParameter::Tau], 0.0);
+  const double tau = fit.values[FitParameter::Tau];
+  EXPECT_DOUBLE_EQ(*DistanceInErrors(fit, FitParameter::Tau, tau + 2 * fit.errors[FitParameter::Tau]), 2.0);
+
+  // The models hold their parameters the same way.
+  for (const auto& [model, alpha, beta] : {std::tuple{RelaxationModel::ColeCole, std::optional<double>(), 1.0},
+                                          std::tuple{RelaxationModel::ColeDavidson, std::optional<double>(0.0), -1.0},
+                                          std::tuple{RelaxationModel::Debye, std::optional<double>(0.0), 1.0}}) {
+    const FitResult held = FitRelaxation(rows, Model(model));
+    ASSERT_TRUE(held.ran) << RelaxationModelName(model);
+    EXPECT_EQ(held.model, model);
+    if (alpha) {
+      EXPECT_EQ(held.values[FitParameter::Alpha], *alpha);
+    }
+    EXPECT_EQ(held.role[std::size_t(FitParameter::Alpha)] == FitRole::Held, alpha.has_value());
+    if (beta > 0) {
+      EXPECT_EQ(held.values[FitParameter::Beta], beta);
+    }
+    EXPECT_EQ(held.role[std::size_t(FitParameter::Beta)] == FitRole::Held, beta > 0);
+  }
+}
+
+TEST(FitRelaxation, StopsAtTheIterationLimitWithoutCallingItAFit) {
+  FitSettings settings;
+  settings.maxIterations = 2;
+  const FitResult fit = FitRelaxation(Rows(Hn(kHn), kHnPeak / 1000, kHnPeak * 1000, 0.01), settings);
+  ASSERT_TRUE(fit.ran);
+  EXPECT_EQ(fit.verdict, FitVerdict::DidNotConverge);
+  EXPECT_NE(fit.failure.find("2 iterations"), std::string::npos) << fit.failure;
+  for (double v : fit.values.value) EXPECT_TRUE(std::isfinite(v));
+  EXPECT_FALSE(DistanceInErrors(fit, FitParameter::Alpha, 0.2));
+}
+
+struct CannotRunCase {
+  std::string name;
+  MaterialPoints rows;
+  FitSettings settings;
+  std::string failure;
+  friend void PrintTo(const CannotRunCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FitCannotRun : public ::testing::TestWithParam<CannotRunCase> {};
+
+TEST_P(FitCannotRun, SaysWhy) {
+  const CannotRunCase& c = GetParam();
+  const FitResult fit = FitRelaxation(c.rows, c.settings);
+  EXPECT_FALSE(fit.ran);
+  EXPECT_NE(fit.failure.find(c.failure), std::string::npos) << fit.failure;
+}
+
+MaterialPoints Flat() {
+  MaterialPoints rows;
+  for (int i = 1; i <= RowsPerMaterial; ++i) rows[i] = {100.0 * i, 5.0, 0.0};
+  return rows;
+}
+
+MaterialPoints Rising() {
+  MaterialPoints rows = Rows(Hn(kHn), kHnPeak / 1000, kHnPeak * 1000);
+  for (int i = 1; i <= RowsPerMaterial; ++i) rows[i].epsReal = 30.0 - rows[i].epsReal;
+  return rows;
+}
+
+MaterialPoints OneFrequency() {
+  MaterialPoints rows = Rows(Hn(kHn), kHnPeak / 1000, kHnPeak * 1000);
+  for (auto& row : rows) row.f = kHnPeak;
+  return rows;
+}
+
+MaterialPoints WithRow(MaterialPoints rows, int i, MeasurementPoint row) {
+  rows[i] = row;
+  return rows;
+}
+
+FitSettings Window(double fMin, double fMax) {
+  FitSettings s;
+  s.fMin = fMin;
+  s.fMax = fMax;
+  return s;
+}
+
+FitSettings Holding(FitParameter p, double value, RelaxationModel model = RelaxationModel::HavriliakNegami) {
+  FitSettings s;
+  s.model = model;
+  s.held[std::size_t(p)] = value;
+  return s;
+}
+
+const MaterialPoints kHnRows = Rows(Hn(kHn), kHnPeak / 1000, kHnPeak * 1000);
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, FitCannotRun,
+    ::testing::Values(
+        CannotRunCase{"Flat", Flat(), {}, "no relaxation"},
+        CannotRunCase{"Rising", Rising(), {}, "does not fall"},
+        CannotRunCase{"OneFrequency", OneFrequency(), {}, "only one frequency"},
+        CannotRunCase{"ZeroFrequency", WithRow(kHnRows, 4, {0.0, 20.0, 1.0}), {}, "row 4 has a frequency"},
+        CannotRunCase{"NotANumber", WithRow(kHnRows, 7, {1e4, std::nan(""), 1.0}), {}, "row 7 holds a value"},
+        CannotRunCase{"EmptyWindow", kHnRows, Window(1e9, 1e10), "no row lies inside"},
+        CannotRunCase{"TwoRowsForFiveParameters", kHnRows, Window(50, 200), "too few for 5 parameters"},
+        CannotRunCase{"AlphaBeyondItsBound", kHnRows, Holding(FitParameter::Alpha, 1.0), "alpha must be"},
+        CannotRunCase{"AlphaAgainstTheModel", kHnRows, Holding(FitParameter::Alpha, 0.2, RelaxationModel::Debye),
+                      "held by the model debye"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
