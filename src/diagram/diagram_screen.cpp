@@ -15,7 +15,6 @@ using namespace diagram_layout;
 
 constexpr PlotFrame kFrame{kFrameLeft, kFrameTop, kFrameRight, kFrameBottom};
 constexpr int kHorizontal = 0;
-constexpr std::uint8_t kAnswerYes = 'A', kAnswerNo = 'N';
 
 // Both layers set up the series alike and narrow it to the window.
 PlotContext SeriesOf(const PlotBuffer& buffer, const ValueWindow& window, int count) {
@@ -23,8 +22,6 @@ PlotContext SeriesOf(const PlotBuffer& buffer, const ValueWindow& window, int co
   FindVisibleRange(plot, std::min(window.xLeft, window.xRight), std::max(window.xLeft, window.xRight));
   return plot;
 }
-
-std::uint8_t UpperCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -75,30 +72,8 @@ void DrawOverlayLayer(GraphicsDevice& graphics, const PlotBuffer& buffer, const 
   graphics.DrawLine(kMeasuredSegmentX1, kLegendSegmentY, kMeasuredSegmentX2, kLegendSegmentY);
   graphics.SetDrawColor(kComputedColour);
   graphics.DrawLine(kComputedSegmentX1, kLegendSegmentY, kComputedSegmentX2, kLegendSegmentY);
-
-  graphics.DrawText(kPromptX, kPromptY, "O.K. ? [A/N]");
 }
 
-bool AwaitFitAnswer(TextConsole& console) {
-  // Only a key pressed once the question is shown counts.
-  while (console.KeyAvailable()) console.GetKey();
-  for (;;) {
-    const std::uint8_t key = UpperCase(console.GetKey());
-    if (key == kAnswerYes) return true;
-    if (key == kAnswerNo) return false;
-  }
-}
-
-void DrawDiagram(ProgramState& state, Platform& platform, const PlotBuffer& buffer, const ValueWindow& window,
-                 int count, int materialIndex, DiagramLayer layer) {
-  if (layer == DiagramLayer::Base) {
-    const bool known = materialIndex >= 1 && materialIndex <= MaxMaterials;
-    DrawBaseLayer(platform.graphics, buffer, window, count,
-                  known ? std::string_view(state.MaterialNames[materialIndex]) : std::string_view());
-    return;
-  }
-  DrawOverlayLayer(platform.graphics, buffer, window, count, state.LastHnParameters);
-  state.FitAccepted = AwaitFitAnswer(platform.console);
-}
+void DrawFitQuestion(GraphicsDevice& graphics) { graphics.DrawText(kPromptX, kPromptY, "O.K. ? [A/N]"); }
 
 }  // namespace kvt
