@@ -65,7 +65,7 @@ BENCHMARK(BM_BaseLayer)->Unit(benchmark::kMicrosecond);
 
 void BM_AxisDecisions(benchmark::State& bench) {
   const Fixture f;
-  const AxisFrame frame{f.window.xLeft, f.window.xRight, f.window.yBottom, f.window.yTop, 70, 639, 421, 70};
+  const PlotFrame frame{{f.window.xLeft, f.window.xRight, f.window.yBottom, f.window.yTop}, 70, 70, 639, 421};
   for (auto _ : bench) {
     AxesPlan plan = PlanAxes(frame, "\xEE'", "\xEE\"");
     benchmark::DoNotOptimize(plan);

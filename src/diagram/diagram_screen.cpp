@@ -13,12 +13,13 @@ namespace {
 
 using namespace diagram_layout;
 
-constexpr PlotFrame kFrame{kFrameLeft, kFrameTop, kFrameRight, kFrameBottom};
+// The frame of the diagram showing `window`.
+PlotFrame FrameOf(const ValueWindow& window) { return {window, kFrameLeft, kFrameTop, kFrameRight, kFrameBottom}; }
 constexpr int kHorizontal = 0;
 
 // Both layers set up the series alike and narrow it to the window.
 PlotContext SeriesOf(const PlotBuffer& buffer, const ValueWindow& window, int count) {
-  PlotContext plot = MakePlotContext(buffer, window, kFrame, count);
+  PlotContext plot = MakePlotContext(buffer, FrameOf(window), count);
   FindVisibleRange(plot, std::min(window.xLeft, window.xRight), std::max(window.xLeft, window.xRight));
   return plot;
 }
@@ -44,8 +45,7 @@ void DrawBaseLayer(GraphicsDevice& graphics, const PlotBuffer& buffer, const Val
 
   graphics.SetDrawColor(kFrameColour);
   graphics.DrawRectangle(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom);
-  DrawAxes(graphics, window.xLeft, window.xRight, window.yBottom, window.yTop, kFrameLeft, kFrameRight,
-           kFrameBottom, kFrameTop, "ε'"_cp, "ε\""_cp);
+  DrawAxes(graphics, FrameOf(window), "ε'"_cp, "ε\""_cp);
 
   graphics.SetDrawColor(kMeasuredColour);
   PlotSeries(graphics, plot, plot.settings.markers, plot.settings.step);

@@ -18,7 +18,8 @@ namespace {
 using test::HeadlessRun;
 namespace layout = diagram_layout;
 
-constexpr PlotFrame kFrame{70, 70, 639, 421};
+// The diagram frame showing `window`.
+PlotFrame Framed(const ValueWindow& window) { return {window, 70, 70, 639, 421}; }
 const std::string kTwentyCharacterName = "Polyvinylchlorid 20%";
 
 // A headless run with the fixture material loaded as material 1 and the
@@ -51,7 +52,7 @@ TEST(DiagramBaseLayer, FrameTicksAndMeasuredMarkers) {
   EXPECT_EQ(run.Pixel(69, 250), 0);
   EXPECT_EQ(run.Pixel(355, 422), 0);
 
-  const AxisFrame axes{run.window.xLeft, run.window.xRight, run.window.yBottom, run.window.yTop, 70, 639, 421, 70};
+  const PlotFrame axes{{run.window.xLeft, run.window.xRight, run.window.yBottom, run.window.yTop}, 70, 70, 639, 421};
   const AxesPlan plan = PlanAxes(axes, "", "");
   ASSERT_EQ(plan.x.tickCount, 15);
   for (int t = 0; t < plan.x.tickCount; ++t) {
@@ -70,7 +71,7 @@ TEST(DiagramBaseLayer, FrameTicksAndMeasuredMarkers) {
     EXPECT_EQ(run.Pixel(70 + tick.length + 1, tick.position), 0) << "left tick at y " << tick.position;
   }
 
-  const PlotContext plot = MakePlotContext(run.measured, run.window, kFrame, 20);
+  const PlotContext plot = MakePlotContext(run.measured, Framed(run.window), 20);
   for (int i = 1; i <= 20; ++i) {
     const int x = PlotMapX(plot, run.measured.X[i]);
     const int y = PlotMapY(plot, run.measured.Y[i]);
@@ -126,7 +127,7 @@ TEST(DiagramOverlayLayer, AddsComputedPointsLegendAndQuestion) {
 
   const Screen& shown = run.platform.screen();
   EXPECT_EQ(shown.mode, DisplayMode::Graphics);
-  const PlotContext plot = MakePlotContext(computed, run.window, kFrame, 20);
+  const PlotContext plot = MakePlotContext(computed, Framed(run.window), 20);
   for (int i = 1; i <= 20; ++i) {
     const int x = PlotMapX(plot, computed.X[i]);
     const int y = PlotMapY(plot, computed.Y[i]);
