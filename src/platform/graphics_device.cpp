@@ -349,14 +349,8 @@ void GraphicsDevice::DrawStrokeText(const StrokeFont& font, int x, int y, std::s
     case VerticalAlignment::Centre: baseline = height / 2; break;
     case VerticalAlignment::Bottom: baseline = 0; break;
   }
-  // From the tops of the capitals to the bottoms of the descenders.
-  const int top = baseline - static_cast<int>(std::lround(font.capitalHeight * scale));
-  const int width = TextWidth(text);
-  if (direction_ == 0) {
-    KeepTextRun(x - along, y + top, x - along + width, y + top + height, text);
-  } else {
-    KeepTextRun(x + top, y - width + along, x + top + height, y + along + 1, text);
-  }
+  // The run's box: what the strokes reach.
+  int left = Screen::Width, top = Screen::Height, right = -1, bottom = -1;
   double origin = -along;
   for (char c : text) {
     const StrokeGlyph& glyph = font.glyphs[static_cast<std::uint8_t>(c)];
@@ -367,12 +361,19 @@ void GraphicsDevice::DrawStrokeText(const StrokeFont& font, int x, int y, std::s
       const int v = baseline - static_cast<int>(std::lround(p.y * scale));
       const int px = direction_ == 0 ? x + u : x + v;
       const int py = direction_ == 0 ? y + v : y - u;
-      if (p.penDown) DrawLine(lastX, lastY, px, py);
+      if (p.penDown) {
+        DrawLine(lastX, lastY, px, py);
+        left = std::min({left, lastX, px});
+        right = std::max({right, lastX, px});
+        top = std::min({top, lastY, py});
+        bottom = std::max({bottom, lastY, py});
+      }
       lastX = px;
       lastY = py;
     }
     origin += glyph.advance * scale;
   }
+  if (right >= left) KeepTextRun(left, top, right + 1, bottom + 1, text);
 }
 
 void GraphicsDevice::KeepTextRun(int x0, int y0, int x1, int y1, std::string_view text) {
