@@ -12,6 +12,9 @@ namespace kvt {
 
 namespace {
 
+// Steps in a row that find no lower point before the solver gives up.
+constexpr int kStuckSteps = 5;
+
 struct VectorDeleter {
   void operator()(gsl_vector* v) const { gsl_vector_free(v); }
 };
@@ -92,20 +95,45 @@ SolverOutcome LeastSquaresSolver::Run(std::span<const double> start, const Solve
   const Vector x0 = VectorOf(start);
 
   SolverOutcome outcome;
-  int status = gsl_multifit_nlinear_init(x0.get(), &fdf, workspace_->solver.get());
-  int info = 0;
-  if (status == GSL_SUCCESS) {
-    status = gsl_multifit_nlinear_driver(static_cast<std::size_t>(tolerances.maxIterations), tolerances.step,
-                                         tolerances.gradient, tolerances.cost, nullptr, nullptr, &info,
-                                         workspace_->solver.get());
+  gsl_multifit_nlinear_workspace* w = workspace_->solver.get();
+  int status = gsl_multifit_nlinear_init(x0.get(), &fdf, w);
+  // GSL's driver loop, written out so that a solver that finds no lower
+  // point again and again is told apart from one that runs out of iterations.
+  int stuck = 0;
+  for (int iteration = 0; status == GSL_SUCCESS;) {
+    const int step = gsl_multifit_nlinear_iterate(w);
+    if (step == GSL_ENOPROG) {
+      if (++stuck >= kStuckSteps) {
+        outcome.status = SolverStatus::NoProgress;
+        break;
+      }
+    } else if (step != GSL_SUCCESS) {
+      status = step;
+      break;
+    } else {
+      stuck = 0;
+    }
+    int info = 0;
+    const int test = gsl_multifit_nlinear_test(tolerances.step, tolerances.gradient, tolerances.cost, &info, w);
+    // The tolerances met, or met to machine precision.
+    if (test == GSL_SUCCESS || test == GSL_ETOLF || test == GSL_ETOLX || test == GSL_ETOLG) {
+      outcome.status = SolverStatus::Converged;
+      break;
+    }
+    if (test != GSL_CONTINUE) {
+      status = test;
+      break;
+    }
+    if (++iteration >= tolerances.maxIterations) {
+      outcome.status = SolverStatus::IterationLimit;
+      break;
+    }
   }
-  outcome.iterations = static_cast<int>(gsl_multifit_nlinear_niter(workspace_->solver.get()));
-  outcome.x = ValuesOf(gsl_multifit_nlinear_position(workspace_->solver.get()));
-  outcome.residuals = ValuesOf(gsl_multifit_nlinear_residual(workspace_->solver.get()));
+  if (status != GSL_SUCCESS) outcome.status = SolverStatus::Failed;
   outcome.gslStatus = status;
-  outcome.status = status == GSL_SUCCESS    ? SolverStatus::Converged
-                   : status == GSL_EMAXITER ? SolverStatus::IterationLimit
-                                            : SolverStatus::Failed;
+  outcome.iterations = static_cast<int>(gsl_multifit_nlinear_niter(w));
+  outcome.x = ValuesOf(gsl_multifit_nlinear_position(w));
+  outcome.residuals = ValuesOf(gsl_multifit_nlinear_residual(w));
   return outcome;
 }
 

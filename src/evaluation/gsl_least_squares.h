@@ -21,13 +21,15 @@ struct SolverTolerances {
   int maxIterations = 200;
 };
 
-enum class SolverStatus { Converged, IterationLimit, Failed };
+// NoProgress: several steps in a row found no lower point (the position may
+// already be the minimum to machine precision).
+enum class SolverStatus { Converged, IterationLimit, NoProgress, Failed };
 
 struct SolverOutcome {
   SolverStatus status = SolverStatus::Failed;
   std::vector<double> x;          // the last position
   std::vector<double> residuals;  // at x
-  int iterations = 0;
+  int iterations = 0;              // steps taken
   int gslStatus = 0;              // GSL's code when Failed
 };
 

@@ -308,7 +308,10 @@ struct Stage {
   int iterations = 0;
 };
 
-Stage RunFit(const FitProblem& problem, const FitValues& start) {
+// `again`: the start is the minimum of an earlier run with parameters since
+// held at their bounds. A solver that finds no lower point after steps of
+// its own, or from such a start, stands at the minimum.
+Stage RunFit(const FitProblem& problem, const FitValues& start, bool again) {
   Stage stage;
   stage.values = start;
   std::vector<double> residuals(2 * problem.rows.size());
@@ -328,11 +331,15 @@ Stage RunFit(const FitProblem& problem, const FitValues& start) {
   const SolverTolerances tolerances{kStepTolerance, kGradientTolerance, kCostTolerance,
                                     problem.settings.maxIterations};
   const SolverOutcome outcome = solver.Run(CoordinatesOf(problem, start), tolerances);
-  stage.status = outcome.status;
+  stage.status = outcome.status == SolverStatus::NoProgress && (again || outcome.iterations > 0)
+                     ? SolverStatus::Converged
+                     : outcome.status;
   stage.iterations = outcome.iterations;
   stage.values = ValuesAt(problem, outcome.x);
   stage.rms = Rms(outcome.residuals);
-  if (outcome.status == SolverStatus::IterationLimit) {
+  if (stage.status == SolverStatus::NoProgress) {
+    stage.failure = "no step from the starting point lowers the residuals";
+  } else if (outcome.status == SolverStatus::IterationLimit) {
     stage.failure = "no minimum found within " + std::to_string(tolerances.maxIterations) + " iterations";
   } else if (outcome.status == SolverStatus::Failed) {
     stage.failure = "the solver stopped (GSL status " + std::to_string(outcome.gslStatus) + ")";
@@ -521,6 +528,11 @@ FitResult ResultOf(const FitProblem& problem, const FitValues& start, const Stag
   result.rms = stage.rms;
   result.iterations = stage.iterations;
   result.lossRisesAtLowFrequency = !problem.settings.conductivity && LossRisesAtLowFrequency(problem.rows);
+  // Where the solver stopped, also when it did not converge: a limit the
+  // data do not reach is often why it wanders off.
+  for (FitParameter p : {FitParameter::EpsStatic, FitParameter::EpsInfinity}) {
+    if (IsFree(problem, p) && !LimitReached(problem, result.values, p)) result.unreachedLimits.push_back(p);
+  }
   if (stage.status != SolverStatus::Converged) {
     result.verdict = FitVerdict::DidNotConverge;
     result.failure = stage.failure;
@@ -530,12 +542,7 @@ FitResult ResultOf(const FitProblem& problem, const FitValues& start, const Stag
   result.errors = estimate.errors;
   result.singularCovariance = estimate.singular;
   std::set<FitParameter> undetermined(estimate.undetermined.begin(), estimate.undetermined.end());
-  for (FitParameter p : {FitParameter::EpsStatic, FitParameter::EpsInfinity}) {
-    if (IsFree(problem, p) && !LimitReached(problem, result.values, p)) {
-      result.unreachedLimits.push_back(p);
-      undetermined.insert(p);
-    }
-  }
+  undetermined.insert(result.unreachedLimits.begin(), result.unreachedLimits.end());
   result.undetermined.assign(undetermined.begin(), undetermined.end());
   result.misfit = stage.rms / DataScale(problem.rows);
   // What makes the numbers meaningless comes first.
@@ -566,7 +573,7 @@ FitResult FitRelaxation(const MaterialPoints& rows, const FitSettings& settings)
 
   // Fit; hold whatever ends on a bound there and fit the rest again, until
   // nothing more reaches a bound.
-  Stage stage = RunFit(problem, start);
+  Stage stage = RunFit(problem, start, false);
   std::vector<BoundFinding> atBound;
   while (stage.status != SolverStatus::Failed) {
     std::vector<std::pair<FitParameter, std::pair<FitBound, double>>> reached;
@@ -588,10 +595,38 @@ FitResult FitRelaxation(const MaterialPoints& rows, const FitSettings& settings)
       std::erase(problem.free, p);
     }
     const int iterations = stage.iterations;
-    stage = RunFit(problem, stage.values);
+    stage = RunFit(problem, stage.values, true);
     stage.iterations += iterations;
   }
   return ResultOf(problem, start, stage, atBound);
+}
+
+double& HnFitValues::operator[](HnParameter p) {
+  switch (p) {
+    case HnParameter::EpsStatic: return epsStatic;
+    case HnParameter::EpsInfinity: return epsInfinity;
+    case HnParameter::Tau: return tau;
+    case HnParameter::Alpha: return alpha;
+    case HnParameter::Beta: return beta;
+  }
+  return beta;
+}
+
+double HnFitValues::operator[](HnParameter p) const { return const_cast<HnFitValues&>(*this)[p]; }
+
+HnFitValues RelaxationValuesOf(const FitValues& v) {
+  return {v[FitParameter::EpsStatic], v[FitParameter::EpsInfinity], v[FitParameter::Tau], v[FitParameter::Alpha],
+          v[FitParameter::Beta]};
+}
+
+const char* HnParameterName(HnParameter p) { return FitParameterName(static_cast<FitParameter>(p)); }
+
+std::optional<HnFitValues> GuessHnParameters(const MaterialPoints& rows) {
+  const auto setUp = SetUpFit(rows, {});
+  if (!std::holds_alternative<FitProblem>(setUp)) return std::nullopt;
+  const auto guess = GuessStart(std::get<FitProblem>(setUp));
+  if (!std::holds_alternative<FitValues>(guess)) return std::nullopt;
+  return RelaxationValuesOf(std::get<FitValues>(guess));
 }
 
 std::optional<std::string> FindHeldValueProblem(FitParameter parameter, double value) {

@@ -107,6 +107,22 @@ std::optional<std::string> FindHeldValueProblem(FitParameter parameter, double v
 // nothing when the parameter has no standard error.
 std::optional<double> DistanceInErrors(const FitResult& fit, FitParameter parameter, double value);
 
+// The five relaxation parameters alone, by name: a model to draw or change
+// by hand. HnParameter numbers them as FitParameter does.
+enum class HnParameter { EpsStatic, EpsInfinity, Tau, Alpha, Beta };
+struct HnFitValues {
+  double epsStatic = 0.0, epsInfinity = 0.0, tau = 0.0, alpha = 0.0, beta = 1.0;
+  double& operator[](HnParameter p);
+  double operator[](HnParameter p) const;
+};
+HnFitValues RelaxationValuesOf(const FitValues& values);
+// "eps_static", "eps_infinity", "tau", "alpha", "beta".
+const char* HnParameterName(HnParameter p);
+
+// The point FitRelaxation starts from with the default settings; nothing when
+// the rows give none (see FitResult::failure for the reasons).
+std::optional<HnFitValues> GuessHnParameters(const MaterialPoints& rows);
+
 // "eps_static", "eps_infinity", "tau", "alpha", "beta", "sigma", "sigma_exponent".
 const char* FitParameterName(FitParameter p);
 std::optional<FitParameter> FitParameterNamed(const std::string& name);
