@@ -35,7 +35,8 @@ struct Evaluation {
 };
 
 std::string Padded(const std::string& text, int width) {
-  return text.size() >= static_cast<std::size_t>(width) ? text : std::string(width - text.size(), ' ') + text;
+  const auto columns = static_cast<std::size_t>(width);
+  return text.size() >= columns ? text : std::string(columns - text.size(), ' ') + text;
 }
 
 void PrintPlain(std::ostream& out, const LoadedMaterial& material, double tau, const Evaluation& e) {
@@ -175,7 +176,8 @@ FitSettings SettingsFrom(const FitOptions& options, bool withReadings) {
   }
   if (options.fixed) {
     for (const FixItem& fix : ParseFix(*options.fixed)) {
-      const bool conductivityPart = fix.parameter == FitParameter::Sigma || fix.parameter == FitParameter::SigmaExponent;
+      const bool conductivityPart =
+          fix.parameter == FitParameter::Sigma || fix.parameter == FitParameter::SigmaExponent;
       if (conductivityPart && !options.conductivity) {
         throw UsageError(std::string("--fix ") + FitParameterName(fix.parameter) + " needs --conductivity");
       }
@@ -366,7 +368,8 @@ void AddFitCommand(CLI::App& app, int& exitCode) {
   fit->add_option("--model", options->model, "With --auto: hn (default), cole-cole (beta = 1), "
                                              "cole-davidson (alpha = 0) or debye (both)");
   fit->add_flag("--conductivity", options->conductivity, "With --auto: add sigma/(eps0 omega)^N to eps''");
-  fit->add_option("--conductivity-exponent", options->conductivityExponent, "N: 1 (default) or free");
+  fit->add_option("--conductivity-exponent", options->conductivityExponent,
+                  "With --conductivity: the exponent N, 1 (default) or free");
   fit->add_option("--f-min", options->fMin, "With --auto: fit only rows with f >= this (Hz)");
   fit->add_option("--f-max", options->fMax, "With --auto: fit only rows with f <= this (Hz)");
   fit->callback([options, &exitCode] { exitCode = RunFitCommand(*options, std::cout, std::cerr); });

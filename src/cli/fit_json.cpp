@@ -52,9 +52,9 @@ nlohmann::json FitResultJson(const FitResult& fit) {
     const FitRole role = fit.role[static_cast<std::size_t>(i)];
     if (role == FitRole::Unused) continue;
     const bool fitted = role == FitRole::Free;
-    parameters[FitParameterName(p)] = {
-        {"value", Finite(fit.values[p])}, {"error", fitted ? Finite(fit.errors[p]) : nlohmann::json()},
-        {"role", RoleName(role)}};
+    parameters[FitParameterName(p)] = {{"value", Finite(fit.values[p])},
+                                       {"error", fitted ? Finite(fit.errors[p]) : nlohmann::json()},
+                                       {"role", RoleName(role)}};
     if (role == FitRole::Held) held.push_back(FitParameterName(p));
     if (i < kHnParameterCount) {
       json[FitParameterName(p)] = Finite(fit.values[p]);
@@ -65,7 +65,8 @@ nlohmann::json FitResultJson(const FitResult& fit) {
   json["held"] = held;
   nlohmann::json atBound = nlohmann::json::array();
   for (const BoundFinding& f : fit.atBound) {
-    atBound.push_back({{"parameter", FitParameterName(f.parameter)}, {"bound", f.bound == FitBound::Lower ? "lower" : "upper"}});
+    atBound.push_back(
+        {{"parameter", FitParameterName(f.parameter)}, {"bound", f.bound == FitBound::Lower ? "lower" : "upper"}});
   }
   json["at_bound"] = atBound;
   json["undetermined"] = Names(fit.undetermined);
@@ -75,7 +76,8 @@ nlohmann::json FitResultJson(const FitResult& fit) {
     const auto role = [&](FitParameter p) { return fit.role[static_cast<std::size_t>(p)]; };
     json["conductivity"] = {
         {"sigma", Finite(fit.values[FitParameter::Sigma])},
-        {"sigma_err", role(FitParameter::Sigma) == FitRole::Free ? Finite(fit.errors[FitParameter::Sigma]) : nlohmann::json()},
+        {"sigma_err",
+         role(FitParameter::Sigma) == FitRole::Free ? Finite(fit.errors[FitParameter::Sigma]) : nlohmann::json()},
         {"exponent", Finite(fit.values[FitParameter::SigmaExponent])},
         {"exponent_err", role(FitParameter::SigmaExponent) == FitRole::Free
                              ? Finite(fit.errors[FitParameter::SigmaExponent])

@@ -95,8 +95,7 @@ std::string FitVerdictHeadline(const FitResult& fit) {
       std::vector<FitParameter> parameters;
       for (const BoundFinding& f : fit.atBound) parameters.push_back(f.parameter);
       return verdict + "not trustworthy as it stands: " + Symbols(parameters) +
-             (parameters.size() == 1 ? " reached the edge of its" : " reached the edges of their") +
-             " physical range.";
+             (parameters.size() == 1 ? " reached the edge of its" : " reached the edges of their") + " physical range.";
     }
     case FitVerdict::Undetermined:
       return verdict + "not trustworthy: the data do not determine " + Symbols(fit.undetermined) + ".";
@@ -117,7 +116,8 @@ std::vector<std::string> FitWarnings(const FitResult& fit) {
                        " of their spread on average: the rows may hold two relaxations, a conductivity or no "
                        "relaxation at all; the parameters below mean little.");
   }
-  const bool debye = AtBound(fit, FitParameter::Alpha, FitBound::Lower) && AtBound(fit, FitParameter::Beta, FitBound::Upper);
+  const bool debye =
+      AtBound(fit, FitParameter::Alpha, FitBound::Lower) && AtBound(fit, FitParameter::Beta, FitBound::Upper);
   if (debye) {
     warnings.push_back("α = 0 and β = 1: the data look like a single Debye process; try --model debye.");
   }
@@ -142,8 +142,9 @@ std::vector<std::string> FitWarnings(const FitResult& fit) {
                                                : ": the standard error is larger than half the value."));
   }
   if (fit.lossRisesAtLowFrequency) {
-    warnings.push_back("ε'' rises towards the lowest frequencies: a conductivity may add to the loss; try "
-                       "--conductivity.");
+    warnings.push_back(
+        "ε'' rises towards the lowest frequencies: a conductivity may add to the loss; try "
+        "--conductivity.");
   }
   return warnings;
 }
@@ -153,13 +154,14 @@ std::string DescribeReadingsProblem(const ReadingsCheck& check) {
   switch (check.problem) {
     case ReadingsProblem::None: return "";
     case ReadingsProblem::RealOutsideMeasured:
-      return "the reading lies outside the measured values: ε' must lie within " + FormatFixed(b.realMin, 3) +
-             " to " + FormatFixed(b.realMax, 3);
+      return "the reading lies outside the measured values: ε' must lie within " + FormatFixed(b.realMin, 3) + " to " +
+             FormatFixed(b.realMax, 3);
     case ReadingsProblem::ImagOutsideMeasured:
-      return "the reading lies outside the measured values: ε'' must lie within " + FormatFixed(b.imagMin, 3) +
-             " to " + FormatFixed(b.imagMax, 3);
+      return "the reading lies outside the measured values: ε'' must lie within " + FormatFixed(b.imagMin, 3) + " to " +
+             FormatFixed(b.imagMax, 3);
     case ReadingsProblem::ZeroTau: return "tau must not be 0";
-    case ReadingsProblem::PointAtEpsInfinity: return "these readings have no defined result: the reading lies at eps_infinity";
+    case ReadingsProblem::PointAtEpsInfinity:
+      return "these readings have no defined result: the reading lies at eps_infinity";
     case ReadingsProblem::RealAtEpsInfinity:
       return "these readings have no defined result: eps' of the reading equals eps_infinity";
     case ReadingsProblem::ZeroLoss: return "these readings have no defined result: eps'' of the reading is 0";

@@ -57,7 +57,9 @@ const char* RoleText(FitRole role) {
 
 std::string Symbols(const std::vector<FitParameter>& parameters) {
   std::string text;
-  for (std::size_t i = 0; i < parameters.size(); ++i) text += (i > 0 ? ", " : "") + std::string(FitParameterSymbol(parameters[i]));
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    text += (i > 0 ? ", " : "") + std::string(FitParameterSymbol(parameters[i]));
+  }
   return text;
 }
 

@@ -29,7 +29,7 @@ struct SolverOutcome {
   SolverStatus status = SolverStatus::Failed;
   std::vector<double> x;          // the last position
   std::vector<double> residuals;  // at x
-  int iterations = 0;              // steps taken
+  int iterations = 0;             // steps taken
   int gslStatus = 0;              // GSL's code when Failed
 };
 

@@ -79,9 +79,9 @@ FitValues ValuesAt(const FitProblem& problem, std::span<const double> x) {
   for (std::size_t i = 0; i < problem.free.size(); ++i) u[Index(problem.free[i])] = x[i];
   const auto at = [&](FitParameter p) { return *u[Index(p)]; };
   if (u[Index(FitParameter::EpsInfinity)]) {
-    v.value[Index(FitParameter::EpsInfinity)] = IsFree(problem, FitParameter::EpsStatic)
-                                                    ? std::exp(at(FitParameter::EpsInfinity))
-                                                    : v[FitParameter::EpsStatic] * Logistic(at(FitParameter::EpsInfinity));
+    v.value[Index(FitParameter::EpsInfinity)] =
+        IsFree(problem, FitParameter::EpsStatic) ? std::exp(at(FitParameter::EpsInfinity))
+                                                 : v[FitParameter::EpsStatic] * Logistic(at(FitParameter::EpsInfinity));
   }
   if (u[Index(FitParameter::EpsStatic)]) {
     v[FitParameter::EpsStatic] = v[FitParameter::EpsInfinity] + std::exp(at(FitParameter::EpsStatic));
@@ -90,7 +90,8 @@ FitValues ValuesAt(const FitProblem& problem, std::span<const double> x) {
     v[FitParameter::Tau] =
         std::exp(problem.logTauMin + (problem.logTauMax - problem.logTauMin) * Logistic(at(FitParameter::Tau)));
   }
-  if (u[Index(FitParameter::Alpha)]) v[FitParameter::Alpha] = std::min(Logistic(at(FitParameter::Alpha)), kAlphaCeiling);
+  if (u[Index(FitParameter::Alpha)])
+    v[FitParameter::Alpha] = std::min(Logistic(at(FitParameter::Alpha)), kAlphaCeiling);
   if (u[Index(FitParameter::Beta)]) v[FitParameter::Beta] = Logistic(at(FitParameter::Beta));
   if (u[Index(FitParameter::Sigma)]) v[FitParameter::Sigma] = std::exp(at(FitParameter::Sigma));
   if (u[Index(FitParameter::SigmaExponent)]) v[FitParameter::SigmaExponent] = Logistic(at(FitParameter::SigmaExponent));
@@ -157,8 +158,8 @@ double GuessTau(const std::vector<Row>& rows, double epsStatic, double epsInfini
       return 1.0 / (2.0 * kPi * std::exp(logF));
     }
   }
-  const auto peak = std::max_element(rows.begin(), rows.end(),
-                                     [](const Row& a, const Row& b) { return a.epsImag < b.epsImag; });
+  const auto peak =
+      std::max_element(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.epsImag < b.epsImag; });
   return 1.0 / (2.0 * kPi * peak->f);
 }
 
@@ -217,8 +218,8 @@ std::variant<FitValues, std::string> GuessStart(const FitProblem& problem) {
   if (IsFree(problem, FitParameter::Sigma)) {
     // The loss at the lowest frequency that the relaxation alone leaves unexplained.
     const Row& low = rows.front();
-    const double model = EvaluateHnModel(low.f, epsStatic, epsInfinity, v[FitParameter::Tau],
-                                         v[FitParameter::Alpha], v[FitParameter::Beta], kPi)
+    const double model = EvaluateHnModel(low.f, epsStatic, epsInfinity, v[FitParameter::Tau], v[FitParameter::Alpha],
+                                         v[FitParameter::Beta], kPi)
                              .epsImag;
     const double unit = std::pow(kVacuumPermittivity * 2.0 * kPi * low.f, v[FitParameter::SigmaExponent]);
     const double excess = low.epsImag - model;
@@ -328,8 +329,7 @@ Stage RunFit(const FitProblem& problem, const FitValues& start, bool again) {
                             [&problem](std::span<const double> x, std::span<double> out) {
                               return ResidualsOf(problem.rows, ValuesAt(problem, x), out);
                             });
-  const SolverTolerances tolerances{kStepTolerance, kGradientTolerance, kCostTolerance,
-                                    problem.settings.maxIterations};
+  const SolverTolerances tolerances{kStepTolerance, kGradientTolerance, kCostTolerance, problem.settings.maxIterations};
   const SolverOutcome outcome = solver.Run(CoordinatesOf(problem, start), tolerances);
   stage.status = outcome.status == SolverStatus::NoProgress && (again || outcome.iterations > 0)
                      ? SolverStatus::Converged
@@ -355,8 +355,7 @@ Stage RunFit(const FitProblem& problem, const FitValues& start, bool again) {
 }
 
 // The bound a free parameter sits on, and the value to hold it at.
-std::optional<std::pair<FitBound, double>> BoundReached(const FitProblem& problem, const FitValues& v,
-                                                         FitParameter p) {
+std::optional<std::pair<FitBound, double>> BoundReached(const FitProblem& problem, const FitValues& v, FitParameter p) {
   const double value = v[p];
   const double strength = v[FitParameter::EpsStatic] - v[FitParameter::EpsInfinity];
   switch (p) {
@@ -583,7 +582,8 @@ FitResult FitRelaxation(const MaterialPoints& rows, const FitSettings& settings)
     if (reached.empty() && stage.status == SolverStatus::Converged) {
       const ErrorEstimate estimate = EstimateErrors(problem, stage.values);
       for (FitParameter p : problem.free) {
-        if (const auto bound = BoundWithinError(p, stage.values[p], estimate.errors[p])) reached.emplace_back(p, *bound);
+        if (const auto bound = BoundWithinError(p, stage.values[p], estimate.errors[p]))
+          reached.emplace_back(p, *bound);
       }
     }
     if (reached.empty()) break;
@@ -692,8 +692,8 @@ const char* RelaxationModelName(RelaxationModel model) {
 }
 
 std::optional<RelaxationModel> RelaxationModelNamed(const std::string& name) {
-  for (RelaxationModel m : {RelaxationModel::HavriliakNegami, RelaxationModel::ColeCole,
-                            RelaxationModel::ColeDavidson, RelaxationModel::Debye}) {
+  for (RelaxationModel m : {RelaxationModel::HavriliakNegami, RelaxationModel::ColeCole, RelaxationModel::ColeDavidson,
+                            RelaxationModel::Debye}) {
     if (name == RelaxationModelName(m)) return m;
   }
   return std::nullopt;

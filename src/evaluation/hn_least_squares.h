@@ -79,18 +79,18 @@ struct FitResult {
   FitValues values;  // sigma 0 and N 1 when the conductivity term is off
   FitValues errors;  // standard errors scaled by the residual; 0 unless the role is Free
   std::array<FitRole, kFitParameterCount> role{};
-  std::vector<BoundFinding> atBound;        // in parameter order
+  std::vector<BoundFinding> atBound;  // in parameter order
   // Error above half the value, part of a singular covariance, or a limit the data do not reach.
   std::vector<FitParameter> undetermined;
   // eps_s or eps_inf, when the model at the lowest / highest frequency stays
   // more than 10 % of eps_s - eps_inf away from it: an extrapolation.
   std::vector<FitParameter> unreachedLimits;
   bool singularCovariance = false;
-  double tauMin = 0.0, tauMax = 0.0;        // the bounds of tau over the rows fitted
-  double fMin = 0.0, fMax = 0.0;            // the lowest and highest frequency fitted
+  double tauMin = 0.0, tauMax = 0.0;  // the bounds of tau over the rows fitted
+  double fMin = 0.0, fMax = 0.0;      // the lowest and highest frequency fitted
   int rowsUsed = 0;
-  double rms = 0.0;     // root mean square of the residuals
-  double misfit = 0.0;  // rms over the measured spread of eps' (or of eps'' when larger)
+  double rms = 0.0;                      // root mean square of the residuals
+  double misfit = 0.0;                   // rms over the measured spread of eps' (or of eps'' when larger)
   bool lossRisesAtLowFrequency = false;  // eps'' rises towards the lowest frequencies and no conductivity is fitted
   int iterations = 0;
 };

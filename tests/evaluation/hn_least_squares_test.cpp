@@ -117,8 +117,8 @@ TEST_P(FitVerdictTest, NamesWhatTheDataAllow) {
   for (double v : fit.values.value) EXPECT_TRUE(std::isfinite(v));
   for (double e : fit.errors.value) EXPECT_TRUE(std::isfinite(e));
   if (c.truth && fit.verdict == FitVerdict::Trustworthy) {
-    const FitValues truth{{c.truth->epsStatic, c.truth->epsInfinity, c.truth->tau, c.truth->alpha, c.truth->beta,
-                           c.sigma, 1.0}};
+    const FitValues truth{
+        {c.truth->epsStatic, c.truth->epsInfinity, c.truth->tau, c.truth->alpha, c.truth->beta, c.sigma, 1.0}};
     for (int p = 0; p < kFitParameterCount; ++p) {
       const auto parameter = static_cast<FitParameter>(p);
       if (fit.role[std::size_t(p)] != FitRole::Free) continue;
@@ -137,9 +137,11 @@ MaterialPoints StraightLine() {
 
 MaterialPoints TwoRelaxations() {
   const auto first = Hn({20, 12, 1e-3, 0, 1}), second = Hn({12, 3, 1e-7, 0, 1});
-  return Rows([&](double f) { return ModelPoint{first(f).epsReal + second(f).epsReal - 12.0,
-                                                first(f).epsImag + second(f).epsImag}; },
-              1.0, 1e8);
+  return Rows(
+      [&](double f) {
+        return ModelPoint{first(f).epsReal + second(f).epsReal - 12.0, first(f).epsImag + second(f).epsImag};
+      },
+      1.0, 1e8);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,18 +153,41 @@ INSTANTIATE_TEST_SUITE_P(
                     FitVerdict::Trustworthy, kHn, 1e-6},
         DataSetCase{"DebyeWithBetaFree", Rows(Hn({78.4, 5.1, 8.27e-12, 0, 1}), 2e8, 2e12), {}, FitVerdict::AtBound, {}},
         DataSetCase{"StraightLine", StraightLine(), {}, FitVerdict::PoorFit, {}},
-        DataSetCase{"StaticLimitNotReached", Rows(Hn(kHn), kHnPeak * 10, kHnPeak * 1e4, 0.01), {},
-                    FitVerdict::Undetermined, {}},
+        DataSetCase{"StaticLimitNotReached",
+                    Rows(Hn(kHn), kHnPeak * 10, kHnPeak * 1e4, 0.01),
+                    {},
+                    FitVerdict::Undetermined,
+                    {}},
         DataSetCase{"TwoRelaxations", TwoRelaxations(), {}, FitVerdict::PoorFit, {}},
         DataSetCase{"NoisyDebye", Rows(Hn({78.4, 5.1, 8.27e-12, 0, 1}), 2e8, 2e12, 0.01), {}, FitVerdict::AtBound, {}},
         DataSetCase{"ColeColeAsHn", Rows(Hn({12, 3, 1e-4, 0.25, 1}), 1.6, 1.6e3 * 1e3), {}, FitVerdict::AtBound, {}},
-        DataSetCase{"ColeCole", Rows(Hn({12, 3, 1e-4, 0.25, 1}), 1.6, 1.6e6), Model(RelaxationModel::ColeCole), FitVerdict::Trustworthy, HnCurve{12, 3, 1e-4, 0.25, 1}},
-        DataSetCase{"NoisyColeDavidson", Rows(Hn({40.75, 4.7, 1.337e-10, 0, 0.859}), 1.19e7, 1.19e11, 0.01), Model(RelaxationModel::ColeDavidson), FitVerdict::Trustworthy, HnCurve{40.75, 4.7, 1.337e-10, 0, 0.859}},
-        DataSetCase{"NoisyColeDavidsonAsHn", Rows(Hn({40.75, 4.7, 1.337e-10, 0, 0.859}), 1.19e7, 1.19e11, 0.01), {}, FitVerdict::AtBound, {}},
-        DataSetCase{"Debye", Rows(Hn({78.4, 5.1, 8.27e-12, 0, 1}), 2e8, 2e12, 0.01), Model(RelaxationModel::Debye), FitVerdict::Trustworthy, HnCurve{78.4, 5.1, 8.27e-12, 0, 1}},
-        DataSetCase{"ConductivityLeftOut", Rows(Hn(kHn, 1e-6), kHnPeak / 1000, kHnPeak * 1000), {}, FitVerdict::Undetermined, {}},
-        DataSetCase{"NoConductivityToFind", Rows(Hn(kHn), kHnPeak / 1000, kHnPeak * 1000), WithConductivity(), FitVerdict::AtBound, {}},
-        DataSetCase{"ConductivityExponentFree", Rows(Hn(kHn, 1e-6), kHnPeak / 1000, kHnPeak * 1000), FreeExponent(), FitVerdict::AtBound, {}},
+        DataSetCase{"ColeCole", Rows(Hn({12, 3, 1e-4, 0.25, 1}), 1.6, 1.6e6), Model(RelaxationModel::ColeCole),
+                    FitVerdict::Trustworthy, HnCurve{12, 3, 1e-4, 0.25, 1}},
+        DataSetCase{"NoisyColeDavidson", Rows(Hn({40.75, 4.7, 1.337e-10, 0, 0.859}), 1.19e7, 1.19e11, 0.01),
+                    Model(RelaxationModel::ColeDavidson), FitVerdict::Trustworthy,
+                    HnCurve{40.75, 4.7, 1.337e-10, 0, 0.859}},
+        DataSetCase{"NoisyColeDavidsonAsHn",
+                    Rows(Hn({40.75, 4.7, 1.337e-10, 0, 0.859}), 1.19e7, 1.19e11, 0.01),
+                    {},
+                    FitVerdict::AtBound,
+                    {}},
+        DataSetCase{"Debye", Rows(Hn({78.4, 5.1, 8.27e-12, 0, 1}), 2e8, 2e12, 0.01), Model(RelaxationModel::Debye),
+                    FitVerdict::Trustworthy, HnCurve{78.4, 5.1, 8.27e-12, 0, 1}},
+        DataSetCase{"ConductivityLeftOut",
+                    Rows(Hn(kHn, 1e-6), kHnPeak / 1000, kHnPeak * 1000),
+                    {},
+                    FitVerdict::Undetermined,
+                    {}},
+        DataSetCase{"NoConductivityToFind",
+                    Rows(Hn(kHn), kHnPeak / 1000, kHnPeak * 1000),
+                    WithConductivity(),
+                    FitVerdict::AtBound,
+                    {}},
+        DataSetCase{"ConductivityExponentFree",
+                    Rows(Hn(kHn, 1e-6), kHnPeak / 1000, kHnPeak * 1000),
+                    FreeExponent(),
+                    FitVerdict::AtBound,
+                    {}},
         DataSetCase{"NoisyFallingTable", RandomTable(), {}, FitVerdict::PoorFit, {}}),
     [](const auto& info) { return info.param.name; });
 
@@ -195,8 +220,8 @@ TEST(FitRelaxation, HeldValuesStayAsGivenWithoutAnError) {
 
   // The models hold their parameters the same way.
   for (const auto& [model, alpha, beta] : {std::tuple{RelaxationModel::ColeCole, std::optional<double>(), 1.0},
-                                          std::tuple{RelaxationModel::ColeDavidson, std::optional<double>(0.0), -1.0},
-                                          std::tuple{RelaxationModel::Debye, std::optional<double>(0.0), 1.0}}) {
+                                           std::tuple{RelaxationModel::ColeDavidson, std::optional<double>(0.0), -1.0},
+                                           std::tuple{RelaxationModel::Debye, std::optional<double>(0.0), 1.0}}) {
     const FitResult held = FitRelaxation(rows, Model(model));
     ASSERT_TRUE(held.ran) << RelaxationModelName(model);
     EXPECT_EQ(held.model, model);
@@ -281,8 +306,7 @@ const MaterialPoints kHnRows = Rows(Hn(kHn), kHnPeak / 1000, kHnPeak * 1000);
 INSTANTIATE_TEST_SUITE_P(
     BadInput, FitCannotRun,
     ::testing::Values(
-        CannotRunCase{"Flat", Flat(), {}, "no relaxation"},
-        CannotRunCase{"Rising", Rising(), {}, "does not fall"},
+        CannotRunCase{"Flat", Flat(), {}, "no relaxation"}, CannotRunCase{"Rising", Rising(), {}, "does not fall"},
         CannotRunCase{"OneFrequency", OneFrequency(), {}, "only one frequency"},
         CannotRunCase{"ZeroFrequency", WithRow(kHnRows, 4, {0.0, 20.0, 1.0}), {}, "row 4 has a frequency"},
         CannotRunCase{"NotANumber", WithRow(kHnRows, 7, {1e4, std::nan(""), 1.0}), {}, "row 7 holds a value"},
