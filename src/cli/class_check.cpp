@@ -255,10 +255,10 @@ std::vector<StudentResult> CheckClass(const std::filesystem::path& keyFolder, co
       result.alpha = outcome.parameters.alpha;
       result.beta = outcome.parameters.beta;
       const auto judge = [&](const char* what, const std::optional<double>& off, double tolerance, bool percent) {
-        if (!off || !(std::abs(*off) > tolerance)) return;
+        if (!off || !(std::abs(*off) > tolerance + 1e-9)) return;
         const std::string amount =
             percent ? FormatFixed(100.0 * std::abs(*off), 0) + " %" : FormatFixed(std::abs(*off), 3);
-        Worse(result, std::abs(*off) > 3.0 * tolerance ? Verdict::Fail : Verdict::Check,
+        Worse(result, std::abs(*off) > 3.0 * tolerance + 1e-9 ? Verdict::Fail : Verdict::Check,
               std::string(what) + " " + amount + " off");
       };
       if (!k.reachableAlpha || !k.reachableBeta) {
@@ -278,6 +278,7 @@ std::vector<StudentResult> CheckClass(const std::filesystem::path& keyFolder, co
       own("α", student.alpha, *result.alpha);
       own("β", student.beta, *result.beta);
     }
+    if (result.reason.empty()) result.reason = "within the tolerances";
     results.push_back(std::move(result));
   }
   return results;

@@ -20,21 +20,25 @@ std::uint64_t SplitMix64(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
-double RoundTo(double value, double unit) { return std::round(value / unit) * unit; }
+// Rounded to `decimals` decimals (negative: to tens, hundreds...), dividing by
+// an exact power of ten so that the result prints as short as it reads.
+double RoundTo(double value, int decimals) {
+  const double scale = std::pow(10.0, std::abs(decimals));
+  return decimals >= 0 ? std::round(value * scale) / scale : std::round(value / scale) * scale;
+}
 
 double RoundSignificant(double value, int digits) {
-  const double unit = std::pow(10.0, std::floor(std::log10(std::abs(value))) - (digits - 1));
-  return RoundTo(value, unit);
+  return RoundTo(value, digits - 1 - static_cast<int>(std::floor(std::log10(std::abs(value)))));
 }
 
 ModelSpec Varied(const ModelSpec& m, std::mt19937_64& random) {
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   ModelSpec v = m;
   v.tau = RoundSignificant(m.tau * std::pow(10.0, 0.2 * u(random)), 4);
-  if (m.alpha > 0.0) v.alpha = std::clamp(RoundTo(m.alpha + 0.03 * u(random), 0.001), 0.01, 0.95);
-  if (m.beta < 1.0) v.beta = std::clamp(RoundTo(m.beta + 0.05 * u(random), 0.001), 0.05, 1.0);
-  v.epsStatic = RoundTo(m.epsStatic * (1.0 + 0.02 * u(random)), 0.001);
-  v.epsInfinity = RoundTo(m.epsInfinity * (1.0 + 0.02 * u(random)), 0.001);
+  if (m.alpha > 0.0) v.alpha = std::clamp(RoundTo(m.alpha + 0.03 * u(random), 3), 0.01, 0.95);
+  if (m.beta < 1.0) v.beta = std::clamp(RoundTo(m.beta + 0.05 * u(random), 3), 0.05, 1.0);
+  v.epsStatic = RoundTo(m.epsStatic * (1.0 + 0.02 * u(random)), 3);
+  v.epsInfinity = RoundTo(m.epsInfinity * (1.0 + 0.02 * u(random)), 3);
   if (!(v.epsStatic > v.epsInfinity)) {
     v.epsStatic = m.epsStatic;
     v.epsInfinity = m.epsInfinity;

@@ -110,13 +110,19 @@ std::vector<double> DefaultFrequencies(const GeneratorSpec& spec, double fr, Gen
     out.notes.push_back("the shape needs more than " + FormatFixed(kMaxDecades, 0) +
                         " decades on one side of 1/(2πτ); the range stops there");
   }
+  bool clipped = false;
   if (spec.coveredMin && fr > *spec.coveredMin && std::log10(fr / *spec.coveredMin) < below) {
     below = std::log10(fr / *spec.coveredMin);
-    out.notes.push_back("the source covers frequencies from " + Hz(*spec.coveredMin));
+    clipped = true;
   }
   if (spec.coveredMax && fr < *spec.coveredMax && std::log10(*spec.coveredMax / fr) < above) {
     above = std::log10(*spec.coveredMax / fr);
-    out.notes.push_back("the source covers frequencies up to " + Hz(*spec.coveredMax));
+    clipped = true;
+  }
+  if (clipped) {
+    const std::string from = spec.coveredMin ? "from " + FormatFixed(*spec.coveredMin, 0) + " " : "";
+    const std::string to = spec.coveredMax ? (from.empty() ? "up to " : "to ") + FormatFixed(*spec.coveredMax, 0) + " " : "";
+    out.notes.push_back("the source covers frequencies " + from + to + "Hz");
   }
   bool raised = false;
   for (;;) {
