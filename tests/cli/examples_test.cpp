@@ -9,6 +9,7 @@
 
 #include "cli/reading_evaluation.h"
 #include "diagram/diagram_screen.h"
+#include "diagram/value_window.h"
 #include "evaluation/hn_model.h"
 #include "platform/charset.h"
 #include "platform/fonts/fonts.h"
@@ -44,15 +45,6 @@ Box BoxOfColour(const Screen& screen, std::uint8_t colour, int rows) {
   return box;
 }
 
-PlotBuffer Buffer(const auto& points) {
-  PlotBuffer buffer;
-  for (int i = 1; i <= RowsPerMaterial; ++i) {
-    buffer.X[i] = static_cast<float>(points[i].epsReal);
-    buffer.Y[i] = static_cast<float>(points[i].epsImag);
-  }
-  return buffer;
-}
-
 TEST(Examples, EachIsSolvableAsItsKeySaysAndItsTitleLeavesAlfaAndBetaFree) {
   const auto materials = ParseMaterialFile(ReadWhole(kExamples / "KVT.DAT"), "examples/KVT.DAT");
   ASSERT_EQ(materials.size(), 5u);
@@ -75,20 +67,20 @@ TEST(Examples, EachIsSolvableAsItsKeySaysAndItsTitleLeavesAlfaAndBetaFree) {
 
     // The comparison diagram, drawn headless: the title's yellow pixels stay
     // clear of the white "Alfa = " and "Beta = " texts.
-    test::HeadlessRun run("\"A\"");
-    run.state.MaterialNames[1] = material.name;
-    run.state.CurrentPoints = material.points;
-    run.state.LastHnParameters = outcome.parameters;
+    test::HeadlessRun run("");
     const ModelCurve curve = ComputeModelCurve(material.points, outcome.limits.epsStatic, outcome.limits.epsInfinity,
                                                reading.tau, outcome.parameters.alpha, outcome.parameters.beta);
-    const PlotBuffer measured = Buffer(material.points);
-    const ValueWindow window{0.0, 100.0, -1.0, 50.0};
-    run.platform.graphics.RegisterLinkedFont(FontImage::TRIP);
-    run.platform.graphics.OpenGraphics();
-    run.platform.graphics.ClearViewport();
-    DrawDiagram(run.state, run.platform, measured, window, 20, 1, DiagramLayer::Base);
+    PlotBuffer measured, computed;
+    FillPlotBuffer(measured, material.points);
+    FillPlotBuffer(computed, curve);
+    const ValueWindow window = FormValueWindow(ExtremesOf(measured, RowsPerMaterial));
+    GraphicsDevice& graphics = run.platform.graphics;
+    graphics.RegisterLinkedFont(FontImage::TRIP);
+    graphics.OpenGraphics();
+    graphics.ClearViewport();
+    DrawBaseLayer(graphics, measured, window, 20, material.name);
     const Box title = BoxOfColour(run.platform.screen(), 14, 70);
-    DrawDiagram(run.state, run.platform, Buffer(curve), window, 20, 1, DiagramLayer::Overlay);
+    DrawOverlayLayer(graphics, computed, window, 20, outcome.parameters);
     const Box texts = BoxOfColour(run.platform.screen(), 15, 70);
     ASSERT_FALSE(title.empty()) << name;
     ASSERT_FALSE(texts.empty()) << name;
