@@ -166,8 +166,8 @@ void WriteSvg(const std::vector<Shape>& shapes, const fs::path& file) {
     out << "  <" << (shape.closed ? "polygon" : "polyline") << " fill=\"none\" stroke=\"" << Hex(shape.colour)
         << "\" stroke-width=\"" << shape.width << "\" stroke-linecap=\"square\" stroke-linejoin=\"miter\" points=\"";
     for (std::size_t i = 0; i < shape.points.size(); ++i) {
-      out << (i ? " " : "") << std::lround(shape.points[i].x * 10) / 10.0 << ','
-          << std::lround(shape.points[i].y * 10) / 10.0;
+      out << (i ? " " : "") << std::round(shape.points[i].x * 10) / 10.0 << ','
+          << std::round(shape.points[i].y * 10) / 10.0;
     }
     out << "\"/>\n";
   }
