@@ -8,6 +8,7 @@ set -euo pipefail
 run_packages=(
   build-essential cmake pkg-config
   libcli11-dev libpng-dev nlohmann-json3-dev libsdl2-dev libncurses-dev libgsl-dev
+  libchafa-dev
 )
 test_packages=(
   python3

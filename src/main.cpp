@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", headless, "Same as --backend headless");
   app.add_option("--keys", options.keysFile, "Headless: key script to play (- reads standard input)");
   app.add_option("--snap-dir", options.snapDir, "Headless: folder for the snapshots the script takes");
+  app.add_option("--graphics", options.terminalGraphics, "Terminal: how graphics show (default auto)")
+      ->check(CLI::IsMember({"auto", "kitty", "sixel", "braille", "blocks"}));
   app.add_option("--adapter", adapter, "Headless: graphics adapter to report")
       ->check(CLI::IsMember({"vga", "ega", "none"}));
 

@@ -146,6 +146,21 @@ std::optional<TerminalInput> KeyDecoder::DecodeEscape(bool timedOut, Step& step)
     step = Step::Again;  // a sequence for nothing the program knows
     return std::nullopt;
   }
+  if (second == '_') {
+    // An application program command, as graphics answers come: up to the
+    // string terminator. Unfinished in time, or too long, it was Esc and '_'.
+    constexpr std::size_t kLongestCommand = 1024;
+    const std::size_t end = pending_.find("\x1b\\", 2);
+    if (end == std::string::npos || end > kLongestCommand) {
+      if (!timedOut && pending_.size() <= kLongestCommand) return std::nullopt;
+      return loneEscape();
+    }
+    const std::string body = pending_.substr(2, end - 2);
+    Consume(end + 2);
+    if (!body.empty() && body[0] == 'G') return GraphicsAnswer{body.find(";OK") != std::string::npos};
+    step = Step::Again;
+    return std::nullopt;
+  }
   if (second == 'O') {
     if (pending_.size() < 3) {
       if (!timedOut) return std::nullopt;
