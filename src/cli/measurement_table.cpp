@@ -281,7 +281,7 @@ ImportedTable ImportMeasurementTable(std::string_view bytes, std::string_view so
   const std::vector<RoundingLoss> losses = FindRoundingLosses(kept);
   if (!losses.empty() && !options.acceptRounding) {
     std::string text = file + ": the data file keeps f in whole hertz and eps', eps'' with three decimals, which "
-                              "would change ";
+                              "would change these values: ";
     for (std::size_t i = 0; i < losses.size() && i < kLossesNamed; ++i) text += (i == 0 ? "" : "; ") + losses[i].reason;
     if (losses.size() > kLossesNamed) text += " (and " + std::to_string(losses.size() - kLossesNamed) + " more)";
     text += ". Cut such rows off with --f-min/--f-max, or take the rounding with --accept-rounding";

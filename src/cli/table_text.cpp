@@ -35,11 +35,11 @@ bool LooksLikeWideText(std::string_view bytes) {
 
 std::string_view CheckTableText(std::string_view bytes, std::string_view source) {
   const std::string file(source);
-  if (LooksLikeWideText(bytes)) {
-    throw CommandError(file + ": the file is UTF-16 (or UTF-32) text; save it as UTF-8 or plain text");
-  }
   std::string_view text = bytes;
   if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
+  if (LooksLikeWideText(text)) {
+    throw CommandError(file + ": the file is UTF-16 (or UTF-32) text; save it as UTF-8 or plain text");
+  }
   if (const std::size_t end = text.find('\x1A'); end != std::string_view::npos) text = text.substr(0, end);
   if (std::all_of(text.begin(), text.end(), IsBlank)) throw CommandError(file + ": the file is empty");
   int line = 1;

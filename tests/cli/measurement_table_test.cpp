@@ -182,7 +182,7 @@ TEST(ImportTable, TheSummarySaysWhatWasUnderstood) {
             "t.txt: separator tab, decimal point; columns 1 \"x1\" (f, Hz from the option), 2 \"x2\" (eps'), "
             "3 \"x3\" (eps''); skipped 1 line before the data, 0 after; 61 rows read, 51 up to 1e+06 Hz, 20 kept; "
             "f from 10 Hz to 1e+06 Hz; rounding accepted for 1 value")
-      << "12.59 Hz is written as 13 Hz";
+      << "31.6 Hz is written as 32 Hz";
 }
 
 // Twenty rows of 100..2000 Hz; `edit` changes row i (0-based) before it is written.
@@ -277,6 +277,7 @@ TEST(ImportTable, RefusesRoundingThatChangesValuesAndNamesTheRows) {
       {"the first three named, the rest counted",
        TwentyRows([](int, auto&, auto&, auto& imag) { imag = "0.00042"; }),
        "t.csv: the data file keeps f in whole hertz and eps', eps'' with three decimals, which would change "
+       "these values: "
        "line 2: eps'' = 0.00042 would be written as 0.000; line 3: eps'' = 0.00042 would be written as 0.000; "
        "line 4: eps'' = 0.00042 would be written as 0.000 (and 17 more). Cut such rows off with --f-min/--f-max, "
        "or take the rounding with --accept-rounding"},
