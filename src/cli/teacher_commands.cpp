@@ -194,9 +194,9 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--name", o->name, "Name of the new material (at most 20 characters)")->required();
   cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
   cmd->add_option("--columns", o->columns, "Columns of f, eps', eps'': 1-based numbers or header names, e.g. 1,3,4");
-  cmd->add_option("--f-unit", o->fUnit, "Unit of the frequency column when the header does not say (default Hz)")
+  cmd->add_option("--f-unit", o->fUnit, "Unit of the frequency column (default: what the header says, else Hz)")
       ->check(CLI::IsMember({"Hz", "kHz", "MHz", "GHz", "rad/s"}));
-  cmd->add_option("--loss", o->loss, "The third column holds eps'' (eps) or tan delta (tan-delta)")
+  cmd->add_option("--loss", o->loss, "The third column holds eps'' or tan delta (default: what the header says, else eps)")
       ->check(CLI::IsMember({"eps", "tan-delta"}));
   cmd->add_option("--f-min", o->fMin, "Leave out rows below this frequency (Hz)");
   cmd->add_option("--f-max", o->fMax, "Leave out rows above this frequency (Hz)");
