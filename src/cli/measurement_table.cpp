@@ -202,11 +202,11 @@ std::string Summary(const std::string& file, Separator separator, const DecimalM
                     const ColumnChoice& choice, const DataBlock& block, std::size_t inWindow,
                     const TableImportOptions& options, const std::vector<TableRow>& kept, bool turned,
                     std::size_t roundingAccepted) {
-  std::string s = file + ": separator " + std::string(SeparatorName(separator)) + ", decimal " +
-                  (marks.point && marks.comma ? "point and comma"
-                   : marks.comma              ? "comma"
-                   : marks.point              ? "point"
-                                              : "mark none (whole numbers)");
+  std::string s = file + ": separator " + std::string(SeparatorName(separator)) + ", " +
+                  (marks.point && marks.comma ? "decimal point and comma"
+                   : marks.comma              ? "decimal comma"
+                   : marks.point              ? "decimal point"
+                                              : "whole numbers");
   s += "; columns";
   for (std::size_t k = 0; k < 3; ++k) {
     s += (k == 0 ? " " : ", ") + std::to_string(choice.index[k] + 1);

@@ -118,7 +118,8 @@ ColumnChoice ChooseColumns(const TableHeader& header, const std::vector<std::str
     return i < header.names.size() ? ClassifyColumnName(header.names[i]) : ColumnQuantity::Unknown;
   };
   if (!options.columns.empty()) {
-    if (options.columns.size() != 3) {
+    if (options.columns.size() != 3 ||
+        std::any_of(options.columns.begin(), options.columns.end(), [](const std::string& c) { return c.empty(); })) {
       throw CommandError(file + ": --columns needs three columns (f, eps', eps''), e.g. 1,2,3 or Freq,Eps',Eps''");
     }
     for (std::size_t k = 0; k < 3; ++k) {

@@ -10,6 +10,8 @@
 
 #include "cli/measurement_table.h"
 #include "cli/message_escape.h"
+#include "cli/table_header.h"
+#include "cli/table_units.h"
 #include "cli/user_messages.h"
 #include "store/material_text.h"
 #include "store/row_writer.h"
@@ -204,7 +206,8 @@ struct Refusal {
 };
 
 TEST(ImportTable, RefusesWhatItCannotReadOrKeepWithOneMessage) {
-  TableImportOptions narrow, farColumn, unknownName;
+  TableImportOptions narrow, farColumn, unknownName, gap;
+  gap.columns = {"1", "", "3"};
   narrow.fMin = 150;
   narrow.fMax = 1000;
   farColumn.columns = {"1", "2", "9"};
@@ -242,6 +245,7 @@ TEST(ImportTable, RefusesWhatItCannotReadOrKeepWithOneMessage) {
       {"a header that names other quantities", "Freq,Cp,D\n" + TwentyRows().substr(8),
        "t.csv, line 1: the header names no eps' column among \"Freq\", \"Cp\", \"D\""},
       {"--columns beyond the rows", TwentyRows(), "t.csv: --columns 9: the rows have columns 1 to 3", farColumn},
+      {"--columns with a gap", TwentyRows(), "t.csv: --columns needs three columns", gap},
       {"--columns with an unknown name", TwentyRows(),
        "t.csv: --columns: no column is named \"loss\" (the header names \"f\", \"e1\", \"e2\")", unknownName},
   };
@@ -298,6 +302,32 @@ TEST(ImportTable, RefusesRoundingThatChangesValuesAndNamesTheRows) {
   // What the format keeps exactly passes: 1e10 Hz, 0.125.
   EXPECT_NO_THROW(ImportMeasurementTable(
       TwentyRows([](int i, auto& f, auto&, auto& imag) { if (i == 19) f = "1e10", imag = "0.125"; }), "t.csv", {}));
+}
+
+TEST(ImportTable, HeaderNamesAndUnits) {
+  const std::pair<const char*, ColumnQuantity> names[] = {
+      {"f", ColumnQuantity::Frequency},          {"Frequency (Hz)", ColumnQuantity::Frequency},
+      {"f/Hz", ColumnQuantity::Frequency},       {"Freq. [MHz]", ColumnQuantity::Frequency},
+      {"omega [rad/s]", ColumnQuantity::AngularFrequency}, {"\xCF\x89", ColumnQuantity::AngularFrequency},
+      {"Eps'", ColumnQuantity::EpsReal},         {"\xCE\xB5\xE2\x80\xB2", ColumnQuantity::EpsReal},
+      {"eps_real", ColumnQuantity::EpsReal},     {"Re(eps)", ColumnQuantity::EpsReal},
+      {"e''", ColumnQuantity::EpsImag},          {"\xCE\xB5\xE2\x80\xB3", ColumnQuantity::EpsImag},
+      {"Eps'' (-)", ColumnQuantity::EpsImag},    {"Im (eps)", ColumnQuantity::EpsImag},
+      {"tan d", ColumnQuantity::TanDelta},       {"tan(\xCE\xB4)", ColumnQuantity::TanDelta},
+      {"Z''", ColumnQuantity::Unknown},          {"sigma'", ColumnQuantity::Unknown},
+      {"M''", ColumnQuantity::Unknown},          {"Re(Z)", ColumnQuantity::Unknown},
+      {"Temperature", ColumnQuantity::Unknown},  {"Cp", ColumnQuantity::Unknown},
+  };
+  for (const auto& [name, quantity] : names) EXPECT_EQ(ClassifyColumnName(name), quantity) << name;
+
+  const std::pair<const char*, std::optional<FrequencyUnit>> units[] = {
+      {"Freq [Hz]", FrequencyUnit::Hz},       {"f (kHz)", FrequencyUnit::KiloHz},
+      {"Freq [MHz]", FrequencyUnit::MegaHz},  {"FREQ MHZ", FrequencyUnit::MegaHz},
+      {"f in mHz", FrequencyUnit::MilliHz},   {"f/GHz", FrequencyUnit::GigaHz},
+      {"omega rad/s", FrequencyUnit::RadPerSecond}, {"w [1/s]", FrequencyUnit::RadPerSecond},
+      {"Frequency", std::nullopt},
+  };
+  for (const auto& [text, unit] : units) EXPECT_EQ(FrequencyUnitIn(text), unit) << text;
 }
 
 TEST(EscapeForMessage, ShowsControlAndMalformedBytesAsHex) {
