@@ -36,7 +36,7 @@ bool Overlaps(const Box& a, const Box& b) { return a.x1 <= b.x2 && b.x1 <= a.x2 
 int Round(double v) { return static_cast<int>(std::lround(std::clamp(v, -30000.0, 30000.0))); }
 
 // The part of the segment strictly inside the frame (Liang-Barsky), in pixels.
-std::optional<Box> ClipToFrame(double x0, double y0, double x1, double y1, const AxisFrame& f) {
+std::optional<Box> ClipToFrame(double x0, double y0, double x1, double y1, const PlotFrame& f) {
   const double xMin = f.left + 1, xMax = f.right - 1, yMin = f.top + 1, yMax = f.bottom - 1;
   double t0 = 0.0, t1 = 1.0;
   const double dx = x1 - x0, dy = y1 - y0;
@@ -59,7 +59,7 @@ std::optional<Box> ClipToFrame(double x0, double y0, double x1, double y1, const
 }
 
 // A line between two values of the frame, cut at its edges.
-void DrawValueLine(GraphicsDevice& g, const AxisFrame& f, double xa, double ya, double xb, double yb) {
+void DrawValueLine(GraphicsDevice& g, const PlotFrame& f, double xa, double ya, double xb, double yb) {
   const auto line = ClipToFrame(ScreenXOf(f, xa), ScreenYOf(f, ya), ScreenXOf(f, xb), ScreenYOf(f, yb), f);
   if (line) g.DrawLine(line->x1, line->y1, line->x2, line->y2);
 }
@@ -72,16 +72,16 @@ void Text(GraphicsDevice& g, int colour, int x, int y, std::string_view text) {
 std::string Line(std::string_view caption, const std::string& value) { return std::string(caption) + value; }
 
 // The frame, its scales and a dark line at zero of either axis.
-void DrawFrameAndScales(GraphicsDevice& g, const AxisFrame& f, std::string_view xTitle, std::string_view yTitle,
+void DrawFrameAndScales(GraphicsDevice& g, const PlotFrame& f, std::string_view xTitle, std::string_view yTitle,
                         bool zeroLines) {
   if (zeroLines) {
     g.SetDrawColor(kDarkGrey);
-    DrawValueLine(g, f, f.x1, 0.0, f.x2, 0.0);
-    DrawValueLine(g, f, 0.0, f.y1, 0.0, f.y2);
+    DrawValueLine(g, f, f.values.xLeft, 0.0, f.values.xRight, 0.0);
+    DrawValueLine(g, f, 0.0, f.values.yBottom, 0.0, f.values.yTop);
   }
   g.SetDrawColor(diagram_layout::kFrameColour);
   g.DrawRectangle(f.left, f.top, f.right, f.bottom);
-  DrawAxes(g, f.x1, f.x2, f.y1, f.y2, f.left, f.right, f.bottom, f.top, xTitle, yTitle);
+  DrawAxes(g, f, xTitle, yTitle);
 }
 
 // Measured points as the diagram draws them, in light red.
@@ -93,7 +93,7 @@ void DrawMeasured(GraphicsDevice& g, const PlotContext& plot) {
 
 // The model at log-spaced frequencies beyond the measured ones, as one polyline.
 template <typename Point>
-void DrawModel(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state, const AxisFrame& frame,
+void DrawModel(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state, const PlotFrame& frame,
                Point point) {
   const double lo = std::log10(std::max(scene.curve.front().f, 1e-300)) - kModelDecadesBeyond;
   const double hi = std::log10(std::max(scene.curve.back().f, 1e-300)) + kModelDecadesBeyond;
@@ -106,7 +106,7 @@ void DrawModel(GraphicsDevice& g, const ExploreScene& scene, const ExploreState&
     buffer.X[i] = static_cast<float>(std::clamp(std::isfinite(x) ? x : 1e30, -1e30, 1e30));
     buffer.Y[i] = static_cast<float>(std::clamp(std::isfinite(y) ? y : 1e30, -1e30, 1e30));
   }
-  const PlotContext plot = MakePlotContext(buffer, WindowOf(frame), PlotFrameOf(frame), kModelSamples);
+  const PlotContext plot = MakePlotContext(buffer, frame, kModelSamples);
   g.SetDrawColor(diagram_layout::kComputedColour);
   PlotSeries(g, plot, false, 1);
   g.SetLineMode(0);
@@ -120,8 +120,8 @@ void DrawTitle(GraphicsDevice& g, const ExploreScene& scene) {
   g.SelectFont(GraphicsDevice::kDefaultFont, 0, 1);
 }
 
-void DrawConstruction(GraphicsDevice& g, const AxisFrame& f, const OmegaTauConstruction& k) {
-  const double reach = 4.0 * std::max(std::fabs(f.x2 - f.x1), std::fabs(f.y2 - f.y1));
+void DrawConstruction(GraphicsDevice& g, const PlotFrame& f, const OmegaTauConstruction& k) {
+  const double reach = 4.0 * std::max(std::fabs(f.values.xRight - f.values.xLeft), std::fabs(f.values.yTop - f.values.yBottom));
   const double ox = k.originReal;
   g.SetDrawColor(kLightCyan);
   DrawValueLine(g, f, ox, 0.0, ox + reach * std::cos(k.tangentAngle), reach * std::sin(k.tangentAngle));
@@ -143,7 +143,7 @@ void DrawConstruction(GraphicsDevice& g, const AxisFrame& f, const OmegaTauConst
 }
 
 // Dark lines across the frame through the cursor, a white cross over them.
-void DrawCrossHair(GraphicsDevice& g, const AxisFrame& f, int x, int y, bool across) {
+void DrawCrossHair(GraphicsDevice& g, const PlotFrame& f, int x, int y, bool across) {
   if (x <= f.left || x >= f.right) return;
   if (across) {
     g.SetDrawColor(kDarkGrey);
@@ -162,7 +162,7 @@ void DrawCrossHair(GraphicsDevice& g, const AxisFrame& f, int x, int y, bool acr
 
 void DrawPlane(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state,
                const std::optional<OmegaTauConstruction>& construction) {
-  const AxisFrame& f = scene.plane;
+  const PlotFrame& f = scene.plane;
   const PlaneSeries series(scene);
   const int cx = series.ScreenX(state.cursorReal), cy = series.ScreenY(state.cursorImag);
   DrawFrameAndScales(g, f, kRealTitle, kImagTitle, true);
@@ -177,24 +177,24 @@ void DrawPlane(GraphicsDevice& g, const ExploreScene& scene, const ExploreState&
 }
 
 // One of the two frames over log f: points, model, cursor frequency.
-void DrawOverLogF(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state, const AxisFrame& f,
+void DrawOverLogF(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state, const PlotFrame& f,
                   bool imaginary, double cursorF) {
   DrawFrameAndScales(g, f, imaginary ? kLogFTitle : std::string_view(), imaginary ? kImagTitle : kRealTitle, false);
   PlotBuffer buffer{};
   for (int i = 1; i <= RowsPerMaterial; ++i) {
     const MeasurementPoint& p = scene.rows[i];
     // A row without a positive frequency has no place on the scale: left of the frame.
-    const double x = p.f > 0.0 ? std::log10(p.f) : std::min(f.x1, f.x2) - 1.0;
+    const double x = p.f > 0.0 ? std::log10(p.f) : std::min(f.values.xLeft, f.values.xRight) - 1.0;
     buffer.X[i] = static_cast<float>(x);
     buffer.Y[i] = static_cast<float>(imaginary ? p.epsImag : p.epsReal);
   }
   DrawModel(g, scene, state, f, [imaginary](double logF, const ModelPoint& m) {
     return std::pair{logF, imaginary ? m.epsImag : m.epsReal};
   });
-  DrawMeasured(g, MakePlotContext(buffer, WindowOf(f), PlotFrameOf(f), RowsPerMaterial));
+  DrawMeasured(g, MakePlotContext(buffer, f, RowsPerMaterial));
   if (cursorF > 0.0 && std::isfinite(cursorF)) {
     g.SetDrawColor(kWhite);
-    DrawValueLine(g, f, std::log10(cursorF), f.y1, std::log10(cursorF), f.y2);
+    DrawValueLine(g, f, std::log10(cursorF), f.values.yBottom, std::log10(cursorF), f.values.yTop);
   }
 }
 
@@ -203,9 +203,9 @@ void DrawFrequencyView(GraphicsDevice& g, const ExploreScene& scene, const Explo
   DrawOverLogF(g, scene, state, scene.imagOverLogF, true, cursorF);
   const auto peak = LossPeakFrequency(scene.curve);
   if (!peak) return;
-  const AxisFrame& f = scene.imagOverLogF;
+  const PlotFrame& f = scene.imagOverLogF;
   g.SetDrawColor(kYellow);
-  DrawValueLine(g, f, std::log10(*peak), f.y1, std::log10(*peak), f.y2);
+  DrawValueLine(g, f, std::log10(*peak), f.values.yBottom, std::log10(*peak), f.values.yTop);
   const int x = Round(ScreenXOf(f, std::log10(*peak)));
   const std::string text = "f max = " + FrequencyText(*peak, 3);
   const int width = kCharWidth * static_cast<int>(text.size());
@@ -289,7 +289,7 @@ void DrawKeyLine(GraphicsDevice& g, const ExploreState& state) {
 
 std::vector<FrequencyLabel> PlaceFrequencyLabels(const ExploreScene& scene) {
   const PlaneSeries series(scene);
-  const AxisFrame& f = scene.plane;
+  const PlotFrame& f = scene.plane;
   // Rows of the material in the order of the curve (rows of equal f in file order).
   std::vector<int> order;
   for (int i = 1; i <= RowsPerMaterial; ++i) order.push_back(i);

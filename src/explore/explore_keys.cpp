@@ -14,11 +14,11 @@ namespace {
 constexpr std::uint8_t kTab = 9, kEnter = 13, kEscape = 27;
 
 void MoveCursor(ExploreState& state, const ExploreScene& scene, int dxPixels, int dyPixels) {
-  const AxisFrame& f = scene.plane;
-  state.cursorReal = std::clamp(state.cursorReal + dxPixels / PixelsPerUnitX(f), std::min(f.x1, f.x2),
-                                std::max(f.x1, f.x2));
-  state.cursorImag = std::clamp(state.cursorImag + dyPixels / PixelsPerUnitY(f), std::min(f.y1, f.y2),
-                                std::max(f.y1, f.y2));
+  const PlotFrame& f = scene.plane;
+  state.cursorReal = std::clamp(state.cursorReal + dxPixels / PixelsPerUnitX(f), std::min(f.values.xLeft, f.values.xRight),
+                                std::max(f.values.xLeft, f.values.xRight));
+  state.cursorImag = std::clamp(state.cursorImag + dyPixels / PixelsPerUnitY(f), std::min(f.values.yBottom, f.values.yTop),
+                                std::max(f.values.yBottom, f.values.yTop));
 }
 
 void NextPoint(ExploreState& state, const ExploreScene& scene) {

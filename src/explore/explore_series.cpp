@@ -8,7 +8,7 @@ namespace kvt {
 
 PlaneSeries::PlaneSeries(const ExploreScene& scene) {
   FillPlotBuffer(buffer_, scene.rows);
-  plot_ = MakePlotContext(buffer_, WindowOf(scene.plane), PlotFrameOf(scene.plane), RowsPerMaterial);
+  plot_ = MakePlotContext(buffer_, scene.plane, RowsPerMaterial);
 }
 
 }  // namespace kvt

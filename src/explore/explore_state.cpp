@@ -14,12 +14,9 @@ namespace kvt {
 
 namespace {
 
-AxisFrame FrameOf(const ValueWindow& w, int top, int bottom) {
-  AxisFrame frame;
-  frame.x1 = w.xLeft;
-  frame.x2 = w.xRight;
-  frame.y1 = w.yBottom;
-  frame.y2 = w.yTop;
+PlotFrame FrameOf(const ValueWindow& w, int top, int bottom) {
+  PlotFrame frame;
+  frame.values = w;
   frame.left = explore_layout::kFrameLeft;
   frame.right = explore_layout::kFrameRight;
   frame.top = top;
@@ -28,7 +25,7 @@ AxisFrame FrameOf(const ValueWindow& w, int top, int bottom) {
 }
 
 // eps' or eps'' over log f, for the rows with f > 0.
-AxisFrame OverLogF(const MeasuredCurve& curve, bool imaginary, int top, int bottom) {
+PlotFrame OverLogF(const MeasuredCurve& curve, bool imaginary, int top, int bottom) {
   ValueExtremes e{};
   bool any = false;
   for (const CurveRow& row : curve) {

@@ -33,8 +33,8 @@ struct ExploreScene {
   MeasuredCurve curve;
   RelaxationLimits limits;
   ModelSteps steps;
-  AxisFrame plane;   // equal scales
-  AxisFrame realOverLogF, imagOverLogF;
+  PlotFrame plane;   // equal scales
+  PlotFrame realOverLogF, imagOverLogF;
 };
 
 // The scene of one material; the plane holds every point, (eps_inf, 0) of the

@@ -4,7 +4,7 @@
 
 namespace kvt {
 
-AxisFrame FitEqualScale(const PlaneExtent& extent, int left, int top, int right, int bottom, double margin) {
+PlotFrame FitEqualScale(const PlaneExtent& extent, int left, int top, int right, int bottom, double margin) {
   double xSpan = extent.xMax - extent.xMin;
   double ySpan = extent.yMax - extent.yMin;
   if (!(xSpan > 0.0)) xSpan = 1.0;
@@ -19,11 +19,11 @@ AxisFrame FitEqualScale(const PlaneExtent& extent, int left, int top, int right,
   const double yCentre = (extent.yMin + extent.yMax) / 2.0;
   const double halfWidth = width / pixelsPerUnit / 2.0;
   const double halfHeight = height / pixelsPerUnit / 2.0;
-  AxisFrame frame;
-  frame.x1 = xCentre - halfWidth;
-  frame.x2 = xCentre + halfWidth;
-  frame.y1 = yCentre - halfHeight;
-  frame.y2 = yCentre + halfHeight;
+  PlotFrame frame;
+  frame.values.xLeft = xCentre - halfWidth;
+  frame.values.xRight = xCentre + halfWidth;
+  frame.values.yBottom = yCentre - halfHeight;
+  frame.values.yTop = yCentre + halfHeight;
   frame.left = left;
   frame.right = right;
   frame.bottom = bottom;
@@ -31,13 +31,11 @@ AxisFrame FitEqualScale(const PlaneExtent& extent, int left, int top, int right,
   return frame;
 }
 
-double PixelsPerUnitX(const AxisFrame& f) { return (f.right - f.left) / (f.x2 - f.x1); }
-double PixelsPerUnitY(const AxisFrame& f) { return (f.bottom - f.top) / (f.y2 - f.y1); }
+double PixelsPerUnitX(const PlotFrame& f) { return (f.right - f.left) / (f.values.xRight - f.values.xLeft); }
+double PixelsPerUnitY(const PlotFrame& f) { return (f.bottom - f.top) / (f.values.yTop - f.values.yBottom); }
 
-double ScreenXOf(const AxisFrame& f, double v) { return (v - f.x1) / (f.x2 - f.x1) * (f.right - f.left) + f.left; }
-double ScreenYOf(const AxisFrame& f, double v) { return (v - f.y1) / (f.y2 - f.y1) * (f.top - f.bottom) + f.bottom; }
+double ScreenXOf(const PlotFrame& f, double v) { return (v - f.values.xLeft) / (f.values.xRight - f.values.xLeft) * (f.right - f.left) + f.left; }
+double ScreenYOf(const PlotFrame& f, double v) { return (v - f.values.yBottom) / (f.values.yTop - f.values.yBottom) * (f.top - f.bottom) + f.bottom; }
 
-ValueWindow WindowOf(const AxisFrame& f) { return {f.x1, f.x2, f.y1, f.y2}; }
-PlotFrame PlotFrameOf(const AxisFrame& f) { return {f.left, f.top, f.right, f.bottom}; }
 
 }  // namespace kvt

@@ -15,18 +15,14 @@ struct PlaneExtent {
 // The frame's values so that both axes have the same pixels per unit: the
 // extent, widened by `margin` of its larger span on each side, is centred in
 // the direction that has room to spare. A span of zero counts as 1.
-AxisFrame FitEqualScale(const PlaneExtent& extent, int left, int top, int right, int bottom, double margin);
+PlotFrame FitEqualScale(const PlaneExtent& extent, int left, int top, int right, int bottom, double margin);
 
 // Pixels per unit along x and along y (positive; y grows up the screen).
-double PixelsPerUnitX(const AxisFrame& frame);
-double PixelsPerUnitY(const AxisFrame& frame);
+double PixelsPerUnitX(const PlotFrame& frame);
+double PixelsPerUnitY(const PlotFrame& frame);
 
 // The unrounded screen position of a value (for values far off screen too).
-double ScreenXOf(const AxisFrame& frame, double v);
-double ScreenYOf(const AxisFrame& frame, double v);
-
-// The same frame as the diagram's plot procedures read it.
-ValueWindow WindowOf(const AxisFrame& frame);
-PlotFrame PlotFrameOf(const AxisFrame& frame);
+double ScreenXOf(const PlotFrame& frame, double v);
+double ScreenYOf(const PlotFrame& frame, double v);
 
 }  // namespace kvt

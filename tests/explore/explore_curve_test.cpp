@@ -25,7 +25,7 @@ TEST(EqualScale, SamePixelsPerUnitAndEverythingInView) {
       {"negative values", {-8.0, -2.0, -1.0, 3.0}},
   };
   for (const Case& c : cases) {
-    const AxisFrame f = FitEqualScale(c.extent, 70, 40, 629, 280, 0.04);
+    const PlotFrame f = FitEqualScale(c.extent, 70, 40, 629, 280, 0.04);
     EXPECT_NEAR(PixelsPerUnitX(f) / PixelsPerUnitY(f), 1.0, 1e-12) << c.name;
     for (const double x : {c.extent.xMin, c.extent.xMax}) {
       EXPECT_GT(ScreenXOf(f, x), f.left) << c.name;
