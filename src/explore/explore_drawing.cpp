@@ -280,7 +280,7 @@ void DrawKeyLine(GraphicsDevice& g, const ExploreState& state) {
   if (state.focus == ExploreFocus::Model) {
     g.DrawText(0, kKeyLineY, "Nahoru/Dolů parametr  Vlevo/Vpravo jemně  +/- hrubě  M kurzor  Tab bod"_cp);
   } else {
-    g.DrawText(0, kKeyLineY, "Šipky kurzor  Ctrl/Shift jemně  PgUp PgDn Home End hrubě  Tab bod  Enter odečet"_cp);
+    g.DrawText(0, kKeyLineY, "Šipky kurzor  Ctrl+šipka jemně  PgUp PgDn Home End hrubě  Tab bod  Enter odečet"_cp);
   }
   g.DrawText(0, kKeyLineY + kLineHeight, "M model  K konstrukce  R z odečtu  L nejm. čtverce  V pohled  Esc konec"_cp);
 }

@@ -1,6 +1,6 @@
 // What one key does on the explore screen.
 //
-//   arrows          cursor by 4 pixels (Ctrl or Shift: 1 pixel), PgUp/PgDn and
+//   arrows          cursor by 4 pixels (Ctrl: 1 pixel), PgUp/PgDn and
 //                   Home/End by 40 pixels; with the model panel in focus Up/Down
 //                   choose a parameter and Left/Right change it finely
 //   Tab             cursor to the next measured point (in frequency order)

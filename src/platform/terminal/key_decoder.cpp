@@ -54,11 +54,12 @@ std::vector<KeySequence> CommonKeySequences() {
       {"\x1b[19~", ExtendedKey(scan::F8)},   {"\x1b[20~", ExtendedKey(scan::F9)},
       {"\x1b[21~", ExtendedKey(scan::F10)},  {"\x1b[23~", ExtendedKey(scan::F11)},
       {"\x1b[24~", ExtendedKey(scan::F12)},  {"\x1bOM", kEnterKey},
-      // Ctrl (5) or Shift (2) with an arrow, as xterm reports them.
-      {"\x1b[1;5A", ExtendedKey(scan::CtrlUp)},   {"\x1b[1;2A", ExtendedKey(scan::CtrlUp)},
-      {"\x1b[1;5B", ExtendedKey(scan::CtrlDown)}, {"\x1b[1;2B", ExtendedKey(scan::CtrlDown)},
-      {"\x1b[1;5C", ExtendedKey(scan::CtrlRight)}, {"\x1b[1;2C", ExtendedKey(scan::CtrlRight)},
-      {"\x1b[1;5D", ExtendedKey(scan::CtrlLeft)}, {"\x1b[1;2D", ExtendedKey(scan::CtrlLeft)},
+      // Ctrl (5) with an arrow, as xterm reports it, gives the PC's Ctrl codes;
+      // Shift (2) with one is the arrow, as on the PC keyboard.
+      {"\x1b[1;5A", ExtendedKey(scan::CtrlUp)},   {"\x1b[1;2A", ExtendedKey(scan::Up)},
+      {"\x1b[1;5B", ExtendedKey(scan::CtrlDown)}, {"\x1b[1;2B", ExtendedKey(scan::Down)},
+      {"\x1b[1;5C", ExtendedKey(scan::CtrlRight)}, {"\x1b[1;2C", ExtendedKey(scan::Right)},
+      {"\x1b[1;5D", ExtendedKey(scan::CtrlLeft)}, {"\x1b[1;2D", ExtendedKey(scan::Left)},
   };
   return table;
 }
