@@ -104,8 +104,10 @@ TEST(Generate, EveryShapeGetsRowsTheMethodCanSolve) {
     EXPECT_LE(evaluation["alpha"].get<double>(), s.alpha + 0.01 + 1e-9);
     EXPECT_NEAR(evaluation["beta"].get<double>(), s.beta, 0.01);
 
+    // Exit 0 only for a trustworthy fit; Debye and Cole-Cole rows put beta on its bound.
     const auto automatic = folder.Run("fit --auto --json --material 1");
-    ASSERT_EQ(automatic.exitCode, 0) << automatic.err;
+    ASSERT_EQ(automatic.exitCode, key["least_squares"]["trustworthy"].get<bool>() ? 0 : 4) << automatic.err;
+    EXPECT_EQ(key["least_squares"]["trustworthy"].get<bool>(), s.beta < 1.0) << key["least_squares"]["verdict"];
     EXPECT_EQ(key["least_squares"], nlohmann::json::parse(automatic.out));
   }
 }
