@@ -52,6 +52,8 @@ double Logit(double v) { return std::log(v / (1.0 - v)); }
 
 struct Row {
   double f, epsReal, epsImag;
+  double logOmega = 0.0;             // ln(2 pi f)
+  double logConductivityUnit = 0.0;  // ln(eps0 2 pi f)
 };
 
 // Everything a run of the solver needs: the rows, the bounds and which
@@ -125,14 +127,23 @@ double ConductivityLoss(const FitValues& v, double f) {
 }
 
 // Model minus measured, eps' and eps'' of each row; false when not finite.
+// The model as EvaluateHnModel computes it (exact pi), with what does not
+// depend on the row worked out once: the solver calls this most.
 bool ResidualsOf(const std::vector<Row>& rows, const FitValues& v, std::span<double> out) {
+  const double alpha = v[FitParameter::Alpha], beta = v[FitParameter::Beta];
+  const double strength = v[FitParameter::EpsStatic] - v[FitParameter::EpsInfinity];
+  const double logTau = std::log(v[FitParameter::Tau]);
+  const double s = alpha * kPi / 2.0, sinS = std::sin(s), cosS = std::cos(s);
+  const double sigma = v[FitParameter::Sigma], exponent = v[FitParameter::SigmaExponent];
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Row& row = rows[i];
-    const ModelPoint m = EvaluateHnModel(row.f, v[FitParameter::EpsStatic], v[FitParameter::EpsInfinity],
-                                         v[FitParameter::Tau], v[FitParameter::Alpha], v[FitParameter::Beta], kPi);
-    const double loss = v[FitParameter::Sigma] > 0.0 ? ConductivityLoss(v, row.f) : 0.0;
-    out[2 * i] = m.epsReal - row.epsReal;
-    out[2 * i + 1] = m.epsImag + loss - row.epsImag;
+    const double p = std::exp((1.0 - alpha) * (row.logOmega + logTau));
+    const double re = 1.0 + p * sinS, im = p * cosS;
+    const double theta = std::atan(im / re);
+    const double m = std::exp(-beta / 2.0 * std::log(re * re + im * im));
+    const double loss = sigma > 0.0 ? sigma * std::exp(-exponent * row.logConductivityUnit) : 0.0;
+    out[2 * i] = v[FitParameter::EpsInfinity] + strength * m * std::cos(beta * theta) - row.epsReal;
+    out[2 * i + 1] = strength * m * std::sin(beta * theta) + loss - row.epsImag;
     if (!std::isfinite(out[2 * i]) || !std::isfinite(out[2 * i + 1])) return false;
   }
   return true;
@@ -239,7 +250,8 @@ std::variant<FitProblem, std::string> SetUpFit(const MaterialPoints& material, c
       return "row " + std::to_string(i) + " holds a value that is not a number";
     }
     if (!(p.f > 0.0)) return "row " + std::to_string(i) + " has a frequency that is not above 0";
-    problem.rows.push_back({p.f, p.epsReal, p.epsImag});
+    problem.rows.push_back({p.f, p.epsReal, p.epsImag, std::log(2.0 * kPi * p.f),
+                            std::log(kVacuumPermittivity * 2.0 * kPi * p.f)});
   }
   std::stable_sort(problem.rows.begin(), problem.rows.end(), [](const Row& a, const Row& b) { return a.f < b.f; });
   if (problem.rows.empty()) return std::string("no row lies inside the frequency window");

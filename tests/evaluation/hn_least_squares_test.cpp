@@ -216,7 +216,7 @@ TEST(FitRelaxation, HeldValuesStayAsGivenWithoutAnError) {
   EXPECT_LT(fit.values[FitParameter::EpsInfinity], 26.0);
   EXPECT_GT(fit.errors[FitParameter::Tau], 0.0);
   const double tau = fit.values[FitParameter::Tau];
-  EXPECT_DOUBLE_EQ(*DistanceInErrors(fit, FitParameter::Tau, tau + 2 * fit.errors[FitParameter::Tau]), 2.0);
+  EXPECT_NEAR(*DistanceInErrors(fit, FitParameter::Tau, tau + 2 * fit.errors[FitParameter::Tau]), 2.0, 1e-9);
 
   // The models hold their parameters the same way.
   for (const auto& [model, alpha, beta] : {std::tuple{RelaxationModel::ColeCole, std::optional<double>(), 1.0},
