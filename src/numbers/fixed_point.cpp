@@ -1,8 +1,8 @@
 #include "numbers/fixed_point.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
+
+#include "numbers/decimal_conversion.h"
 
 namespace kvt {
 
@@ -10,12 +10,7 @@ namespace {
 
 // Exact fixed-point digits of a non-negative finite value; the conversion
 // rounds correctly but settles exact halves to even, which the caller mends.
-std::string FixedDigits(double magnitude, int decimals) {
-  std::array<char, 400> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                    std::chars_format::fixed, decimals);
-  return std::string(buffer.data(), result.ptr);
-}
+std::string FixedDigits(double magnitude, int decimals) { return FixedDecimalDigits(magnitude, decimals); }
 
 // True when magnitude lies exactly halfway between two multiples of
 // 10^-decimals, i.e. magnitude * 2^(decimals+1) is an odd integer (the
