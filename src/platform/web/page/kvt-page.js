@@ -27,6 +27,8 @@
     readyMs: null,       // from navigation to the program's first wait (the title screen)
     keyToFrameMs: [],    // from a keydown to its frame in the canvas
     ended: null,
+    // The program waits for a key and none is in line.
+    idle() { return wake !== null && keys.length === 0; },
     snapshotBase64(name) {
       const s = this.snapshots[name];
       if (!s) return null;
@@ -141,6 +143,7 @@
       test.snapshots[name] = { width: image.width, height: image.height, rgba: new Uint8Array(image.data.buffer) };
     },
     scriptUsedUp() { test.scriptDone = true; },
+    dataFileBytes() { return module.FS.readFile("/data/KVT.DAT"); },
     persist,
     programEnded(problem) {
       test.ended = problem;
@@ -191,7 +194,7 @@
     canvas.focus();
     if (!module) return;
     try {
-      download(new Blob([module.FS.readFile("/data/KVT.DAT")], { type: "application/octet-stream" }), "KVT.DAT");
+      download(new Blob([window.kvtPage.dataFileBytes()], { type: "application/octet-stream" }), "KVT.DAT");
     } catch (error) {
       setStatus("V prohlížeči zatím není žádný soubor KVT.DAT.");
     }
@@ -211,7 +214,7 @@
     const size = module.lengthBytesUTF8(probe) + 1;
     const path = module._malloc(size);
     module.stringToUTF8(probe, path, size);
-    const problem = module.UTF8ToString(module._kvt_web_check_data_file(path));
+    const problem = module.UTF8ToString(module._kvt_web_check_data_file(path)).replace(probe, file.name);
     module._free(path);
     module.FS.unlink(probe);
     if (problem) {
