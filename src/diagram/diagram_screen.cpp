@@ -1,10 +1,10 @@
 #include "diagram/diagram_screen.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "diagram/axis_drawing.h"
 #include "diagram/diagram_layout.h"
+#include "numbers/fixed_point.h"
 #include "platform/charset.h"
 
 namespace kvt {
@@ -32,10 +32,9 @@ int DiagramTitleX(std::string_view name) {
   return kTitleCentreX - kTitleHalfCharWidth * static_cast<int>(name.size());
 }
 
+// Rounded as the closing box and the data file round, so one value reads alike everywhere.
 std::string ParameterText(std::string_view caption, double value) {
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", kParameterDecimals, value);
-  return std::string(caption) + buffer;
+  return std::string(caption) + FormatFixed(value, kParameterDecimals);
 }
 
 void DrawBaseLayer(GraphicsDevice& graphics, const PlotBuffer& buffer, const ValueWindow& window, int count,

@@ -1,5 +1,8 @@
 #include "evaluation/evaluation_diagrams.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "diagram/diagram_layout.h"
 #include "diagram/diagram_screen.h"
 #include "platform/charset.h"
@@ -12,6 +15,7 @@ namespace {
 constexpr double kImagMarginDivisor = 20;
 constexpr double kRealMarginDivisor = 40;
 constexpr double kZeroRangeMargin = 1;
+constexpr double kZeroRangeRelativeMargin = 0x1p-20;
 
 template <typename Value>
 void Widen(ValueExtremes& e, Value x, Value y) {
@@ -60,11 +64,15 @@ ValueExtremes WidenedByModel(ValueExtremes extremes, const ModelCurve& curve) {
   return extremes;
 }
 
+// A range of zero is widened by 1, or for a value so large that 1 would vanish
+// in its last digits, by a part of its magnitude that stays in view.
+double ZeroRangeMargin(double value) { return std::max(kZeroRangeMargin, std::fabs(value) * kZeroRangeRelativeMargin); }
+
 ValueWindow FormValueWindow(const ValueExtremes& e) {
   double dy = (e.yMax - e.yMin) / kImagMarginDivisor;
-  if (dy == 0.0) dy = kZeroRangeMargin;
+  if (dy == 0.0) dy = ZeroRangeMargin(e.yMin);
   double dx = (e.xMax - e.xMin) / kRealMarginDivisor;
-  if (dx == 0.0) dx = kZeroRangeMargin;
+  if (dx == 0.0) dx = ZeroRangeMargin(e.xMin);
   return {e.xMin - dx, e.xMax + dx, e.yMin - dy, e.yMax + dy};
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace kvt {
@@ -36,11 +37,42 @@ std::size_t DecimalLength(std::string_view text) {
 }
 }  // namespace
 
-std::string FixedDecimalDigitsByPrintf(double magnitude, int decimals) {
-  std::array<char, 400> buffer{};
-  const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, magnitude);
-  if (length < 0) return {};
-  return std::string(buffer.data(), std::min(static_cast<std::size_t>(length), buffer.size() - 1));
+std::string ShortestScientificByPrintf(double value) {
+  // For each length, the correctly rounded digits or, where the interval of
+  // values that read back as `value` is lopsided (at a power of two), their
+  // neighbour: the first that reads back is the shortest and nearest form.
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::array<char, 48> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%.*e", precision - 1, value);
+    const std::string printed(buffer.data());
+    const std::size_t e = printed.find('e');
+    const bool negative = printed[0] == '-';
+    std::string digits;
+    for (char c : printed.substr(0, e)) {
+      if (IsDigit(c)) digits += c;
+    }
+    const int exponent = std::atoi(printed.c_str() + e + 1);
+    const long long rounded = std::atoll(digits.c_str());
+    for (const long long candidate : {rounded, rounded + 1, rounded - 1}) {
+      if (candidate <= 0 && rounded != 0) continue;
+      std::string d = std::to_string(candidate);
+      int exp = exponent;
+      if (static_cast<int>(d.size()) > precision) {  // 9.99 + 1 -> 10.0: one place up
+        d.pop_back();
+        ++exp;
+      } else if (static_cast<int>(d.size()) < precision && candidate != 0) {
+        continue;  // 1.00 - 1 -> 0.99: that length was tried before
+      }
+      std::string text = negative ? "-" : "";
+      text += d[0];
+      if (d.size() > 1) text += "." + d.substr(1);
+      char tail[16];
+      std::snprintf(tail, sizeof tail, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
+      text += tail;
+      if (std::strtod(text.c_str(), nullptr) == value) return text;
+    }
+  }
+  return {};
 }
 
 std::from_chars_result DecimalToDoubleByStrtod(std::string_view text, double& value) {
@@ -62,10 +94,9 @@ std::from_chars_result DecimalToDoubleByStrtod(std::string_view text, double& va
 
 #if defined(__cpp_lib_to_chars)
 
-std::string FixedDecimalDigits(double magnitude, int decimals) {
-  std::array<char, 400> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                    std::chars_format::fixed, decimals);
+std::string ShortestScientific(double value) {
+  std::array<char, 48> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
   return std::string(buffer.data(), result.ptr);
 }
 
@@ -75,7 +106,7 @@ std::from_chars_result DecimalToDouble(std::string_view text, double& value) {
 
 #else
 
-std::string FixedDecimalDigits(double magnitude, int decimals) { return FixedDecimalDigitsByPrintf(magnitude, decimals); }
+std::string ShortestScientific(double value) { return ShortestScientificByPrintf(value); }
 
 std::from_chars_result DecimalToDouble(std::string_view text, double& value) {
   return DecimalToDoubleByStrtod(text, value);

@@ -11,9 +11,9 @@
 
 namespace kvt {
 
-// The fixed-point digits of a non-negative finite value with `decimals`
-// decimals, rounded correctly, exact halves to even ("2.5" -> "2" at 0).
-std::string FixedDecimalDigits(double magnitude, int decimals);
+// The shortest decimal form that reads back as `value` (finite), in
+// std::to_chars's scientific notation: "1.60005e+01", "2e-06", "0e+00".
+std::string ShortestScientific(double value);
 
 // Reads [-]digits[.digits][(e|E)[+|-]digits] (at least one mantissa digit) at
 // the start of `text`, as std::from_chars does in its general format: ptr is
@@ -24,7 +24,7 @@ std::from_chars_result DecimalToDouble(std::string_view text, double& value);
 
 // The C library's forms of the two, used where the C++ library has none;
 // here for tests to hold them to the same answers.
-std::string FixedDecimalDigitsByPrintf(double magnitude, int decimals);
+std::string ShortestScientificByPrintf(double value);
 std::from_chars_result DecimalToDoubleByStrtod(std::string_view text, double& value);
 
 }  // namespace kvt

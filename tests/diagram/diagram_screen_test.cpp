@@ -209,3 +209,27 @@ TEST(DrawDiagram, OverlaySetsFitAcceptedFromTheAnswer) {
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+using test::HeadlessRun;
+
+// The diagram's "Beta = …" and the closing box's value (the console's number
+// writer) show one value alike, sign and rounding included.
+TEST(ParameterText, ReadsAsTheClosingBoxWritesIt) {
+  for (double value : {-0.000255, -0.0004, 0.6035, 0.15, -0.0, 16.0005, -0.9995}) {
+    SCOPED_TRACE(value);
+    HeadlessRun run("");
+    run.platform.console.MoveCursor(1, 1);
+    run.platform.console.WriteReal(value, 0, 3);
+    std::string written;
+    for (int column = 0; run.platform.screen().character(column, 0) != ' '; ++column)
+      written += static_cast<char>(run.platform.screen().character(column, 0));
+    EXPECT_EQ(ParameterText("Beta = ", value), "Beta = " + written);
+  }
+  EXPECT_EQ(ParameterText("Beta = ", -0.000255), "Beta = -0.000");
+}
+
+}  // namespace
+}  // namespace kvt

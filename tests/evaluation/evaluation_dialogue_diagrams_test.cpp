@@ -24,6 +24,18 @@ TEST(FormValueWindow, ZeroRangeBecomesTwoUnitsWide) {
   ExpectWindow(FormValueWindow({5.0, 5.0, 0.5, 2.5}), 4.0, 6.0, 0.4, 2.6);
 }
 
+// Beyond 2^53 a margin of 1 vanishes in the value's last digits; the window
+// still holds the points strictly inside.
+TEST(FormValueWindow, ZeroRangeOfAHugeValueStaysAWindow) {
+  for (double v : {1e17, -3e20, 1e30}) {
+    const ValueWindow w = FormValueWindow({v, v, v, v});
+    EXPECT_LT(w.xLeft, v) << v;
+    EXPECT_GT(w.xRight, v) << v;
+    EXPECT_LT(w.yBottom, v) << v;
+    EXPECT_GT(w.yTop, v) << v;
+  }
+}
+
 TEST(ValueExtremes, OfTheFloatBufferAndWidenedByTheModel) {
   MaterialPoints rows = test::FixtureRows();
   rows[7].epsReal = 2.1004;

@@ -6,8 +6,11 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace kvt {
 namespace {
@@ -28,19 +31,28 @@ TEST(DecimalConversion, StrtodReadsAsFromChars) {
   }
 }
 
-TEST(DecimalConversion, PrintfWritesAsToChars) {
-  struct Case {
-    double value;
-    int decimals;
-  };
-  for (const Case c : {Case{0.0, 3}, Case{0.5, 0}, Case{1.5, 0}, Case{2.5, 0}, Case{0.125, 2}, Case{0.375, 2},
-                       Case{123.456, 1}, Case{7.876, 3}, Case{0.1, 20}, Case{1e22, 3}, Case{5e-324, 3},
-                       Case{1.7976931348623157e308, 0}, Case{192448541.0, 0}, Case{78.393, 4}}) {
-    std::array<char, 400> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), c.value, std::chars_format::fixed,
-                                   c.decimals);
-    EXPECT_EQ(FixedDecimalDigitsByPrintf(c.value, c.decimals), std::string(buffer.data(), end.ptr))
-        << c.value << " with " << c.decimals << " decimals";
+std::string ToCharsShortest(double value) {
+  std::array<char, 48> buffer{};
+  const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+  return std::string(buffer.data(), end.ptr);
+}
+
+TEST(DecimalConversion, PrintfFindsTheShortestFormAsToChars) {
+  std::vector<double> values = {0.0, -0.0, 1.0, 0.1, 16.0005, 7.876, 1e22, 1e23, 5e-324, 2.2250738585072014e-308,
+                                1.7976931348623157e308, 192448541.0, 78.393, 0.98, 0.9800000000000006, 9.5, 99.99};
+  // Powers of two and their neighbours, where the values that read back
+  // reach further up than down.
+  for (int k = -1074; k <= 1023; k += 7) {
+    const double p = std::ldexp(1.0, k);
+    values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 2 * p)});
+  }
+  std::mt19937_64 random(20261221);
+  for (int i = 0; i < 20000; ++i) {
+    const double value = std::bit_cast<double>(random());
+    if (std::isfinite(value)) values.push_back(value);
+  }
+  for (const double value : values) {
+    EXPECT_EQ(ShortestScientificByPrintf(value), ToCharsShortest(value)) << std::bit_cast<std::uint64_t>(value);
   }
 }
 
