@@ -13,6 +13,9 @@
 EM_JS(void, kvt_page_draw, (const std::uint8_t* rgba, int width, int height, int border), {
   kvtPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, border);
 });
+EM_JS(void, kvt_page_draw_part, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+  kvtPage.drawPart(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
+});
 EM_JS(int, kvt_page_peek_key, (), { return kvtPage.peekKey(); });
 EM_JS(void, kvt_page_drop_key, (), { kvtPage.dropKey(); });
 EM_ASYNC_JS(void, kvt_page_wait, (int timeoutMs), { await kvtPage.waitForKey(timeoutMs); });
@@ -45,15 +48,22 @@ void WebBackend::Show(const Screen& screen) {
   Draw();
 }
 
-void WebBackend::Draw() {
-  rgba_.resize(picture_.pixels.size() * 4);
+void WebBackend::Convert(const CellRect& area) {
+  rgba_.resize(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 4);
   std::uint8_t* out = rgba_.data();
-  for (const std::uint32_t p : picture_.pixels) {
-    *out++ = static_cast<std::uint8_t>(p >> 16);
-    *out++ = static_cast<std::uint8_t>(p >> 8);
-    *out++ = static_cast<std::uint8_t>(p);
-    *out++ = 255;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      const std::uint32_t p = picture_.at(x, y);
+      *out++ = static_cast<std::uint8_t>(p >> 16);
+      *out++ = static_cast<std::uint8_t>(p >> 8);
+      *out++ = static_cast<std::uint8_t>(p);
+      *out++ = 255;
+    }
   }
+}
+
+void WebBackend::Draw() {
+  Convert({0, 0, picture_.width, picture_.height});
   kvt_page_draw(rgba_.data(), picture_.width, picture_.height, static_cast<int>(PackRgb(BorderColor(*shown_))));
 }
 
@@ -113,8 +123,13 @@ void WebBackend::BlinkIfDue() {
   if (MillisecondsToBlink() != 0) return;
   cursorOn_ = !cursorOn_;
   nextBlink_ = emscripten_get_now() + kCursorBlinkMilliseconds;
-  if (!RenderCursorCell(*shown_, cursorOn_, picture_)) RenderScreen(*shown_, cursorOn_, picture_);
-  Draw();
+  if (const auto cell = RenderCursorCell(*shown_, cursorOn_, picture_)) {
+    Convert(*cell);
+    kvt_page_draw_part(rgba_.data(), cell->x, cell->y, cell->width, cell->height);
+  } else {
+    RenderScreen(*shown_, cursorOn_, picture_);
+    Draw();
+  }
 }
 
 KeyStroke WebBackend::waitKey(const Screen& screen) {

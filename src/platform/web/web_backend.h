@@ -35,6 +35,7 @@ class WebBackend : public Backend {
  private:
   void Show(const Screen& screen);
   void Draw();
+  void Convert(const CellRect& area);  // that part of the picture into rgba_
   bool Scripted() const { return script_.has_value(); }
   // The next keystroke of the script, taking its snapshots; none once it is used up.
   std::optional<KeyStroke> NextScriptedKey(const Screen& screen);

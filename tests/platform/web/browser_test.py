@@ -18,6 +18,7 @@ import functools
 import http.server
 import json
 import os
+import re
 import select
 import shutil
 import socketserver
@@ -291,6 +292,12 @@ def main():
         with open(os.path.join(work, "KVT.DAT"), "rb") as f:
             checks.check(base64.b64decode(data_file) == f.read(),
                          "the data file in the browser's storage is the headless run's, byte for byte")
+
+        # F12 saves the screen (the page's download, caught here).
+        devtools.evaluate("kvtPage.saveScreenshot = (name) => { kvtTest.saved = name; }; true")
+        devtools.press("F12", 123)
+        saved = devtools.wait_for("kvtTest.saved", timeout=10)
+        checks.check(re.fullmatch(r"kvt-\d{8}-\d{6}\.png", saved) is not None, f"F12 saves the screen as {saved}")
 
         # Idle at the main menu: the page waits for a key without running.
         devtools.command("Performance.enable")

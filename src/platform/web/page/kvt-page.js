@@ -114,6 +114,10 @@
         keyTime = null;
       }
     },
+    drawPart(rgba, x, y, width, height) {
+      const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+      context.putImageData(new ImageData(pixels, width, height), x, y);
+    },
     peekKey() { return keys.length ? keys[0].packed : -1; },
     dropKey() {
       const key = keys.shift();
