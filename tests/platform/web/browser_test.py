@@ -326,6 +326,19 @@ def main():
         with open(os.path.join(ROOT, "examples", "KVT.DAT"), "rb") as f:
             checks.check(opened == f.read(), "a readable data file replaces the browser's, and the program starts on it")
 
+        # A data file that turns out unreadable under the running program ends
+        # it with the file, the line and the cause, as on the desktop.
+        devtools.evaluate("kvtTest.files().writeFile('/data/KVT.DAT', '[Sklo]\\r\\n 100 abc 1\\r\\n'), true")
+        for key in (("ArrowDown", 40), ("Enter", 13), ("Enter", 13)):
+            devtools.wait_for("kvtTest.idle()", timeout=10)
+            devtools.press(*key)
+        devtools.wait_for("kvtTest.ended !== null", timeout=10)
+        ended = devtools.evaluate("kvtTest.ended")
+        shown = devtools.evaluate("document.getElementById('message').hidden ? '' : "
+                                  "document.getElementById('message-text').textContent")
+        checks.check(ended == 'KVT.DAT, line 2: "abc" is not a number' and ended in shown,
+                     f"an unreadable data file ends the program with its message ({shown!r})")
+
         print(f"time  load to the title screen: {ready:.0f} ms (first visit, key script), "
               f"{load_ready:.0f} ms (again, keyboard)")
         print(f"time  key to frame: max {max(timings):.1f} ms, mean {sum(timings) / len(timings):.1f} ms "

@@ -27,6 +27,8 @@
     readyMs: null,       // from navigation to the program's first wait (the title screen)
     keyToFrameMs: [],    // from a keydown to its frame in the canvas
     ended: null,
+    // The program's files, as tests change them behind its back.
+    files() { return module.FS; },
     // The program waits for a key and none is in line.
     idle() { return wake !== null && keys.length === 0; },
     snapshotBase64(name) {
