@@ -15,6 +15,7 @@ struct BackendOptions {
   std::string keysFile;  // headless: the key script ("-" standard input)
   std::filesystem::path snapDir;
   GraphicsAdapter adapter = GraphicsAdapter::Vga;
+  std::string terminalGraphics = "auto";  // terminal: auto, kitty, sixel, braille or blocks
 };
 
 // Throws std::runtime_error with a message for the user when none can run.

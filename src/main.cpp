@@ -2,10 +2,12 @@
 // scripts and teachers.
 #include <CLI/CLI.hpp>
 
+#include <functional>
 #include <iostream>
 #include <memory>
 
 #include "backend_choice.h"
+#include "explore_command.h"
 #include "window_module_loader.h"
 #include "cli/commands.h"
 #include "cli/user_messages.h"
@@ -27,7 +29,9 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitScriptUsedUp = 3;
 
-int RunInteractive(const kvt::BackendOptions& options) {
+using ScreenRun = std::function<int(kvt::ProgramState&, kvt::Platform&)>;
+
+int RunInteractive(const kvt::BackendOptions& options, const ScreenRun& run) {
   bool inWindow = false;
   try {
     // The back end is gone (terminal restored, window closed) before any message.
@@ -35,7 +39,7 @@ int RunInteractive(const kvt::BackendOptions& options) {
     inWindow = kvt::IsWindowBackend(*backend);
     auto platform = std::make_unique<kvt::Platform>(*backend);
     auto state = std::make_unique<kvt::ProgramState>();
-    return kvt::RunProgram(*state, *platform);
+    return run(*state, *platform);
   } catch (const kvt::WindowClosed&) {
     return 0;  // the user closed the window: a normal end
   } catch (const kvt::KeyScriptError& e) {
@@ -72,11 +76,15 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", headless, "Same as --backend headless");
   app.add_option("--keys", options.keysFile, "Headless: key script to play (- reads standard input)");
   app.add_option("--snap-dir", options.snapDir, "Headless: folder for the snapshots the script takes");
+  app.add_option("--graphics", options.terminalGraphics, "Terminal: how graphics show (default auto)")
+      ->check(CLI::IsMember({"auto", "kitty", "sixel", "braille", "blocks"}));
   app.add_option("--adapter", adapter, "Headless: graphics adapter to report")
       ->check(CLI::IsMember({"vga", "ega", "none"}));
 
   int exitCode = 0;
   kvt::AddCommands(app, exitCode);
+  kvt::ExploreOptions exploreOptions;
+  CLI::App* explore = kvt::AddExploreCommand(app, exploreOptions);
 
   try {
     app.parse(argc, argv);
@@ -84,12 +92,22 @@ int main(int argc, char** argv) {
     const int code = app.exit(e);
     return code == 0 ? 0 : kExitUsage;
   }
+  if (headless) options.backend = "headless";
+  options.adapter = adapter == "ega" ? kvt::GraphicsAdapter::Ega
+                    : adapter == "none" ? kvt::GraphicsAdapter::None
+                                        : kvt::GraphicsAdapter::Vga;
+  if (explore->parsed()) {
+    // The material is checked before a window or the terminal is taken over.
+    const auto material = kvt::LoadExploreMaterial(exploreOptions, std::cerr);
+    if (!material) return kExitFailure;
+    return RunInteractive(options, [&](kvt::ProgramState&, kvt::Platform& platform) {
+      return kvt::RunExploreSession(platform, *material, std::cerr);
+    });
+  }
   if (app.get_subcommands().empty()) {
-    if (headless) options.backend = "headless";
-    options.adapter = adapter == "ega" ? kvt::GraphicsAdapter::Ega
-                      : adapter == "none" ? kvt::GraphicsAdapter::None
-                                          : kvt::GraphicsAdapter::Vga;
-    return RunInteractive(options);
+    return RunInteractive(options, [](kvt::ProgramState& state, kvt::Platform& platform) {
+      return kvt::RunProgram(state, platform);
+    });
   }
   return exitCode;
 }

@@ -33,6 +33,13 @@ BrowserKeyPress MapBrowserKey(std::string_view key, unsigned modifiers) {
     return Stroke(CharacterKey(13));
   }
   if (key == "F12" || key == "PrintScreen") return {BrowserKeyAction::Screenshot, {}};
+  // Ctrl with an arrow gives the PC's Ctrl codes; Shift with one stays the arrow.
+  if ((modifiers & Ctrl) != 0) {
+    if (key == "ArrowUp") return Stroke(ExtendedKey(scan::CtrlUp));
+    if (key == "ArrowDown") return Stroke(ExtendedKey(scan::CtrlDown));
+    if (key == "ArrowLeft") return Stroke(ExtendedKey(scan::CtrlLeft));
+    if (key == "ArrowRight") return Stroke(ExtendedKey(scan::CtrlRight));
+  }
   for (const auto& [name, stroke] : kNamedKeys) {
     if (key == name) return Stroke(stroke);
   }

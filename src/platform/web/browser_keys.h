@@ -31,8 +31,8 @@ inline constexpr unsigned Shift = 1, Ctrl = 2, Alt = 4, Meta = 8, AltGraph = 16;
 }
 
 // The meaning of a keydown with `key` (UTF-8) and the modifiers held:
-// Enter 13, Esc 27, Backspace 8, Tab 9; arrows, PgUp/PgDn, Home/End, Ins/Del
-// and F1-F11 as 0 + PC scan code; F12 and Print Screen take a screenshot;
+// Enter 13, Esc 27, Backspace 8, Tab 9; arrows (with Ctrl their Ctrl codes),
+// PgUp/PgDn, Home/End, Ins/Del and F1-F11 as 0 + PC scan code; F12 and Print Screen take a screenshot;
 // Alt+Enter toggles full screen; a single character the screen can show, in
 // the program's character set, unless Ctrl (without AltGr) or Meta is held.
 BrowserKeyPress MapBrowserKey(std::string_view key, unsigned modifiers);

@@ -1,8 +1,9 @@
-// The windows of values the evaluation's two diagrams show.
+// The windows of values the two diagrams show.
+#include "diagram/value_window.h"
+
 #include <gtest/gtest.h>
 
-#include "evaluation/evaluation_diagrams.h"
-#include "evaluation/evaluation_dialogue_fixture.h"
+#include "diagram/diagram_fixture.h"
 
 namespace kvt {
 namespace {
