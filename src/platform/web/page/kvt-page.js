@@ -65,7 +65,12 @@
     canvas.toBlob((blob) => { if (blob) download(blob, name); }, "image/png");
   }
 
+  // Where the browser gives the page no storage (some private windows), the
+  // program works on its files in memory; the page says so once at the start.
+  let storageWorks = true;
+
   function persist() {
+    if (!storageWorks) return Promise.resolve(0);
     return new Promise((resolve) => {
       module.FS.syncfs(false, (error) => {
         if (error) {
@@ -129,7 +134,7 @@
       keyTime = null;
       if (test.readyMs === null) {
         test.readyMs = performance.now();
-        setStatus("");
+        if (storageWorks) setStatus("");
       }
       if (keys.length) return Promise.resolve();
       return new Promise((resolve) => {
@@ -242,11 +247,19 @@
   createKvt({
     preRun: [(m) => {
       module = m;
+      const noStorage = () => {
+        storageWorks = false;
+        setStatus("Úložiště prohlížeče není k dispozici; změny se po zavření stránky ztratí.");
+      };
       m.FS.mkdir("/data");
+      if (typeof indexedDB === "undefined") {
+        noStorage();
+        return;
+      }
       m.FS.mount(m.FS.filesystems.IDBFS, {}, "/data");
       m.addRunDependency("storage");
       m.FS.syncfs(true, (error) => {
-        if (error) setStatus("Úložiště prohlížeče není k dispozici; změny se po zavření stránky ztratí.");
+        if (error) noStorage();
         m.removeRunDependency("storage");
       });
     }],
