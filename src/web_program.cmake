@@ -16,3 +16,5 @@ target_link_options(kvt PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,addRunDependency,removeRunDependency
   -lidbfs.js
   "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/examples/KVT.DAT@/seed/KVT.DAT")
+# The seed is inside kvt.js: a changed example file links it again.
+set_property(TARGET kvt APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/examples/KVT.DAT)
