@@ -89,7 +89,7 @@ class PosixFileSystem final : public FileSystem {
 
 }  // namespace
 
-FileSystem& SystemFileSystem() {
+FileSystem& PosixFiles() {
   static PosixFileSystem system;
   return system;
 }
