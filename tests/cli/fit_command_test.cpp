@@ -185,6 +185,11 @@ TEST_F(LeastSquaresCommand, JsonTellsWhatTheVerdictRestsOn) {
   EXPECT_EQ(json["conductivity"]["exponent"].get<double>(), 1.0);
   EXPECT_FALSE(json["conductivity"]["exponent_free"].get<bool>());
 
+  // No conductivity to find: the words say so once, not also of its exponent.
+  json = Json("fit --auto --material HN --conductivity --conductivity-exponent free", 4);
+  EXPECT_NE(json["warnings"].dump().find("σ = 0"), std::string::npos) << json["warnings"];
+  EXPECT_EQ(json["warnings"].dump().find("N = 1"), std::string::npos) << json["warnings"];
+
   // Without the term the conductivity spoils the fit, and the words say what to try.
   const auto plain = folder_.Run("fit --auto --material Vodivost");
   EXPECT_EQ(plain.exitCode, 4);
