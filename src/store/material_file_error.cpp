@@ -22,4 +22,8 @@ MaterialFileError::MaterialFileError(std::filesystem::path file, int line, std::
       cause_(std::move(cause)),
       fileText_(std::move(fileText)) {}
 
+MaterialFileChanged::MaterialFileChanged(std::filesystem::path file)
+    : MaterialFileError(std::move(file), 0,
+                        "was changed by another program since it was read; nothing was written") {}
+
 }  // namespace kvt

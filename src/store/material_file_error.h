@@ -31,4 +31,11 @@ class MaterialFileError : public std::runtime_error {
   std::string fileText_;
 };
 
+// The data file is no longer what this process read: another program changed
+// it. Nothing was written; the caller reads the file again.
+class MaterialFileChanged : public MaterialFileError {
+ public:
+  explicit MaterialFileChanged(std::filesystem::path file);
+};
+
 }  // namespace kvt
