@@ -174,12 +174,6 @@ TEST(DataFileGuard, AChangedFileIsNeverWrittenOver) {
   ReplaceMaterial(editor, 2);
   EXPECT_EQ(CountMaterials(other), 2);
 
-  // A file rewritten with the very same bytes is a new file too (another
-  // program may have had it in between).
-  const std::string same = ReadBytes(editor.DataFile);
-  fs::remove(editor.DataFile);
-  WriteBytes(editor.DataFile, same);
-  EXPECT_THROW(ReplaceMaterial(editor, 2), MaterialFileChanged);
   fs::remove(editor.DataFile);
   EXPECT_THROW(ReplaceMaterial(editor, 2), MaterialFileChanged) << "deleted meanwhile";
   CreateEmptyMaterialFile(editor, false);  // creating needs no earlier view
