@@ -31,6 +31,17 @@ int Guarded(const char* command, Body body) {
   return 1;
 }
 
+// The confirmation of an added material; the material is in the file even
+// when standard output cannot take the line, and the message says so.
+void ConfirmAdded(const std::filesystem::path& dataFile, int k, const std::string& name) {
+  std::cout << dataFile.string() << ": material " << k << " \"" << name << "\" added\n";
+  std::cout.flush();
+  if (!std::cout) {
+    throw CommandError(dataFile.string() + ": material " + std::to_string(k) + " \"" + name +
+                       "\" added, but standard output cannot be written");
+  }
+}
+
 std::string Shortest(double value) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -88,8 +99,7 @@ void RunGenerate(const GenerateOptions& o) {
   spec.seed = o.seed;
   const std::string name = MaterialNameFromUtf8(o.name);
   const MaterialPoints rows = GenerateRows(spec);
-  const int k = AddMaterialToFile(o.dataFile, name, rows);
-  std::cout << o.dataFile.string() << ": material " << k << " \"" << o.name << "\" added\n";
+  ConfirmAdded(o.dataFile, AddMaterialToFile(o.dataFile, name, rows), o.name);
 }
 
 struct ImportOptions {
@@ -105,8 +115,7 @@ void RunImport(const ImportOptions& o) {
   text << in.rdbuf();
   const std::string name = MaterialNameFromUtf8(o.name);
   const MaterialPoints rows = SelectLogSpacedRows(ParseMeasurementTable(text.str(), o.table.string()));
-  const int k = AddMaterialToFile(o.dataFile, name, rows);
-  std::cout << o.dataFile.string() << ": material " << k << " \"" << o.name << "\" added\n";
+  ConfirmAdded(o.dataFile, AddMaterialToFile(o.dataFile, name, rows), o.name);
 }
 
 struct ExportOptions {
