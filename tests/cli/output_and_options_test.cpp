@@ -102,6 +102,26 @@ TEST(FailingOutput, APictureThatDoesNotFitIsNeverLeftHalfWritten) {
   }
 }
 
+TEST(FailingOutput, RunningOutOfMemoryEndsWithAMessage) {
+  KvtInFolder folder;
+  folder.Write("KVT.DAT", "");
+  const std::string limit = "ulimit -v 60000; ";  // 60 MB of address space
+  if (RunWith(folder, "--version", "out.txt", limit).exitCode != 0) {
+    GTEST_SKIP() << "kvt does not start with its address space limited (a sanitizer build)";
+  }
+  // A key script of one typed string of 30 million characters; a data file
+  // of 60 MB (zeros, within the size limit) for a command.
+  folder.Write("keys", "\"" + std::string(30'000'000, 'a') + "\"");
+  fs::resize_file(folder.path() / "KVT.DAT", 0);
+  fs::resize_file(folder.path() / "KVT.DAT", 60'000'000);
+  for (const char* arguments : {"--headless --keys keys", "export --material 1"}) {
+    SCOPED_TRACE(arguments);
+    const ProcessResult result = RunWith(folder, arguments, "out.txt", limit);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.err, "kvt: out of memory\n");
+  }
+}
+
 TEST(InteractiveOptions, OptionsThatDoNotFitAreUsageErrors) {
   struct Case {
     const char* arguments;
