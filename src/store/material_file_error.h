@@ -35,7 +35,8 @@ class MaterialFileError : public std::runtime_error {
 // it. Nothing was written; the caller reads the file again.
 class MaterialFileChanged : public MaterialFileError {
  public:
-  explicit MaterialFileChanged(std::filesystem::path file);
+  // `writing`: found before a rewrite (nothing was written), else while reading.
+  MaterialFileChanged(std::filesystem::path file, bool writing);
 };
 
 }  // namespace kvt

@@ -19,7 +19,7 @@ namespace {
 std::string ReadChecked(MaterialStore& store, FileSystem& files, bool takeAsSeen) {
   FileContent content = ReadWholeFile(files, store.DataFile);
   if (store.Seen.known && store.Seen.identity != content.identity) {
-    throw MaterialFileChanged(store.DataFile);
+    throw MaterialFileChanged(store.DataFile, false);
   }
   if (takeAsSeen) store.Seen = {true, content.identity};
   return std::move(content.bytes);

@@ -49,7 +49,7 @@ std::string RewriteDataFile(MaterialStore& store, FileSystem& files, Before befo
   if (!current) {
     // Creating a new file needs no earlier view of it; any other rewrite of a
     // file that has gone since it was read would undo another program's work.
-    if (store.Seen.known && before != Before::MustBeMissing) throw MaterialFileChanged(store.DataFile);
+    if (store.Seen.known && before != Before::MustBeMissing) throw MaterialFileChanged(store.DataFile, true);
     if (before == Before::MustExist) {
       throw MaterialFileError(
           store.DataFile, 0,
@@ -58,7 +58,7 @@ std::string RewriteDataFile(MaterialStore& store, FileSystem& files, Before befo
     }
   } else if (before == Before::MustBeMissing ||
              (store.Seen.known && store.Seen.identity != current->identity)) {
-    throw MaterialFileChanged(store.DataFile);
+    throw MaterialFileChanged(store.DataFile, true);
   }
   if (current && !files.mayWrite(target)) {
     throw MaterialFileError(store.DataFile, 0,

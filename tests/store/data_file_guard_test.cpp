@@ -146,6 +146,23 @@ TEST(DataFileGuard, EachFileSituationEndsAsItShould) {
   }
 }
 
+// Runs `child` in a forked process; returns its pid.
+template <typename Child>
+pid_t Fork(Child child) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    child();
+    ::_exit(0);
+  }
+  return pid;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(DataFileGuard, AChangedFileIsNeverWrittenOver) {
   ScratchFolder folder;
   MaterialStore editor, other;
@@ -158,8 +175,12 @@ TEST(DataFileGuard, AChangedFileIsNeverWrittenOver) {
   LoadMaterialNames(editor);
   LoadMaterialPoints(editor, 2);
   PutNewMaterial(editor, 2);
-  CountMaterials(other);
-  DeleteMaterial(other, 1);
+  // The other program is another process.
+  ASSERT_EQ(WaitFor(Fork([&] {
+              CountMaterials(other);
+              DeleteMaterial(other, 1);
+            })),
+            0);
   const std::string afterOther = ReadBytes(editor.DataFile);
   EXPECT_THROW(ReplaceMaterial(editor, 2), MaterialFileChanged);
   EXPECT_THROW(DeleteMaterial(editor, 2), MaterialFileChanged);
@@ -178,24 +199,6 @@ TEST(DataFileGuard, AChangedFileIsNeverWrittenOver) {
   EXPECT_THROW(ReplaceMaterial(editor, 2), MaterialFileChanged) << "deleted meanwhile";
   CreateEmptyMaterialFile(editor, false);  // creating needs no earlier view
   EXPECT_EQ(ReadBytes(editor.DataFile), "");
-}
-
-// Runs `child` in a forked process; returns its pid. The child signals on
-// `ready` once it has done its first step.
-template <typename Child>
-pid_t Fork(Child child) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    child();
-    ::_exit(0);
-  }
-  return pid;
-}
-
-int WaitFor(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(DataFileGuard, TwoProcessesTakeTurnsAndAHeldLockMeansInUse) {
