@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -194,6 +195,20 @@ TEST(DataFileGuard, AChangedFileIsNeverWrittenOver) {
   ReplaceMaterial(editor, 2);
   ReplaceMaterial(editor, 2);
   EXPECT_EQ(CountMaterials(other), 2);
+
+  // Edited in place (same file, same size, one digit changed anywhere): a change too.
+  const std::string now = ReadBytes(editor.DataFile);
+  for (const std::size_t at : {std::size_t{40}, now.size() / 2, now.size() - 5}) {
+    SCOPED_TRACE(at);
+    CountMaterials(editor);
+    {
+      std::fstream file(editor.DataFile, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(static_cast<std::streamoff>(at));
+      file.put(now[at] == '7' ? '8' : '7');
+    }
+    EXPECT_THROW(ReplaceMaterial(editor, 2), MaterialFileChanged);
+    WriteBytes(editor.DataFile, now);
+  }
 
   fs::remove(editor.DataFile);
   EXPECT_THROW(ReplaceMaterial(editor, 2), MaterialFileChanged) << "deleted meanwhile";
