@@ -5,6 +5,7 @@
 #include "diagram/axis_plan.h"
 #include "diagram/diagram_fixture.h"
 #include "diagram/diagram_screen.h"
+#include "diagram/value_window.h"
 #include "evaluation/hn_model.h"
 #include "platform/graphics_device.h"
 
@@ -27,10 +28,10 @@ struct Fixture {
       graphics.RegisterLinkedFont(font);
     }
     const MaterialPoints rows = test::FixtureRows();
-    measured = test::BufferOfRows(rows);
-    window = test::WindowAround(measured);
-    computed = test::BufferOfModel(ComputeModelCurve(rows, test::kFixtureEpsStatic, test::kFixtureEpsInfinity,
-                                                     test::kFixtureTau, 0.25, 0.55));
+    FillPlotBuffer(measured, rows);
+    window = FormValueWindow(ExtremesOf(measured, RowsPerMaterial));
+    FillPlotBuffer(computed, ComputeModelCurve(rows, test::kFixtureEpsStatic, test::kFixtureEpsInfinity,
+                                               test::kFixtureTau, 0.25, 0.55));
   }
   Screen screen;
   NoKeys backend;
@@ -64,7 +65,7 @@ BENCHMARK(BM_BaseLayer)->Unit(benchmark::kMicrosecond);
 
 void BM_AxisDecisions(benchmark::State& bench) {
   const Fixture f;
-  const AxisFrame frame{f.window.xLeft, f.window.xRight, f.window.yBottom, f.window.yTop, 70, 639, 421, 70};
+  const PlotFrame frame{{f.window.xLeft, f.window.xRight, f.window.yBottom, f.window.yTop}, 70, 70, 639, 421};
   for (auto _ : bench) {
     AxesPlan plan = PlanAxes(frame, "\xEE'", "\xEE\"");
     benchmark::DoNotOptimize(plan);

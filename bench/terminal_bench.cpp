@@ -2,11 +2,13 @@
 // brings the terminal up to date, a sixel image; and decoding typed input.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/terminal/frame_update.h"
 #include "platform/terminal/half_block_frame.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/mosaic_frame.h"
 #include "platform/terminal/sixel_image.h"
 #include "platform/terminal/text_frame.h"
 
@@ -46,6 +48,29 @@ kvt::Screen DiagramScreen() {
   return screen;
 }
 
+// Texts where a diagram has them: title, parameters, tick labels, legend.
+void DiagramTexts(kvt::Screen& screen) {
+  const auto add = [&](int x0, int y0, std::string_view text, std::uint8_t colour) {
+    kvt::TextRun run;
+    run.x0 = static_cast<std::int16_t>(x0);
+    run.y0 = static_cast<std::int16_t>(y0);
+    run.x1 = static_cast<std::int16_t>(x0 + 8 * static_cast<int>(text.size()));
+    run.y1 = static_cast<std::int16_t>(y0 + 8);
+    run.colour = colour;
+    run.length = static_cast<std::uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), run.characters.begin());
+    screen.textRuns.Add(run);
+  };
+  add(240, 10, "Material 01", 14);
+  add(504, 16, "Alfa = 0.150", 15);
+  add(504, 36, "Beta = 0.603", 15);
+  for (int i = 0; i < 10; ++i) add(70 + 56 * i, 430, std::to_string(10 * i), 7);
+  for (int i = 0; i < 8; ++i) add(30, 80 + 40 * i, std::to_string(36 - 4 * i), 7);
+  add(100, 460, "vypoctene hodnoty", 7);
+  add(300, 460, "namerene hodnoty", 7);
+  add(504, 466, "O.K. ? [A/N]", 10);
+}
+
 void TextScreen(kvt::Screen& screen) {
   for (int row = 0; row < 25; ++row) {
     for (int column = 0; column < 80; ++column) {
@@ -61,6 +86,24 @@ void BM_HalfBlockFrame(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(kvt::ComposeHalfBlockFrame(screen, columns, rows));
 }
 BENCHMARK(BM_HalfBlockFrame)->Args({80, 25})->Args({200, 60})->Unit(benchmark::kMicrosecond);
+
+// A diagram in braille at 160x50: composing the frame, and all of it sent to
+// a terminal whose content is unknown (the largest update).
+void BM_BrailleDiagramFrame(benchmark::State& state) {
+  kvt::Screen screen = DiagramScreen();
+  DiagramTexts(screen);
+  const auto controls = Controls();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const kvt::CellFrame frame = kvt::ComposeMosaicFrame(screen, 160, 50, kvt::Mosaic::Braille);
+    benchmark::DoNotOptimize(frame);
+    state.PauseTiming();
+    bytes = kvt::FrameUpdate(nullptr, frame, controls).size();
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_BrailleDiagramFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_TextFrameFullRedraw(benchmark::State& state) {
   kvt::Screen screen;

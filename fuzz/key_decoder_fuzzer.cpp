@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CheckKey(*key);
     } else if (std::holds_alternative<kvt::InterruptKey>(item)) {
       ++interrupts;
-    } else {
-      for (int parameter : std::get<kvt::DeviceAttributes>(item).parameters) {
+    } else if (const auto* attributes = std::get_if<kvt::DeviceAttributes>(&item)) {
+      for (int parameter : attributes->parameters) {
         Check(parameter >= 0 && parameter <= 999999);
       }
     }

@@ -59,7 +59,11 @@ std::unique_ptr<Backend> MakeHeadless(const BackendOptions& options) {
 
 std::unique_ptr<Backend> MakeWindow() { return MakeWindowBackend(); }
 
-std::unique_ptr<Backend> MakeTerminal() { return std::make_unique<TerminalBackend>(); }
+std::unique_ptr<Backend> MakeTerminal(const BackendOptions& options) {
+  const auto graphics = ParseTerminalGraphics(options.terminalGraphics);
+  if (!graphics) throw std::runtime_error("unknown --graphics " + options.terminalGraphics);
+  return std::make_unique<TerminalBackend>(*graphics);
+}
 }  // namespace
 
 void CheckBackendOptions(const BackendOptions& options, bool headlessFlag) {
@@ -76,7 +80,7 @@ void CheckBackendOptions(const BackendOptions& options, bool headlessFlag) {
 std::unique_ptr<Backend> MakeBackend(const BackendOptions& options) {
   if (options.backend == "headless") return MakeHeadless(options);
   if (options.backend == "window") return MakeWindow();
-  if (options.backend == "terminal") return MakeTerminal();
+  if (options.backend == "terminal") return MakeTerminal(options);
   // A display is named: try the window (probing SDL first and opening it
   // afterwards is not reliable on every X server), else fall back.
   std::string windowProblem;
@@ -87,7 +91,7 @@ std::unique_ptr<Backend> MakeBackend(const BackendOptions& options) {
       windowProblem = e.what();
     }
   }
-  if (TerminalAvailable()) return MakeTerminal();
+  if (TerminalAvailable()) return MakeTerminal(options);
   if (!windowProblem.empty()) throw std::runtime_error(windowProblem + "; and there is no terminal here either");
   throw std::runtime_error(
       "no display and no terminal here; run kvt on a desktop or in a terminal, or use --headless --keys FILE");

@@ -16,6 +16,7 @@ struct BackendOptions {
   std::string keysFile;  // headless: the key script ("-" standard input)
   std::filesystem::path snapDir;
   GraphicsAdapter adapter = GraphicsAdapter::Vga;
+  std::string terminalGraphics = "auto";  // terminal: auto, kitty, sixel, braille or blocks
 };
 
 // A wrong or contradictory option, a key script that cannot be read, a

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "backend_choice.h"
+#include "explore_command.h"
 #include "window_module_loader.h"
 #include "cli/commands.h"
 #include "cli/user_messages.h"
@@ -111,6 +112,8 @@ int Main(int argc, char** argv) {
   app.add_flag("--headless", headless, "Same as --backend headless");
   app.add_option("--keys", options.keysFile, "Headless: key script to play (- reads standard input)");
   app.add_option("--snap-dir", options.snapDir, "Headless: folder for the snapshots the script takes");
+  app.add_option("--graphics", options.terminalGraphics, "Terminal: how graphics show (default auto)")
+      ->check(CLI::IsMember({"auto", "kitty", "sixel", "braille", "blocks"}));
   app.add_option("--adapter", adapter, "Headless: graphics adapter to report")
       ->check(CLI::IsMember({"vga", "ega", "none"}));
   app.add_option("--data", setup.dataFile,
@@ -118,6 +121,8 @@ int Main(int argc, char** argv) {
 
   int exitCode = 0;
   kvt::AddCommands(app, exitCode);
+  kvt::ExploreOptions exploreOptions;
+  CLI::App* explore = kvt::AddExploreCommand(app, exploreOptions);
 
   try {
     app.parse(argc, argv);
@@ -125,22 +130,30 @@ int Main(int argc, char** argv) {
     const int code = app.exit(e);
     return CheckStandardOutput(app, code == 0 ? 0 : kExitUsage);
   }
-  if (app.get_subcommands().empty()) {
-    try {
-      kvt::CheckBackendOptions(options, headless);
-    } catch (const kvt::UsageError& e) {
-      std::cerr << "kvt: " << e.what() << '\n';
-      return kExitUsage;
-    }
-    if (headless) options.backend = "headless";
-    options.adapter = adapter == "ega" ? kvt::GraphicsAdapter::Ega
-                      : adapter == "none" ? kvt::GraphicsAdapter::None
-                                          : kvt::GraphicsAdapter::Vga;
-    return RunInteractive(setup, [](kvt::ProgramState& state, kvt::Platform& platform) {
-      return kvt::RunProgram(state, platform);
+  const bool interactive = app.get_subcommands().empty() || explore->parsed();
+  if (!interactive) return CheckStandardOutput(app, exitCode);
+  try {
+    kvt::CheckBackendOptions(options, headless);
+  } catch (const kvt::UsageError& e) {
+    std::cerr << "kvt: " << e.what() << '\n';
+    return kExitUsage;
+  }
+  if (headless) options.backend = "headless";
+  options.adapter = adapter == "ega" ? kvt::GraphicsAdapter::Ega
+                    : adapter == "none" ? kvt::GraphicsAdapter::None
+                                        : kvt::GraphicsAdapter::Vga;
+  if (explore->parsed()) {
+    // The material is checked before a window or the terminal is taken over.
+    const auto material = kvt::LoadExploreMaterial(exploreOptions, std::cerr);
+    if (!material) return kExitFailure;
+    setup.dataFile = exploreOptions.dataFile;
+    return RunInteractive(setup, [&](kvt::ProgramState&, kvt::Platform& platform) {
+      return kvt::RunExploreSession(platform, *material, std::cerr);
     });
   }
-  return CheckStandardOutput(app, exitCode);
+  return RunInteractive(setup, [](kvt::ProgramState& state, kvt::Platform& platform) {
+    return kvt::RunProgram(state, platform);
+  });
 }
 
 }  // namespace

@@ -6,22 +6,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <memory>
 
 #include "cli/material_source.h"
+#include "cli/report_pictures.h"
 #include "cli/user_messages.h"
-#include "evaluation/evaluation_dialogue.h"
 #include "evaluation/hn_alpha_beta.h"
 #include "evaluation/hn_least_squares.h"
 #include "evaluation/hn_limits.h"
+#include "evaluation/hn_model.h"
 #include "evaluation/hn_readings_check.h"
 #include "numbers/fixed_point.h"
 #include "platform/charset.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
-#include "platform/platform.h"
 #include "platform/snapshot.h"
-#include "program_state.h"
 
 namespace kvt {
 
@@ -34,37 +30,10 @@ struct ReportOptions {
   std::filesystem::path dataFile = "KVT.DAT";
 };
 
-std::string Exact(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.17g", value);
-  return buffer;
-}
-
 std::string Short(double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.6g", value);
   return buffer;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-// The keys a student presses: the material from the list, a look at the
-// reading-off diagram, the three readings, the comparison, A, the closing box.
-std::string EvaluationScript(int k, double epsReal1, double epsImag1, double tau) {
-  std::string script;
-  for (int i = 1; i < k; ++i) script += "Down ";
-  script += "Enter snap reading Enter ";  // that Enter reaches the eps' line as an empty, refused entry
-  script += Quoted(Exact(epsReal1)) + " Enter " + Quoted(Exact(epsImag1)) + " Enter " + Quoted(Exact(tau)) +
-            " Enter ";
-  script += "Enter snap comparison \"A\" snap closing Enter";
-  return script;
 }
 
 void WriteFile(const std::filesystem::path& file, const std::string& content) {
@@ -94,6 +63,7 @@ std::string Markdown(const LoadedMaterial& material, double epsReal1, double eps
   md += "| α | " + FormatFixed(graphical.alpha, 3) + " |\n";
   md += "| β | " + FormatFixed(graphical.beta, 3) + " |\n\n";
   md += "![Odečtení bodu ωτ = 1](reading.png)\n\n![Porovnání s modelem](comparison.png)\n\n";
+  md += "Pro tisk (bílé pozadí): [reading-print.png](reading-print.png), [comparison-print.png](comparison-print.png)\n\n";
   md += "## Metoda nejmenších čtverců\n\n";
   if (!fit.converged) {
     md += "Fit nekonvergoval: " + fit.failure + "\n";
@@ -146,26 +116,17 @@ void RunReport(const ReportOptions& o) {
     throw CommandError("these readings have no defined result");
   }
 
-  HeadlessBackend backend(ParseKeyScript(EvaluationScript(material.number, epsReal1, epsImag1, tau)), {});
-  auto platform = std::make_unique<Platform>(backend);
-  auto state = std::make_unique<ProgramState>();
-  state->DataFile = o.dataFile;
-  try {
-    RunEvaluation(*state, *platform);
-  } catch (const KeyScriptExhausted&) {
-    throw CommandError("the evaluation did not run to its end");
-  }
-  const Screen* reading = backend.snapshot("reading");
-  const Screen* comparison = backend.snapshot("comparison");
-  if (reading == nullptr || comparison == nullptr || reading->mode != DisplayMode::Graphics ||
-      comparison->mode != DisplayMode::Graphics) {
-    throw CommandError("the evaluation did not show its diagrams");
-  }
+  // The evaluation's own computation, and its two diagrams drawn without prompts.
+  const HnParameters graphical = SolveAlphaBeta(epsReal1, epsImag1, limits.epsStatic, limits.epsInfinity);
+  const ModelCurve model =
+      ComputeModelCurve(material.points, limits.epsStatic, limits.epsInfinity, tau, graphical.alpha, graphical.beta);
+  const ReportPictures pictures = DrawReportPictures(material.name, material.points, graphical, model);
 
   std::filesystem::create_directories(o.out);
-  WriteFramebufferPng(*reading, o.out / "reading.png");
-  WriteFramebufferPng(*comparison, o.out / "comparison.png");
-  const HnParameters graphical = state->LastHnParameters;
+  WriteFramebufferPng(pictures.reading, o.out / "reading.png");
+  WriteFramebufferPng(pictures.comparison, o.out / "comparison.png");
+  WritePictureFile(PrintPicture(pictures.reading), o.out / "reading-print.png");
+  WritePictureFile(PrintPicture(pictures.comparison), o.out / "comparison-print.png");
   const HnFitResult fit = FitHavriliakNegami(material.points);
   nlohmann::json fitJson = {{"converged", fit.converged}, {"rms", fit.rms}};
   if (!fit.converged) fitJson["failure"] = fit.failure;
@@ -176,7 +137,8 @@ void RunReport(const ReportOptions& o) {
   }
   WriteFile(o.out / "fit.json", fitJson.dump(2) + "\n");
   WriteFile(o.out / "report.md", Markdown(material, epsReal1, epsImag1, tau, limits, graphical, fit));
-  std::cout << o.out.string() << ": reading.png, comparison.png, fit.json, report.md\n";
+  std::cout << o.out.string()
+            << ": reading.png, comparison.png, reading-print.png, comparison-print.png, fit.json, report.md\n";
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ constexpr int kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2;
 constexpr int kAlignBottom = 0, kAlignMiddle = 1, kAlignTop = 2;
 }  // namespace
 
-void DrawAxesPlan(GraphicsDevice& graphics, const AxisFrame& frame, const AxesPlan& plan) {
+void DrawAxesPlan(GraphicsDevice& graphics, const PlotFrame& frame, const AxesPlan& plan) {
   const AxisTitlePlan& xt = plan.x.title;
   graphics.SetTextAlignment(kAlignLeft, kAlignBottom);
   graphics.SelectFont(kBitmapFont, kHorizontal, 1);
@@ -50,9 +50,7 @@ void DrawAxesPlan(GraphicsDevice& graphics, const AxisFrame& frame, const AxesPl
   }
 }
 
-void DrawAxes(GraphicsDevice& graphics, double x1, double x2, double y1, double y2, int left, int right,
-              int bottom, int top, std::string_view xTitle, std::string_view yTitle) {
-  const AxisFrame frame{x1, x2, y1, y2, left, right, bottom, top};
+void DrawAxes(GraphicsDevice& graphics, const PlotFrame& frame, std::string_view xTitle, std::string_view yTitle) {
   DrawAxesPlan(graphics, frame, PlanAxes(frame, xTitle, yTitle));
 }
 

@@ -13,11 +13,9 @@ namespace kvt {
 // Draws what PlanAxes decided. Leaves the bitmap font, horizontal, size 1,
 // aligned right / centre; the colour is not changed; the pen stays where the
 // titles left it.
-void DrawAxesPlan(GraphicsDevice& graphics, const AxisFrame& frame, const AxesPlan& plan);
+void DrawAxesPlan(GraphicsDevice& graphics, const PlotFrame& frame, const AxesPlan& plan);
 
-// PlanAxes, then DrawAxesPlan. x1/x2 are the values at left/right, y1/y2 at
-// bottom/top (bottom is the larger screen y).
-void DrawAxes(GraphicsDevice& graphics, double x1, double x2, double y1, double y2, int left, int right,
-              int bottom, int top, std::string_view xTitle, std::string_view yTitle);
+// PlanAxes, then DrawAxesPlan.
+void DrawAxes(GraphicsDevice& graphics, const PlotFrame& frame, std::string_view xTitle, std::string_view yTitle);
 
 }  // namespace kvt

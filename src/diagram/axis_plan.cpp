@@ -18,14 +18,6 @@ constexpr int kScreenMaxY = GraphicsDevice::ScreenMaxY();
 // the bound only keeps absurd inputs from running on.
 constexpr long long kMaxTickLoop = 4 * kMaxTicks;
 
-// Rounded to the nearest integer, halves away from zero, held in 16 bits.
-int ScreenCoordinate(double v) {
-  if (std::isnan(v)) return std::numeric_limits<std::int16_t>::min();
-  const double limited = std::clamp(std::round(v), static_cast<double>(std::numeric_limits<std::int16_t>::min()),
-                                    static_cast<double>(std::numeric_limits<std::int16_t>::max()));
-  return static_cast<int>(limited);
-}
-
 int Length(const std::string& s) { return static_cast<int>(s.size()); }
 
 struct AxisScale {
@@ -80,12 +72,12 @@ AxisPlan PlanFromScale(const AxisScale& scale) {
 
 }  // namespace
 
-int AxisMapX(const AxisFrame& f, double v) {
-  return ScreenCoordinate((v - f.x1) / (f.x2 - f.x1) * (f.right - f.left) + f.left);
+int AxisMapX(const PlotFrame& f, double v) {
+  return ScreenCoordinate((v - f.values.xLeft) / (f.values.xRight - f.values.xLeft) * (f.right - f.left) + f.left);
 }
 
-int AxisMapY(const AxisFrame& f, double v) {
-  return ScreenCoordinate((v - f.y1) / (f.y2 - f.y1) * (f.top - f.bottom) + f.bottom);
+int AxisMapY(const PlotFrame& f, double v) {
+  return ScreenCoordinate((v - f.values.yBottom) / (f.values.yTop - f.values.yBottom) * (f.top - f.bottom) + f.bottom);
 }
 
 ComposedTitle ComposeAxisTitle(std::string_view title, int exponent) {
@@ -116,10 +108,10 @@ int LabelEvery(double labelSpacing, int labelLength) {
   return k;
 }
 
-AxesPlan PlanAxes(const AxisFrame& frame, std::string_view xTitle, std::string_view yTitle) {
+AxesPlan PlanAxes(const PlotFrame& frame, std::string_view xTitle, std::string_view yTitle) {
   xTitle = xTitle.substr(0, std::min(xTitle.size(), kTitleMaxLength));
   yTitle = yTitle.substr(0, std::min(yTitle.size(), kTitleMaxLength));
-  AxesPlan plan{PlanFromScale(ScaleOf(frame.x1, frame.x2)), PlanFromScale(ScaleOf(frame.y1, frame.y2))};
+  AxesPlan plan{PlanFromScale(ScaleOf(frame.values.xLeft, frame.values.xRight)), PlanFromScale(ScaleOf(frame.values.yBottom, frame.values.yTop))};
   AxisPlan& x = plan.x;
   AxisPlan& y = plan.y;
 
@@ -155,7 +147,7 @@ AxesPlan PlanAxes(const AxisFrame& frame, std::string_view xTitle, std::string_v
     const std::string widest =
         AxisLabelText(std::fabs(x.lo) >= std::fabs(x.hi) ? x.lo : x.hi, x.exponent, x.decimals);
     const double spacing =
-        kLabelStepMultiple * x.step * std::fabs(static_cast<double>(frame.right - frame.left) / (frame.x2 - frame.x1));
+        kLabelStepMultiple * x.step * std::fabs(static_cast<double>(frame.right - frame.left) / (frame.values.xRight - frame.values.xLeft));
     x.labelEvery = LabelEvery(spacing, Length(widest));
   }
   const long long labelModulus = static_cast<long long>(kLabelStepMultiple) * x.labelEvery;

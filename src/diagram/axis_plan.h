@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "diagram/plot_frame.h"
 #include "platform/graphics_device.h"
 
 namespace kvt {
@@ -29,19 +30,12 @@ inline constexpr std::size_t kTitleMaxLength = 40;
 inline constexpr int kLargestUnscaledExponent = 3;  // 1000 .. under a million in full
 inline constexpr int kMaxTicks = 32;                // an axis has 9 to 22 steps
 
-// The values and the screen rectangle of one DrawAxes call. x1 is the value at
-// `left`, x2 at `right`, y1 at `bottom`, y2 at `top`; either pair may be
-// reversed. Needs x1 != x2, y1 != y2, left != right.
-struct AxisFrame {
-  double x1 = 0.0, x2 = 1.0, y1 = 0.0, y2 = 1.0;
-  int left = 0, right = 1, bottom = 1, top = 0;
-};
 
-// Screen x of v: round((v - x1) / (x2 - x1) * (right - left) + left), halves
-// away from zero. Values far off screen are held at the 16-bit limits.
-int AxisMapX(const AxisFrame& frame, double v);
-// Screen y of v: round((v - y1) / (y2 - y1) * (top - bottom) + bottom).
-int AxisMapY(const AxisFrame& frame, double v);
+// Screen x of v: round((v - xLeft) / (xRight - xLeft) * (right - left) + left)
+// as a ScreenCoordinate. Needs xLeft != xRight, yBottom != yTop, left != right.
+int AxisMapX(const PlotFrame& frame, double v);
+// Screen y of v: round((v - yBottom) / (yTop - yBottom) * (top - bottom) + bottom).
+int AxisMapY(const PlotFrame& frame, double v);
 
 // name = title, plus " X10" when exponent != 0; raised = the decimal text of
 // -exponent ("3" for -3, "-6" for 6), empty for exponent 0.
@@ -93,6 +87,6 @@ struct AxesPlan {
 
 // Every decision of DrawAxes for the frame and the titles (each cut to 40
 // characters). An axis whose range is empty or not finite gets no ticks.
-AxesPlan PlanAxes(const AxisFrame& frame, std::string_view xTitle, std::string_view yTitle);
+AxesPlan PlanAxes(const PlotFrame& frame, std::string_view xTitle, std::string_view yTitle);
 
 }  // namespace kvt

@@ -1,10 +1,10 @@
 #include "diagram/diagram_screen.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "diagram/axis_drawing.h"
 #include "diagram/diagram_layout.h"
+#include "numbers/fixed_point.h"
 #include "platform/charset.h"
 
 namespace kvt {
@@ -13,18 +13,16 @@ namespace {
 
 using namespace diagram_layout;
 
-constexpr PlotFrame kFrame{kFrameLeft, kFrameTop, kFrameRight, kFrameBottom};
+// The frame of the diagram showing `window`.
+PlotFrame FrameOf(const ValueWindow& window) { return {window, kFrameLeft, kFrameTop, kFrameRight, kFrameBottom}; }
 constexpr int kHorizontal = 0;
-constexpr std::uint8_t kAnswerYes = 'A', kAnswerNo = 'N';
 
 // Both layers set up the series alike and narrow it to the window.
 PlotContext SeriesOf(const PlotBuffer& buffer, const ValueWindow& window, int count) {
-  PlotContext plot = MakePlotContext(buffer, window, kFrame, count);
+  PlotContext plot = MakePlotContext(buffer, FrameOf(window), count);
   FindVisibleRange(plot, std::min(window.xLeft, window.xRight), std::max(window.xLeft, window.xRight));
   return plot;
 }
-
-std::uint8_t UpperCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -32,10 +30,9 @@ int DiagramTitleX(std::string_view name) {
   return kTitleCentreX - kTitleHalfCharWidth * static_cast<int>(name.size());
 }
 
+// Rounded as the closing box and the data file round, so one value reads alike everywhere.
 std::string ParameterText(std::string_view caption, double value) {
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", kParameterDecimals, value);
-  return std::string(caption) + buffer;
+  return std::string(caption) + FormatFixed(value, kParameterDecimals);
 }
 
 void DrawBaseLayer(GraphicsDevice& graphics, const PlotBuffer& buffer, const ValueWindow& window, int count,
@@ -48,8 +45,7 @@ void DrawBaseLayer(GraphicsDevice& graphics, const PlotBuffer& buffer, const Val
 
   graphics.SetDrawColor(kFrameColour);
   graphics.DrawRectangle(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom);
-  DrawAxes(graphics, window.xLeft, window.xRight, window.yBottom, window.yTop, kFrameLeft, kFrameRight,
-           kFrameBottom, kFrameTop, "ε'"_cp, "ε\""_cp);
+  DrawAxes(graphics, FrameOf(window), "ε'"_cp, "ε\""_cp);
 
   graphics.SetDrawColor(kMeasuredColour);
   PlotSeries(graphics, plot, plot.settings.markers, plot.settings.step);
@@ -76,30 +72,8 @@ void DrawOverlayLayer(GraphicsDevice& graphics, const PlotBuffer& buffer, const 
   graphics.DrawLine(kMeasuredSegmentX1, kLegendSegmentY, kMeasuredSegmentX2, kLegendSegmentY);
   graphics.SetDrawColor(kComputedColour);
   graphics.DrawLine(kComputedSegmentX1, kLegendSegmentY, kComputedSegmentX2, kLegendSegmentY);
-
-  graphics.DrawText(kPromptX, kPromptY, "O.K. ? [A/N]");
 }
 
-bool AwaitFitAnswer(TextConsole& console) {
-  // Only a key pressed once the question is shown counts.
-  while (console.KeyAvailable()) console.GetKey();
-  for (;;) {
-    const std::uint8_t key = UpperCase(console.GetKey());
-    if (key == kAnswerYes) return true;
-    if (key == kAnswerNo) return false;
-  }
-}
-
-void DrawDiagram(ProgramState& state, Platform& platform, const PlotBuffer& buffer, const ValueWindow& window,
-                 int count, int materialIndex, DiagramLayer layer) {
-  if (layer == DiagramLayer::Base) {
-    const bool known = materialIndex >= 1 && materialIndex <= MaxMaterials;
-    DrawBaseLayer(platform.graphics, buffer, window, count,
-                  known ? std::string_view(state.MaterialNames[materialIndex]) : std::string_view());
-    return;
-  }
-  DrawOverlayLayer(platform.graphics, buffer, window, count, state.LastHnParameters);
-  state.FitAccepted = AwaitFitAnswer(platform.console);
-}
+void DrawFitQuestion(GraphicsDevice& graphics) { graphics.DrawText(kPromptX, kPromptY, "O.K. ? [A/N]"); }
 
 }  // namespace kvt

@@ -1,7 +1,8 @@
 // The complex-plane diagram of one material, eps'' over eps', in two layers:
 // the base layer (name, frame, scales, measured points in light red) and the
 // overlay drawn on top of it (computed points in light green, alpha and beta,
-// the legend and the question "O.K. ? [A/N]", answered into FitAccepted).
+// the legend); and the question "O.K. ? [A/N]" that the evaluation asks over it.
+// Drawing only: no keys are read here.
 #pragma once
 
 #include <string>
@@ -9,12 +10,10 @@
 
 #include "diagram/plot_buffer.h"
 #include "diagram/plot_series.h"
-#include "platform/platform.h"
-#include "program_state.h"
+#include "evaluation/hn_types.h"
+#include "platform/graphics_device.h"
 
 namespace kvt {
-
-enum class DiagramLayer { Base, Overlay };
 
 // x of the material name: 320 - 8 * its length (160 for 20 characters).
 int DiagramTitleX(std::string_view name);
@@ -34,14 +33,7 @@ void DrawBaseLayer(GraphicsDevice& graphics, const PlotBuffer& buffer, const Val
 void DrawOverlayLayer(GraphicsDevice& graphics, const PlotBuffer& buffer, const ValueWindow& window, int count,
                       const HnParameters& parameters);
 
-// Discards the keys typed ahead, then reads keys until one is A or N in either
-// case (the second half of an extended key counts by its code, so F7 is A).
-// True for A.
-bool AwaitFitAnswer(TextConsole& console);
-
-// One layer of the diagram of material materialIndex (1-based, its name from
-// MaterialNames). The overlay reads LastHnParameters and sets FitAccepted.
-void DrawDiagram(ProgramState& state, Platform& platform, const PlotBuffer& buffer, const ValueWindow& window,
-                 int count, int materialIndex, DiagramLayer layer);
+// "O.K. ? [A/N]" at the foot of the overlay, with the settings it left.
+void DrawFitQuestion(GraphicsDevice& graphics);
 
 }  // namespace kvt

@@ -10,22 +10,12 @@ namespace kvt {
 namespace {
 
 constexpr int kCopyMode = 0, kXorMode = 1;
-constexpr double kInt16Min = std::numeric_limits<std::int16_t>::min();
-constexpr double kInt16Max = std::numeric_limits<std::int16_t>::max();
-
-// Rounded to nearest, halves away from zero, held in 16 bits; NaN lands far
-// off screen.
-int Round16(double v) {
-  if (std::isnan(v)) return static_cast<int>(kInt16Min);
-  return static_cast<int>(std::clamp(std::round(v), kInt16Min, kInt16Max));
-}
 
 }  // namespace
 
-PlotContext MakePlotContext(const PlotBuffer& buffer, const ValueWindow& window, const PlotFrame& frame, int count) {
+PlotContext MakePlotContext(const PlotBuffer& buffer, const PlotFrame& frame, int count) {
   PlotContext plot;
   plot.buffer = &buffer;
-  plot.window = window;
   plot.frame = frame;
   plot.count = std::clamp(count, 1, kPlotBufferCapacity);
   plot.lo = 1;
@@ -34,14 +24,14 @@ PlotContext MakePlotContext(const PlotBuffer& buffer, const ValueWindow& window,
 }
 
 int PlotMapX(const PlotContext& plot, double v) {
-  const ValueWindow& w = plot.window;
-  return Round16((v - w.xLeft) * (static_cast<double>(plot.frame.right - plot.frame.left) / (w.xRight - w.xLeft)) +
+  const ValueWindow& w = plot.frame.values;
+  return ScreenCoordinate((v - w.xLeft) * (static_cast<double>(plot.frame.right - plot.frame.left) / (w.xRight - w.xLeft)) +
                  plot.frame.left);
 }
 
 int PlotMapY(const PlotContext& plot, double v) {
-  const ValueWindow& w = plot.window;
-  return Round16((v - w.yBottom) * (static_cast<double>(plot.frame.top - plot.frame.bottom) / (w.yTop - w.yBottom)) +
+  const ValueWindow& w = plot.frame.values;
+  return ScreenCoordinate((v - w.yBottom) * (static_cast<double>(plot.frame.top - plot.frame.bottom) / (w.yTop - w.yBottom)) +
                  plot.frame.bottom);
 }
 
@@ -74,10 +64,10 @@ void FindVisibleRange(PlotContext& plot, double xMin, double xMax) {
     plot.hi = plot.count;
     return;
   }
-  const ValueWindow& w = plot.window;
+  const ValueWindow& w = plot.frame.values;
   const bool rising = (b - a) / (w.xRight - w.xLeft) > 0.0;
   const int lo = plot.lo, hi = plot.hi;
-  const auto estimate = [&](double v) { return lo + Round16((v - a) / (b - a) * (hi - lo)); };
+  const auto estimate = [&](double v) { return lo + ScreenCoordinate((v - a) / (b - a) * (hi - lo)); };
   int i1 = rising ? estimate(w.xLeft) - 1 : estimate(w.xRight) - 1;
   int i2 = rising ? estimate(w.xRight) + 1 : estimate(w.xLeft) + 1;
 

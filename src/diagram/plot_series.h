@@ -4,19 +4,10 @@
 #pragma once
 
 #include "diagram/plot_buffer.h"
+#include "diagram/plot_frame.h"
 #include "platform/graphics_device.h"
 
 namespace kvt {
-
-// The values at the frame edges: xLeft at `left`, xRight at `right`, yBottom
-// at `bottom`, yTop at `top`. Either pair may be reversed, neither be equal.
-struct ValueWindow {
-  double xLeft = 0.0, xRight = 1.0, yBottom = 0.0, yTop = 1.0;
-};
-
-struct PlotFrame {
-  int left = 0, top = 0, right = 1, bottom = 1;  // bottom is the larger screen y
-};
 
 // Fixed in this system: connected points with markers, every point, no smoothing.
 struct PlotSettings {
@@ -29,7 +20,6 @@ struct PlotSettings {
 // What the series procedures read of the running diagram call.
 struct PlotContext {
   const PlotBuffer* buffer = nullptr;
-  ValueWindow window;
   PlotFrame frame;
   int count = 1;  // points 1..count of the buffer are read
   int lo = 1, hi = 1;
@@ -38,10 +28,10 @@ struct PlotContext {
 
 // The context of one series: lo = 1, hi = count; count is held within the
 // buffer's 1..kPlotBufferCapacity.
-PlotContext MakePlotContext(const PlotBuffer& buffer, const ValueWindow& window, const PlotFrame& frame, int count);
+PlotContext MakePlotContext(const PlotBuffer& buffer, const PlotFrame& frame, int count);
 
-// round((v - xLeft) * ((right - left) / (xRight - xLeft)) + left), halves away
-// from zero, held in 16 bits.
+// round((v - xLeft) * ((right - left) / (xRight - xLeft)) + left) as a
+// ScreenCoordinate.
 int PlotMapX(const PlotContext& plot, double v);
 // round((v - yBottom) * ((top - bottom) / (yTop - yBottom)) + bottom).
 int PlotMapY(const PlotContext& plot, double v);

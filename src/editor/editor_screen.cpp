@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "editor/editor_layout.h"
+#include "editor/field_text.h"
 #include "platform/charset.h"
 #include "shell/toolkit.h"
 #include "store/material_file.h"
@@ -139,7 +140,7 @@ void WriteFieldValue(TextConsole& console, int field, int row, double value) {
   console.SetTextColor(kFieldColour);
   console.SetTextBackground(kFieldBackground);
   console.MoveCursor(column.textColumn, ScreenRowOf(row));
-  console.WriteReal(value, kValueWidth, column.decimals);
+  console.WriteText(FieldText(value, column.decimals, kValueWidth));
 }
 
 void WriteFieldName(TextConsole& console, std::string_view name) {

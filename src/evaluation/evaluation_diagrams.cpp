@@ -1,5 +1,8 @@
 #include "evaluation/evaluation_diagrams.h"
 
+#include <string_view>
+
+
 #include "diagram/diagram_layout.h"
 #include "diagram/diagram_screen.h"
 #include "platform/charset.h"
@@ -8,18 +11,6 @@
 namespace kvt {
 
 namespace {
-
-constexpr double kImagMarginDivisor = 20;
-constexpr double kRealMarginDivisor = 40;
-constexpr double kZeroRangeMargin = 1;
-
-template <typename Value>
-void Widen(ValueExtremes& e, Value x, Value y) {
-  if (x > e.xMax) e.xMax = x;
-  if (x < e.xMin) e.xMin = x;
-  if (y > e.yMax) e.yMax = y;
-  if (y < e.yMin) e.yMin = y;
-}
 
 void ShowNoVgaBox(TextConsole& console) {
   HideCursor(console);
@@ -42,43 +33,24 @@ void ShowNoVgaBox(TextConsole& console) {
   console.ClearTextWindow();
 }
 
+constexpr std::uint8_t kAnswerYes = 'A', kAnswerNo = 'N';
+
+std::uint8_t UpperCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c; }
+
+// The name of material k as the diagram's title, none for a number outside the tables.
+std::string_view TitleOf(const ProgramState& state, int k) {
+  return k >= 1 && k <= MaxMaterials ? std::string_view(state.MaterialNames[k]) : std::string_view();
+}
+
 }  // namespace
 
-ValueExtremes ExtremesOf(const PlotBuffer& buffer, int count) {
-  ValueExtremes e{buffer.X[1], buffer.X[1], buffer.Y[1], buffer.Y[1]};
-  for (int i = 1; i <= count; ++i) Widen(e, buffer.X[i], buffer.Y[i]);
-  return e;
-}
-
-ValueExtremes WidenedByModel(ValueExtremes extremes, const ModelCurve& curve) {
-  ValueExtremes model{curve[1].epsReal, curve[1].epsReal, curve[1].epsImag, curve[1].epsImag};
-  for (const ModelPoint& p : curve) Widen(model, p.epsReal, p.epsImag);
-  if (model.xMax > extremes.xMax) extremes.xMax = model.xMax;
-  if (model.yMax > extremes.yMax) extremes.yMax = model.yMax;
-  if (model.xMin < extremes.xMin) extremes.xMin = model.xMin;
-  if (model.yMin < extremes.yMin) extremes.yMin = model.yMin;
-  return extremes;
-}
-
-ValueWindow FormValueWindow(const ValueExtremes& e) {
-  double dy = (e.yMax - e.yMin) / kImagMarginDivisor;
-  if (dy == 0.0) dy = kZeroRangeMargin;
-  double dx = (e.xMax - e.xMin) / kRealMarginDivisor;
-  if (dx == 0.0) dx = kZeroRangeMargin;
-  return {e.xMin - dx, e.xMax + dx, e.yMin - dy, e.yMax + dy};
-}
-
-void FillPlotBuffer(PlotBuffer& buffer, const MaterialPoints& rows) {
-  for (int i = 1; i <= RowsPerMaterial; ++i) {
-    buffer.X[i] = static_cast<float>(rows[i].epsReal);
-    buffer.Y[i] = static_cast<float>(rows[i].epsImag);
-  }
-}
-
-void FillPlotBuffer(PlotBuffer& buffer, const ModelCurve& curve) {
-  for (int i = 1; i <= RowsPerMaterial; ++i) {
-    buffer.X[i] = static_cast<float>(curve[i].epsReal);
-    buffer.Y[i] = static_cast<float>(curve[i].epsImag);
+bool AwaitFitAnswer(TextConsole& console) {
+  // Only a key pressed once the question is shown counts.
+  while (console.KeyAvailable()) console.GetKey();
+  for (;;) {
+    const std::uint8_t key = UpperCase(console.GetKey());
+    if (key == kAnswerYes) return true;
+    if (key == kAnswerNo) return false;
   }
 }
 
@@ -96,7 +68,7 @@ void ShowReadingDiagram(ProgramState& state, Platform& platform, int k) {
   PlotBuffer buffer;
   FillPlotBuffer(buffer, state.CurrentPoints);
   const ValueWindow window = FormValueWindow(ExtremesOf(buffer, RowsPerMaterial));
-  DrawDiagram(state, platform, buffer, window, RowsPerMaterial, k, DiagramLayer::Base);
+  DrawBaseLayer(graphics, buffer, window, RowsPerMaterial, TitleOf(state, k));
   // In the font and alignment the base layer leaves: it ends at x = 600.
   graphics.SetDrawColor(diagram_layout::kComputedColour);
   graphics.DrawText(diagram_layout::kPromptX, diagram_layout::kPromptY, "Stiskni klávesu"_cp);
@@ -110,11 +82,14 @@ void ShowComparisonDiagram(ProgramState& state, Platform& platform, int k) {
   FillPlotBuffer(buffer, state.CurrentPoints);
   const ValueWindow window =
       FormValueWindow(WidenedByModel(ExtremesOf(buffer, RowsPerMaterial), state.LastModelCurve));
-  platform.graphics.OpenGraphics();
-  DrawDiagram(state, platform, buffer, window, RowsPerMaterial, k, DiagramLayer::Base);
+  GraphicsDevice& graphics = platform.graphics;
+  graphics.OpenGraphics();
+  DrawBaseLayer(graphics, buffer, window, RowsPerMaterial, TitleOf(state, k));
   FillPlotBuffer(buffer, state.LastModelCurve);
-  DrawDiagram(state, platform, buffer, window, RowsPerMaterial, k, DiagramLayer::Overlay);
-  platform.graphics.CloseGraphics();
+  DrawOverlayLayer(graphics, buffer, window, RowsPerMaterial, state.LastHnParameters);
+  DrawFitQuestion(graphics);
+  state.FitAccepted = AwaitFitAnswer(platform.console);
+  graphics.CloseGraphics();
 }
 
 }  // namespace kvt

@@ -6,31 +6,17 @@
 
 #include "diagram/plot_buffer.h"
 #include "diagram/plot_series.h"
+#include "diagram/value_window.h"
 #include "evaluation/hn_types.h"
 #include "platform/platform.h"
 #include "program_state.h"
 
 namespace kvt {
 
-// The smallest and largest eps' (x) and eps'' (y) of the points shown.
-struct ValueExtremes {
-  double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
-};
-
-// Extremes of the buffer's entries 1..count, each starting from the first
-// point and replaced only by a strictly smaller or larger value.
-ValueExtremes ExtremesOf(const PlotBuffer& buffer, int count);
-
-// The extremes widened by those of the model points (strictly beyond only).
-ValueExtremes WidenedByModel(ValueExtremes extremes, const ModelCurve& curve);
-
-// The window: 1/20 of the eps'' range added above and below, 1/40 of the eps'
-// range on each side; a range of zero is widened by 1 on each side instead.
-ValueWindow FormValueWindow(const ValueExtremes& extremes);
-
-// X := eps', Y := eps'' of the 20 rows, as 32-bit floats.
-void FillPlotBuffer(PlotBuffer& buffer, const MaterialPoints& rows);
-void FillPlotBuffer(PlotBuffer& buffer, const ModelCurve& curve);
+// Discards the keys typed ahead, then reads keys until one is A or N in either
+// case (the second half of an extended key counts by its code, so F7 is A).
+// True for A.
+bool AwaitFitAnswer(TextConsole& console);
 
 // The measured points of material k with "Stiskni klávesu", until a key is
 // pressed (the key stays unread). Without a VGA: GraphicsAvailable := false

@@ -63,9 +63,10 @@ int ChooseMaterial(ProgramState& state, TextConsole& console) {
   LoadMaterialNames(state);
   ShowMaterialNames(state, console, page.first, page.last);
   HighlightBar(console, kBarColumn, kBarRow, kBarWidth);
-  const int k = PickFromList(state, console, page, kBarColumn, kBarRow, kBarWidth, kListVisibleRows);
+  const std::optional<int> k = PickFromList(state, console, page, kBarColumn, kBarRow, kBarWidth, kListVisibleRows);
   console.SetTextWindow(1, 1, 80, 25);
-  return state.EscapePressed ? 0 : k;
+  state.EscapePressed = !k;
+  return k.value_or(0);
 }
 
 void ShowClosingBox(const ProgramState& state, TextConsole& console) {

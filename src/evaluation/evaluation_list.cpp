@@ -14,9 +14,8 @@ void ShowMaterialNames(const ProgramState& state, TextConsole& console, int firs
   }
 }
 
-int PickFromList(ProgramState& state, TextConsole& console, MaterialListPage& page, int column, int row, int width,
-                 int visibleRows) {
-  state.EscapePressed = false;
+std::optional<int> PickFromList(const ProgramState& state, TextConsole& console, MaterialListPage& page, int column,
+                                int row, int width, int visibleRows) {
   HideCursor(console);
   visibleRows = std::min(visibleRows, state.MaterialCount);
   int selected = 1;
@@ -24,11 +23,8 @@ int PickFromList(ProgramState& state, TextConsole& console, MaterialListPage& pa
   int barRow = row;
   for (;;) {
     const std::uint8_t key = console.GetKey();
-    if (key == kKeyEnter) break;
-    if (key == kKeyEscape) {
-      state.EscapePressed = true;
-      break;
-    }
+    if (key == kKeyEnter) return selected;
+    if (key == kKeyEscape) return std::nullopt;
     if (key != 0) continue;
     const std::uint8_t code = console.GetKey();
     if (code == scan::Up) {
@@ -61,7 +57,6 @@ int PickFromList(ProgramState& state, TextConsole& console, MaterialListPage& pa
       }
     }
   }
-  return selected;
 }
 
 }  // namespace kvt

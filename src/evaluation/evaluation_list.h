@@ -1,6 +1,8 @@
 // The scrolling list of material names from which an evaluation starts.
 #pragma once
 
+#include <optional>
+
 #include "platform/text_console.h"
 #include "program_state.h"
 
@@ -17,12 +19,12 @@ struct MaterialListPage {
 void ShowMaterialNames(const ProgramState& state, TextConsole& console, int first, int last);
 
 // Moves the bar over the names until Enter or Esc and returns the selected
-// material's number (also after Esc, which sets EscapePressed). The bar lies
+// material's number, nothing for Esc. The bar lies
 // as HighlightBar places it, `row` being the first name's row. Up and Down
 // move the bar within visibleRows lines (at most MaterialCount) and beyond
 // them scroll the page one name at a time; nothing wraps around, and every
 // other key does nothing.
-int PickFromList(ProgramState& state, TextConsole& console, MaterialListPage& page, int column, int row, int width,
-                 int visibleRows);
+std::optional<int> PickFromList(const ProgramState& state, TextConsole& console, MaterialListPage& page, int column,
+                                int row, int width, int visibleRows);
 
 }  // namespace kvt

@@ -28,7 +28,7 @@ HnParameters SolveAlphaBeta(double epsReal1, double epsImag1, double epsStatic,
   // the last one whether or not it passes itself.
   double alpha = 0.0;
   for (int n = 1; n < AlphaCandidateCount && AlphaSearchCurve(alpha) > reading.target; ++n) {
-    alpha += AlphaStep;
+    alpha = static_cast<double>(n) / kAlphaStepsPerUnit;
   }
 
   const double beta = 2.0 * reading.phi / (SystemPi * (1.0 - alpha));

@@ -6,10 +6,12 @@
 
 namespace kvt {
 
-// Candidates of the alpha search: 0.00, then each the previous plus AlphaStep
-// (accumulated, so the n-th is not exactly n/100), AlphaCandidateCount of them:
-// the last is 0.98 and 0.99 is never tried, so 1 - alpha >= 0.02.
+// Candidates of the alpha search: 0.00, 0.01, ... in steps of AlphaStep, the
+// n-th the double nearest n/100 (not a running sum, whose error grows to
+// 0.9800000000000006), AlphaCandidateCount of them: the last is 0.98 and 0.99
+// is never tried, so 1 - alpha >= 0.02.
 inline constexpr double AlphaStep = 0.01;
+inline constexpr double kAlphaStepsPerUnit = 100.0;  // 1 / AlphaStep
 inline constexpr int AlphaCandidateCount = 99;
 
 // The read-off point (eps'1, eps''1) seen from eps_inf:

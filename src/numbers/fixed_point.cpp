@@ -3,26 +3,31 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 namespace kvt {
 
 namespace {
 
-// Exact fixed-point digits of a non-negative finite value; the conversion
-// rounds correctly but settles exact halves to even, which the caller mends.
-std::string FixedDigits(double magnitude, int decimals) {
-  std::array<char, 400> buffer{};
+// The shortest decimal form that reads back as `magnitude` (non-negative,
+// finite), written out in plain fixed notation: "16.0005", "10000000000",
+// "0.0000025". It is the number as typed or as the file holds it.
+std::string ShortestPlainDigits(double magnitude) {
+  std::array<char, 64> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                    std::chars_format::fixed, decimals);
-  return std::string(buffer.data(), result.ptr);
-}
-
-// True when magnitude lies exactly halfway between two multiples of
-// 10^-decimals, i.e. magnitude * 2^(decimals+1) is an odd integer (the
-// factor 5^decimals of 2 * 10^decimals is odd and changes no parity).
-bool IsExactHalf(double magnitude, int decimals) {
-  const double scaled = std::ldexp(magnitude, decimals + 1);
-  return scaled < 0x1p53 && std::floor(scaled) == scaled && std::fmod(scaled, 2.0) == 1.0;
+                                    std::chars_format::scientific);
+  const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+  const std::size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (c != '.') digits += c;
+  // The first digit stands for 10^exponent; the point goes after `point` digits.
+  const long point = std::strtol(std::string(text.substr(e + 1)).c_str(), nullptr, 10) + 1;
+  const long count = static_cast<long>(digits.size());
+  if (point <= 0) return "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  if (point >= count) return digits + std::string(static_cast<std::size_t>(point - count), '0');
+  return digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
 }
 
 // Adds one unit of the last digit to a string of digits and at most one point.
@@ -41,19 +46,21 @@ void IncrementLastDigit(std::string& digits) {
 }  // namespace
 
 std::string FormatFixed(double value, int decimals) {
-  const double magnitude = std::fabs(value);
-  std::string digits;
-  if (IsExactHalf(magnitude, decimals)) {
-    // One more decimal shows the half exactly: drop its final 5, round up.
-    digits = FixedDigits(magnitude, decimals + 1);
-    digits.pop_back();
-    if (decimals == 0) digits.pop_back();
-    IncrementLastDigit(digits);
+  const std::string plain = ShortestPlainDigits(std::fabs(value));
+  const std::size_t point = plain.find('.');
+  const std::string whole = plain.substr(0, point);
+  std::string fraction = point == std::string::npos ? "" : plain.substr(point + 1);
+  const std::size_t kept = static_cast<std::size_t>(std::max(decimals, 0));
+  bool roundUp = false;
+  if (fraction.size() > kept) {
+    roundUp = fraction[kept] >= '5';  // the decimal form ends here, so 5 or more is half or above
+    fraction.resize(kept);
   } else {
-    digits = FixedDigits(magnitude, decimals);
+    fraction.append(kept - fraction.size(), '0');
   }
-  const bool zero = digits.find_first_not_of("0.") == std::string::npos;
-  return std::signbit(value) && !zero ? "-" + digits : digits;
+  std::string digits = kept == 0 ? whole : whole + "." + fraction;
+  if (roundUp) IncrementLastDigit(digits);
+  return value < 0 ? "-" + digits : digits;
 }
 
 }  // namespace kvt

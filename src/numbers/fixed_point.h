@@ -7,9 +7,11 @@
 namespace kvt {
 
 // value in fixed-point notation with `decimals` decimals (0 gives no point),
-// rounded to nearest with halves away from zero: 122.5 -> "123",
-// 0.0625 -> "0.063", -2.5 -> "-3". Digits are never cut: 1e10 -> "10000000000".
-// A result that rounds to zero carries no minus sign. Finite values only.
+// rounded with halves away from zero on the value's shortest decimal form, the
+// number as typed: 122.5 -> "123", 0.0625 -> "0.063", 16.0005 -> "16.001"
+// (although its binary value lies just below the half), -2.5 -> "-3". Digits
+// are never cut: 1e10 -> "10000000000". A negative value keeps its minus sign
+// when it rounds to zero (-0.0004 -> "-0.000"); -0.0 has none. Finite values only.
 std::string FormatFixed(double value, int decimals);
 
 }  // namespace kvt

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "platform/screen.h"
 
@@ -23,9 +26,14 @@ inline constexpr std::uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 
                               F9 = 67, F10 = 68, F11 = 133, F12 = 134;
 inline constexpr std::uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
                               PgDn = 81, Ins = 82, Del = 83;
+// The arrows with Ctrl held (the back ends give Shift with an arrow the same codes).
+inline constexpr std::uint8_t CtrlLeft = 115, CtrlRight = 116, CtrlUp = 141, CtrlDown = 145;
 }  // namespace scan
 
 enum class GraphicsAdapter { Vga, Ega, None };
+
+// What a screen shows, as text (JSON), for the snapshots of scripted runs.
+using SnapshotStateProvider = std::function<std::string()>;
 
 class Backend {
  public:
@@ -40,6 +48,23 @@ class Backend {
   virtual void pause(int milliseconds, const Screen& screen) = 0;
   // What the graphics hardware is, for the adapter check.
   virtual GraphicsAdapter graphicsAdapter() const = 0;
+  // A screen that describes its state hands a provider here; a back end that
+  // takes snapshots stores its text beside each one. An empty provider ends it.
+  virtual void setSnapshotState(SnapshotStateProvider) {}
+};
+
+// Attaches a screen's state to the snapshots while the screen runs.
+class SnapshotStateScope {
+ public:
+  SnapshotStateScope(Backend& backend, SnapshotStateProvider provider) : backend_(backend) {
+    backend_.setSnapshotState(std::move(provider));
+  }
+  ~SnapshotStateScope() { backend_.setSnapshotState({}); }
+  SnapshotStateScope(const SnapshotStateScope&) = delete;
+  SnapshotStateScope& operator=(const SnapshotStateScope&) = delete;
+
+ private:
+  Backend& backend_;
 };
 
 }  // namespace kvt

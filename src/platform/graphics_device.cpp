@@ -79,6 +79,7 @@ GraphicsMode GraphicsDevice::OpenGraphics() {
   }
   ResetState();
   screen_.pixels.fill(0);
+  screen_.textRuns.Clear();
   screen_.mode = DisplayMode::Graphics;
   return result;
 }
@@ -88,6 +89,7 @@ void GraphicsDevice::CloseGraphics() {
   screen_.palette = kStandardPalette;
   screen_.backgroundColor = 0;
   screen_.borderColor = 0;
+  screen_.textRuns.Clear();
   if (screen_.mode != DisplayMode::Graphics) return;
   screen_.mode = DisplayMode::Text;
   // The mode switch clears the text screen and homes the cursor.
@@ -98,6 +100,7 @@ void GraphicsDevice::CloseGraphics() {
 
 void GraphicsDevice::ClearViewport() {
   screen_.pixels.fill(0);
+  screen_.textRuns.Clear();
   penX_ = penY_ = 0;
 }
 
@@ -136,6 +139,7 @@ void GraphicsDevice::FillBar(int x1, int y1, int x2, int y2) {
   x2 = std::min(x2, Screen::Width - 1);
   y2 = std::min(y2, Screen::Height - 1);
   if (x1 > x2 || y1 > y2) return;
+  screen_.textRuns.RemoveTouching(x1, y1, x2 + 1, y2 + 1);
   for (int y = y1; y <= y2; ++y) {
     auto row = screen_.pixels.begin() + y * Screen::Width;
     std::fill(row + x1, row + x2 + 1, fillColor_);
@@ -304,6 +308,12 @@ void GraphicsDevice::DrawBitmapText(int x, int y, std::string_view text) {
     case VerticalAlignment::Centre: across = cell / 2; break;
     case VerticalAlignment::Bottom: across = cell; break;
   }
+  const int width = TextWidth(text);
+  if (direction_ == 0) {
+    KeepTextRun(x - along, y - across, x - along + width, y - across + cell, text);
+  } else {
+    KeepTextRun(x - across, y - width + along + 1, x - across + cell, y + along + 1, text);
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto code = static_cast<std::uint8_t>(text[i]);
     const int start = static_cast<int>(i) * cell - along;
@@ -339,6 +349,8 @@ void GraphicsDevice::DrawStrokeText(const StrokeFont& font, int x, int y, std::s
     case VerticalAlignment::Centre: baseline = height / 2; break;
     case VerticalAlignment::Bottom: baseline = 0; break;
   }
+  // The run's box: what the strokes reach.
+  int left = Screen::Width, top = Screen::Height, right = -1, bottom = -1;
   double origin = -along;
   for (char c : text) {
     const StrokeGlyph& glyph = font.glyphs[static_cast<std::uint8_t>(c)];
@@ -349,12 +361,39 @@ void GraphicsDevice::DrawStrokeText(const StrokeFont& font, int x, int y, std::s
       const int v = baseline - static_cast<int>(std::lround(p.y * scale));
       const int px = direction_ == 0 ? x + u : x + v;
       const int py = direction_ == 0 ? y + v : y - u;
-      if (p.penDown) DrawLine(lastX, lastY, px, py);
+      if (p.penDown) {
+        DrawLine(lastX, lastY, px, py);
+        left = std::min({left, lastX, px});
+        right = std::max({right, lastX, px});
+        top = std::min({top, lastY, py});
+        bottom = std::max({bottom, lastY, py});
+      }
       lastX = px;
       lastY = py;
     }
     origin += glyph.advance * scale;
   }
+  if (right >= left) KeepTextRun(left, top, right + 1, bottom + 1, text);
+}
+
+void GraphicsDevice::KeepTextRun(int x0, int y0, int x1, int y1, std::string_view text) {
+  // Only what lands on the screen, and only text that shows something.
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, Screen::Width);
+  y1 = std::min(y1, Screen::Height);
+  if (x0 >= x1 || y0 >= y1 || text.find_first_not_of(' ') == std::string_view::npos) return;
+  TextRun run;
+  run.x0 = static_cast<std::int16_t>(x0);
+  run.y0 = static_cast<std::int16_t>(y0);
+  run.x1 = static_cast<std::int16_t>(x1);
+  run.y1 = static_cast<std::int16_t>(y1);
+  run.colour = drawColor_;
+  run.upward = direction_ == 1;
+  run.alignment = static_cast<std::uint8_t>(horizontal_);
+  run.length = static_cast<std::uint8_t>(std::min(text.size(), TextRun::Capacity));
+  std::copy_n(text.begin(), run.length, run.characters.begin());
+  screen_.textRuns.Add(run);
 }
 
 }  // namespace kvt

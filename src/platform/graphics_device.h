@@ -92,6 +92,8 @@ class GraphicsDevice {
   const StrokeFont* ActiveStrokeFont() const;
   void DrawBitmapText(int x, int y, std::string_view text);
   void DrawStrokeText(const StrokeFont& font, int x, int y, std::string_view text);
+  // Keeps the text as a run over the box its glyphs may cover.
+  void KeepTextRun(int x0, int y0, int x1, int y1, std::string_view text);
 
   Screen& screen_;
   Backend& backend_;

@@ -1,10 +1,13 @@
 // Everything a display shows, as data: the text cells, the cursor, the mode,
 // the 640x480 framebuffer of palette indices, the palette, background and
-// border colours. Back ends only read it.
+// border colours, and the texts drawn on the graphics screen. Back ends only
+// read it.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "platform/text_runs.h"
 
 namespace kvt {
 
@@ -51,6 +54,8 @@ struct Screen {
   std::array<Rgb6, 16> palette = kStandardPalette;
   std::uint8_t backgroundColor = 0;  // colour 0 shows as this palette entry
   std::uint8_t borderColor = 0;
+  // What the graphics screen shows as text, where it is still to be seen.
+  TextRuns textRuns;
 
   Screen() { ClearCells(); }
 

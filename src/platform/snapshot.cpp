@@ -117,4 +117,8 @@ void WriteSnapshot(const Screen& screen, const std::filesystem::path& dir, const
   if (screen.mode == DisplayMode::Graphics) WriteFramebufferPng(screen, dir / (name + ".png"));
 }
 
+void WriteSnapshotState(const std::string& state, const std::filesystem::path& dir, const std::string& name) {
+  WriteTextFile(dir / (name + ".json"), state);
+}
+
 }  // namespace kvt

@@ -22,4 +22,7 @@ void WriteFramebufferPng(const Screen& screen, const std::filesystem::path& file
 // Writes NAME.txt, NAME.attr and, while graphics are shown, NAME.png into dir.
 void WriteSnapshot(const Screen& screen, const std::filesystem::path& dir, const std::string& name);
 
+// Writes a screen's state text as NAME.json into dir.
+void WriteSnapshotState(const std::string& state, const std::filesystem::path& dir, const std::string& name);
+
 }  // namespace kvt

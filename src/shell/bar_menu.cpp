@@ -3,10 +3,9 @@
 
 namespace kvt {
 
-int BarMenu(ProgramState& state, TextConsole& console, int column, int row, int width, int itemCount) {
+std::optional<int> BarMenu(TextConsole& console, int column, int row, int width, int itemCount) {
   int selected = 1;
   int barRow = row;
-  state.EscapePressed = false;
   HideCursor(console);
   const auto moveBarTo = [&](int item) {
     UnhighlightBar(console, column, barRow, width);
@@ -16,11 +15,8 @@ int BarMenu(ProgramState& state, TextConsole& console, int column, int row, int 
   };
   for (;;) {
     const std::uint8_t key = console.GetKey();
-    if (key == kKeyEnter) break;
-    if (key == kKeyEscape) {
-      state.EscapePressed = true;
-      break;
-    }
+    if (key == kKeyEnter) return selected;
+    if (key == kKeyEscape) return std::nullopt;
     if (key != 0) continue;
     switch (console.GetKey()) {
       case scan::Up: moveBarTo(selected > 1 ? selected - 1 : itemCount); break;
@@ -30,7 +26,6 @@ int BarMenu(ProgramState& state, TextConsole& console, int column, int row, int 
       default: break;
     }
   }
-  return selected;
 }
 
 }  // namespace kvt

@@ -36,7 +36,9 @@ void MainMenu(ProgramState& state, TextConsole& console) {
     console.EndLine();
   }
   HighlightBar(console, kBarColumn, kBarRow, kBarWidth);
-  state.MenuChoice = BarMenu(state, console, kBarColumn, kBarRow, kBarWidth, static_cast<int>(kItems.size()));
+  const std::optional<int> choice = BarMenu(console, kBarColumn, kBarRow, kBarWidth, static_cast<int>(kItems.size()));
+  state.EscapePressed = !choice;
+  if (choice) state.MenuChoice = *choice;
 }
 
 }  // namespace kvt

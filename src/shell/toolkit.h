@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/text_console.h"
-#include "program_state.h"
 
 namespace kvt {
 
@@ -29,8 +29,9 @@ void DrawFrame(TextConsole& console, int left, int top, int right, int bottom, i
 void HighlightBar(TextConsole& console, int column, int row, int width);
 void UnhighlightBar(TextConsole& console, int column, int row, int width);
 
-// Moves the bar over itemCount lines until Enter or Esc; returns the item.
-int BarMenu(ProgramState& state, TextConsole& console, int column, int row, int width, int itemCount);
+// Moves the bar over itemCount lines until Enter or Esc; returns the item
+// chosen with Enter, nothing for Esc (the bar stays where it was).
+std::optional<int> BarMenu(TextConsole& console, int column, int row, int width, int itemCount);
 
 // The title screen from the cursor at (1, 1) of the whole screen.
 void DrawTitleScreen(TextConsole& console);

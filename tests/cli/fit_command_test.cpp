@@ -167,7 +167,8 @@ TEST(ReportCommand, WritesTheDiagramsTheFitAndASummary) {
   folder.Write("KVT.DAT", FormatMaterial("Sklo", Generated({25, 4, 2e-6, 0.2, 0.6})));
   auto result = folder.Run("report --material 1 --eps-real 16 --eps-imag 6 --tau 2e-6 --out rep");
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  for (const char* file : {"reading.png", "comparison.png", "fit.json", "report.md"}) {
+  for (const char* file :
+       {"reading.png", "comparison.png", "reading-print.png", "comparison-print.png", "fit.json", "report.md"}) {
     EXPECT_GT(std::filesystem::file_size(folder.path() / "rep" / file), 100u) << file;
   }
   const std::string png = folder.Read("rep/comparison.png");

@@ -13,8 +13,8 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 // The diagram's frame: 70..639 across, 421 (bottom) up to 70.
-AxisFrame DiagramFrame(double x1, double x2, double y1 = 0.0, double y2 = 1.0) {
-  return {x1, x2, y1, y2, 70, 639, 421, 70};
+PlotFrame DiagramFrame(double x1, double x2, double y1 = 0.0, double y2 = 1.0) {
+  return {{x1, x2, y1, y2}, 70, 70, 639, 421};
 }
 
 std::vector<double> TickValues(const AxisPlan& axis) {
@@ -34,7 +34,7 @@ std::vector<std::string> Labels(const AxisPlan& axis) {
 }
 
 TEST(PlanAxes, WorkedExample) {
-  const AxisFrame frame = DiagramFrame(2.825, 10.175);
+  const PlotFrame frame = DiagramFrame(2.825, 10.175);
   const AxisPlan x = PlanAxes(frame, "e'", "e\"").x;
   EXPECT_DOUBLE_EQ(x.step, 0.5);
   EXPECT_EQ(x.exponent, 0);
@@ -56,14 +56,14 @@ TEST(PlanAxes, WorkedExample) {
 }
 
 TEST(AxisMap, EndValuesLandOnTheEdgesAndHalvesRoundAway) {
-  const AxisFrame frame{0.0, 10.0, 0.0, 100.0, 70, 639, 421, 70};
+  const PlotFrame frame{{0.0, 10.0, 0.0, 100.0}, 70, 70, 639, 421};
   EXPECT_EQ(AxisMapX(frame, 0.0), 70);
   EXPECT_EQ(AxisMapX(frame, 10.0), 639);
   EXPECT_EQ(AxisMapY(frame, 0.0), 421);
   EXPECT_EQ(AxisMapY(frame, 100.0), 70);
-  const AxisFrame halves{0.0, 2.0, 0.0, 2.0, 0, 1, 1, 0};
+  const PlotFrame halves{{0.0, 2.0, 0.0, 2.0}, 0, 0, 1, 1};
   EXPECT_EQ(AxisMapX(halves, 1.0), 1) << "0.5 rounds up";
-  EXPECT_EQ(AxisMapX(AxisFrame{0.0, 2.0, 0.0, 1.0, -1, 0, 1, 0}, 1.0), -1) << "-0.5 rounds down";
+  EXPECT_EQ(AxisMapX(PlotFrame{{0.0, 2.0, 0.0, 1.0}, -1, 0, 0, 1}, 1.0), -1) << "-0.5 rounds down";
   EXPECT_EQ(AxisMapX(frame, 1e30), 32767) << "far off screen is held in 16 bits";
 }
 
@@ -141,8 +141,8 @@ TEST(PlanAxes, TickOnTheEndValueIsDrawnTheOneBeyondIsNot) {
 }
 
 TEST(PlanAxes, ReversedEndsGiveTheSameTicksMirrored) {
-  const AxisFrame ordered = DiagramFrame(2.825, 10.175);
-  const AxisFrame reversed = DiagramFrame(10.175, 2.825);
+  const PlotFrame ordered = DiagramFrame(2.825, 10.175);
+  const PlotFrame reversed = DiagramFrame(10.175, 2.825);
   const AxisPlan a = PlanAxes(ordered, "", "").x;
   const AxisPlan b = PlanAxes(reversed, "", "").x;
   EXPECT_EQ(TickValues(a), TickValues(b));
@@ -163,7 +163,7 @@ TEST(PlanAxes, ReversedEndsGiveTheSameTicksMirrored) {
 
 TEST(PlanAxes, NegativeValuesThinnedLabelsStandOnBothSidesOfZero) {
   // 100 pixels for 10 units: two steps are 20 pixels, "-5" needs 36.
-  const AxisFrame frame{-5.0, 5.0, 0.0, 1.0, 100, 200, 421, 70};
+  const PlotFrame frame{{-5.0, 5.0, 0.0, 1.0}, 100, 70, 200, 421};
   const AxisPlan x = PlanAxes(frame, "", "").x;
   EXPECT_DOUBLE_EQ(x.step, 1.0);
   EXPECT_EQ(x.labelEvery, 2);
@@ -176,7 +176,7 @@ TEST(PlanAxes, NegativeValuesThinnedLabelsStandOnBothSidesOfZero) {
 
 TEST(PlanAxes, YLabelsAreNeverThinned) {
   // A short frame: y labels at every long tick however close they stand.
-  const AxisFrame frame{0.0, 1.0, -500.0, 500.0, 70, 639, 100, 70};
+  const PlotFrame frame{{0.0, 1.0, -500.0, 500.0}, 70, 70, 639, 100};
   const AxisPlan y = PlanAxes(frame, "", "").y;
   EXPECT_THAT(Labels(y), ElementsAre("-400", "-200", "0", "200", "400"));
 }
@@ -208,7 +208,7 @@ TEST(PlanAxes, TitlePlacement) {
   EXPECT_EQ(scaled.y.title.raisedX, 8);
   EXPECT_EQ(scaled.y.title.raisedY, scaled.y.title.y - 8 * 7);
 
-  const AxisFrame wide{0.0, 1.0, 0.0, 1.0, 400, 639, 421, 70};
+  const PlotFrame wide{{0.0, 1.0, 0.0, 1.0}, 400, 70, 639, 421};
   EXPECT_EQ(PlanAxes(wide, "", "").y.title.x, 400 - 8 * 9 - 8) << "left of the widest label";
 }
 
@@ -218,13 +218,13 @@ TEST(PlanAxes, TitlesThatDoNotFitAreLeftOut) {
   EXPECT_EQ(cut.x.title.text.name.size(), 40u) << "only the first 40 characters";
   EXPECT_TRUE(cut.x.title.drawn);
 
-  const AxisFrame rightEdge{0.0, 1.0, 0.0, 1.0, 500, 639, 421, 70};
+  const PlotFrame rightEdge{{0.0, 1.0, 0.0, 1.0}, 500, 70, 639, 421};
   EXPECT_FALSE(PlanAxes(rightEdge, std::string(40, 'x'), "").x.title.drawn) << "runs past the right edge";
-  const AxisFrame leftEdge{0.0, 1.0, 0.0, 1.0, 0, 100, 421, 70};
+  const PlotFrame leftEdge{{0.0, 1.0, 0.0, 1.0}, 0, 70, 100, 421};
   EXPECT_FALSE(PlanAxes(leftEdge, std::string(40, 'x'), "").x.title.drawn) << "starts left of the screen";
-  const AxisFrame low{0.0, 1.0, 0.0, 1.0, 70, 639, 460, 70};
+  const PlotFrame low{{0.0, 1.0, 0.0, 1.0}, 70, 70, 639, 460};
   EXPECT_FALSE(PlanAxes(low, "x", "").x.title.drawn) << "base below the screen";
-  const AxisFrame flat{0.0, 1.0, 0.0, 1.0, 70, 639, 100, 70};
+  const PlotFrame flat{{0.0, 1.0, 0.0, 1.0}, 70, 70, 639, 100};
   const AxesPlan tall = PlanAxes(flat, "x", "abcd");
   EXPECT_FALSE(tall.y.title.drawn) << "32 pixels of title in a frame 30 high";
   EXPECT_EQ(tall.y.tickCount > 0, true) << "the ticks are planned all the same";

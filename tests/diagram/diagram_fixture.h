@@ -7,8 +7,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "diagram/plot_buffer.h"
-#include "diagram/plot_series.h"
 #include "evaluation/hn_model.h"
 #include "store/material.h"
 
@@ -28,38 +26,6 @@ inline MaterialPoints FixtureRows() {
   rows[1].epsReal = kFixtureEpsStatic;
   rows[RowsPerMaterial].epsReal = kFixtureEpsInfinity;
   return rows;
-}
-
-inline PlotBuffer BufferOfRows(const MaterialPoints& rows) {
-  PlotBuffer buffer;
-  for (int i = 1; i <= RowsPerMaterial; ++i) {
-    buffer.X[i] = static_cast<float>(rows[i].epsReal);
-    buffer.Y[i] = static_cast<float>(rows[i].epsImag);
-  }
-  return buffer;
-}
-
-inline PlotBuffer BufferOfModel(const ModelCurve& curve) {
-  PlotBuffer buffer;
-  for (int i = 1; i <= RowsPerMaterial; ++i) {
-    buffer.X[i] = static_cast<float>(curve[i].epsReal);
-    buffer.Y[i] = static_cast<float>(curve[i].epsImag);
-  }
-  return buffer;
-}
-
-// The extremes of the buffer widened by 1/40 of the eps' range on each side
-// and 1/20 of the eps'' range above and below.
-inline ValueWindow WindowAround(const PlotBuffer& buffer) {
-  double xMin = buffer.X[1], xMax = buffer.X[1], yMin = buffer.Y[1], yMax = buffer.Y[1];
-  for (int i = 1; i <= RowsPerMaterial; ++i) {
-    xMin = std::min<double>(xMin, buffer.X[i]);
-    xMax = std::max<double>(xMax, buffer.X[i]);
-    yMin = std::min<double>(yMin, buffer.Y[i]);
-    yMax = std::max<double>(yMax, buffer.Y[i]);
-  }
-  const double dx = (xMax - xMin) / 40, dy = (yMax - yMin) / 20;
-  return {xMin - dx, xMax + dx, yMin - dy, yMax + dy};
 }
 
 }  // namespace kvt::test

@@ -7,6 +7,7 @@
 
 #include "diagram/diagram_fixture.h"
 #include "diagram/diagram_screen.h"
+#include "diagram/value_window.h"
 #include "evaluation/hn_model.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   }
   const bool baseOnly = argc > 2 && std::string(argv[2]) == "base";
   try {
-    HeadlessBackend backend(ParseKeyScript("\"A\""), {});
+    HeadlessBackend backend(ParseKeyScript(""), {});
     Platform platform(backend);
     ProgramState state;
     state.MaterialNames[1] = "Polyvinylchlorid 20%";
@@ -32,9 +33,10 @@ int main(int argc, char** argv) {
     }
     platform.graphics.OpenGraphics();
     platform.graphics.ClearViewport();
-    const PlotBuffer measured = test::BufferOfRows(state.CurrentPoints);
-    const ValueWindow window = test::WindowAround(measured);
-    DrawDiagram(state, platform, measured, window, RowsPerMaterial, 1, DiagramLayer::Base);
+    PlotBuffer measured;
+    FillPlotBuffer(measured, state.CurrentPoints);
+    const ValueWindow window = FormValueWindow(ExtremesOf(measured, RowsPerMaterial));
+    DrawBaseLayer(platform.graphics, measured, window, RowsPerMaterial, state.MaterialNames[1]);
     if (baseOnly) {
       platform.graphics.SetDrawColor(10);
       platform.graphics.DrawText(600, 470, "Stiskni kl\xA0vesu");
@@ -42,8 +44,10 @@ int main(int argc, char** argv) {
       state.LastHnParameters = {0.25, 0.55};
       state.LastModelCurve = ComputeModelCurve(state.CurrentPoints, test::kFixtureEpsStatic,
                                                test::kFixtureEpsInfinity, test::kFixtureTau, 0.25, 0.55);
-      const PlotBuffer computed = test::BufferOfModel(state.LastModelCurve);
-      DrawDiagram(state, platform, computed, window, RowsPerMaterial, 1, DiagramLayer::Overlay);
+      PlotBuffer computed;
+      FillPlotBuffer(computed, state.LastModelCurve);
+      DrawOverlayLayer(platform.graphics, computed, window, RowsPerMaterial, state.LastHnParameters);
+      DrawFitQuestion(platform.graphics);
     }
     WriteFramebufferPng(platform.screen(), argv[1]);
   } catch (const std::exception& error) {

@@ -6,6 +6,7 @@
 
 #include "diagram/axis_plan.h"
 #include "diagram/diagram_layout.h"
+#include "diagram/value_window.h"
 #include "diagram/diagram_fixture.h"
 #include "evaluation/hn_model.h"
 #include "platform/fonts/fonts.h"
@@ -17,7 +18,8 @@ namespace {
 using test::HeadlessRun;
 namespace layout = diagram_layout;
 
-constexpr PlotFrame kFrame{70, 70, 639, 421};
+// The diagram frame showing `window`.
+PlotFrame Framed(const ValueWindow& window) { return {window, 70, 70, 639, 421}; }
 const std::string kTwentyCharacterName = "Polyvinylchlorid 20%";
 
 // A headless run with the fixture material loaded as material 1 and the
@@ -26,8 +28,8 @@ struct DiagramRun : HeadlessRun {
   explicit DiagramRun(std::string_view keys = "") : HeadlessRun(keys) {
     state.MaterialNames[1] = kTwentyCharacterName;
     state.CurrentPoints = test::FixtureRows();
-    measured = test::BufferOfRows(state.CurrentPoints);
-    window = test::WindowAround(measured);
+    FillPlotBuffer(measured, state.CurrentPoints);
+    window = FormValueWindow(ExtremesOf(measured, RowsPerMaterial));
     platform.graphics.RegisterLinkedFont(FontImage::TRIP);
     platform.graphics.OpenGraphics();
     platform.graphics.ClearViewport();
@@ -39,7 +41,7 @@ struct DiagramRun : HeadlessRun {
 
 TEST(DiagramBaseLayer, FrameTicksAndMeasuredMarkers) {
   DiagramRun run;
-  DrawDiagram(run.state, run.platform, run.measured, run.window, 20, 1, DiagramLayer::Base);
+  DrawBaseLayer(run.platform.graphics, run.measured, run.window, 20, kTwentyCharacterName);
   ASSERT_NEAR(run.window.xLeft, 2.825, 1e-6);
   ASSERT_NEAR(run.window.xRight, 10.175, 1e-6);
 
@@ -50,7 +52,7 @@ TEST(DiagramBaseLayer, FrameTicksAndMeasuredMarkers) {
   EXPECT_EQ(run.Pixel(69, 250), 0);
   EXPECT_EQ(run.Pixel(355, 422), 0);
 
-  const AxisFrame axes{run.window.xLeft, run.window.xRight, run.window.yBottom, run.window.yTop, 70, 639, 421, 70};
+  const PlotFrame axes{{run.window.xLeft, run.window.xRight, run.window.yBottom, run.window.yTop}, 70, 70, 639, 421};
   const AxesPlan plan = PlanAxes(axes, "", "");
   ASSERT_EQ(plan.x.tickCount, 15);
   for (int t = 0; t < plan.x.tickCount; ++t) {
@@ -69,7 +71,7 @@ TEST(DiagramBaseLayer, FrameTicksAndMeasuredMarkers) {
     EXPECT_EQ(run.Pixel(70 + tick.length + 1, tick.position), 0) << "left tick at y " << tick.position;
   }
 
-  const PlotContext plot = MakePlotContext(run.measured, run.window, kFrame, 20);
+  const PlotContext plot = MakePlotContext(run.measured, Framed(run.window), 20);
   for (int i = 1; i <= 20; ++i) {
     const int x = PlotMapX(plot, run.measured.X[i]);
     const int y = PlotMapY(plot, run.measured.Y[i]);
@@ -80,7 +82,7 @@ TEST(DiagramBaseLayer, FrameTicksAndMeasuredMarkers) {
 
 TEST(DiagramBaseLayer, LeavesTheTextSettingsTheOverlayUses) {
   DiagramRun run;
-  DrawDiagram(run.state, run.platform, run.measured, run.window, 20, 1, DiagramLayer::Base);
+  DrawBaseLayer(run.platform.graphics, run.measured, run.window, 20, kTwentyCharacterName);
   const GraphicsDevice& g = run.platform.graphics;
   EXPECT_EQ(g.DrawColor(), 12);
   EXPECT_EQ(g.CurrentFont(), GraphicsDevice::kDefaultFont);
@@ -97,7 +99,7 @@ TEST(DiagramBaseLayer, TitleOfTwentyCharactersStartsAt160) {
   EXPECT_EQ(DiagramTitleX(kTwentyCharacterName), 160);
   EXPECT_EQ(DiagramTitleX("PVC"), 296);
   DiagramRun run;
-  DrawDiagram(run.state, run.platform, run.measured, run.window, 20, 1, DiagramLayer::Base);
+  DrawBaseLayer(run.platform.graphics, run.measured, run.window, 20, kTwentyCharacterName);
   int leftmost = Screen::Width;
   for (int y = 0; y < 70; ++y) {
     for (int x = 0; x < Screen::Width; ++x) {
@@ -113,19 +115,19 @@ TEST(DiagramBaseLayer, TitleOfTwentyCharactersStartsAt160) {
   }
 }
 
-TEST(DiagramOverlayLayer, AddsComputedPointsLegendAndAnswer) {
-  DiagramRun run("snap question \"a\"");
-  DrawDiagram(run.state, run.platform, run.measured, run.window, 20, 1, DiagramLayer::Base);
+TEST(DiagramOverlayLayer, AddsComputedPointsLegendAndQuestion) {
+  DiagramRun run;
+  DrawBaseLayer(run.platform.graphics, run.measured, run.window, 20, kTwentyCharacterName);
   const ModelCurve curve = ComputeModelCurve(run.state.CurrentPoints, test::kFixtureEpsStatic,
                                              test::kFixtureEpsInfinity, 1.1e-3, 0.25, 0.5);
-  const PlotBuffer computed = test::BufferOfModel(curve);
-  run.state.LastHnParameters = {0.25, -0.5};
-  DrawDiagram(run.state, run.platform, computed, run.window, 20, 1, DiagramLayer::Overlay);
-  EXPECT_TRUE(run.state.FitAccepted);
+  PlotBuffer computed;
+  FillPlotBuffer(computed, curve);
+  DrawOverlayLayer(run.platform.graphics, computed, run.window, 20, {0.25, -0.5});
+  DrawFitQuestion(run.platform.graphics);
 
-  const Screen& shown = run.Snap("question");
+  const Screen& shown = run.platform.screen();
   EXPECT_EQ(shown.mode, DisplayMode::Graphics);
-  const PlotContext plot = MakePlotContext(computed, run.window, kFrame, 20);
+  const PlotContext plot = MakePlotContext(computed, Framed(run.window), 20);
   for (int i = 1; i <= 20; ++i) {
     const int x = PlotMapX(plot, computed.X[i]);
     const int y = PlotMapY(plot, computed.Y[i]);
@@ -171,40 +173,28 @@ TEST(DiagramOverlayLayer, ParameterTexts) {
   EXPECT_EQ(ParameterText("Alfa = ", 0.3), "Alfa = 0.300");
 }
 
-struct AnswerCase {
-  const char* name;
-  const char* keys;
-  bool accepted;
-  bool keysLeft;
-};
+}  // namespace
+}  // namespace kvt
 
-class FitAnswer : public ::testing::TestWithParam<AnswerCase> {};
+namespace kvt {
+namespace {
 
-TEST_P(FitAnswer, OnlyAOrNAnswers) {
-  const AnswerCase& c = GetParam();
-  HeadlessRun run(c.keys);
-  run.state.FitAccepted = !c.accepted;
-  EXPECT_EQ(AwaitFitAnswer(run.platform.console), c.accepted);
-  EXPECT_EQ(!run.backend.scriptUsedUp() || run.platform.console.KeyAvailable(), c.keysLeft);
-}
+using test::HeadlessRun;
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, FitAnswer,
-    ::testing::Values(AnswerCase{"UpperA", "\"A\"", true, false}, AnswerCase{"LowerA", "\"a\"", true, false},
-                      AnswerCase{"UpperN", "\"N\"", false, false}, AnswerCase{"LowerN", "\"n\"", false, false},
-                      AnswerCase{"OthersIgnored", "Esc Enter Up Down \"x\" Space \"n\"", false, false},
-                      AnswerCase{"F7IsA", "F7", true, false},
-                      AnswerCase{"FirstAnswerCounts", "\"N\" \"A\"", false, true},
-                      AnswerCase{"TypedAheadIsDiscarded", "{ \"a\" F7 } \"N\"", false, false},
-                      AnswerCase{"TypedAheadNoAnswer", "{ \"n\" } Esc \"A\"", true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(DrawDiagram, OverlaySetsFitAcceptedFromTheAnswer) {
-  DiagramRun run("\"n\"");
-  run.state.FitAccepted = true;
-  DrawDiagram(run.state, run.platform, run.measured, run.window, 20, 1, DiagramLayer::Base);
-  DrawDiagram(run.state, run.platform, run.measured, run.window, 20, 1, DiagramLayer::Overlay);
-  EXPECT_FALSE(run.state.FitAccepted);
+// The diagram's "Beta = …" and the closing box's value (the console's number
+// writer) show one value alike, sign and rounding included.
+TEST(ParameterText, ReadsAsTheClosingBoxWritesIt) {
+  for (double value : {-0.000255, -0.0004, 0.6035, 0.15, -0.0, 16.0005, -0.9995}) {
+    SCOPED_TRACE(value);
+    HeadlessRun run("");
+    run.platform.console.MoveCursor(1, 1);
+    run.platform.console.WriteReal(value, 0, 3);
+    std::string written;
+    for (int column = 0; run.platform.screen().character(column, 0) != ' '; ++column)
+      written += static_cast<char>(run.platform.screen().character(column, 0));
+    EXPECT_EQ(ParameterText("Beta = ", value), "Beta = " + written);
+  }
+  EXPECT_EQ(ParameterText("Beta = ", -0.000255), "Beta = -0.000");
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 namespace kvt {
 namespace {
 
-constexpr PlotFrame kFrame{70, 70, 639, 421};
+// The diagram frame showing `window`.
+PlotFrame Framed(const ValueWindow& window) { return {window, 70, 70, 639, 421}; }
 
 PlotBuffer BufferOf(const std::vector<float>& x, const std::vector<float>& y) {
   PlotBuffer buffer;
@@ -27,13 +28,13 @@ std::vector<SeriesPoint> Points(const PlotContext& plot) {
 
 TEST(PlotMap, WindowEdgesLandOnTheFrameEdges) {
   const PlotBuffer buffer;
-  const PlotContext plot = MakePlotContext(buffer, {2.0, 12.0, -1.0, 1.0}, kFrame, 20);
+  const PlotContext plot = MakePlotContext(buffer, Framed(ValueWindow{2.0, 12.0, -1.0, 1.0}), 20);
   EXPECT_EQ(PlotMapX(plot, 2.0), 70);
   EXPECT_EQ(PlotMapX(plot, 12.0), 639);
   EXPECT_EQ(PlotMapY(plot, -1.0), 421);
   EXPECT_EQ(PlotMapY(plot, 1.0), 70);
   EXPECT_EQ(PlotMapY(plot, 0.0), 246) << "245.5 rounds away from zero";
-  const PlotContext reversed = MakePlotContext(buffer, {12.0, 2.0, 1.0, -1.0}, kFrame, 20);
+  const PlotContext reversed = MakePlotContext(buffer, Framed(ValueWindow{12.0, 2.0, 1.0, -1.0}), 20);
   EXPECT_EQ(PlotMapX(reversed, 12.0), 70);
   EXPECT_EQ(PlotMapY(reversed, 1.0), 421);
   EXPECT_EQ(PlotMapX(plot, 1e20), 32767) << "far outside is held in 16 bits";
@@ -41,18 +42,18 @@ TEST(PlotMap, WindowEdgesLandOnTheFrameEdges) {
 
 TEST(PointX, InsideTheBufferAndContinuedBeyondIt) {
   const PlotBuffer buffer = BufferOf({1, 3, 4, 7}, {0, 0, 0, 0});
-  const PlotContext plot = MakePlotContext(buffer, {0, 10, 0, 1}, kFrame, 4);
+  const PlotContext plot = MakePlotContext(buffer, Framed(ValueWindow{0, 10, 0, 1}), 4);
   EXPECT_EQ(PointX(plot, 2), 3.0);
   EXPECT_EQ(PointX(plot, 0), -1.0) << "the line through points 1 and 4 has slope 2";
   EXPECT_EQ(PointX(plot, 6), 11.0);
-  const PlotContext single = MakePlotContext(buffer, {0, 10, 0, 1}, kFrame, 1);
+  const PlotContext single = MakePlotContext(buffer, Framed(ValueWindow{0, 10, 0, 1}), 1);
   EXPECT_EQ(PointX(single, 5), 1.0) << "one point has no slope";
   EXPECT_EQ(PointX(single, -3), 1.0);
 }
 
 TEST(PointY, IndicesAreHeldInTheRangeAndTheBuffer) {
   const PlotBuffer buffer = BufferOf({1, 2, 3, 4}, {10, 20, 30, 40});
-  PlotContext plot = MakePlotContext(buffer, {0, 10, 0, 1}, kFrame, 4);
+  PlotContext plot = MakePlotContext(buffer, Framed(ValueWindow{0, 10, 0, 1}), 4);
   EXPECT_EQ(PointY(plot, 3), 30.0);
   plot.lo = 2;
   plot.hi = 3;
@@ -74,7 +75,7 @@ class FindVisibleRangeTest : public ::testing::TestWithParam<RangeCase> {};
 TEST_P(FindVisibleRangeTest, NarrowsToThePointsInTheWindow) {
   const RangeCase& c = GetParam();
   const PlotBuffer buffer = BufferOf(c.x, std::vector<float>(c.x.size(), 0.0f));
-  PlotContext plot = MakePlotContext(buffer, c.window, kFrame, static_cast<int>(c.x.size()));
+  PlotContext plot = MakePlotContext(buffer, Framed(c.window), static_cast<int>(c.x.size()));
   FindVisibleRange(plot, std::min(c.window.xLeft, c.window.xRight), std::max(c.window.xLeft, c.window.xRight));
   EXPECT_EQ(plot.lo, c.lo);
   EXPECT_EQ(plot.hi, c.hi);
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ForEachSeriesPoint, PointsOnOrOutsideTheFrameBreakTheLine) {
   // Window 0..10 on x 70..639, 0..10 on y 421..70: x = 0 and y = 10 are on the frame line.
   const PlotBuffer buffer = BufferOf({1, 2, 0, 4, 5, 6, 7, 7}, {5, 5, 5, 5, 10, 5, 5, 5});
-  const PlotContext plot = MakePlotContext(buffer, {0, 10, 0, 10}, kFrame, 8);
+  const PlotContext plot = MakePlotContext(buffer, Framed(ValueWindow{0, 10, 0, 10}), 8);
   const std::vector<SeriesPoint> points = Points(plot);
   ASSERT_EQ(points.size(), 8u);
   struct Expected {
@@ -129,7 +130,7 @@ TEST(ForEachSeriesPoint, PointsOnOrOutsideTheFrameBreakTheLine) {
 
 TEST(ForEachSeriesPoint, FirstPointIsAlwaysVisited) {
   const PlotBuffer buffer = BufferOf({1, 2, 3}, {1, 1, 1});
-  PlotContext plot = MakePlotContext(buffer, {0, 10, 0, 10}, kFrame, 3);
+  PlotContext plot = MakePlotContext(buffer, Framed(ValueWindow{0, 10, 0, 10}), 3);
   plot.lo = 3;
   plot.hi = 1;
   EXPECT_EQ(Points(plot).size(), 1u);
@@ -151,7 +152,7 @@ TEST(PlotSeries, DrawsLinesAndMarkersInCopyModeAndLeavesExclusiveOr) {
   graphics.PutPixel(200, 200, 12);
   // Two points 100 pixels apart on one row, and one on the frame line.
   const PlotBuffer buffer = BufferOf({100, 200, 0}, {200, 200, 200});
-  const PlotContext plot = MakePlotContext(buffer, {70, 639, 421, 70}, kFrame, 3);
+  const PlotContext plot = MakePlotContext(buffer, Framed(ValueWindow{70, 639, 421, 70}), 3);
   ASSERT_EQ(PlotMapX(plot, 100), 100);
   ASSERT_EQ(PlotMapY(plot, 200), 200);
   PlotSeries(graphics, plot, true, 1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/editor_layout.h"
+#include "editor/field_text.h"
 #include "editor_harness.h"
 #include "platform/charset.h"
 
@@ -235,14 +236,14 @@ INSTANTIATE_TEST_SUITE_P(Keys, MarkerTest,
                                          // Characters with the codes of arrow keys are no arrows.
                                          MarkerCase{"\"MPHK\"", 1, 1}, MarkerCase{"Home End F1", 1, 1}));
 
-TEST(EditorScreenTest, AValueWiderThanNineCellsIsWrittenWhole) {
+TEST(EditorScreenTest, AValueWiderThanNineCellsIsShownInExponentFormWithinItsField) {
   Material material = SampleMaterial("Wide", 10, 1, 1);
   material.points[2].f = 1e10;
   material.points[3].f = 123456789;
   EditorRun run(HandWrittenText(material), "snap s Esc");
   run.RunEditor();
   const Screen& s = run.Snap("s");
-  EXPECT_EQ(CellText(s, 4, 37, 49), " 10000000000\xB2");
+  EXPECT_EQ(CellText(s, 4, 37, 49), " 1.000E+10 \xB2\xB2");
   EXPECT_EQ(CellText(s, 5, 37, 48), " 123456789 \xB2");
 }
 
@@ -283,6 +284,51 @@ INSTANTIATE_TEST_SUITE_P(
                     FirstMaterialCase{"FileWithoutHeadersGetsTheMaterial", std::string{"text only\r\n"},
                                       CompleteNewMaterial("Nový", "50", "3", "0.25"), true}),
     [](const testing::TestParamInfo<FirstMaterialCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kvt::test
+
+namespace kvt::test {
+namespace {
+
+// A value wider than its nine cells shows in a form that fits, so nothing of
+// it is left behind when the next material is shown: the screen after paging
+// is the screen of that material shown first.
+TEST(EditorScreenTest, WideValuesFitTheirFieldsAndLeaveNothingWhenPaging) {
+  const Material wide = SampleMaterial("Voda", 795774700.0, 123456.78, -98765.4321);  // row 10: 7957747000 Hz
+  const Material narrow = SampleMaterial("Sklo", 10.0, 1.0, 0.1);
+  EditorRun paged(HandWrittenFile({wide, narrow}), "snap first PgDn snap paged Esc");
+  paged.RunEditor();
+  EditorRun direct(HandWrittenFile({narrow, wide}), "snap direct Esc");
+  direct.RunEditor();
+
+  const Screen& first = paged.Snap("first");
+  EXPECT_EQ(CellText(first, 12, 37, 47), " 7.958E+09 ");
+  EXPECT_EQ(CellText(first, 12, 52, 62), " 1.235E+05 ");
+  EXPECT_EQ(CellText(first, 12, 67, 77), " -9.88E+04 ");
+  EXPECT_EQ(CellText(first, 12, 48, 51), "\xB2\xB2\xB2\xB2") << "the title screen between the fields";
+
+  const Screen& after = paged.Snap("paged");
+  const Screen& shownFirst = direct.Snap("direct");
+  for (int row = 1; row <= 25; ++row) {
+    if (row == 10) continue;  // "2/2" against "1/2"
+    EXPECT_EQ(CellText(after, row, 1, 80), CellText(shownFirst, row, 1, 80)) << "row " << row;
+  }
+}
+
+TEST(FieldText, FixedWhenItFitsElseExponentWithinTheField) {
+  struct Case {
+    double value;
+    int decimals;
+    std::string text;
+  };
+  const Case cases[] = {
+      {7957747, 0, "  7957747"},    {999999999, 0, "999999999"}, {1e9, 0, "1.000E+09"},
+      {7957747000, 0, "7.958E+09"}, {1e100, 0, "1.00E+100"},   {-1e10, 0, "-1.00E+10"},
+      {1.5, 4, "   1.5000"},        {12345.6789, 4, "1.235E+04"}, {-0.00004, 4, "  -0.0000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FieldText(c.value, c.decimals, 9), c.text) << c.value;
+}
 
 }  // namespace
 }  // namespace kvt::test

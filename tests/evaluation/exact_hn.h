@@ -2,6 +2,8 @@
 // arithmetic independently of the evaluation code, and rows built from them.
 #pragma once
 
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -59,11 +61,7 @@ inline MaterialPoints RowsFrom(const std::vector<MeasurementPoint>& listed) {
   return rows;
 }
 
-// The n-th alpha candidate as the search builds it: 0.01 added n times to 0.
-inline double AlphaCandidate(int n) {
-  double a = 0.0;
-  for (int k = 0; k < n; ++k) a += 0.01;
-  return a;
-}
+// The n-th alpha candidate: n hundredths, written as a decimal.
+inline double AlphaCandidate(int n) { return std::stod("0." + std::string(n < 10 ? "0" : "") + std::to_string(n)); }
 
 }  // namespace kvt::testing

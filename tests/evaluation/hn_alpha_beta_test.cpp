@@ -100,11 +100,12 @@ TEST(AlphaSearchCurve, EndsOfTheSearch) {
   EXPECT_NEAR(AlphaSearchCurve(AlphaCandidate(98)), -9.58, 0.01);
 }
 
-TEST(SolveAlphaBeta, CandidatesAreAccumulatedNotMultiplied) {
-  // After 30 steps the sum is 0.30000000000000004, not 0.3.
+TEST(SolveAlphaBeta, CandidatesAreHundredthsNotARunningSum) {
+  // A running sum of 0.01 reaches 0.30000000000000004 and 0.9800000000000006.
   const ModelPoint r = ReadingOf(0.2951, 0.7);
-  EXPECT_EQ(SolveAlphaBeta(r.epsReal, r.epsImag, EpsStatic, EpsInfinity).alpha, AlphaCandidate(30));
-  EXPECT_NE(AlphaCandidate(30), 0.3);
+  EXPECT_EQ(SolveAlphaBeta(r.epsReal, r.epsImag, EpsStatic, EpsInfinity).alpha, 0.3);
+  // A reading far inside the arc passes no candidate: alpha is the last, 0.98.
+  EXPECT_EQ(SolveAlphaBeta(EpsInfinity + 1e-6, 1e-9, EpsStatic, EpsInfinity).alpha, 0.98);
 }
 
 TEST(SolveAlphaBeta, ReadingLeftOfEpsInfinityGivesNegativeBeta) {

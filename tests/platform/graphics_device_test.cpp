@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "platform/fonts/fonts.h"
@@ -194,6 +196,63 @@ TEST_F(TextMetricsTest, DrawTextAtPenMovesThePenOnlyForLeftAlignedHorizontalText
   graphics().SelectFont(GraphicsDevice::kLitt, 1, 4);
   graphics().DrawTextAtPen("abc");
   EXPECT_EQ(graphics().PenX(), 100 + graphics().TextWidth("abc"));
+}
+
+}  // namespace
+}  // namespace kvt
+
+namespace kvt {
+namespace {
+
+std::vector<std::string> RunTexts(const Screen& screen) {
+  std::vector<std::string> texts;
+  for (std::uint16_t i = 0; i < screen.textRuns.count; ++i) texts.emplace_back(screen.textRuns.runs[i].text());
+  return texts;
+}
+
+TEST_F(GraphicsTest, TextRunsCoverTheGlyphsDrawnAndGoWhenOverdrawn) {
+  graphics().RegisterLinkedFont(FontImage::LITT);
+  graphics().SetDrawColor(14);
+  graphics().SetTextAlignment(2, 1);  // right, centre
+  graphics().DrawText(600, 20, "Alfa = 0.150");
+  ASSERT_EQ(screen().textRuns.count, 1);
+  const TextRun& run = screen().textRuns.runs[0];
+  EXPECT_EQ(run.colour, 14);
+  EXPECT_EQ(run.alignment, 2);
+  // Every glyph pixel lies in the run's box.
+  for (const auto& [x, y] : Drawn()) {
+    EXPECT_TRUE(x >= run.x0 && x < run.x1 && y >= run.y0 && y < run.y1) << x << ',' << y;
+  }
+  graphics().SetTextAlignment(0, 2);
+  graphics().SelectFont(GraphicsDevice::kLitt, 1, 6);
+  graphics().DrawText(300, 300, "upward");
+  const TextRun& upward = screen().textRuns.runs[1];
+  EXPECT_TRUE(upward.upward);
+  for (const auto& [x, y] : Drawn()) {
+    const bool inFirst = x >= run.x0 && x < run.x1 && y >= run.y0 && y < run.y1;
+    const bool inSecond = x >= upward.x0 && x < upward.x1 && y >= upward.y0 && y < upward.y1;
+    EXPECT_TRUE(inFirst || inSecond) << x << ',' << y;
+  }
+
+  graphics().SetFill(1, 0);
+  graphics().FillBar(590, 18, 700, 19);  // touches the first text only
+  EXPECT_EQ(RunTexts(screen()), std::vector<std::string>{"upward"});
+  graphics().ClearViewport();
+  EXPECT_EQ(screen().textRuns.count, 0);
+}
+
+TEST_F(GraphicsTest, ATextOverAnotherOfItsSizeHidesItAndASmallOneBesideItDoesNot) {
+  graphics().SetDrawColor(1);
+  graphics().DrawText(173, 11, "Title");  // a shadow, then the title over it
+  graphics().SetDrawColor(15);
+  graphics().DrawText(170, 10, "Title");
+  graphics().DrawText(100, 100, "e = e  +");
+  graphics().DrawText(110, 96, "*");
+  graphics().DrawText(100, 200, "   ");
+  EXPECT_EQ(RunTexts(screen()), (std::vector<std::string>{"Title", "e = e  +", "*"}));
+  EXPECT_EQ(screen().textRuns.runs[0].colour, 15);
+  graphics().CloseGraphics();
+  EXPECT_EQ(screen().textRuns.count, 0);
 }
 
 }  // namespace

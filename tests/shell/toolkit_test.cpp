@@ -57,7 +57,7 @@ TEST(HighlightBar, ChangesOnlyAttributesOfTheCellsRightOfItsOrigin) {
 struct BarMenuCase {
   const char* name;
   const char* keys;
-  int chosen;
+  int barOn;  // the item the bar ends on
   bool escape;
 };
 
@@ -67,12 +67,11 @@ TEST_P(BarMenuTest, MovesTheBarAndReturnsTheItem) {
   const BarMenuCase& c = GetParam();
   HeadlessRun run(c.keys);
   HighlightBar(run.platform.console, 4, 2, 10);
-  run.state.EscapePressed = !c.escape;
-  EXPECT_EQ(BarMenu(run.state, run.platform.console, 4, 2, 10, 4), c.chosen);
-  EXPECT_EQ(run.state.EscapePressed, c.escape);
+  const std::optional<int> chosen = BarMenu(run.platform.console, 4, 2, 10, 4);
+  EXPECT_EQ(chosen, c.escape ? std::nullopt : std::optional<int>(c.barOn));
   const Screen& screen = run.platform.screen();
   for (int item = 1; item <= 4; ++item) {
-    EXPECT_EQ(Attr(screen, 6, 2 + item) == 0x5E, item == c.chosen) << "item " << item;
+    EXPECT_EQ(Attr(screen, 6, 2 + item) == 0x5E, item == c.barOn) << "item " << item;
   }
   EXPECT_FALSE(screen.cursorVisible());
 }
@@ -85,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, BarMenuTest,
                                            BarMenuCase{"PgDnPgUp", "PgDn PgUp Down Enter", 2, false},
                                            BarMenuCase{"OtherKeysIgnored", "Home End \"a7 \" Tab F1 Left Enter", 1,
                                                        false},
-                                           BarMenuCase{"EscReturnsTheItem", "Down Down Esc", 3, true}),
+                                           BarMenuCase{"EscReturnsNothing", "Down Down Esc", 3, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WaitForKey, DiscardsKeysTypedAheadAndLeavesTheNextOneUnread) {

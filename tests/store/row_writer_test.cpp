@@ -14,7 +14,7 @@ struct FixedCase {
   std::string text;
 };
 
-TEST(RowWriter, RoundsHalvesAwayFromZeroAndKeepsAllDigits) {
+TEST(RowWriter, RoundsHalvesAwayFromZeroAsTypedAndKeepsAllDigits) {
   const FixedCase cases[] = {
       {122.5, 0, "123"},         // the C library gives 122
       {123.5, 0, "124"},
@@ -25,7 +25,11 @@ TEST(RowWriter, RoundsHalvesAwayFromZeroAndKeepsAllDigits) {
       {0.0625, 3, "0.063"},      // exact half at the 4th decimal
       {-0.0625, 3, "-0.063"},
       {0.1875, 3, "0.188"},
-      {9.9995, 3, "9.999"},      // 9.9995 is stored just below the half
+      {9.9995, 3, "10.000"},     // stored just below the half, but typed as one
+      {16.0005, 3, "16.001"},
+      {2.5555, 3, "2.556"},
+      {0.0045, 3, "0.005"},
+      {2.0004999999999997, 3, "2.000"},  // a computed value just below the half
       {999.9375, 3, "999.938"},
       {999.5, 0, "1000"},        // the half's carry runs through every digit
       {-9.5, 0, "-10"},
@@ -33,8 +37,9 @@ TEST(RowWriter, RoundsHalvesAwayFromZeroAndKeepsAllDigits) {
       {0.1, 3, "0.100"},
       {12.3456, 3, "12.346"},
       {1e10, 0, "10000000000"},
-      {1e38, 0, "99999999999999997748809823456034029568"},
-      {-0.0004, 3, "0.000"},     // a value that rounds to zero has no sign
+      {1e38, 0, "100000000000000000000000000000000000000"},
+      {-0.0004, 3, "-0.000"},    // a negative value keeps its sign
+      {-0.000255, 3, "-0.000"},
       {-0.0, 3, "0.000"},
       {0.0, 0, "0"},
       {4503599627370497.5, 0, "4503599627370498"},  // above 2^52 no halves exist

@@ -93,7 +93,7 @@ def stroke_fonts(args):
          StrokeFontSpec("LITT", 8, 2, 0.3, False, charset.charset(charset.LITT_GREEK),
                         # The formulas of the theory pages place their sub- and superscripts
                         # for these characters at 6 units.
-                        {" ": 6, "-": 6, "+": 6, "=": 6}),
+                        {" ": 6, "-": 6, "+": 6, "=": 6}, small=True),
          StrokeSources(simplex, jhf("greeks"), math_set, symbol_set, simplex)),
         ("stroke_font_sans_table.cpp", "kSansStrokeFont", "Hershey simplex sans-serif",
          StrokeFontSpec("SANS", 24, 7, 1.0, False, cp852),

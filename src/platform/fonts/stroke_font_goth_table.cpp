@@ -1298,9 +1298,9 @@ constexpr StrokePoint kPoints[] = {
     {11.f, 5.714f, true}, {10.f, 4.571f, true}, {16.f, 22.857f, false}, {16.f, 1.143f, true},
     {16.f, 16.f, false}, {18.f, 14.857f, true}, {19.f, 14.857f, true}, {21.f, 16.f, true},
     {16.f, 9.143f, false}, {18.f, 10.286f, true}, {19.f, 10.286f, true}, {21.f, 9.143f, true},
-    {10.f, 25.714f, false}, {12.f, 29.943f, true}, {11.f, 25.714f, false}, {13.f, 29.943f, true},
-    {10.5f, 25.714f, false}, {12.5f, 29.943f, true}, {13.f, 25.714f, false}, {15.f, 29.943f, true},
-    {14.f, 25.714f, false}, {16.f, 29.943f, true}, {13.5f, 25.714f, false}, {15.5f, 29.943f, true},
+    {9.f, 25.714f, false}, {11.5f, 29.943f, true}, {10.f, 25.714f, false}, {12.5f, 29.943f, true},
+    {9.5f, 25.714f, false}, {12.f, 29.943f, true}, {13.5f, 25.714f, false}, {16.f, 29.943f, true},
+    {14.5f, 25.714f, false}, {17.f, 29.943f, true}, {14.f, 25.714f, false}, {16.5f, 29.943f, true},
     // 0x8B U+0151 LATIN SMALL LETTER O WITH DOUBLE ACUTE
     {4.f, 13.714f, false}, {4.f, 3.429f, true}, {2.f, 2.286f, true}, {5.f, 12.571f, false},
     {5.f, 3.429f, true}, {8.f, 1.143f, true}, {6.f, 13.714f, false}, {6.f, 3.429f, true},
@@ -1310,10 +1310,10 @@ constexpr StrokePoint kPoints[] = {
     {11.f, 16.f, true}, {12.f, 14.857f, true}, {14.f, 13.714f, true}, {16.f, 13.714f, true},
     {14.f, 12.571f, true}, {14.f, 2.286f, true}, {10.f, 14.857f, false}, {13.f, 12.571f, true},
     {13.f, 3.429f, true}, {9.f, 14.857f, false}, {10.f, 13.714f, true}, {12.f, 12.571f, true},
-    {12.f, 2.286f, true}, {6.f, 18.857f, false}, {8.f, 24.f, true}, {7.f, 18.857f, false},
-    {9.f, 24.f, true}, {6.5f, 18.857f, false}, {8.5f, 24.f, true}, {9.f, 18.857f, false},
-    {11.f, 24.f, true}, {10.f, 18.857f, false}, {12.f, 24.f, true}, {9.5f, 18.857f, false},
-    {11.5f, 24.f, true},
+    {12.f, 2.286f, true}, {5.f, 18.857f, false}, {7.5f, 24.f, true}, {6.f, 18.857f, false},
+    {8.5f, 24.f, true}, {5.5f, 18.857f, false}, {8.f, 24.f, true}, {9.5f, 18.857f, false},
+    {12.f, 24.f, true}, {10.5f, 18.857f, false}, {13.f, 24.f, true}, {10.f, 18.857f, false},
+    {12.5f, 24.f, true},
     // 0x8C U+00EE LATIN SMALL LETTER I WITH CIRCUMFLEX
     {5.f, 16.f, false}, {4.f, 14.857f, true}, {2.f, 13.714f, true}, {4.f, 12.571f, true},
     {4.f, 2.286f, true}, {6.f, 0.f, true}, {8.f, 2.286f, true}, {5.f, 12.571f, false},
@@ -1467,16 +1467,16 @@ constexpr StrokePoint kPoints[] = {
     {16.f, 24.f, true}, {18.f, 24.f, true}, {20.f, 22.857f, true}, {17.f, 22.857f, false},
     {18.f, 22.857f, true}, {19.f, 21.714f, true}, {14.f, 22.857f, false}, {16.f, 22.857f, true},
     {18.f, 20.571f, true}, {20.f, 22.857f, true}, {16.f, 22.857f, false}, {16.f, 3.429f, true},
-    {24.f, 24.f, false}, {23.f, 22.857f, true}, {23.f, 16.f, true}, {24.f, 22.857f, false},
-    {23.f, 16.f, true}, {24.f, 24.f, false}, {25.f, 22.857f, true}, {23.f, 16.f, true},
+    {25.f, 24.f, false}, {24.f, 22.857f, true}, {24.f, 16.f, true}, {25.f, 22.857f, false},
+    {24.f, 16.f, true}, {25.f, 24.f, false}, {26.f, 22.857f, true}, {24.f, 16.f, true},
     // 0x96 U+013E LATIN SMALL LETTER L WITH CARON
     {3.f, 21.714f, false}, {4.f, 19.429f, true}, {4.f, 3.429f, true}, {2.f, 2.286f, true},
     {3.f, 2.286f, true}, {5.f, 1.143f, true}, {6.f, 0.f, true}, {5.f, 19.429f, false},
     {4.f, 21.714f, true}, {5.f, 22.857f, true}, {5.f, 2.286f, true}, {7.f, 1.143f, true},
     {3.f, 21.714f, false}, {6.f, 24.f, true}, {6.f, 3.429f, true}, {8.f, 2.286f, true},
-    {9.f, 2.286f, true}, {7.f, 1.143f, true}, {6.f, 0.f, true}, {10.f, 24.f, false},
-    {9.f, 22.857f, true}, {9.f, 16.f, true}, {10.f, 22.857f, false}, {9.f, 16.f, true},
-    {10.f, 24.f, false}, {11.f, 22.857f, true}, {9.f, 16.f, true},
+    {9.f, 2.286f, true}, {7.f, 1.143f, true}, {6.f, 0.f, true}, {11.f, 24.f, false},
+    {10.f, 22.857f, true}, {10.f, 16.f, true}, {11.f, 22.857f, false}, {10.f, 16.f, true},
+    {11.f, 24.f, false}, {12.f, 22.857f, true}, {10.f, 16.f, true},
     // 0x97 U+015A LATIN CAPITAL LETTER S WITH ACUTE
     {14.f, 20.571f, false}, {13.f, 21.714f, true}, {11.f, 22.857f, true}, {8.f, 24.f, true},
     {15.f, 21.714f, false}, {13.f, 22.857f, true}, {16.f, 22.857f, false}, {12.f, 24.f, true},
@@ -1587,9 +1587,9 @@ constexpr StrokePoint kPoints[] = {
     {4.f, 21.714f, true}, {5.f, 22.857f, true}, {5.f, 2.286f, true}, {7.f, 1.143f, true},
     {3.f, 21.714f, false}, {6.f, 24.f, true}, {6.f, 3.429f, true}, {8.f, 2.286f, true},
     {9.f, 2.286f, true}, {7.f, 1.143f, true}, {6.f, 0.f, true}, {1.f, 16.f, false},
-    {4.f, 16.f, true}, {6.f, 16.f, false}, {9.f, 16.f, true}, {10.f, 24.f, false},
-    {9.f, 22.857f, true}, {9.f, 16.f, true}, {10.f, 22.857f, false}, {9.f, 16.f, true},
-    {10.f, 24.f, false}, {11.f, 22.857f, true}, {9.f, 16.f, true},
+    {4.f, 16.f, true}, {6.f, 16.f, false}, {9.f, 16.f, true}, {11.f, 26.857f, false},
+    {10.f, 25.714f, true}, {10.f, 18.857f, true}, {11.f, 25.714f, false}, {10.f, 18.857f, true},
+    {11.f, 26.857f, false}, {12.f, 25.714f, true}, {10.f, 18.857f, true},
     // 0x9D U+0141 LATIN CAPITAL LETTER L WITH STROKE
     {2.f, 21.714f, false}, {4.f, 24.f, true}, {7.f, 24.f, true}, {9.f, 22.857f, true},
     {11.f, 24.f, true}, {5.f, 22.857f, false}, {8.f, 22.857f, true}, {2.f, 21.714f, false},
@@ -2036,9 +2036,9 @@ constexpr StrokePoint kPoints[] = {
     {4.f, 21.714f, false}, {7.f, 24.f, true}, {8.f, 20.571f, true}, {14.f, 13.714f, true},
     {14.f, 2.286f, true}, {7.f, 20.571f, false}, {5.f, 21.714f, true}, {6.f, 22.857f, true},
     {7.f, 20.571f, true}, {13.f, 13.714f, true}, {13.f, 3.429f, true}, {4.f, 21.714f, false},
-    {12.f, 12.571f, true}, {12.f, 2.286f, true}, {12.f, 24.f, false}, {11.f, 22.857f, true},
-    {11.f, 16.f, true}, {12.f, 22.857f, false}, {11.f, 16.f, true}, {12.f, 24.f, false},
-    {13.f, 22.857f, true}, {11.f, 16.f, true},
+    {12.f, 12.571f, true}, {12.f, 2.286f, true}, {13.f, 24.571f, false}, {12.f, 23.429f, true},
+    {12.f, 16.571f, true}, {13.f, 23.429f, false}, {12.f, 16.571f, true}, {13.f, 24.571f, false},
+    {14.f, 23.429f, true}, {12.f, 16.571f, true},
     // 0xD5 U+0147 LATIN CAPITAL LETTER N WITH CARON
     {2.f, 20.571f, false}, {4.f, 22.857f, true}, {6.f, 24.f, true}, {8.f, 24.f, true},
     {10.f, 22.857f, true}, {12.f, 19.429f, true}, {17.f, 6.857f, true}, {19.f, 3.429f, true},
@@ -2354,10 +2354,10 @@ constexpr StrokePoint kPoints[] = {
     {19.f, 22.857f, true}, {18.f, 21.714f, true}, {19.f, 20.571f, true}, {19.f, 3.429f, true},
     {21.f, 1.143f, true}, {17.f, 21.714f, false}, {18.f, 20.571f, true}, {18.f, 3.429f, true},
     {15.f, 20.571f, false}, {15.f, 2.286f, true}, {15.f, 14.857f, false}, {18.f, 14.857f, true},
-    {15.f, 10.286f, false}, {18.f, 10.286f, true}, {9.f, 25.714f, false}, {11.f, 29.943f, true},
-    {10.f, 25.714f, false}, {12.f, 29.943f, true}, {9.5f, 25.714f, false}, {11.5f, 29.943f, true},
-    {12.f, 25.714f, false}, {14.f, 29.943f, true}, {13.f, 25.714f, false}, {15.f, 29.943f, true},
-    {12.5f, 25.714f, false}, {14.5f, 29.943f, true},
+    {15.f, 10.286f, false}, {18.f, 10.286f, true}, {8.f, 25.714f, false}, {10.5f, 29.943f, true},
+    {9.f, 25.714f, false}, {11.5f, 29.943f, true}, {8.5f, 25.714f, false}, {11.f, 29.943f, true},
+    {12.5f, 25.714f, false}, {15.f, 29.943f, true}, {13.5f, 25.714f, false}, {16.f, 29.943f, true},
+    {13.f, 25.714f, false}, {15.5f, 29.943f, true},
     // 0xEC U+00FD LATIN SMALL LETTER Y WITH ACUTE
     {2.f, 13.714f, false}, {3.f, 13.714f, true}, {4.f, 12.571f, true}, {4.f, 3.429f, true},
     {2.f, 2.286f, true}, {3.f, 14.857f, false}, {5.f, 13.714f, true}, {5.f, 2.286f, true},
@@ -2413,9 +2413,9 @@ constexpr StrokePoint kPoints[] = {
     // 0xF0 U+00AD SOFT HYPHEN
     {4.f, 10.286f, false}, {22.f, 10.286f, true},
     // 0xF1 U+02DD DOUBLE ACUTE ACCENT
-    {6.f, 18.857f, false}, {8.f, 24.f, true}, {7.f, 18.857f, false}, {9.f, 24.f, true},
-    {6.5f, 18.857f, false}, {8.5f, 24.f, true}, {9.f, 18.857f, false}, {11.f, 24.f, true},
-    {10.f, 18.857f, false}, {12.f, 24.f, true}, {9.5f, 18.857f, false}, {11.5f, 24.f, true},
+    {5.f, 18.857f, false}, {7.5f, 24.f, true}, {6.f, 18.857f, false}, {8.5f, 24.f, true},
+    {5.5f, 18.857f, false}, {8.f, 24.f, true}, {9.5f, 18.857f, false}, {12.f, 24.f, true},
+    {10.5f, 18.857f, false}, {13.f, 24.f, true}, {10.f, 18.857f, false}, {12.5f, 24.f, true},
     // 0xF2 U+02DB OGONEK
     {8.5f, 0.f, false}, {7.f, -1.5f, true}, {7.f, -3.f, true}, {8.f, -4.f, true},
     {10.f, -4.f, true}, {9.5f, 0.f, false}, {8.f, -1.5f, true}, {8.f, -3.f, true},
@@ -2484,9 +2484,9 @@ constexpr StrokePoint kPoints[] = {
     {15.f, 2.286f, true}, {16.f, 2.286f, true}, {11.f, 14.857f, false}, {13.f, 13.714f, true},
     {13.f, 2.286f, true}, {14.f, 1.143f, true}, {12.f, 16.f, false}, {10.f, 13.714f, true},
     {12.f, 12.571f, true}, {12.f, 2.286f, true}, {14.f, 0.f, true}, {16.f, 2.286f, true},
-    {6.f, 18.857f, false}, {8.f, 24.f, true}, {7.f, 18.857f, false}, {9.f, 24.f, true},
-    {6.5f, 18.857f, false}, {8.5f, 24.f, true}, {9.f, 18.857f, false}, {11.f, 24.f, true},
-    {10.f, 18.857f, false}, {12.f, 24.f, true}, {9.5f, 18.857f, false}, {11.5f, 24.f, true},
+    {5.f, 18.857f, false}, {7.5f, 24.f, true}, {6.f, 18.857f, false}, {8.5f, 24.f, true},
+    {5.5f, 18.857f, false}, {8.f, 24.f, true}, {9.5f, 18.857f, false}, {12.f, 24.f, true},
+    {10.5f, 18.857f, false}, {13.f, 24.f, true}, {10.f, 18.857f, false}, {12.5f, 24.f, true},
     // 0xFC U+0158 LATIN CAPITAL LETTER R WITH CARON
     {2.f, 21.714f, false}, {4.f, 24.f, true}, {7.f, 24.f, true}, {9.f, 22.857f, true},
     {11.f, 24.f, true}, {5.f, 22.857f, false}, {8.f, 22.857f, true}, {2.f, 21.714f, false},
@@ -2678,14 +2678,14 @@ constexpr StrokeGlyph kGlyphs[256] = {
     {10, 4964, 25},  // 0x92 U+013A LATIN SMALL LETTER L WITH ACUTE (composed)
     {18, 4989, 42},  // 0x93 U+00F4 LATIN SMALL LETTER O WITH CIRCUMFLEX (composed)
     {18, 5031, 51},  // 0x94 U+00F6 LATIN SMALL LETTER O WITH DIAERESIS (composed)
-    {27, 5082, 76},  // 0x95 U+013D LATIN CAPITAL LETTER L WITH CARON (composed)
-    {13, 5158, 27},  // 0x96 U+013E LATIN SMALL LETTER L WITH CARON (composed)
+    {28, 5082, 76},  // 0x95 U+013D LATIN CAPITAL LETTER L WITH CARON (composed)
+    {14, 5158, 27},  // 0x96 U+013E LATIN SMALL LETTER L WITH CARON (composed)
     {23, 5185, 86},  // 0x97 U+015A LATIN CAPITAL LETTER S WITH ACUTE (composed)
     {16, 5271, 53},  // 0x98 U+015B LATIN SMALL LETTER S WITH ACUTE (composed)
     {26, 5324, 86},  // 0x99 U+00D6 LATIN CAPITAL LETTER O WITH DIAERESIS (composed)
     {24, 5410, 92},  // 0x9A U+00DC LATIN CAPITAL LETTER U WITH DIAERESIS (composed)
     {24, 5502, 70},  // 0x9B U+0164 LATIN CAPITAL LETTER T WITH CARON (composed)
-    {13, 5572, 31},  // 0x9C U+0165 LATIN SMALL LETTER T WITH CARON (composed)
+    {14, 5572, 31},  // 0x9C U+0165 LATIN SMALL LETTER T WITH CARON (composed)
     {22, 5603, 74},  // 0x9D U+0141 LATIN CAPITAL LETTER L WITH STROKE (composed)
     {22, 5677, 4},  // 0x9E U+00D7 MULTIPLICATION SIGN (math)
     {14, 5681, 38},  // 0x9F U+010D LATIN SMALL LETTER C WITH CARON (composed)

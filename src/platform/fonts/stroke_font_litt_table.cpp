@@ -103,12 +103,12 @@ constexpr StrokePoint kPoints[] = {
     {1.5f, 7.238f, false}, {1.2f, 7.619f, true}, {1.5f, 8.f, true}, {1.8f, 7.619f, true},
     {1.8f, 6.857f, true}, {1.5f, 6.095f, true}, {1.2f, 5.714f, true},
     // 0x28 U+0028 LEFT PARENTHESIS
-    {3.2f, 9.524f, false}, {2.6f, 8.762f, true}, {2.f, 7.619f, true}, {1.4f, 6.095f, true},
-    {1.1f, 4.19f, true}, {1.1f, 2.667f, true}, {1.4f, 0.762f, true}, {2.f, -0.571f, true},
+    {3.2f, 8.f, false}, {2.6f, 7.36f, true}, {2.f, 6.4f, true}, {1.4f, 5.12f, true},
+    {1.1f, 3.52f, true}, {1.1f, 2.24f, true}, {1.4f, 0.64f, true}, {2.f, -0.571f, true},
     {2.6f, -1.429f, true}, {3.2f, -2.f, true},
     // 0x29 U+0029 RIGHT PARENTHESIS
-    {0.8f, 9.524f, false}, {1.4f, 8.762f, true}, {2.f, 7.619f, true}, {2.6f, 6.095f, true},
-    {2.9f, 4.19f, true}, {2.9f, 2.667f, true}, {2.6f, 0.762f, true}, {2.f, -0.571f, true},
+    {0.8f, 8.f, false}, {1.4f, 7.36f, true}, {2.f, 6.4f, true}, {2.6f, 5.12f, true},
+    {2.9f, 3.52f, true}, {2.9f, 2.24f, true}, {2.6f, 0.64f, true}, {2.f, -0.571f, true},
     {1.4f, -1.429f, true}, {0.8f, -2.f, true},
     // 0x2A U+002A ASTERISK
     {2.5f, 8.f, false}, {2.5f, 3.429f, true}, {1.f, 6.857f, false}, {4.f, 4.571f, true},
@@ -315,13 +315,13 @@ constexpr StrokePoint kPoints[] = {
     {5.1f, 8.f, false}, {0.9f, 0.f, true}, {0.9f, 8.f, false}, {5.1f, 8.f, true},
     {0.9f, 0.f, false}, {5.1f, 0.f, true},
     // 0x5B U+005B LEFT SQUARE BRACKET
-    {1.1f, 9.524f, false}, {1.1f, -2.f, true}, {1.4f, 9.524f, false}, {1.4f, -2.f, true},
-    {1.1f, 9.524f, false}, {3.2f, 9.524f, true}, {1.1f, -2.f, false}, {3.2f, -2.f, true},
+    {1.1f, 8.f, false}, {1.1f, -2.f, true}, {1.4f, 8.f, false}, {1.4f, -2.f, true},
+    {1.1f, 8.f, false}, {3.2f, 8.f, true}, {1.1f, -2.f, false}, {3.2f, -2.f, true},
     // 0x5C U+005C REVERSE SOLIDUS
     {-0.1f, 8.f, false}, {4.1f, -0.857f, true},
     // 0x5D U+005D RIGHT SQUARE BRACKET
-    {2.6f, 9.524f, false}, {2.6f, -2.f, true}, {2.9f, 9.524f, false}, {2.9f, -2.f, true},
-    {0.8f, 9.524f, false}, {2.9f, 9.524f, true}, {0.8f, -2.f, false}, {2.9f, -2.f, true},
+    {2.6f, 8.f, false}, {2.6f, -2.f, true}, {2.9f, 8.f, false}, {2.9f, -2.f, true},
+    {0.8f, 8.f, false}, {2.9f, 8.f, true}, {0.8f, -2.f, false}, {2.9f, -2.f, true},
     // 0x5E U+005E CIRCUMFLEX ACCENT
     {1.9f, 5.714f, false}, {2.5f, 6.857f, true}, {3.1f, 5.714f, true}, {1.f, 4.571f, false},
     {2.5f, 6.476f, true}, {4.f, 4.571f, true}, {2.5f, 6.476f, false}, {2.5f, 0.f, true},
@@ -477,41 +477,41 @@ constexpr StrokePoint kPoints[] = {
     // 0x81 U+00FC LATIN SMALL LETTER U WITH DIAERESIS
     {1.35f, 5.333f, false}, {1.35f, 1.524f, true}, {1.65f, 0.381f, true}, {2.25f, 0.f, true},
     {3.15f, 0.f, true}, {3.75f, 0.381f, true}, {4.65f, 1.524f, true}, {4.65f, 5.333f, false},
-    {4.65f, 0.f, true}, {1.95f, 7.143f, false}, {2.25f, 6.762f, true}, {2.55f, 7.143f, true},
-    {2.25f, 7.524f, true}, {1.95f, 7.143f, true}, {3.45f, 7.143f, false}, {3.75f, 6.762f, true},
-    {4.05f, 7.143f, true}, {3.75f, 7.524f, true}, {3.45f, 7.143f, true},
+    {4.65f, 0.f, true}, {1.5f, 7.714f, false}, {1.8f, 7.333f, true}, {2.1f, 7.714f, true},
+    {1.8f, 8.095f, true}, {1.5f, 7.714f, true}, {3.9f, 7.714f, false}, {4.2f, 7.333f, true},
+    {4.5f, 7.714f, true}, {4.2f, 8.095f, true}, {3.9f, 7.714f, true},
     // 0x82 U+00E9 LATIN SMALL LETTER E WITH ACUTE
     {0.7f, 3.048f, false}, {4.3f, 3.048f, true}, {4.3f, 3.81f, true}, {4.f, 4.571f, true},
     {3.7f, 4.952f, true}, {3.1f, 5.333f, true}, {2.2f, 5.333f, true}, {1.6f, 4.952f, true},
     {1.f, 4.19f, true}, {0.7f, 3.048f, true}, {0.7f, 2.286f, true}, {1.f, 1.143f, true},
     {1.6f, 0.381f, true}, {2.2f, 0.f, true}, {3.1f, 0.f, true}, {3.7f, 0.381f, true},
-    {4.3f, 1.143f, true}, {2.2f, 6.286f, false}, {3.1f, 8.f, true},
+    {4.3f, 1.143f, true}, {2.2f, 6.857f, false}, {3.1f, 8.571f, true},
     // 0x83 U+00E2 LATIN SMALL LETTER A WITH CIRCUMFLEX
     {4.65f, 5.333f, false}, {4.65f, 0.f, true}, {4.65f, 4.19f, false}, {4.05f, 4.952f, true},
     {3.45f, 5.333f, true}, {2.55f, 5.333f, true}, {1.95f, 4.952f, true}, {1.35f, 4.19f, true},
     {1.05f, 3.048f, true}, {1.05f, 2.286f, true}, {1.35f, 1.143f, true}, {1.95f, 0.381f, true},
     {2.55f, 0.f, true}, {3.45f, 0.f, true}, {4.05f, 0.381f, true}, {4.65f, 1.143f, true},
-    {1.95f, 6.286f, false}, {2.85f, 8.f, true}, {3.75f, 6.286f, true},
+    {1.95f, 6.857f, false}, {2.85f, 8.571f, true}, {3.75f, 6.857f, true},
     // 0x84 U+00E4 LATIN SMALL LETTER A WITH DIAERESIS
     {4.65f, 5.333f, false}, {4.65f, 0.f, true}, {4.65f, 4.19f, false}, {4.05f, 4.952f, true},
     {3.45f, 5.333f, true}, {2.55f, 5.333f, true}, {1.95f, 4.952f, true}, {1.35f, 4.19f, true},
     {1.05f, 3.048f, true}, {1.05f, 2.286f, true}, {1.35f, 1.143f, true}, {1.95f, 0.381f, true},
     {2.55f, 0.f, true}, {3.45f, 0.f, true}, {4.05f, 0.381f, true}, {4.65f, 1.143f, true},
-    {1.8f, 7.143f, false}, {2.1f, 6.762f, true}, {2.4f, 7.143f, true}, {2.1f, 7.524f, true},
-    {1.8f, 7.143f, true}, {3.3f, 7.143f, false}, {3.6f, 6.762f, true}, {3.9f, 7.143f, true},
-    {3.6f, 7.524f, true}, {3.3f, 7.143f, true},
+    {1.35f, 7.714f, false}, {1.65f, 7.333f, true}, {1.95f, 7.714f, true}, {1.65f, 8.095f, true},
+    {1.35f, 7.714f, true}, {3.75f, 7.714f, false}, {4.05f, 7.333f, true}, {4.35f, 7.714f, true},
+    {4.05f, 8.095f, true}, {3.75f, 7.714f, true},
     // 0x85 U+016F LATIN SMALL LETTER U WITH RING ABOVE
     {1.35f, 5.333f, false}, {1.35f, 1.524f, true}, {1.65f, 0.381f, true}, {2.25f, 0.f, true},
     {3.15f, 0.f, true}, {3.75f, 0.381f, true}, {4.65f, 1.524f, true}, {4.65f, 5.333f, false},
-    {4.65f, 0.f, true}, {3.675f, 7.143f, false}, {3.585f, 6.714f, true}, {3.337f, 6.401f, true},
-    {3.f, 6.286f, true}, {2.662f, 6.401f, true}, {2.415f, 6.714f, true}, {2.325f, 7.143f, true},
-    {2.415f, 7.571f, true}, {2.662f, 7.885f, true}, {3.f, 8.f, true}, {3.337f, 7.885f, true},
-    {3.585f, 7.571f, true}, {3.675f, 7.143f, true},
+    {4.65f, 0.f, true}, {3.675f, 7.714f, false}, {3.585f, 7.286f, true}, {3.337f, 6.972f, true},
+    {3.f, 6.857f, true}, {2.662f, 6.972f, true}, {2.415f, 7.286f, true}, {2.325f, 7.714f, true},
+    {2.415f, 8.143f, true}, {2.662f, 8.457f, true}, {3.f, 8.571f, true}, {3.337f, 8.457f, true},
+    {3.585f, 8.143f, true}, {3.675f, 7.714f, true},
     // 0x86 U+0107 LATIN SMALL LETTER C WITH ACUTE
     {4.3f, 4.19f, false}, {3.7f, 4.952f, true}, {3.1f, 5.333f, true}, {2.2f, 5.333f, true},
     {1.6f, 4.952f, true}, {1.f, 4.19f, true}, {0.7f, 3.048f, true}, {0.7f, 2.286f, true},
     {1.f, 1.143f, true}, {1.6f, 0.381f, true}, {2.2f, 0.f, true}, {3.1f, 0.f, true},
-    {3.7f, 0.381f, true}, {4.3f, 1.143f, true}, {2.2f, 6.286f, false}, {3.1f, 8.f, true},
+    {3.7f, 0.381f, true}, {4.3f, 1.143f, true}, {2.2f, 6.857f, false}, {3.1f, 8.571f, true},
     // 0x87 U+00E7 LATIN SMALL LETTER C WITH CEDILLA
     {4.3f, 4.19f, false}, {3.7f, 4.952f, true}, {3.1f, 5.333f, true}, {2.2f, 5.333f, true},
     {1.6f, 4.952f, true}, {1.f, 4.19f, true}, {0.7f, 3.048f, true}, {0.7f, 2.286f, true},
@@ -525,108 +525,108 @@ constexpr StrokePoint kPoints[] = {
     {3.7f, 4.952f, true}, {3.1f, 5.333f, true}, {2.2f, 5.333f, true}, {1.6f, 4.952f, true},
     {1.f, 4.19f, true}, {0.7f, 3.048f, true}, {0.7f, 2.286f, true}, {1.f, 1.143f, true},
     {1.6f, 0.381f, true}, {2.2f, 0.f, true}, {3.1f, 0.f, true}, {3.7f, 0.381f, true},
-    {4.3f, 1.143f, true}, {1.45f, 7.143f, false}, {1.75f, 6.762f, true}, {2.05f, 7.143f, true},
-    {1.75f, 7.524f, true}, {1.45f, 7.143f, true}, {2.95f, 7.143f, false}, {3.25f, 6.762f, true},
-    {3.55f, 7.143f, true}, {3.25f, 7.524f, true}, {2.95f, 7.143f, true},
+    {4.3f, 1.143f, true}, {1.f, 7.714f, false}, {1.3f, 7.333f, true}, {1.6f, 7.714f, true},
+    {1.3f, 8.095f, true}, {1.f, 7.714f, true}, {3.4f, 7.714f, false}, {3.7f, 7.333f, true},
+    {4.f, 7.714f, true}, {3.7f, 8.095f, true}, {3.4f, 7.714f, true},
     // 0x8A U+0150 LATIN CAPITAL LETTER O WITH DOUBLE ACUTE
     {2.9f, 8.f, false}, {2.3f, 7.619f, true}, {1.7f, 6.857f, true}, {1.4f, 6.095f, true},
     {1.1f, 4.952f, true}, {1.1f, 3.048f, true}, {1.4f, 1.905f, true}, {1.7f, 1.143f, true},
     {2.3f, 0.381f, true}, {2.9f, 0.f, true}, {4.1f, 0.f, true}, {4.7f, 0.381f, true},
     {5.3f, 1.143f, true}, {5.6f, 1.905f, true}, {5.9f, 3.048f, true}, {5.9f, 4.952f, true},
     {5.6f, 6.095f, true}, {5.3f, 6.857f, true}, {4.7f, 7.619f, true}, {4.1f, 8.f, true},
-    {2.9f, 8.f, true}, {2.75f, 8.571f, false}, {3.35f, 9.981f, true}, {3.65f, 8.571f, false},
-    {4.25f, 9.981f, true},
+    {2.9f, 8.f, true}, {1.82f, 9.067f, false}, {3.02f, 9.981f, true}, {3.98f, 9.067f, false},
+    {5.18f, 9.981f, true},
     // 0x8B U+0151 LATIN SMALL LETTER O WITH DOUBLE ACUTE
     {2.55f, 5.333f, false}, {1.95f, 4.952f, true}, {1.35f, 4.19f, true}, {1.05f, 3.048f, true},
     {1.05f, 2.286f, true}, {1.35f, 1.143f, true}, {1.95f, 0.381f, true}, {2.55f, 0.f, true},
     {3.45f, 0.f, true}, {4.05f, 0.381f, true}, {4.65f, 1.143f, true}, {4.95f, 2.286f, true},
     {4.95f, 3.048f, true}, {4.65f, 4.19f, true}, {4.05f, 4.952f, true}, {3.45f, 5.333f, true},
-    {2.55f, 5.333f, true}, {2.25f, 6.286f, false}, {2.85f, 8.f, true}, {3.15f, 6.286f, false},
-    {3.75f, 8.f, true},
+    {2.55f, 5.333f, true}, {1.32f, 6.857f, false}, {2.52f, 8.571f, true}, {3.48f, 6.857f, false},
+    {4.68f, 8.571f, true},
     // 0x8C U+00EE LATIN SMALL LETTER I WITH CIRCUMFLEX
-    {1.f, 5.333f, false}, {1.f, 0.f, true}, {0.1f, 6.286f, false}, {1.f, 8.f, true},
-    {1.9f, 6.286f, true},
+    {1.f, 5.333f, false}, {1.f, 0.f, true}, {0.1f, 6.857f, false}, {1.f, 8.571f, true},
+    {1.9f, 6.857f, true},
     // 0x8D U+0179 LATIN CAPITAL LETTER Z WITH ACUTE
     {5.1f, 8.f, false}, {0.9f, 0.f, true}, {0.9f, 8.f, false}, {5.1f, 8.f, true},
-    {0.9f, 0.f, false}, {5.1f, 0.f, true}, {2.7f, 8.571f, false}, {3.6f, 9.981f, true},
+    {0.9f, 0.f, false}, {5.1f, 0.f, true}, {2.7f, 9.067f, false}, {3.6f, 9.981f, true},
     // 0x8E U+00C4 LATIN CAPITAL LETTER A WITH DIAERESIS
     {2.5f, 8.f, false}, {0.1f, 0.f, true}, {2.5f, 8.f, false}, {4.9f, 0.f, true},
-    {1.f, 2.667f, false}, {4.f, 2.667f, true}, {1.45f, 9.276f, false}, {1.75f, 8.895f, true},
-    {2.05f, 9.276f, true}, {1.75f, 9.657f, true}, {1.45f, 9.276f, true}, {2.95f, 9.276f, false},
-    {3.25f, 8.895f, true}, {3.55f, 9.276f, true}, {3.25f, 9.657f, true}, {2.95f, 9.276f, true},
+    {1.f, 2.667f, false}, {4.f, 2.667f, true}, {1.f, 9.524f, false}, {1.3f, 9.143f, true},
+    {1.6f, 9.524f, true}, {1.3f, 9.905f, true}, {1.f, 9.524f, true}, {3.4f, 9.524f, false},
+    {3.7f, 9.143f, true}, {4.f, 9.524f, true}, {3.7f, 9.905f, true}, {3.4f, 9.524f, true},
     // 0x8F U+0106 LATIN CAPITAL LETTER C WITH ACUTE
     {5.25f, 6.095f, false}, {4.95f, 6.857f, true}, {4.35f, 7.619f, true}, {3.75f, 8.f, true},
     {2.55f, 8.f, true}, {1.95f, 7.619f, true}, {1.35f, 6.857f, true}, {1.05f, 6.095f, true},
     {0.75f, 4.952f, true}, {0.75f, 3.048f, true}, {1.05f, 1.905f, true}, {1.35f, 1.143f, true},
     {1.95f, 0.381f, true}, {2.55f, 0.f, true}, {3.75f, 0.f, true}, {4.35f, 0.381f, true},
-    {4.95f, 1.143f, true}, {5.25f, 1.905f, true}, {2.7f, 8.571f, false}, {3.6f, 9.981f, true},
+    {4.95f, 1.143f, true}, {5.25f, 1.905f, true}, {2.7f, 9.067f, false}, {3.6f, 9.981f, true},
     // 0x90 U+00C9 LATIN CAPITAL LETTER E WITH ACUTE
     {1.35f, 8.f, false}, {1.35f, 0.f, true}, {1.35f, 8.f, false}, {5.25f, 8.f, true},
     {1.35f, 4.19f, false}, {3.75f, 4.19f, true}, {1.35f, 0.f, false}, {5.25f, 0.f, true},
-    {3.f, 8.571f, false}, {3.9f, 9.981f, true},
+    {3.f, 9.067f, false}, {3.9f, 9.981f, true},
     // 0x91 U+0139 LATIN CAPITAL LETTER L WITH ACUTE
     {1.15f, 8.f, false}, {1.15f, 0.f, true}, {1.15f, 0.f, false}, {4.75f, 0.f, true},
-    {2.65f, 8.571f, false}, {3.55f, 9.981f, true},
+    {2.65f, 9.067f, false}, {3.55f, 9.981f, true},
     // 0x92 U+013A LATIN SMALL LETTER L WITH ACUTE
-    {1.f, 8.f, false}, {1.f, 0.f, true}, {0.7f, 8.571f, false}, {1.6f, 9.981f, true},
+    {1.f, 8.f, false}, {1.f, 0.f, true}, {0.7f, 9.067f, false}, {1.6f, 9.981f, true},
     // 0x93 U+00F4 LATIN SMALL LETTER O WITH CIRCUMFLEX
     {2.55f, 5.333f, false}, {1.95f, 4.952f, true}, {1.35f, 4.19f, true}, {1.05f, 3.048f, true},
     {1.05f, 2.286f, true}, {1.35f, 1.143f, true}, {1.95f, 0.381f, true}, {2.55f, 0.f, true},
     {3.45f, 0.f, true}, {4.05f, 0.381f, true}, {4.65f, 1.143f, true}, {4.95f, 2.286f, true},
     {4.95f, 3.048f, true}, {4.65f, 4.19f, true}, {4.05f, 4.952f, true}, {3.45f, 5.333f, true},
-    {2.55f, 5.333f, true}, {2.1f, 6.286f, false}, {3.f, 8.f, true}, {3.9f, 6.286f, true},
+    {2.55f, 5.333f, true}, {2.1f, 6.857f, false}, {3.f, 8.571f, true}, {3.9f, 6.857f, true},
     // 0x94 U+00F6 LATIN SMALL LETTER O WITH DIAERESIS
     {2.55f, 5.333f, false}, {1.95f, 4.952f, true}, {1.35f, 4.19f, true}, {1.05f, 3.048f, true},
     {1.05f, 2.286f, true}, {1.35f, 1.143f, true}, {1.95f, 0.381f, true}, {2.55f, 0.f, true},
     {3.45f, 0.f, true}, {4.05f, 0.381f, true}, {4.65f, 1.143f, true}, {4.95f, 2.286f, true},
     {4.95f, 3.048f, true}, {4.65f, 4.19f, true}, {4.05f, 4.952f, true}, {3.45f, 5.333f, true},
-    {2.55f, 5.333f, true}, {1.95f, 7.143f, false}, {2.25f, 6.762f, true}, {2.55f, 7.143f, true},
-    {2.25f, 7.524f, true}, {1.95f, 7.143f, true}, {3.45f, 7.143f, false}, {3.75f, 6.762f, true},
-    {4.05f, 7.143f, true}, {3.75f, 7.524f, true}, {3.45f, 7.143f, true},
+    {2.55f, 5.333f, true}, {1.5f, 7.714f, false}, {1.8f, 7.333f, true}, {2.1f, 7.714f, true},
+    {1.8f, 8.095f, true}, {1.5f, 7.714f, true}, {3.9f, 7.714f, false}, {4.2f, 7.333f, true},
+    {4.5f, 7.714f, true}, {4.2f, 8.095f, true}, {3.9f, 7.714f, true},
     // 0x95 U+013D LATIN CAPITAL LETTER L WITH CARON
     {1.15f, 8.f, false}, {1.15f, 0.f, true}, {1.15f, 0.f, false}, {4.75f, 0.f, true},
-    {2.35f, 7.238f, false}, {2.05f, 7.619f, true}, {2.35f, 8.f, true}, {2.65f, 7.619f, true},
-    {2.65f, 6.857f, true}, {2.35f, 6.095f, true}, {2.05f, 5.714f, true},
+    {3.37f, 7.238f, false}, {3.07f, 7.619f, true}, {3.37f, 8.f, true}, {3.67f, 7.619f, true},
+    {3.67f, 6.857f, true}, {3.37f, 6.095f, true}, {3.07f, 5.714f, true},
     // 0x96 U+013E LATIN SMALL LETTER L WITH CARON
-    {1.05f, 8.f, false}, {1.05f, 0.f, true}, {2.25f, 7.238f, false}, {1.95f, 7.619f, true},
-    {2.25f, 8.f, true}, {2.55f, 7.619f, true}, {2.55f, 6.857f, true}, {2.25f, 6.095f, true},
-    {1.95f, 5.714f, true},
+    {1.04f, 8.f, false}, {1.04f, 0.f, true}, {3.26f, 7.238f, false}, {2.96f, 7.619f, true},
+    {3.26f, 8.f, true}, {3.56f, 7.619f, true}, {3.56f, 6.857f, true}, {3.26f, 6.095f, true},
+    {2.96f, 5.714f, true},
     // 0x97 U+015A LATIN CAPITAL LETTER S WITH ACUTE
     {5.1f, 6.857f, false}, {4.5f, 7.619f, true}, {3.6f, 8.f, true}, {2.4f, 8.f, true},
     {1.5f, 7.619f, true}, {0.9f, 6.857f, true}, {0.9f, 6.095f, true}, {1.2f, 5.333f, true},
     {1.5f, 4.952f, true}, {2.1f, 4.571f, true}, {3.9f, 3.81f, true}, {4.5f, 3.429f, true},
     {4.8f, 3.048f, true}, {5.1f, 2.286f, true}, {5.1f, 1.143f, true}, {4.5f, 0.381f, true},
     {3.6f, 0.f, true}, {2.4f, 0.f, true}, {1.5f, 0.381f, true}, {0.9f, 1.143f, true},
-    {2.7f, 8.571f, false}, {3.6f, 9.981f, true},
+    {2.7f, 9.067f, false}, {3.6f, 9.981f, true},
     // 0x98 U+015B LATIN SMALL LETTER S WITH ACUTE
     {4.15f, 4.19f, false}, {3.85f, 4.952f, true}, {2.95f, 5.333f, true}, {2.05f, 5.333f, true},
     {1.15f, 4.952f, true}, {0.85f, 4.19f, true}, {1.15f, 3.429f, true}, {1.75f, 3.048f, true},
     {3.25f, 2.667f, true}, {3.85f, 2.286f, true}, {4.15f, 1.524f, true}, {4.15f, 1.143f, true},
     {3.85f, 0.381f, true}, {2.95f, 0.f, true}, {2.05f, 0.f, true}, {1.15f, 0.381f, true},
-    {0.85f, 1.143f, true}, {2.2f, 6.286f, false}, {3.1f, 8.f, true},
+    {0.85f, 1.143f, true}, {2.2f, 6.857f, false}, {3.1f, 8.571f, true},
     // 0x99 U+00D6 LATIN CAPITAL LETTER O WITH DIAERESIS
     {2.9f, 8.f, false}, {2.3f, 7.619f, true}, {1.7f, 6.857f, true}, {1.4f, 6.095f, true},
     {1.1f, 4.952f, true}, {1.1f, 3.048f, true}, {1.4f, 1.905f, true}, {1.7f, 1.143f, true},
     {2.3f, 0.381f, true}, {2.9f, 0.f, true}, {4.1f, 0.f, true}, {4.7f, 0.381f, true},
     {5.3f, 1.143f, true}, {5.6f, 1.905f, true}, {5.9f, 3.048f, true}, {5.9f, 4.952f, true},
     {5.6f, 6.095f, true}, {5.3f, 6.857f, true}, {4.7f, 7.619f, true}, {4.1f, 8.f, true},
-    {2.9f, 8.f, true}, {2.45f, 9.276f, false}, {2.75f, 8.895f, true}, {3.05f, 9.276f, true},
-    {2.75f, 9.657f, true}, {2.45f, 9.276f, true}, {3.95f, 9.276f, false}, {4.25f, 8.895f, true},
-    {4.55f, 9.276f, true}, {4.25f, 9.657f, true}, {3.95f, 9.276f, true},
+    {2.9f, 8.f, true}, {2.f, 9.524f, false}, {2.3f, 9.143f, true}, {2.6f, 9.524f, true},
+    {2.3f, 9.905f, true}, {2.f, 9.524f, true}, {4.4f, 9.524f, false}, {4.7f, 9.143f, true},
+    {5.f, 9.524f, true}, {4.7f, 9.905f, true}, {4.4f, 9.524f, true},
     // 0x9A U+00DC LATIN CAPITAL LETTER U WITH DIAERESIS
     {1.4f, 8.f, false}, {1.4f, 2.286f, true}, {1.7f, 1.143f, true}, {2.3f, 0.381f, true},
     {3.2f, 0.f, true}, {3.8f, 0.f, true}, {4.7f, 0.381f, true}, {5.3f, 1.143f, true},
-    {5.6f, 2.286f, true}, {5.6f, 8.f, true}, {2.45f, 9.276f, false}, {2.75f, 8.895f, true},
-    {3.05f, 9.276f, true}, {2.75f, 9.657f, true}, {2.45f, 9.276f, true}, {3.95f, 9.276f, false},
-    {4.25f, 8.895f, true}, {4.55f, 9.276f, true}, {4.25f, 9.657f, true}, {3.95f, 9.276f, true},
+    {5.6f, 2.286f, true}, {5.6f, 8.f, true}, {2.f, 9.524f, false}, {2.3f, 9.143f, true},
+    {2.6f, 9.524f, true}, {2.3f, 9.905f, true}, {2.f, 9.524f, true}, {4.4f, 9.524f, false},
+    {4.7f, 9.143f, true}, {5.f, 9.524f, true}, {4.7f, 9.905f, true}, {4.4f, 9.524f, true},
     // 0x9B U+0164 LATIN CAPITAL LETTER T WITH CARON
     {2.5f, 8.f, false}, {2.5f, 0.f, true}, {0.4f, 8.f, false}, {4.6f, 8.f, true},
-    {1.6f, 9.981f, false}, {2.5f, 8.571f, true}, {3.4f, 9.981f, true},
+    {1.6f, 9.981f, false}, {2.5f, 9.067f, true}, {3.4f, 9.981f, true},
     // 0x9C U+0165 LATIN SMALL LETTER T WITH CARON
-    {1.7f, 8.f, false}, {1.7f, 1.524f, true}, {2.f, 0.381f, true}, {2.6f, 0.f, true},
-    {3.2f, 0.f, true}, {0.8f, 5.333f, false}, {2.9f, 5.333f, true}, {2.9f, 7.238f, false},
-    {2.6f, 7.619f, true}, {2.9f, 8.f, true}, {3.2f, 7.619f, true}, {3.2f, 6.857f, true},
-    {2.9f, 6.095f, true}, {2.6f, 5.714f, true},
+    {1.69f, 8.f, false}, {1.69f, 1.524f, true}, {1.99f, 0.381f, true}, {2.59f, 0.f, true},
+    {3.19f, 0.f, true}, {0.79f, 5.333f, false}, {2.89f, 5.333f, true}, {3.91f, 8.381f, false},
+    {3.61f, 8.762f, true}, {3.91f, 9.143f, true}, {4.21f, 8.762f, true}, {4.21f, 8.f, true},
+    {3.91f, 7.238f, true}, {3.61f, 6.857f, true},
     // 0x9D U+0141 LATIN CAPITAL LETTER L WITH STROKE
     {1.15f, 8.f, false}, {1.15f, 0.f, true}, {1.15f, 0.f, false}, {4.75f, 0.f, true},
     {0.25f, 3.81f, false}, {2.05f, 5.714f, true},
@@ -636,26 +636,26 @@ constexpr StrokePoint kPoints[] = {
     {4.3f, 4.19f, false}, {3.7f, 4.952f, true}, {3.1f, 5.333f, true}, {2.2f, 5.333f, true},
     {1.6f, 4.952f, true}, {1.f, 4.19f, true}, {0.7f, 3.048f, true}, {0.7f, 2.286f, true},
     {1.f, 1.143f, true}, {1.6f, 0.381f, true}, {2.2f, 0.f, true}, {3.1f, 0.f, true},
-    {3.7f, 0.381f, true}, {4.3f, 1.143f, true}, {1.6f, 8.f, false}, {2.5f, 6.286f, true},
-    {3.4f, 8.f, true},
+    {3.7f, 0.381f, true}, {4.3f, 1.143f, true}, {1.6f, 8.571f, false}, {2.5f, 6.857f, true},
+    {3.4f, 8.571f, true},
     // 0xA0 U+00E1 LATIN SMALL LETTER A WITH ACUTE
     {4.65f, 5.333f, false}, {4.65f, 0.f, true}, {4.65f, 4.19f, false}, {4.05f, 4.952f, true},
     {3.45f, 5.333f, true}, {2.55f, 5.333f, true}, {1.95f, 4.952f, true}, {1.35f, 4.19f, true},
     {1.05f, 3.048f, true}, {1.05f, 2.286f, true}, {1.35f, 1.143f, true}, {1.95f, 0.381f, true},
     {2.55f, 0.f, true}, {3.45f, 0.f, true}, {4.05f, 0.381f, true}, {4.65f, 1.143f, true},
-    {2.55f, 6.286f, false}, {3.45f, 8.f, true},
+    {2.55f, 6.857f, false}, {3.45f, 8.571f, true},
     // 0xA1 U+00ED LATIN SMALL LETTER I WITH ACUTE
-    {1.f, 5.333f, false}, {1.f, 0.f, true}, {0.7f, 6.286f, false}, {1.6f, 8.f, true},
+    {1.f, 5.333f, false}, {1.f, 0.f, true}, {0.7f, 6.857f, false}, {1.6f, 8.571f, true},
     // 0xA2 U+00F3 LATIN SMALL LETTER O WITH ACUTE
     {2.55f, 5.333f, false}, {1.95f, 4.952f, true}, {1.35f, 4.19f, true}, {1.05f, 3.048f, true},
     {1.05f, 2.286f, true}, {1.35f, 1.143f, true}, {1.95f, 0.381f, true}, {2.55f, 0.f, true},
     {3.45f, 0.f, true}, {4.05f, 0.381f, true}, {4.65f, 1.143f, true}, {4.95f, 2.286f, true},
     {4.95f, 3.048f, true}, {4.65f, 4.19f, true}, {4.05f, 4.952f, true}, {3.45f, 5.333f, true},
-    {2.55f, 5.333f, true}, {2.7f, 6.286f, false}, {3.6f, 8.f, true},
+    {2.55f, 5.333f, true}, {2.7f, 6.857f, false}, {3.6f, 8.571f, true},
     // 0xA3 U+00FA LATIN SMALL LETTER U WITH ACUTE
     {1.35f, 5.333f, false}, {1.35f, 1.524f, true}, {1.65f, 0.381f, true}, {2.25f, 0.f, true},
     {3.15f, 0.f, true}, {3.75f, 0.381f, true}, {4.65f, 1.524f, true}, {4.65f, 5.333f, false},
-    {4.65f, 0.f, true}, {2.7f, 6.286f, false}, {3.6f, 8.f, true},
+    {4.65f, 0.f, true}, {2.7f, 6.857f, false}, {3.6f, 8.571f, true},
     // 0xA4 U+0104 LATIN CAPITAL LETTER A WITH OGONEK
     {2.5f, 8.f, false}, {0.1f, 0.f, true}, {2.5f, 8.f, false}, {4.9f, 0.f, true},
     {1.f, 2.667f, false}, {4.f, 2.667f, true}, {4.9f, 0.f, false}, {4.45f, -0.429f, true},
@@ -669,12 +669,12 @@ constexpr StrokePoint kPoints[] = {
     {5.1f, -1.143f, true},
     // 0xA6 U+017D LATIN CAPITAL LETTER Z WITH CARON
     {5.1f, 8.f, false}, {0.9f, 0.f, true}, {0.9f, 8.f, false}, {5.1f, 8.f, true},
-    {0.9f, 0.f, false}, {5.1f, 0.f, true}, {2.1f, 9.981f, false}, {3.f, 8.571f, true},
+    {0.9f, 0.f, false}, {5.1f, 0.f, true}, {2.1f, 9.981f, false}, {3.f, 9.067f, true},
     {3.9f, 9.981f, true},
     // 0xA7 U+017E LATIN SMALL LETTER Z WITH CARON
     {4.15f, 5.333f, false}, {0.85f, 0.f, true}, {0.85f, 5.333f, false}, {4.15f, 5.333f, true},
-    {0.85f, 0.f, false}, {4.15f, 0.f, true}, {1.6f, 8.f, false}, {2.5f, 6.286f, true},
-    {3.4f, 8.f, true},
+    {0.85f, 0.f, false}, {4.15f, 0.f, true}, {1.6f, 8.571f, false}, {2.5f, 6.857f, true},
+    {3.4f, 8.571f, true},
     // 0xA8 U+0118 LATIN CAPITAL LETTER E WITH OGONEK
     {1.35f, 8.f, false}, {1.35f, 0.f, true}, {1.35f, 8.f, false}, {5.25f, 8.f, true},
     {1.35f, 4.19f, false}, {3.75f, 4.19f, true}, {1.35f, 0.f, false}, {5.25f, 0.f, true},
@@ -689,13 +689,13 @@ constexpr StrokePoint kPoints[] = {
     {3.55f, -1.143f, true}, {4.15f, -1.143f, true},
     // 0xAB U+017A LATIN SMALL LETTER Z WITH ACUTE
     {4.15f, 5.333f, false}, {0.85f, 0.f, true}, {0.85f, 5.333f, false}, {4.15f, 5.333f, true},
-    {0.85f, 0.f, false}, {4.15f, 0.f, true}, {2.2f, 6.286f, false}, {3.1f, 8.f, true},
+    {0.85f, 0.f, false}, {4.15f, 0.f, true}, {2.2f, 6.857f, false}, {3.1f, 8.571f, true},
     // 0xAC U+010C LATIN CAPITAL LETTER C WITH CARON
     {5.25f, 6.095f, false}, {4.95f, 6.857f, true}, {4.35f, 7.619f, true}, {3.75f, 8.f, true},
     {2.55f, 8.f, true}, {1.95f, 7.619f, true}, {1.35f, 6.857f, true}, {1.05f, 6.095f, true},
     {0.75f, 4.952f, true}, {0.75f, 3.048f, true}, {1.05f, 1.905f, true}, {1.35f, 1.143f, true},
     {1.95f, 0.381f, true}, {2.55f, 0.f, true}, {3.75f, 0.f, true}, {4.35f, 0.381f, true},
-    {4.95f, 1.143f, true}, {5.25f, 1.905f, true}, {2.1f, 9.981f, false}, {3.f, 8.571f, true},
+    {4.95f, 1.143f, true}, {5.25f, 1.905f, true}, {2.1f, 9.981f, false}, {3.f, 9.067f, true},
     {3.9f, 9.981f, true},
     // 0xAD U+015F LATIN SMALL LETTER S WITH CEDILLA
     {4.15f, 4.19f, false}, {3.85f, 4.952f, true}, {2.95f, 5.333f, true}, {2.05f, 5.333f, true},
@@ -706,15 +706,15 @@ constexpr StrokePoint kPoints[] = {
     {3.1f, -0.857f, true}, {2.95f, -1.2f, true}, {2.05f, -1.314f, true},
     // 0xB5 U+00C1 LATIN CAPITAL LETTER A WITH ACUTE
     {2.5f, 8.f, false}, {0.1f, 0.f, true}, {2.5f, 8.f, false}, {4.9f, 0.f, true},
-    {1.f, 2.667f, false}, {4.f, 2.667f, true}, {2.2f, 8.571f, false}, {3.1f, 9.981f, true},
+    {1.f, 2.667f, false}, {4.f, 2.667f, true}, {2.2f, 9.067f, false}, {3.1f, 9.981f, true},
     // 0xB6 U+00C2 LATIN CAPITAL LETTER A WITH CIRCUMFLEX
     {2.5f, 8.f, false}, {0.1f, 0.f, true}, {2.5f, 8.f, false}, {4.9f, 0.f, true},
-    {1.f, 2.667f, false}, {4.f, 2.667f, true}, {1.6f, 8.571f, false}, {2.5f, 9.981f, true},
-    {3.4f, 8.571f, true},
+    {1.f, 2.667f, false}, {4.f, 2.667f, true}, {1.6f, 9.067f, false}, {2.5f, 9.981f, true},
+    {3.4f, 9.067f, true},
     // 0xB7 U+011A LATIN CAPITAL LETTER E WITH CARON
     {1.35f, 8.f, false}, {1.35f, 0.f, true}, {1.35f, 8.f, false}, {5.25f, 8.f, true},
     {1.35f, 4.19f, false}, {3.75f, 4.19f, true}, {1.35f, 0.f, false}, {5.25f, 0.f, true},
-    {2.4f, 9.981f, false}, {3.3f, 8.571f, true}, {4.2f, 9.981f, true},
+    {2.4f, 9.981f, false}, {3.3f, 9.067f, true}, {4.2f, 9.981f, true},
     // 0xB8 U+015E LATIN CAPITAL LETTER S WITH CEDILLA
     {5.1f, 6.857f, false}, {4.5f, 7.619f, true}, {3.6f, 8.f, true}, {2.4f, 8.f, true},
     {1.5f, 7.619f, true}, {0.9f, 6.857f, true}, {0.9f, 6.095f, true}, {1.2f, 5.333f, true},
@@ -725,25 +725,25 @@ constexpr StrokePoint kPoints[] = {
     {3.45f, -1.2f, true}, {2.55f, -1.314f, true},
     // 0xBD U+017B LATIN CAPITAL LETTER Z WITH DOT ABOVE
     {5.1f, 8.f, false}, {0.9f, 0.f, true}, {0.9f, 8.f, false}, {5.1f, 8.f, true},
-    {0.9f, 0.f, false}, {5.1f, 0.f, true}, {2.7f, 9.276f, false}, {3.f, 8.895f, true},
-    {3.3f, 9.276f, true}, {3.f, 9.657f, true}, {2.7f, 9.276f, true},
+    {0.9f, 0.f, false}, {5.1f, 0.f, true}, {2.7f, 9.524f, false}, {3.f, 9.143f, true},
+    {3.3f, 9.524f, true}, {3.f, 9.905f, true}, {2.7f, 9.524f, true},
     // 0xBE U+017C LATIN SMALL LETTER Z WITH DOT ABOVE
     {4.15f, 5.333f, false}, {0.85f, 0.f, true}, {0.85f, 5.333f, false}, {4.15f, 5.333f, true},
-    {0.85f, 0.f, false}, {4.15f, 0.f, true}, {2.2f, 7.143f, false}, {2.5f, 6.762f, true},
-    {2.8f, 7.143f, true}, {2.5f, 7.524f, true}, {2.2f, 7.143f, true},
+    {0.85f, 0.f, false}, {4.15f, 0.f, true}, {2.2f, 7.714f, false}, {2.5f, 7.333f, true},
+    {2.8f, 7.714f, true}, {2.5f, 8.095f, true}, {2.2f, 7.714f, true},
     // 0xC6 U+0102 LATIN CAPITAL LETTER A WITH BREVE
     {2.5f, 8.f, false}, {0.1f, 0.f, true}, {2.5f, 8.f, false}, {4.9f, 0.f, true},
-    {1.f, 2.667f, false}, {4.f, 2.667f, true}, {1.6f, 9.981f, false}, {1.669f, 9.442f, true},
-    {1.864f, 8.984f, true}, {2.156f, 8.679f, true}, {2.5f, 8.571f, true}, {2.844f, 8.679f, true},
-    {3.136f, 8.984f, true}, {3.331f, 9.442f, true}, {3.4f, 9.981f, true},
+    {1.f, 2.667f, false}, {4.f, 2.667f, true}, {1.6f, 9.981f, false}, {1.669f, 9.631f, true},
+    {1.864f, 9.334f, true}, {2.156f, 9.136f, true}, {2.5f, 9.067f, true}, {2.844f, 9.136f, true},
+    {3.136f, 9.334f, true}, {3.331f, 9.631f, true}, {3.4f, 9.981f, true},
     // 0xC7 U+0103 LATIN SMALL LETTER A WITH BREVE
     {4.65f, 5.333f, false}, {4.65f, 0.f, true}, {4.65f, 4.19f, false}, {4.05f, 4.952f, true},
     {3.45f, 5.333f, true}, {2.55f, 5.333f, true}, {1.95f, 4.952f, true}, {1.35f, 4.19f, true},
     {1.05f, 3.048f, true}, {1.05f, 2.286f, true}, {1.35f, 1.143f, true}, {1.95f, 0.381f, true},
     {2.55f, 0.f, true}, {3.45f, 0.f, true}, {4.05f, 0.381f, true}, {4.65f, 1.143f, true},
-    {1.95f, 8.f, false}, {2.019f, 7.344f, true}, {2.214f, 6.788f, true}, {2.506f, 6.416f, true},
-    {2.85f, 6.286f, true}, {3.194f, 6.416f, true}, {3.486f, 6.788f, true}, {3.681f, 7.344f, true},
-    {3.75f, 8.f, true},
+    {1.95f, 8.571f, false}, {2.019f, 7.915f, true}, {2.214f, 7.359f, true}, {2.506f, 6.988f, true},
+    {2.85f, 6.857f, true}, {3.194f, 6.988f, true}, {3.486f, 7.359f, true}, {3.681f, 7.915f, true},
+    {3.75f, 8.571f, true},
     // 0xD0 U+0111 LATIN SMALL LETTER D WITH STROKE
     {4.65f, 8.f, false}, {4.65f, 0.f, true}, {4.65f, 4.19f, false}, {4.05f, 4.952f, true},
     {3.45f, 5.333f, true}, {2.55f, 5.333f, true}, {1.95f, 4.952f, true}, {1.35f, 4.19f, true},
@@ -759,36 +759,36 @@ constexpr StrokePoint kPoints[] = {
     {1.05f, 8.f, false}, {1.05f, 0.f, true}, {1.05f, 8.f, false}, {3.15f, 8.f, true},
     {4.05f, 7.619f, true}, {4.65f, 6.857f, true}, {4.95f, 6.095f, true}, {5.25f, 4.952f, true},
     {5.25f, 3.048f, true}, {4.95f, 1.905f, true}, {4.65f, 1.143f, true}, {4.05f, 0.381f, true},
-    {3.15f, 0.f, true}, {1.05f, 0.f, true}, {2.25f, 9.981f, false}, {3.15f, 8.571f, true},
+    {3.15f, 0.f, true}, {1.05f, 0.f, true}, {2.25f, 9.981f, false}, {3.15f, 9.067f, true},
     {4.05f, 9.981f, true},
     // 0xD3 U+00CB LATIN CAPITAL LETTER E WITH DIAERESIS
     {1.35f, 8.f, false}, {1.35f, 0.f, true}, {1.35f, 8.f, false}, {5.25f, 8.f, true},
     {1.35f, 4.19f, false}, {3.75f, 4.19f, true}, {1.35f, 0.f, false}, {5.25f, 0.f, true},
-    {2.25f, 9.276f, false}, {2.55f, 8.895f, true}, {2.85f, 9.276f, true}, {2.55f, 9.657f, true},
-    {2.25f, 9.276f, true}, {3.75f, 9.276f, false}, {4.05f, 8.895f, true}, {4.35f, 9.276f, true},
-    {4.05f, 9.657f, true}, {3.75f, 9.276f, true},
+    {1.8f, 9.524f, false}, {2.1f, 9.143f, true}, {2.4f, 9.524f, true}, {2.1f, 9.905f, true},
+    {1.8f, 9.524f, true}, {4.2f, 9.524f, false}, {4.5f, 9.143f, true}, {4.8f, 9.524f, true},
+    {4.5f, 9.905f, true}, {4.2f, 9.524f, true},
     // 0xD4 U+010F LATIN SMALL LETTER D WITH CARON
-    {4.7f, 8.f, false}, {4.7f, 0.f, true}, {4.7f, 4.19f, false}, {4.1f, 4.952f, true},
-    {3.5f, 5.333f, true}, {2.6f, 5.333f, true}, {2.f, 4.952f, true}, {1.4f, 4.19f, true},
-    {1.1f, 3.048f, true}, {1.1f, 2.286f, true}, {1.4f, 1.143f, true}, {2.f, 0.381f, true},
-    {2.6f, 0.f, true}, {3.5f, 0.f, true}, {4.1f, 0.381f, true}, {4.7f, 1.143f, true},
-    {5.9f, 7.238f, false}, {5.6f, 7.619f, true}, {5.9f, 8.f, true}, {6.2f, 7.619f, true},
-    {6.2f, 6.857f, true}, {5.9f, 6.095f, true}, {5.6f, 5.714f, true},
+    {4.69f, 8.f, false}, {4.69f, 0.f, true}, {4.69f, 4.19f, false}, {4.09f, 4.952f, true},
+    {3.49f, 5.333f, true}, {2.59f, 5.333f, true}, {1.99f, 4.952f, true}, {1.39f, 4.19f, true},
+    {1.09f, 3.048f, true}, {1.09f, 2.286f, true}, {1.39f, 1.143f, true}, {1.99f, 0.381f, true},
+    {2.59f, 0.f, true}, {3.49f, 0.f, true}, {4.09f, 0.381f, true}, {4.69f, 1.143f, true},
+    {6.91f, 7.238f, false}, {6.61f, 7.619f, true}, {6.91f, 8.f, true}, {7.21f, 7.619f, true},
+    {7.21f, 6.857f, true}, {6.91f, 6.095f, true}, {6.61f, 5.714f, true},
     // 0xD5 U+0147 LATIN CAPITAL LETTER N WITH CARON
     {1.4f, 8.f, false}, {1.4f, 0.f, true}, {1.4f, 8.f, false}, {5.6f, 0.f, true},
-    {5.6f, 8.f, false}, {5.6f, 0.f, true}, {2.6f, 9.981f, false}, {3.5f, 8.571f, true},
+    {5.6f, 8.f, false}, {5.6f, 0.f, true}, {2.6f, 9.981f, false}, {3.5f, 9.067f, true},
     {4.4f, 9.981f, true},
     // 0xD6 U+00CD LATIN CAPITAL LETTER I WITH ACUTE
-    {1.f, 8.f, false}, {1.f, 0.f, true}, {0.7f, 8.571f, false}, {1.6f, 9.981f, true},
+    {1.f, 8.f, false}, {1.f, 0.f, true}, {0.7f, 9.067f, false}, {1.6f, 9.981f, true},
     // 0xD7 U+00CE LATIN CAPITAL LETTER I WITH CIRCUMFLEX
-    {1.f, 8.f, false}, {1.f, 0.f, true}, {0.1f, 8.571f, false}, {1.f, 9.981f, true},
-    {1.9f, 8.571f, true},
+    {1.f, 8.f, false}, {1.f, 0.f, true}, {0.1f, 9.067f, false}, {1.f, 9.981f, true},
+    {1.9f, 9.067f, true},
     // 0xD8 U+011B LATIN SMALL LETTER E WITH CARON
     {0.7f, 3.048f, false}, {4.3f, 3.048f, true}, {4.3f, 3.81f, true}, {4.f, 4.571f, true},
     {3.7f, 4.952f, true}, {3.1f, 5.333f, true}, {2.2f, 5.333f, true}, {1.6f, 4.952f, true},
     {1.f, 4.19f, true}, {0.7f, 3.048f, true}, {0.7f, 2.286f, true}, {1.f, 1.143f, true},
     {1.6f, 0.381f, true}, {2.2f, 0.f, true}, {3.1f, 0.f, true}, {3.7f, 0.381f, true},
-    {4.3f, 1.143f, true}, {1.6f, 8.f, false}, {2.5f, 6.286f, true}, {3.4f, 8.f, true},
+    {4.3f, 1.143f, true}, {1.6f, 8.571f, false}, {2.5f, 6.857f, true}, {3.4f, 8.571f, true},
     // 0xDD U+0162 LATIN CAPITAL LETTER T WITH CEDILLA
     {2.5f, 8.f, false}, {2.5f, 0.f, true}, {0.4f, 8.f, false}, {4.6f, 8.f, true},
     {2.65f, 0.f, false}, {2.35f, -0.571f, true}, {2.8f, -0.571f, true}, {3.1f, -0.857f, true},
@@ -796,17 +796,17 @@ constexpr StrokePoint kPoints[] = {
     // 0xDE U+016E LATIN CAPITAL LETTER U WITH RING ABOVE
     {1.4f, 8.f, false}, {1.4f, 2.286f, true}, {1.7f, 1.143f, true}, {2.3f, 0.381f, true},
     {3.2f, 0.f, true}, {3.8f, 0.f, true}, {4.7f, 0.381f, true}, {5.3f, 1.143f, true},
-    {5.6f, 2.286f, true}, {5.6f, 8.f, true}, {4.055f, 9.276f, false}, {3.981f, 8.924f, true},
-    {3.778f, 8.666f, true}, {3.5f, 8.571f, true}, {3.223f, 8.666f, true}, {3.019f, 8.924f, true},
-    {2.945f, 9.276f, true}, {3.019f, 9.629f, true}, {3.222f, 9.887f, true}, {3.5f, 9.981f, true},
-    {3.778f, 9.887f, true}, {3.981f, 9.629f, true}, {4.055f, 9.276f, true},
+    {5.6f, 2.286f, true}, {5.6f, 8.f, true}, {3.86f, 9.524f, false}, {3.812f, 9.295f, true},
+    {3.68f, 9.128f, true}, {3.5f, 9.067f, true}, {3.32f, 9.128f, true}, {3.188f, 9.295f, true},
+    {3.14f, 9.524f, true}, {3.188f, 9.752f, true}, {3.32f, 9.92f, true}, {3.5f, 9.981f, true},
+    {3.68f, 9.92f, true}, {3.812f, 9.752f, true}, {3.86f, 9.524f, true},
     // 0xE0 U+00D3 LATIN CAPITAL LETTER O WITH ACUTE
     {2.9f, 8.f, false}, {2.3f, 7.619f, true}, {1.7f, 6.857f, true}, {1.4f, 6.095f, true},
     {1.1f, 4.952f, true}, {1.1f, 3.048f, true}, {1.4f, 1.905f, true}, {1.7f, 1.143f, true},
     {2.3f, 0.381f, true}, {2.9f, 0.f, true}, {4.1f, 0.f, true}, {4.7f, 0.381f, true},
     {5.3f, 1.143f, true}, {5.6f, 1.905f, true}, {5.9f, 3.048f, true}, {5.9f, 4.952f, true},
     {5.6f, 6.095f, true}, {5.3f, 6.857f, true}, {4.7f, 7.619f, true}, {4.1f, 8.f, true},
-    {2.9f, 8.f, true}, {3.2f, 8.571f, false}, {4.1f, 9.981f, true},
+    {2.9f, 8.f, true}, {3.2f, 9.067f, false}, {4.1f, 9.981f, true},
     // 0xE1 U+03B2 GREEK SMALL LETTER BETA
     {3.75f, 8.f, false}, {3.15f, 7.619f, true}, {2.55f, 6.857f, true}, {1.95f, 5.333f, true},
     {1.65f, 4.19f, true}, {1.35f, 2.667f, true}, {1.05f, 0.381f, true}, {0.75f, -2.f, true},
@@ -821,40 +821,40 @@ constexpr StrokePoint kPoints[] = {
     {2.3f, 0.381f, true}, {2.9f, 0.f, true}, {4.1f, 0.f, true}, {4.7f, 0.381f, true},
     {5.3f, 1.143f, true}, {5.6f, 1.905f, true}, {5.9f, 3.048f, true}, {5.9f, 4.952f, true},
     {5.6f, 6.095f, true}, {5.3f, 6.857f, true}, {4.7f, 7.619f, true}, {4.1f, 8.f, true},
-    {2.9f, 8.f, true}, {2.6f, 8.571f, false}, {3.5f, 9.981f, true}, {4.4f, 8.571f, true},
+    {2.9f, 8.f, true}, {2.6f, 9.067f, false}, {3.5f, 9.981f, true}, {4.4f, 9.067f, true},
     // 0xE3 U+0143 LATIN CAPITAL LETTER N WITH ACUTE
     {1.4f, 8.f, false}, {1.4f, 0.f, true}, {1.4f, 8.f, false}, {5.6f, 0.f, true},
-    {5.6f, 8.f, false}, {5.6f, 0.f, true}, {3.2f, 8.571f, false}, {4.1f, 9.981f, true},
+    {5.6f, 8.f, false}, {5.6f, 0.f, true}, {3.2f, 9.067f, false}, {4.1f, 9.981f, true},
     // 0xE4 U+0144 LATIN SMALL LETTER N WITH ACUTE
     {1.35f, 5.333f, false}, {1.35f, 0.f, true}, {1.35f, 3.81f, false}, {2.25f, 4.952f, true},
     {2.85f, 5.333f, true}, {3.75f, 5.333f, true}, {4.35f, 4.952f, true}, {4.65f, 3.81f, true},
-    {4.65f, 0.f, true}, {2.7f, 6.286f, false}, {3.6f, 8.f, true},
+    {4.65f, 0.f, true}, {2.7f, 6.857f, false}, {3.6f, 8.571f, true},
     // 0xE5 U+0148 LATIN SMALL LETTER N WITH CARON
     {1.35f, 5.333f, false}, {1.35f, 0.f, true}, {1.35f, 3.81f, false}, {2.25f, 4.952f, true},
     {2.85f, 5.333f, true}, {3.75f, 5.333f, true}, {4.35f, 4.952f, true}, {4.65f, 3.81f, true},
-    {4.65f, 0.f, true}, {2.1f, 8.f, false}, {3.f, 6.286f, true}, {3.9f, 8.f, true},
+    {4.65f, 0.f, true}, {2.1f, 8.571f, false}, {3.f, 6.857f, true}, {3.9f, 8.571f, true},
     // 0xE6 U+0160 LATIN CAPITAL LETTER S WITH CARON
     {5.1f, 6.857f, false}, {4.5f, 7.619f, true}, {3.6f, 8.f, true}, {2.4f, 8.f, true},
     {1.5f, 7.619f, true}, {0.9f, 6.857f, true}, {0.9f, 6.095f, true}, {1.2f, 5.333f, true},
     {1.5f, 4.952f, true}, {2.1f, 4.571f, true}, {3.9f, 3.81f, true}, {4.5f, 3.429f, true},
     {4.8f, 3.048f, true}, {5.1f, 2.286f, true}, {5.1f, 1.143f, true}, {4.5f, 0.381f, true},
     {3.6f, 0.f, true}, {2.4f, 0.f, true}, {1.5f, 0.381f, true}, {0.9f, 1.143f, true},
-    {2.1f, 9.981f, false}, {3.f, 8.571f, true}, {3.9f, 9.981f, true},
+    {2.1f, 9.981f, false}, {3.f, 9.067f, true}, {3.9f, 9.981f, true},
     // 0xE7 U+0161 LATIN SMALL LETTER S WITH CARON
     {4.15f, 4.19f, false}, {3.85f, 4.952f, true}, {2.95f, 5.333f, true}, {2.05f, 5.333f, true},
     {1.15f, 4.952f, true}, {0.85f, 4.19f, true}, {1.15f, 3.429f, true}, {1.75f, 3.048f, true},
     {3.25f, 2.667f, true}, {3.85f, 2.286f, true}, {4.15f, 1.524f, true}, {4.15f, 1.143f, true},
     {3.85f, 0.381f, true}, {2.95f, 0.f, true}, {2.05f, 0.f, true}, {1.15f, 0.381f, true},
-    {0.85f, 1.143f, true}, {1.6f, 8.f, false}, {2.5f, 6.286f, true}, {3.4f, 8.f, true},
+    {0.85f, 1.143f, true}, {1.6f, 8.571f, false}, {2.5f, 6.857f, true}, {3.4f, 8.571f, true},
     // 0xE8 U+0154 LATIN CAPITAL LETTER R WITH ACUTE
     {1.05f, 8.f, false}, {1.05f, 0.f, true}, {1.05f, 8.f, false}, {3.75f, 8.f, true},
     {4.65f, 7.619f, true}, {4.95f, 7.238f, true}, {5.25f, 6.476f, true}, {5.25f, 5.714f, true},
     {4.95f, 4.952f, true}, {4.65f, 4.571f, true}, {3.75f, 4.19f, true}, {1.05f, 4.19f, true},
-    {3.15f, 4.19f, false}, {5.25f, 0.f, true}, {2.85f, 8.571f, false}, {3.75f, 9.981f, true},
+    {3.15f, 4.19f, false}, {5.25f, 0.f, true}, {2.85f, 9.067f, false}, {3.75f, 9.981f, true},
     // 0xE9 U+00DA LATIN CAPITAL LETTER U WITH ACUTE
     {1.4f, 8.f, false}, {1.4f, 2.286f, true}, {1.7f, 1.143f, true}, {2.3f, 0.381f, true},
     {3.2f, 0.f, true}, {3.8f, 0.f, true}, {4.7f, 0.381f, true}, {5.3f, 1.143f, true},
-    {5.6f, 2.286f, true}, {5.6f, 8.f, true}, {3.2f, 8.571f, false}, {4.1f, 9.981f, true},
+    {5.6f, 2.286f, true}, {5.6f, 8.f, true}, {3.2f, 9.067f, false}, {4.1f, 9.981f, true},
     // 0xEA U+03B1 GREEK SMALL LETTER ALPHA
     {2.55f, 5.333f, false}, {1.95f, 4.952f, true}, {1.35f, 4.19f, true}, {1.05f, 3.429f, true},
     {0.75f, 2.286f, true}, {0.75f, 1.143f, true}, {1.05f, 0.381f, true}, {1.65f, 0.f, true},
@@ -865,15 +865,15 @@ constexpr StrokePoint kPoints[] = {
     // 0xEB U+0170 LATIN CAPITAL LETTER U WITH DOUBLE ACUTE
     {1.4f, 8.f, false}, {1.4f, 2.286f, true}, {1.7f, 1.143f, true}, {2.3f, 0.381f, true},
     {3.2f, 0.f, true}, {3.8f, 0.f, true}, {4.7f, 0.381f, true}, {5.3f, 1.143f, true},
-    {5.6f, 2.286f, true}, {5.6f, 8.f, true}, {2.75f, 8.571f, false}, {3.35f, 9.981f, true},
-    {3.65f, 8.571f, false}, {4.25f, 9.981f, true},
+    {5.6f, 2.286f, true}, {5.6f, 8.f, true}, {1.82f, 9.067f, false}, {3.02f, 9.981f, true},
+    {3.98f, 9.067f, false}, {5.18f, 9.981f, true},
     // 0xEC U+00FD LATIN SMALL LETTER Y WITH ACUTE
     {0.7f, 5.333f, false}, {2.5f, 0.f, true}, {4.3f, 5.333f, false}, {2.5f, 0.f, true},
     {1.9f, -1.143f, true}, {1.3f, -1.714f, true}, {0.7f, -2.f, true}, {0.4f, -2.f, true},
-    {2.2f, 6.286f, false}, {3.1f, 8.f, true},
+    {2.2f, 6.857f, false}, {3.1f, 8.571f, true},
     // 0xED U+00DD LATIN CAPITAL LETTER Y WITH ACUTE
     {0.1f, 8.f, false}, {2.5f, 4.19f, true}, {2.5f, 0.f, true}, {4.9f, 8.f, false},
-    {2.5f, 4.19f, true}, {2.2f, 8.571f, false}, {3.1f, 9.981f, true},
+    {2.5f, 4.19f, true}, {2.2f, 9.067f, false}, {3.1f, 9.981f, true},
     // 0xEE U+03B5 GREEK SMALL LETTER EPSILON
     {4.f, 4.571f, false}, {3.7f, 4.952f, true}, {3.1f, 5.333f, true}, {2.2f, 5.333f, true},
     {1.6f, 4.952f, true}, {1.6f, 4.19f, true}, {1.9f, 3.429f, true}, {2.8f, 3.048f, true},
@@ -896,16 +896,16 @@ constexpr StrokePoint kPoints[] = {
     {5.75f, 1.524f, true}, {6.05f, 2.667f, true}, {6.05f, 3.81f, true}, {5.75f, 4.952f, true},
     {5.45f, 5.333f, true},
     // 0xF1 U+02DD DOUBLE ACUTE ACCENT
-    {2.1f, 6.286f, false}, {2.7f, 8.f, true}, {3.f, 6.286f, false}, {3.6f, 8.f, true},
+    {1.17f, 6.857f, false}, {2.37f, 8.571f, true}, {3.33f, 6.857f, false}, {4.53f, 8.571f, true},
     // 0xF2 U+02DB OGONEK
     {2.85f, 0.f, false}, {2.4f, -0.429f, true}, {2.4f, -0.857f, true}, {2.7f, -1.143f, true},
     {3.3f, -1.143f, true},
     // 0xF3 U+02C7 CARON
-    {1.95f, 8.f, false}, {2.85f, 6.286f, true}, {3.75f, 8.f, true},
+    {1.95f, 8.571f, false}, {2.85f, 6.857f, true}, {3.75f, 8.571f, true},
     // 0xF4 U+02D8 BREVE
-    {1.95f, 8.f, false}, {2.019f, 7.344f, true}, {2.214f, 6.788f, true}, {2.506f, 6.416f, true},
-    {2.85f, 6.286f, true}, {3.194f, 6.416f, true}, {3.486f, 6.788f, true}, {3.681f, 7.344f, true},
-    {3.75f, 8.f, true},
+    {1.95f, 8.571f, false}, {2.019f, 7.915f, true}, {2.214f, 7.359f, true}, {2.506f, 6.988f, true},
+    {2.85f, 6.857f, true}, {3.194f, 6.988f, true}, {3.486f, 7.359f, true}, {3.681f, 7.915f, true},
+    {3.75f, 8.571f, true},
     // 0xF5 U+00A7 SECTION SIGN
     {3.4f, 6.857f, false}, {3.1f, 6.476f, true}, {3.4f, 6.095f, true}, {3.7f, 6.476f, true},
     {3.7f, 6.857f, true}, {3.4f, 7.619f, true}, {2.8f, 8.f, true}, {2.2f, 8.f, true},
@@ -931,27 +931,27 @@ constexpr StrokePoint kPoints[] = {
     {3.2f, 6.095f, true}, {3.2f, 6.857f, true}, {2.9f, 7.619f, true}, {2.3f, 8.f, true},
     {1.7f, 8.f, true},
     // 0xF9 U+00A8 DIAERESIS
-    {1.8f, 7.143f, false}, {2.1f, 6.762f, true}, {2.4f, 7.143f, true}, {2.1f, 7.524f, true},
-    {1.8f, 7.143f, true}, {3.3f, 7.143f, false}, {3.6f, 6.762f, true}, {3.9f, 7.143f, true},
-    {3.6f, 7.524f, true}, {3.3f, 7.143f, true},
+    {1.35f, 7.714f, false}, {1.65f, 7.333f, true}, {1.95f, 7.714f, true}, {1.65f, 8.095f, true},
+    {1.35f, 7.714f, true}, {3.75f, 7.714f, false}, {4.05f, 7.333f, true}, {4.35f, 7.714f, true},
+    {4.05f, 8.095f, true}, {3.75f, 7.714f, true},
     // 0xFA U+02D9 DOT ABOVE
-    {2.55f, 7.143f, false}, {2.85f, 6.762f, true}, {3.15f, 7.143f, true}, {2.85f, 7.524f, true},
-    {2.55f, 7.143f, true},
+    {2.55f, 7.714f, false}, {2.85f, 7.333f, true}, {3.15f, 7.714f, true}, {2.85f, 8.095f, true},
+    {2.55f, 7.714f, true},
     // 0xFB U+0171 LATIN SMALL LETTER U WITH DOUBLE ACUTE
     {1.35f, 5.333f, false}, {1.35f, 1.524f, true}, {1.65f, 0.381f, true}, {2.25f, 0.f, true},
     {3.15f, 0.f, true}, {3.75f, 0.381f, true}, {4.65f, 1.524f, true}, {4.65f, 5.333f, false},
-    {4.65f, 0.f, true}, {2.25f, 6.286f, false}, {2.85f, 8.f, true}, {3.15f, 6.286f, false},
-    {3.75f, 8.f, true},
+    {4.65f, 0.f, true}, {1.32f, 6.857f, false}, {2.52f, 8.571f, true}, {3.48f, 6.857f, false},
+    {4.68f, 8.571f, true},
     // 0xFC U+0158 LATIN CAPITAL LETTER R WITH CARON
     {1.05f, 8.f, false}, {1.05f, 0.f, true}, {1.05f, 8.f, false}, {3.75f, 8.f, true},
     {4.65f, 7.619f, true}, {4.95f, 7.238f, true}, {5.25f, 6.476f, true}, {5.25f, 5.714f, true},
     {4.95f, 4.952f, true}, {4.65f, 4.571f, true}, {3.75f, 4.19f, true}, {1.05f, 4.19f, true},
-    {3.15f, 4.19f, false}, {5.25f, 0.f, true}, {2.25f, 9.981f, false}, {3.15f, 8.571f, true},
+    {3.15f, 4.19f, false}, {5.25f, 0.f, true}, {2.25f, 9.981f, false}, {3.15f, 9.067f, true},
     {4.05f, 9.981f, true},
     // 0xFD U+0159 LATIN SMALL LETTER R WITH CARON
     {1.25f, 5.333f, false}, {1.25f, 0.f, true}, {1.25f, 3.048f, false}, {1.55f, 4.19f, true},
-    {2.15f, 4.952f, true}, {2.75f, 5.333f, true}, {3.65f, 5.333f, true}, {1.55f, 8.f, false},
-    {2.45f, 6.286f, true}, {3.35f, 8.f, true},
+    {2.15f, 4.952f, true}, {2.75f, 5.333f, true}, {3.65f, 5.333f, true}, {1.55f, 8.571f, false},
+    {2.45f, 6.857f, true}, {3.35f, 8.571f, true},
     // 0xFE U+03C4 GREEK SMALL LETTER TAU
     {3.3f, 5.333f, false}, {2.4f, 0.f, true}, {0.6f, 4.19f, false}, {1.2f, 4.952f, true},
     {2.1f, 5.333f, true}, {5.4f, 5.333f, true},
@@ -1109,13 +1109,13 @@ constexpr StrokeGlyph kGlyphs[256] = {
     {6, 1595, 20},  // 0x93 U+00F4 LATIN SMALL LETTER O WITH CIRCUMFLEX (composed)
     {6, 1615, 27},  // 0x94 U+00F6 LATIN SMALL LETTER O WITH DIAERESIS (composed)
     {5, 1642, 11},  // 0x95 U+013D LATIN CAPITAL LETTER L WITH CARON (composed)
-    {3, 1653, 9},  // 0x96 U+013E LATIN SMALL LETTER L WITH CARON (composed)
+    {4, 1653, 9},  // 0x96 U+013E LATIN SMALL LETTER L WITH CARON (composed)
     {6, 1662, 22},  // 0x97 U+015A LATIN CAPITAL LETTER S WITH ACUTE (composed)
     {5, 1684, 19},  // 0x98 U+015B LATIN SMALL LETTER S WITH ACUTE (composed)
     {7, 1703, 31},  // 0x99 U+00D6 LATIN CAPITAL LETTER O WITH DIAERESIS (composed)
     {7, 1734, 20},  // 0x9A U+00DC LATIN CAPITAL LETTER U WITH DIAERESIS (composed)
     {5, 1754, 7},  // 0x9B U+0164 LATIN CAPITAL LETTER T WITH CARON (composed)
-    {4, 1761, 14},  // 0x9C U+0165 LATIN SMALL LETTER T WITH CARON (composed)
+    {5, 1761, 14},  // 0x9C U+0165 LATIN SMALL LETTER T WITH CARON (composed)
     {5, 1775, 6},  // 0x9D U+0141 LATIN CAPITAL LETTER L WITH STROKE (composed)
     {7, 1781, 4},  // 0x9E U+00D7 MULTIPLICATION SIGN (math)
     {5, 1785, 17},  // 0x9F U+010D LATIN SMALL LETTER C WITH CARON (composed)
@@ -1171,7 +1171,7 @@ constexpr StrokeGlyph kGlyphs[256] = {
     {6, 2125, 16},  // 0xD1 U+0110 LATIN CAPITAL LETTER D WITH STROKE (composed)
     {6, 2141, 17},  // 0xD2 U+010E LATIN CAPITAL LETTER D WITH CARON (composed)
     {6, 2158, 18},  // 0xD3 U+00CB LATIN CAPITAL LETTER E WITH DIAERESIS (composed)
-    {7, 2176, 23},  // 0xD4 U+010F LATIN SMALL LETTER D WITH CARON (composed)
+    {8, 2176, 23},  // 0xD4 U+010F LATIN SMALL LETTER D WITH CARON (composed)
     {7, 2199, 9},  // 0xD5 U+0147 LATIN CAPITAL LETTER N WITH CARON (composed)
     {2, 2208, 4},  // 0xD6 U+00CD LATIN CAPITAL LETTER I WITH ACUTE (composed)
     {2, 2212, 5},  // 0xD7 U+00CE LATIN CAPITAL LETTER I WITH CIRCUMFLEX (composed)

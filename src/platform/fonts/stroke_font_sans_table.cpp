@@ -532,15 +532,15 @@ constexpr StrokePoint kPoints[] = {
     {7.f, 1.143f, true}, {9.f, 0.f, true}, {13.f, 0.f, true}, {15.f, 1.143f, true},
     {17.f, 3.429f, true}, {18.f, 5.714f, true}, {19.f, 9.143f, true}, {19.f, 14.857f, true},
     {18.f, 18.286f, true}, {17.f, 20.571f, true}, {15.f, 22.857f, true}, {13.f, 24.f, true},
-    {9.f, 24.f, true}, {8.5f, 25.714f, false}, {10.5f, 29.943f, true}, {11.5f, 25.714f, false},
-    {13.5f, 29.943f, true},
+    {9.f, 24.f, true}, {7.5f, 25.714f, false}, {10.f, 29.943f, true}, {12.f, 25.714f, false},
+    {14.5f, 29.943f, true},
     // 0x8B U+0151 LATIN SMALL LETTER O WITH DOUBLE ACUTE
     {8.f, 16.f, false}, {6.f, 14.857f, true}, {4.f, 12.571f, true}, {3.f, 9.143f, true},
     {3.f, 6.857f, true}, {4.f, 3.429f, true}, {6.f, 1.143f, true}, {8.f, 0.f, true},
     {11.f, 0.f, true}, {13.f, 1.143f, true}, {15.f, 3.429f, true}, {16.f, 6.857f, true},
     {16.f, 9.143f, true}, {15.f, 12.571f, true}, {13.f, 14.857f, true}, {11.f, 16.f, true},
-    {8.f, 16.f, true}, {7.f, 18.857f, false}, {9.f, 24.f, true}, {10.f, 18.857f, false},
-    {12.f, 24.f, true},
+    {8.f, 16.f, true}, {6.f, 18.857f, false}, {8.5f, 24.f, true}, {10.5f, 18.857f, false},
+    {13.f, 24.f, true},
     // 0x8C U+00EE LATIN SMALL LETTER I WITH CIRCUMFLEX
     {4.f, 16.f, false}, {4.f, 0.f, true}, {1.f, 18.857f, false}, {4.f, 24.f, true},
     {7.f, 18.857f, true},
@@ -583,12 +583,12 @@ constexpr StrokePoint kPoints[] = {
     {13.f, 21.429f, true}, {12.f, 22.571f, true}, {11.f, 21.429f, true},
     // 0x95 U+013D LATIN CAPITAL LETTER L WITH CARON
     {4.f, 24.f, false}, {4.f, 0.f, true}, {4.f, 0.f, false}, {16.f, 0.f, true},
-    {8.f, 21.714f, false}, {7.f, 22.857f, true}, {8.f, 24.f, true}, {9.f, 22.857f, true},
-    {9.f, 20.571f, true}, {8.f, 18.286f, true}, {7.f, 17.143f, true},
+    {9.f, 21.714f, false}, {8.f, 22.857f, true}, {9.f, 24.f, true}, {10.f, 22.857f, true},
+    {10.f, 20.571f, true}, {9.f, 18.286f, true}, {8.f, 17.143f, true},
     // 0x96 U+013E LATIN SMALL LETTER L WITH CARON
-    {4.f, 24.f, false}, {4.f, 0.f, true}, {8.f, 21.714f, false}, {7.f, 22.857f, true},
-    {8.f, 24.f, true}, {9.f, 22.857f, true}, {9.f, 20.571f, true}, {8.f, 18.286f, true},
-    {7.f, 17.143f, true},
+    {4.f, 24.f, false}, {4.f, 0.f, true}, {9.f, 21.714f, false}, {8.f, 22.857f, true},
+    {9.f, 24.f, true}, {10.f, 22.857f, true}, {10.f, 20.571f, true}, {9.f, 18.286f, true},
+    {8.f, 17.143f, true},
     // 0x97 U+015A LATIN CAPITAL LETTER S WITH ACUTE
     {17.f, 20.571f, false}, {15.f, 22.857f, true}, {12.f, 24.f, true}, {8.f, 24.f, true},
     {5.f, 22.857f, true}, {3.f, 20.571f, true}, {3.f, 18.286f, true}, {4.f, 16.f, true},
@@ -622,9 +622,9 @@ constexpr StrokePoint kPoints[] = {
     {5.f, 29.943f, false}, {8.f, 25.714f, true}, {11.f, 29.943f, true},
     // 0x9C U+0165 LATIN SMALL LETTER T WITH CARON
     {5.f, 24.f, false}, {5.f, 4.571f, true}, {6.f, 1.143f, true}, {8.f, 0.f, true},
-    {10.f, 0.f, true}, {2.f, 16.f, false}, {9.f, 16.f, true}, {9.f, 21.714f, false},
-    {8.f, 22.857f, true}, {9.f, 24.f, true}, {10.f, 22.857f, true}, {10.f, 20.571f, true},
-    {9.f, 18.286f, true}, {8.f, 17.143f, true},
+    {10.f, 0.f, true}, {2.f, 16.f, false}, {9.f, 16.f, true}, {10.f, 23.429f, false},
+    {9.f, 24.571f, true}, {10.f, 25.714f, true}, {11.f, 24.571f, true}, {11.f, 22.286f, true},
+    {10.f, 20.f, true}, {9.f, 18.857f, true},
     // 0x9D U+0141 LATIN CAPITAL LETTER L WITH STROKE
     {4.f, 24.f, false}, {4.f, 0.f, true}, {4.f, 0.f, false}, {16.f, 0.f, true},
     {1.f, 11.429f, false}, {7.f, 17.143f, true},
@@ -770,8 +770,8 @@ constexpr StrokePoint kPoints[] = {
     {11.f, 16.f, true}, {8.f, 16.f, true}, {6.f, 14.857f, true}, {4.f, 12.571f, true},
     {3.f, 9.143f, true}, {3.f, 6.857f, true}, {4.f, 3.429f, true}, {6.f, 1.143f, true},
     {8.f, 0.f, true}, {11.f, 0.f, true}, {13.f, 1.143f, true}, {15.f, 3.429f, true},
-    {19.f, 21.714f, false}, {18.f, 22.857f, true}, {19.f, 24.f, true}, {20.f, 22.857f, true},
-    {20.f, 20.571f, true}, {19.f, 18.286f, true}, {18.f, 17.143f, true},
+    {20.f, 21.714f, false}, {19.f, 22.857f, true}, {20.f, 24.f, true}, {21.f, 22.857f, true},
+    {21.f, 20.571f, true}, {20.f, 18.286f, true}, {19.f, 17.143f, true},
     // 0xD5 U+0147 LATIN CAPITAL LETTER N WITH CARON
     {4.f, 24.f, false}, {4.f, 0.f, true}, {4.f, 24.f, false}, {18.f, 0.f, true},
     {18.f, 24.f, false}, {18.f, 0.f, true}, {8.f, 29.943f, false}, {11.f, 25.714f, true},
@@ -852,8 +852,8 @@ constexpr StrokePoint kPoints[] = {
     // 0xEB U+0170 LATIN CAPITAL LETTER U WITH DOUBLE ACUTE
     {4.f, 24.f, false}, {4.f, 6.857f, true}, {5.f, 3.429f, true}, {7.f, 1.143f, true},
     {10.f, 0.f, true}, {12.f, 0.f, true}, {15.f, 1.143f, true}, {17.f, 3.429f, true},
-    {18.f, 6.857f, true}, {18.f, 24.f, true}, {8.5f, 25.714f, false}, {10.5f, 29.943f, true},
-    {11.5f, 25.714f, false}, {13.5f, 29.943f, true},
+    {18.f, 6.857f, true}, {18.f, 24.f, true}, {7.5f, 25.714f, false}, {10.f, 29.943f, true},
+    {12.f, 25.714f, false}, {14.5f, 29.943f, true},
     // 0xEC U+00FD LATIN SMALL LETTER Y WITH ACUTE
     {2.f, 16.f, false}, {8.f, 0.f, true}, {14.f, 16.f, false}, {8.f, 0.f, true},
     {6.f, -4.f, true}, {4.f, -6.f, true}, {2.f, -7.f, true}, {1.f, -7.f, true},
@@ -871,7 +871,7 @@ constexpr StrokePoint kPoints[] = {
     // 0xF0 U+00AD SOFT HYPHEN
     {4.f, 10.286f, false}, {22.f, 10.286f, true},
     // 0xF1 U+02DD DOUBLE ACUTE ACCENT
-    {6.5f, 18.857f, false}, {8.5f, 24.f, true}, {9.5f, 18.857f, false}, {11.5f, 24.f, true},
+    {5.5f, 18.857f, false}, {8.f, 24.f, true}, {10.f, 18.857f, false}, {12.5f, 24.f, true},
     // 0xF2 U+02DB OGONEK
     {9.f, 0.f, false}, {7.5f, -1.5f, true}, {7.5f, -3.f, true}, {8.5f, -4.f, true},
     {10.5f, -4.f, true},
@@ -915,8 +915,8 @@ constexpr StrokePoint kPoints[] = {
     // 0xFB U+0171 LATIN SMALL LETTER U WITH DOUBLE ACUTE
     {4.f, 16.f, false}, {4.f, 4.571f, true}, {5.f, 1.143f, true}, {7.f, 0.f, true},
     {10.f, 0.f, true}, {12.f, 1.143f, true}, {15.f, 4.571f, true}, {15.f, 16.f, false},
-    {15.f, 0.f, true}, {7.f, 18.857f, false}, {9.f, 24.f, true}, {10.f, 18.857f, false},
-    {12.f, 24.f, true},
+    {15.f, 0.f, true}, {6.f, 18.857f, false}, {8.5f, 24.f, true}, {10.5f, 18.857f, false},
+    {13.f, 24.f, true},
     // 0xFC U+0158 LATIN CAPITAL LETTER R WITH CARON
     {4.f, 24.f, false}, {4.f, 0.f, true}, {4.f, 24.f, false}, {13.f, 24.f, true},
     {16.f, 22.857f, true}, {17.f, 21.714f, true}, {18.f, 19.429f, true}, {18.f, 17.143f, true},
@@ -1081,13 +1081,13 @@ constexpr StrokeGlyph kGlyphs[256] = {
     {19, 1589, 20},  // 0x93 U+00F4 LATIN SMALL LETTER O WITH CIRCUMFLEX (composed)
     {19, 1609, 27},  // 0x94 U+00F6 LATIN SMALL LETTER O WITH DIAERESIS (composed)
     {17, 1636, 11},  // 0x95 U+013D LATIN CAPITAL LETTER L WITH CARON (composed)
-    {11, 1647, 9},  // 0x96 U+013E LATIN SMALL LETTER L WITH CARON (composed)
+    {12, 1647, 9},  // 0x96 U+013E LATIN SMALL LETTER L WITH CARON (composed)
     {20, 1656, 22},  // 0x97 U+015A LATIN CAPITAL LETTER S WITH ACUTE (composed)
     {17, 1678, 19},  // 0x98 U+015B LATIN SMALL LETTER S WITH ACUTE (composed)
     {22, 1697, 31},  // 0x99 U+00D6 LATIN CAPITAL LETTER O WITH DIAERESIS (composed)
     {22, 1728, 20},  // 0x9A U+00DC LATIN CAPITAL LETTER U WITH DIAERESIS (composed)
     {16, 1748, 7},  // 0x9B U+0164 LATIN CAPITAL LETTER T WITH CARON (composed)
-    {12, 1755, 14},  // 0x9C U+0165 LATIN SMALL LETTER T WITH CARON (composed)
+    {13, 1755, 14},  // 0x9C U+0165 LATIN SMALL LETTER T WITH CARON (composed)
     {17, 1769, 6},  // 0x9D U+0141 LATIN CAPITAL LETTER L WITH STROKE (composed)
     {22, 1775, 4},  // 0x9E U+00D7 MULTIPLICATION SIGN (math)
     {18, 1779, 17},  // 0x9F U+010D LATIN SMALL LETTER C WITH CARON (composed)
@@ -1143,7 +1143,7 @@ constexpr StrokeGlyph kGlyphs[256] = {
     {21, 2119, 16},  // 0xD1 U+0110 LATIN CAPITAL LETTER D WITH STROKE (composed)
     {21, 2135, 17},  // 0xD2 U+010E LATIN CAPITAL LETTER D WITH CARON (composed)
     {19, 2152, 18},  // 0xD3 U+00CB LATIN CAPITAL LETTER E WITH DIAERESIS (composed)
-    {22, 2170, 23},  // 0xD4 U+010F LATIN SMALL LETTER D WITH CARON (composed)
+    {23, 2170, 23},  // 0xD4 U+010F LATIN SMALL LETTER D WITH CARON (composed)
     {22, 2193, 9},  // 0xD5 U+0147 LATIN CAPITAL LETTER N WITH CARON (composed)
     {8, 2202, 4},  // 0xD6 U+00CD LATIN CAPITAL LETTER I WITH ACUTE (composed)
     {8, 2206, 5},  // 0xD7 U+00CE LATIN CAPITAL LETTER I WITH CIRCUMFLEX (composed)

@@ -1151,10 +1151,10 @@ constexpr StrokePoint kPoints[] = {
     {5.f, 14.857f, true}, {5.f, 9.143f, true}, {6.f, 4.571f, true}, {8.f, 1.143f, true},
     {10.f, 0.f, true}, {12.f, 0.f, false}, {14.f, 1.143f, true}, {16.f, 4.571f, true},
     {17.f, 9.143f, true}, {17.f, 14.857f, true}, {16.f, 19.429f, true}, {14.f, 22.857f, true},
-    {12.f, 24.f, true}, {8.f, 25.714f, false}, {10.f, 29.943f, true}, {9.f, 25.714f, false},
-    {11.f, 29.943f, true}, {8.5f, 25.714f, false}, {10.5f, 29.943f, true}, {11.f, 25.714f, false},
-    {13.f, 29.943f, true}, {12.f, 25.714f, false}, {14.f, 29.943f, true}, {11.5f, 25.714f, false},
-    {13.5f, 29.943f, true},
+    {12.f, 24.f, true}, {7.f, 25.714f, false}, {9.5f, 29.943f, true}, {8.f, 25.714f, false},
+    {10.5f, 29.943f, true}, {7.5f, 25.714f, false}, {10.f, 29.943f, true}, {11.5f, 25.714f, false},
+    {14.f, 29.943f, true}, {12.5f, 25.714f, false}, {15.f, 29.943f, true}, {12.f, 25.714f, false},
+    {14.5f, 29.943f, true},
     // 0x8B U+0151 LATIN SMALL LETTER O WITH DOUBLE ACUTE
     {9.f, 16.f, false}, {6.f, 14.857f, true}, {4.f, 12.571f, true}, {3.f, 9.143f, true},
     {3.f, 6.857f, true}, {4.f, 3.429f, true}, {6.f, 1.143f, true}, {9.f, 0.f, true},
@@ -1166,10 +1166,10 @@ constexpr StrokePoint kPoints[] = {
     {5.f, 10.286f, true}, {5.f, 5.714f, true}, {6.f, 2.286f, true}, {7.f, 1.143f, true},
     {9.f, 0.f, true}, {11.f, 0.f, false}, {13.f, 1.143f, true}, {14.f, 2.286f, true},
     {15.f, 5.714f, true}, {15.f, 10.286f, true}, {14.f, 13.714f, true}, {13.f, 14.857f, true},
-    {11.f, 16.f, true}, {7.f, 18.857f, false}, {9.f, 24.f, true}, {8.f, 18.857f, false},
-    {10.f, 24.f, true}, {7.5f, 18.857f, false}, {9.5f, 24.f, true}, {10.f, 18.857f, false},
-    {12.f, 24.f, true}, {11.f, 18.857f, false}, {13.f, 24.f, true}, {10.5f, 18.857f, false},
-    {12.5f, 24.f, true},
+    {11.f, 16.f, true}, {6.f, 18.857f, false}, {8.5f, 24.f, true}, {7.f, 18.857f, false},
+    {9.5f, 24.f, true}, {6.5f, 18.857f, false}, {9.f, 24.f, true}, {10.5f, 18.857f, false},
+    {13.f, 24.f, true}, {11.5f, 18.857f, false}, {14.f, 24.f, true}, {11.f, 18.857f, false},
+    {13.5f, 24.f, true},
     // 0x8C U+00EE LATIN SMALL LETTER I WITH CIRCUMFLEX
     {5.f, 16.f, false}, {5.f, 0.f, true}, {6.f, 14.857f, false}, {6.f, 1.143f, true},
     {2.f, 16.f, false}, {7.f, 16.f, true}, {7.f, 0.f, true}, {2.f, 0.f, false},
@@ -1288,24 +1288,24 @@ constexpr StrokePoint kPoints[] = {
     {3.f, 0.f, true}, {5.f, 2.286f, false}, {4.f, 0.f, true}, {7.f, 2.286f, false},
     {8.f, 0.f, true}, {7.f, 1.143f, false}, {9.f, 0.f, true}, {12.f, 0.f, false},
     {17.f, 1.143f, true}, {14.f, 0.f, false}, {17.f, 2.286f, true}, {15.f, 0.f, false},
-    {17.f, 3.429f, true}, {16.f, 0.f, false}, {17.f, 6.857f, true}, {16.f, 21.714f, false},
-    {15.f, 20.571f, true}, {14.f, 20.571f, true}, {13.f, 21.714f, true}, {13.f, 22.857f, true},
-    {14.f, 24.f, true}, {15.f, 24.f, true}, {16.f, 22.857f, true}, {16.f, 19.429f, true},
-    {15.f, 17.143f, true}, {13.f, 16.f, true}, {14.f, 22.857f, false}, {14.f, 21.714f, true},
-    {15.f, 21.714f, true}, {15.f, 22.857f, true}, {14.f, 22.857f, true}, {15.f, 20.571f, false},
-    {16.f, 19.429f, true}, {16.f, 21.714f, false}, {15.f, 17.143f, true},
+    {17.f, 3.429f, true}, {16.f, 0.f, false}, {17.f, 6.857f, true}, {17.f, 21.714f, false},
+    {16.f, 20.571f, true}, {15.f, 20.571f, true}, {14.f, 21.714f, true}, {14.f, 22.857f, true},
+    {15.f, 24.f, true}, {16.f, 24.f, true}, {17.f, 22.857f, true}, {17.f, 19.429f, true},
+    {16.f, 17.143f, true}, {14.f, 16.f, true}, {15.f, 22.857f, false}, {15.f, 21.714f, true},
+    {16.f, 21.714f, true}, {16.f, 22.857f, true}, {15.f, 22.857f, true}, {16.f, 20.571f, false},
+    {17.f, 19.429f, true}, {17.f, 21.714f, false}, {16.f, 17.143f, true},
     // 0x96 U+013E LATIN SMALL LETTER L WITH CARON
     {5.f, 24.f, false}, {5.f, 0.f, true}, {6.f, 22.857f, false}, {6.f, 1.143f, true},
     {2.f, 24.f, false}, {7.f, 24.f, true}, {7.f, 0.f, true}, {2.f, 0.f, false},
     {10.f, 0.f, true}, {3.f, 24.f, false}, {5.f, 22.857f, true}, {4.f, 24.f, false},
     {5.f, 21.714f, true}, {5.f, 1.143f, false}, {3.f, 0.f, true}, {5.f, 2.286f, false},
     {4.f, 0.f, true}, {7.f, 2.286f, false}, {8.f, 0.f, true}, {7.f, 1.143f, false},
-    {9.f, 0.f, true}, {13.f, 21.714f, false}, {12.f, 20.571f, true}, {11.f, 20.571f, true},
-    {10.f, 21.714f, true}, {10.f, 22.857f, true}, {11.f, 24.f, true}, {12.f, 24.f, true},
-    {13.f, 22.857f, true}, {13.f, 19.429f, true}, {12.f, 17.143f, true}, {10.f, 16.f, true},
-    {11.f, 22.857f, false}, {11.f, 21.714f, true}, {12.f, 21.714f, true}, {12.f, 22.857f, true},
-    {11.f, 22.857f, true}, {12.f, 20.571f, false}, {13.f, 19.429f, true}, {13.f, 21.714f, false},
-    {12.f, 17.143f, true},
+    {9.f, 0.f, true}, {14.f, 21.714f, false}, {13.f, 20.571f, true}, {12.f, 20.571f, true},
+    {11.f, 21.714f, true}, {11.f, 22.857f, true}, {12.f, 24.f, true}, {13.f, 24.f, true},
+    {14.f, 22.857f, true}, {14.f, 19.429f, true}, {13.f, 17.143f, true}, {11.f, 16.f, true},
+    {12.f, 22.857f, false}, {12.f, 21.714f, true}, {13.f, 21.714f, true}, {13.f, 22.857f, true},
+    {12.f, 22.857f, true}, {13.f, 20.571f, false}, {14.f, 19.429f, true}, {14.f, 21.714f, false},
+    {13.f, 17.143f, true},
     // 0x97 U+015A LATIN CAPITAL LETTER S WITH ACUTE
     {16.f, 20.571f, false}, {17.f, 24.f, true}, {17.f, 17.143f, true}, {16.f, 20.571f, true},
     {14.f, 22.857f, true}, {11.f, 24.f, true}, {8.f, 24.f, true}, {5.f, 22.857f, true},
@@ -1381,12 +1381,12 @@ constexpr StrokePoint kPoints[] = {
     {9.f, 0.f, true}, {11.f, 0.f, true}, {13.f, 1.143f, true}, {14.f, 3.429f, true},
     {6.f, 21.714f, false}, {6.f, 4.571f, true}, {7.f, 2.286f, true}, {5.f, 21.714f, false},
     {7.f, 24.f, true}, {7.f, 4.571f, true}, {8.f, 1.143f, true}, {9.f, 0.f, true},
-    {2.f, 16.f, false}, {11.f, 16.f, true}, {13.f, 21.714f, false}, {12.f, 20.571f, true},
-    {11.f, 20.571f, true}, {10.f, 21.714f, true}, {10.f, 22.857f, true}, {11.f, 24.f, true},
-    {12.f, 24.f, true}, {13.f, 22.857f, true}, {13.f, 19.429f, true}, {12.f, 17.143f, true},
-    {10.f, 16.f, true}, {11.f, 22.857f, false}, {11.f, 21.714f, true}, {12.f, 21.714f, true},
-    {12.f, 22.857f, true}, {11.f, 22.857f, true}, {12.f, 20.571f, false}, {13.f, 19.429f, true},
-    {13.f, 21.714f, false}, {12.f, 17.143f, true},
+    {2.f, 16.f, false}, {11.f, 16.f, true}, {14.f, 24.571f, false}, {13.f, 23.429f, true},
+    {12.f, 23.429f, true}, {11.f, 24.571f, true}, {11.f, 25.714f, true}, {12.f, 26.857f, true},
+    {13.f, 26.857f, true}, {14.f, 25.714f, true}, {14.f, 22.286f, true}, {13.f, 20.f, true},
+    {11.f, 18.857f, true}, {12.f, 25.714f, false}, {12.f, 24.571f, true}, {13.f, 24.571f, true},
+    {13.f, 25.714f, true}, {12.f, 25.714f, true}, {13.f, 23.429f, false}, {14.f, 22.286f, true},
+    {14.f, 24.571f, false}, {13.f, 20.f, true},
     // 0x9D U+0141 LATIN CAPITAL LETTER L WITH STROKE
     {5.f, 24.f, false}, {5.f, 0.f, true}, {6.f, 22.857f, false}, {6.f, 1.143f, true},
     {7.f, 24.f, false}, {7.f, 0.f, true}, {2.f, 24.f, false}, {10.f, 24.f, true},
@@ -1763,12 +1763,12 @@ constexpr StrokePoint kPoints[] = {
     {6.f, 13.714f, true}, {5.f, 10.286f, true}, {5.f, 5.714f, true}, {6.f, 2.286f, true},
     {7.f, 1.143f, true}, {9.f, 0.f, true}, {12.f, 24.f, false}, {14.f, 22.857f, true},
     {13.f, 24.f, false}, {14.f, 21.714f, true}, {16.f, 2.286f, false}, {17.f, 0.f, true},
-    {16.f, 1.143f, false}, {18.f, 0.f, true}, {22.f, 21.714f, false}, {21.f, 20.571f, true},
-    {20.f, 20.571f, true}, {19.f, 21.714f, true}, {19.f, 22.857f, true}, {20.f, 24.f, true},
-    {21.f, 24.f, true}, {22.f, 22.857f, true}, {22.f, 19.429f, true}, {21.f, 17.143f, true},
-    {19.f, 16.f, true}, {20.f, 22.857f, false}, {20.f, 21.714f, true}, {21.f, 21.714f, true},
-    {21.f, 22.857f, true}, {20.f, 22.857f, true}, {21.f, 20.571f, false}, {22.f, 19.429f, true},
-    {22.f, 21.714f, false}, {21.f, 17.143f, true},
+    {16.f, 1.143f, false}, {18.f, 0.f, true}, {23.f, 21.714f, false}, {22.f, 20.571f, true},
+    {21.f, 20.571f, true}, {20.f, 21.714f, true}, {20.f, 22.857f, true}, {21.f, 24.f, true},
+    {22.f, 24.f, true}, {23.f, 22.857f, true}, {23.f, 19.429f, true}, {22.f, 17.143f, true},
+    {20.f, 16.f, true}, {21.f, 22.857f, false}, {21.f, 21.714f, true}, {22.f, 21.714f, true},
+    {22.f, 22.857f, true}, {21.f, 22.857f, true}, {22.f, 20.571f, false}, {23.f, 19.429f, true},
+    {23.f, 21.714f, false}, {22.f, 17.143f, true},
     // 0xD5 U+0147 LATIN CAPITAL LETTER N WITH CARON
     {5.f, 24.f, false}, {5.f, 1.143f, true}, {5.f, 24.f, false}, {19.f, 0.f, true},
     {6.f, 24.f, false}, {18.f, 3.429f, true}, {7.f, 24.f, false}, {19.f, 3.429f, true},
@@ -2002,10 +2002,10 @@ constexpr StrokePoint kPoints[] = {
     {16.f, 24.f, false}, {22.f, 24.f, true}, {3.f, 24.f, false}, {5.f, 22.857f, true},
     {4.f, 24.f, false}, {5.f, 21.714f, true}, {8.f, 24.f, false}, {7.f, 21.714f, true},
     {9.f, 24.f, false}, {7.f, 22.857f, true}, {17.f, 24.f, false}, {19.f, 22.857f, true},
-    {21.f, 24.f, false}, {19.f, 22.857f, true}, {9.f, 25.714f, false}, {11.f, 29.943f, true},
-    {10.f, 25.714f, false}, {12.f, 29.943f, true}, {9.5f, 25.714f, false}, {11.5f, 29.943f, true},
-    {12.f, 25.714f, false}, {14.f, 29.943f, true}, {13.f, 25.714f, false}, {15.f, 29.943f, true},
-    {12.5f, 25.714f, false}, {14.5f, 29.943f, true},
+    {21.f, 24.f, false}, {19.f, 22.857f, true}, {8.f, 25.714f, false}, {10.5f, 29.943f, true},
+    {9.f, 25.714f, false}, {11.5f, 29.943f, true}, {8.5f, 25.714f, false}, {11.f, 29.943f, true},
+    {12.5f, 25.714f, false}, {15.f, 29.943f, true}, {13.5f, 25.714f, false}, {16.f, 29.943f, true},
+    {13.f, 25.714f, false}, {15.5f, 29.943f, true},
     // 0xEC U+00FD LATIN SMALL LETTER Y WITH ACUTE
     {4.f, 16.f, false}, {10.f, 0.f, true}, {5.f, 16.f, false}, {10.f, 2.286f, true},
     {6.f, 16.f, false}, {11.f, 2.286f, true}, {16.f, 14.857f, false}, {11.f, 2.286f, true},
@@ -2042,9 +2042,9 @@ constexpr StrokePoint kPoints[] = {
     {4.f, 11.429f, false}, {21.f, 11.429f, true}, {21.f, 10.286f, true}, {4.f, 11.429f, false},
     {4.f, 10.286f, true}, {21.f, 10.286f, true},
     // 0xF1 U+02DD DOUBLE ACUTE ACCENT
-    {7.f, 18.857f, false}, {9.f, 24.f, true}, {8.f, 18.857f, false}, {10.f, 24.f, true},
-    {7.5f, 18.857f, false}, {9.5f, 24.f, true}, {10.f, 18.857f, false}, {12.f, 24.f, true},
-    {11.f, 18.857f, false}, {13.f, 24.f, true}, {10.5f, 18.857f, false}, {12.5f, 24.f, true},
+    {6.f, 18.857f, false}, {8.5f, 24.f, true}, {7.f, 18.857f, false}, {9.5f, 24.f, true},
+    {6.5f, 18.857f, false}, {9.f, 24.f, true}, {10.5f, 18.857f, false}, {13.f, 24.f, true},
+    {11.5f, 18.857f, false}, {14.f, 24.f, true}, {11.f, 18.857f, false}, {13.5f, 24.f, true},
     // 0xF2 U+02DB OGONEK
     {9.5f, 0.f, false}, {8.f, -1.5f, true}, {8.f, -3.f, true}, {9.f, -4.f, true},
     {11.f, -4.f, true}, {10.5f, 0.f, false}, {9.f, -1.5f, true}, {9.f, -3.f, true},
@@ -2111,10 +2111,10 @@ constexpr StrokePoint kPoints[] = {
     {17.f, 14.857f, false}, {17.f, 1.143f, true}, {13.f, 16.f, false}, {18.f, 16.f, true},
     {18.f, 0.f, true}, {3.f, 16.f, false}, {5.f, 14.857f, true}, {4.f, 16.f, false},
     {5.f, 13.714f, true}, {18.f, 2.286f, false}, {19.f, 0.f, true}, {18.f, 1.143f, false},
-    {20.f, 0.f, true}, {8.5f, 18.857f, false}, {10.5f, 24.f, true}, {9.5f, 18.857f, false},
-    {11.5f, 24.f, true}, {9.f, 18.857f, false}, {11.f, 24.f, true}, {11.5f, 18.857f, false},
-    {13.5f, 24.f, true}, {12.5f, 18.857f, false}, {14.5f, 24.f, true}, {12.f, 18.857f, false},
-    {14.f, 24.f, true},
+    {20.f, 0.f, true}, {7.5f, 18.857f, false}, {10.f, 24.f, true}, {8.5f, 18.857f, false},
+    {11.f, 24.f, true}, {8.f, 18.857f, false}, {10.5f, 24.f, true}, {12.f, 18.857f, false},
+    {14.5f, 24.f, true}, {13.f, 18.857f, false}, {15.5f, 24.f, true}, {12.5f, 18.857f, false},
+    {15.f, 24.f, true},
     // 0xFC U+0158 LATIN CAPITAL LETTER R WITH CARON
     {5.f, 24.f, false}, {5.f, 0.f, true}, {6.f, 22.857f, false}, {6.f, 1.143f, true},
     {7.f, 24.f, false}, {7.f, 0.f, true}, {2.f, 24.f, false}, {14.f, 24.f, true},
@@ -2299,14 +2299,14 @@ constexpr StrokeGlyph kGlyphs[256] = {
     {12, 4280, 27},  // 0x92 U+013A LATIN SMALL LETTER L WITH ACUTE (composed)
     {20, 4307, 50},  // 0x93 U+00F4 LATIN SMALL LETTER O WITH CIRCUMFLEX (composed)
     {20, 4357, 59},  // 0x94 U+00F6 LATIN SMALL LETTER O WITH DIAERESIS (composed)
-    {18, 4416, 55},  // 0x95 U+013D LATIN CAPITAL LETTER L WITH CARON (composed)
-    {15, 4471, 41},  // 0x96 U+013E LATIN SMALL LETTER L WITH CARON (composed)
+    {19, 4416, 55},  // 0x95 U+013D LATIN CAPITAL LETTER L WITH CARON (composed)
+    {16, 4471, 41},  // 0x96 U+013E LATIN SMALL LETTER L WITH CARON (composed)
     {20, 4512, 47},  // 0x97 U+015A LATIN CAPITAL LETTER S WITH ACUTE (composed)
     {17, 4559, 44},  // 0x98 U+015B LATIN SMALL LETTER S WITH ACUTE (composed)
     {22, 4603, 67},  // 0x99 U+00D6 LATIN CAPITAL LETTER O WITH DIAERESIS (composed)
     {24, 4670, 52},  // 0x9A U+00DC LATIN CAPITAL LETTER U WITH DIAERESIS (composed)
     {20, 4722, 47},  // 0x9B U+0164 LATIN CAPITAL LETTER T WITH CARON (composed)
-    {15, 4769, 38},  // 0x9C U+0165 LATIN SMALL LETTER T WITH CARON (composed)
+    {16, 4769, 38},  // 0x9C U+0165 LATIN SMALL LETTER T WITH CARON (composed)
     {18, 4807, 41},  // 0x9D U+0141 LATIN CAPITAL LETTER L WITH STROKE (composed)
     {22, 4848, 4},  // 0x9E U+00D7 MULTIPLICATION SIGN (math)
     {19, 4852, 40},  // 0x9F U+010D LATIN SMALL LETTER C WITH CARON (composed)
@@ -2362,7 +2362,7 @@ constexpr StrokeGlyph kGlyphs[256] = {
     {22, 5927, 54},  // 0xD1 U+0110 LATIN CAPITAL LETTER D WITH STROKE (composed)
     {22, 5981, 57},  // 0xD2 U+010E LATIN CAPITAL LETTER D WITH CARON (composed)
     {21, 6038, 75},  // 0xD3 U+00CB LATIN CAPITAL LETTER E WITH DIAERESIS (composed)
-    {24, 6113, 62},  // 0xD4 U+010F LATIN SMALL LETTER D WITH CARON (composed)
+    {25, 6113, 62},  // 0xD4 U+010F LATIN SMALL LETTER D WITH CARON (composed)
     {24, 6175, 35},  // 0xD5 U+0147 LATIN CAPITAL LETTER N WITH CARON (composed)
     {12, 6210, 32},  // 0xD6 U+00CD LATIN CAPITAL LETTER I WITH ACUTE (composed)
     {12, 6242, 35},  // 0xD7 U+00CE LATIN CAPITAL LETTER I WITH CIRCUMFLEX (composed)

@@ -26,6 +26,13 @@ const Screen* HeadlessBackend::snapshot(std::string_view name) const {
   return nullptr;
 }
 
+const std::string* HeadlessBackend::snapshotState(std::string_view name) const {
+  for (const auto& snap : snapshots_) {
+    if (snap.name == name) return snap.state.empty() ? nullptr : &snap.state;
+  }
+  return nullptr;
+}
+
 bool HeadlessBackend::keyAvailable(const Screen&) {
   PressTypedAhead();
   return !typedAhead_.empty();
@@ -46,10 +53,12 @@ KeyStroke HeadlessBackend::waitKey(const Screen& screen) {
     }
     const ScriptItem& item = script_[next_++];
     if (const auto* snap = std::get_if<ScriptSnap>(&item)) {
+      std::string state = stateProvider_ ? stateProvider_() : std::string();
       if (!snapDir_.empty()) {
         WriteSnapshot(screen, snapDir_, snap->name);
+        if (!state.empty()) WriteSnapshotState(state, snapDir_, snap->name);
       } else {
-        snapshots_.push_back({snap->name, screen});
+        snapshots_.push_back({snap->name, screen, std::move(state)});
       }
     } else if (const auto* key = std::get_if<ScriptKey>(&item)) {
       return key->key;

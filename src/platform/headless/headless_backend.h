@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <utility>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -30,14 +31,18 @@ class HeadlessBackend : public Backend {
   bool keyAvailable(const Screen& screen) override;
   void pause(int, const Screen&) override {}
   GraphicsAdapter graphicsAdapter() const override { return adapter_; }
+  void setSnapshotState(SnapshotStateProvider provider) override { stateProvider_ = std::move(provider); }
 
   struct Snapshot {
     std::string name;
     Screen screen;
+    std::string state;  // the screen's state text, when it gave one (else empty)
   };
   // Snapshots taken so far, in order; kept in memory when no folder is given.
   const std::vector<Snapshot>& snapshots() const { return snapshots_; }
   const Screen* snapshot(std::string_view name) const;
+  // The state text taken with snapshot `name`; nullptr when there is none.
+  const std::string* snapshotState(std::string_view name) const;
   bool scriptUsedUp() const { return next_ >= script_.size() && typedAhead_.empty(); }
 
  private:
@@ -50,6 +55,7 @@ class HeadlessBackend : public Backend {
   std::filesystem::path snapDir_;
   GraphicsAdapter adapter_;
   std::vector<Snapshot> snapshots_;
+  SnapshotStateProvider stateProvider_;
 };
 
 }  // namespace kvt

@@ -30,7 +30,9 @@ constexpr std::array kNamedKeys = {
     NamedKey{"F6", ExtendedKey(scan::F6)},     NamedKey{"F7", ExtendedKey(scan::F7)},
     NamedKey{"F8", ExtendedKey(scan::F8)},     NamedKey{"F9", ExtendedKey(scan::F9)},
     NamedKey{"F10", ExtendedKey(scan::F10)},   NamedKey{"F11", ExtendedKey(scan::F11)},
-    NamedKey{"F12", ExtendedKey(scan::F12)},
+    NamedKey{"F12", ExtendedKey(scan::F12)},   NamedKey{"CtrlUp", ExtendedKey(scan::CtrlUp)},
+    NamedKey{"CtrlDown", ExtendedKey(scan::CtrlDown)}, NamedKey{"CtrlLeft", ExtendedKey(scan::CtrlLeft)},
+    NamedKey{"CtrlRight", ExtendedKey(scan::CtrlRight)},
 };
 
 std::optional<KeyStroke> KeyNamed(std::string_view name) {

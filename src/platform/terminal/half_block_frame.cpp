@@ -59,10 +59,14 @@ std::vector<std::uint8_t> ScalePicture(std::span<const std::uint8_t> pixels, Pix
 }
 
 CellFrame ComposeHalfBlockFrame(const Screen& screen, int columns, int rows) {
+  return ComposeHalfBlockFrame(screen, screen.pixels, columns, rows);
+}
+
+CellFrame ComposeHalfBlockFrame(const Screen& screen, std::span<const std::uint8_t> pixels, int columns, int rows) {
   const Rgb8 border = Expand(screen.palette[screen.borderColor & 0x0F]);
   CellFrame frame(columns, rows, BlankCell(border));
   const PixelSize size = HalfBlockPictureSize(columns, rows);
-  const auto picture = ScalePicture(screen.pixels, {Screen::Width, Screen::Height}, size);
+  const auto picture = ScalePicture(pixels, {Screen::Width, Screen::Height}, size);
   std::array<Rgb8, 16> shown{};
   for (int i = 0; i < 16; ++i) shown[static_cast<std::size_t>(i)] = screen.ShownColor(static_cast<std::uint8_t>(i));
 

@@ -34,5 +34,7 @@ std::vector<std::uint8_t> ScalePicture(std::span<const std::uint8_t> pixels, Pix
 // The graphics screen as half blocks: the scaled picture centred, the rest in
 // the border colour; each index shows as Screen::ShownColor. No cursor.
 CellFrame ComposeHalfBlockFrame(const Screen& screen, int columns, int rows);
+// The same of `pixels` (640x480 palette indices) in the screen's colours.
+CellFrame ComposeHalfBlockFrame(const Screen& screen, std::span<const std::uint8_t> pixels, int columns, int rows);
 
 }  // namespace kvt

@@ -54,6 +54,12 @@ std::vector<KeySequence> CommonKeySequences() {
       {"\x1b[19~", ExtendedKey(scan::F8)},   {"\x1b[20~", ExtendedKey(scan::F9)},
       {"\x1b[21~", ExtendedKey(scan::F10)},  {"\x1b[23~", ExtendedKey(scan::F11)},
       {"\x1b[24~", ExtendedKey(scan::F12)},  {"\x1bOM", kEnterKey},
+      // Ctrl (5) with an arrow, as xterm reports it, gives the PC's Ctrl codes;
+      // Shift (2) with one is the arrow, as on the PC keyboard.
+      {"\x1b[1;5A", ExtendedKey(scan::CtrlUp)},   {"\x1b[1;2A", ExtendedKey(scan::Up)},
+      {"\x1b[1;5B", ExtendedKey(scan::CtrlDown)}, {"\x1b[1;2B", ExtendedKey(scan::Down)},
+      {"\x1b[1;5C", ExtendedKey(scan::CtrlRight)}, {"\x1b[1;2C", ExtendedKey(scan::Right)},
+      {"\x1b[1;5D", ExtendedKey(scan::CtrlLeft)}, {"\x1b[1;2D", ExtendedKey(scan::Left)},
   };
   return table;
 }
@@ -144,6 +150,21 @@ std::optional<TerminalInput> KeyDecoder::DecodeEscape(bool timedOut, Step& step)
       return DeviceAttributes{Parameters(std::string_view(sequence).substr(3, sequence.size() - 4))};
     }
     step = Step::Again;  // a sequence for nothing the program knows
+    return std::nullopt;
+  }
+  if (second == '_') {
+    // An application program command, as graphics answers come: up to the
+    // string terminator. Unfinished in time, or too long, it was Esc and '_'.
+    constexpr std::size_t kLongestCommand = 1024;
+    const std::size_t end = pending_.find("\x1b\\", 2);
+    if (end == std::string::npos || end > kLongestCommand) {
+      if (!timedOut && pending_.size() <= kLongestCommand) return std::nullopt;
+      return loneEscape();
+    }
+    const std::string body = pending_.substr(2, end - 2);
+    Consume(end + 2);
+    if (!body.empty() && body[0] == 'G') return GraphicsAnswer{body.find(";OK") != std::string::npos};
+    step = Step::Again;
     return std::nullopt;
   }
   if (second == 'O') {

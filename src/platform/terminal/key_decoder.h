@@ -36,7 +36,14 @@ struct DeviceAttributes {
   friend bool operator==(const DeviceAttributes&, const DeviceAttributes&) = default;
 };
 
-using TerminalInput = std::variant<KeyStroke, InterruptKey, DeviceAttributes>;
+// The terminal's answer to a graphics protocol query (APC G ... ST): whether
+// it says OK.
+struct GraphicsAnswer {
+  bool ok = false;
+  friend constexpr bool operator==(const GraphicsAnswer&, const GraphicsAnswer&) = default;
+};
+
+using TerminalInput = std::variant<KeyStroke, InterruptKey, DeviceAttributes, GraphicsAnswer>;
 
 class KeyDecoder {
  public:
@@ -55,6 +62,9 @@ class KeyDecoder {
   //   followed by a byte that starts no sequence -> Esc (27), the byte after it
   //                                       decoded on its own
   //   CSI ? ... c                     -> DeviceAttributes
+  //   ESC _ G ... ST (ESC backslash)  -> GraphicsAnswer; another ESC _ ... ST
+  //                                       dropped; unfinished when the delay has
+  //                                       passed (or past 1024 bytes) -> Esc, '_', ...
   //   another complete CSI or SS3 sequence (modified keys, reports) -> dropped
   //   Ctrl+C (3)                      -> InterruptKey
   //   CR or LF                        -> Enter (13); DEL or BS -> Backspace (8)

@@ -16,6 +16,9 @@
 #include "platform/screen_picture.h"
 #include "platform/terminal/frame_update.h"
 #include "platform/terminal/half_block_frame.h"
+#include "platform/terminal/iterm_image.h"
+#include "platform/terminal/kitty_image.h"
+#include "platform/terminal/mosaic_frame.h"
 #include "platform/terminal/sixel_image.h"
 #include "platform/terminal/terminal_interrupted.h"
 #include "platform/terminal/text_frame.h"
@@ -69,6 +72,15 @@ int MillisecondsUntil(KeyDecoder::Clock::time_point when, KeyDecoder::Clock::tim
 }
 }  // namespace
 
+std::optional<TerminalGraphics> ParseTerminalGraphics(std::string_view name) {
+  if (name == "auto") return TerminalGraphics::Auto;
+  if (name == "kitty") return TerminalGraphics::Kitty;
+  if (name == "sixel") return TerminalGraphics::Sixel;
+  if (name == "braille") return TerminalGraphics::Braille;
+  if (name == "blocks") return TerminalGraphics::Blocks;
+  return std::nullopt;
+}
+
 bool TerminalAvailable() {
   return isatty(kInput) != 0 && isatty(kOutput) != 0 && !Environment("TERM").empty();
 }
@@ -80,20 +92,38 @@ bool LocaleAllowsUtf8(std::string_view lcAll, std::string_view lcCtype, std::str
   return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
-TerminalBackend::TerminalBackend()
+TerminalBackend::TerminalBackend(TerminalGraphics graphics)
     : description_(Describe()),
       decoder_(description_.keys, EscapeDelay()),
-      modes_(kInput, kOutput, description_.enter, description_.leave) {
-  sixel_ = SixelTerminalName(Environment("TERM"));
-  if (!sixel_) {
-    // The answer comes in with the keys; until it has, graphics are half blocks.
-    WriteToTerminal(kOutput, kDeviceAttributesQuery);
-    awaitingAttributes_ = true;
+      modes_(kInput, kOutput, description_.enter, description_.leave),
+      choice_(graphics) {
+  switch (choice_) {
+    case TerminalGraphics::Kitty: pixels_ = Pixels::Kitty; break;
+    case TerminalGraphics::Sixel: pixels_ = Pixels::Sixel; break;
+    case TerminalGraphics::Braille:
+    case TerminalGraphics::Blocks: break;
+    case TerminalGraphics::Auto: {
+      const std::string term = Environment("TERM");
+      if (SixelTerminalName(term)) {
+        pixels_ = Pixels::Sixel;
+      } else if (Environment("TERM_PROGRAM") == "iTerm.app") {
+        pixels_ = Pixels::Iterm;
+      }
+      // The answers come in with the keys; until they have, graphics are
+      // braille. The console would print the graphics query as text.
+      std::string queries;
+      if (term != "linux") queries += kKittyGraphicsQuery;
+      queries += kDeviceAttributesQuery;
+      WriteToTerminal(kOutput, queries);
+      awaitingAttributes_ = true;
+      break;
+    }
   }
   UpdateSize();
 }
 
 TerminalBackend::~TerminalBackend() {
+  if (shownPixels_ == Pixels::Kitty) WriteToTerminal(kOutput, kKittyDeleteImage);
   // An answer still on its way would land in the shell as typed text.
   const auto end = Clock::now() + kAttributesGrace;
   while (awaitingAttributes_ && !hungUp_ && Clock::now() < end) {
@@ -152,29 +182,76 @@ void TerminalBackend::RememberSixelPicture(const Screen& screen) {
   }
 }
 
+TerminalBackend::ImageArea TerminalBackend::PlaceScaledImage(bool freeRowBelow) const {
+  const int usableRows = std::max(rows_ - (freeRowBelow ? 1 : 0), 1);
+  ImageArea area;
+  if (pixelWidth_ <= 0 || pixelHeight_ <= 0) {
+    // Cells of unknown size: taken as twice as tall as wide.
+    const PixelSize size = HalfBlockPictureSize(columns_, usableRows);
+    area.columns = size.width;
+    area.rows = std::max(size.height / 2, 1);
+  } else {
+    const double cellWidth = static_cast<double>(pixelWidth_) / columns_;
+    const double cellHeight = static_cast<double>(pixelHeight_) / rows_;
+    const double scale = std::min(columns_ * cellWidth / Screen::Width, usableRows * cellHeight / Screen::Height);
+    area.columns = std::clamp(static_cast<int>(Screen::Width * scale / cellWidth), 1, columns_);
+    area.rows = std::clamp(static_cast<int>(Screen::Height * scale / cellHeight), 1, usableRows);
+  }
+  area.column = CentredOffset(columns_, area.columns);
+  area.row = CentredOffset(usableRows, area.rows);
+  return area;
+}
+
 void TerminalBackend::present(const Screen& screen) {
   const bool graphics = screen.mode == DisplayMode::Graphics && !tooSmall_;
-  const SixelPlace place = graphics && sixel_ ? PlaceSixel() : SixelPlace{false, 0, 0};
-  const bool showSixel = graphics && sixel_ && place.fits;
+  Pixels pixels = graphics ? pixels_ : Pixels::None;
+  const SixelPlace sixelPlace = pixels == Pixels::Sixel ? PlaceSixel() : SixelPlace{false, 0, 0};
+  if (pixels == Pixels::Sixel && !sixelPlace.fits) pixels = Pixels::None;
+  const ImageArea area = pixels == Pixels::Kitty   ? PlaceScaledImage(false)
+                         : pixels == Pixels::Iterm ? PlaceScaledImage(true)
+                                                   : ImageArea{};
+  const Mosaic mosaic = choice_ == TerminalGraphics::Blocks ? Mosaic::HalfBlocks : Mosaic::Braille;
 
-  CellFrame frame = tooSmall_   ? ComposeTooSmallFrame(columns_, rows_)
-                    : !graphics ? ComposeTextFrame(screen, columns_, rows_)
-                    : showSixel ? CellFrame(columns_, rows_, BlankCell(Expand(screen.palette[screen.borderColor & 0x0F])))
-                                : ComposeHalfBlockFrame(screen, columns_, rows_);
+  CellFrame frame = tooSmall_                 ? ComposeTooSmallFrame(columns_, rows_)
+                    : !graphics               ? ComposeTextFrame(screen, columns_, rows_)
+                    : pixels != Pixels::None  ? CellFrame(columns_, rows_, BlankCell(Expand(screen.palette[screen.borderColor & 0x0F])))
+                                              : ComposeMosaicFrame(screen, columns_, rows_, mosaic);
 
   std::string out;
-  if (sixelShown_ && !showSixel) {
-    // Cells that did not change would keep the image's pixels.
-    out += description_.clearScreen;
-    shown_.reset();
-    sixelShown_ = false;
+  if (shownPixels_ != Pixels::None && shownPixels_ != pixels) {
+    // A kitty image lies over the cells and is taken away; the others are in
+    // the cells, and cells that did not change would keep their pixels.
+    if (shownPixels_ == Pixels::Kitty) {
+      out += kKittyDeleteImage;
+    } else {
+      out += description_.clearScreen;
+      shown_.reset();
+    }
+    shownPixels_ = Pixels::None;
   }
   const std::string cells = FrameUpdate(shown_ ? &*shown_ : nullptr, frame, description_.controls);
   out += cells;
-  if (showSixel && (!sixelShown_ || !cells.empty() || SixelPictureChanged(screen))) {
-    out += description_.controls.moveCursor(place.column, place.row);
-    out += EncodeSixel(screen);
-    sixelShown_ = true;
+  // Writing cells wipes sixel and iTerm2 pixels, not a kitty image.
+  const bool cellsWipe = pixels != Pixels::Kitty && !cells.empty();
+  if (pixels != Pixels::None &&
+      (shownPixels_ != pixels || area != shownArea_ || cellsWipe || SixelPictureChanged(screen))) {
+    switch (pixels) {
+      case Pixels::Sixel:
+        out += description_.controls.moveCursor(sixelPlace.column, sixelPlace.row);
+        out += EncodeSixel(screen);
+        break;
+      case Pixels::Kitty:
+        out += description_.controls.moveCursor(area.column, area.row);
+        out += EncodeKittyImage(screen, area.columns, area.rows);
+        break;
+      case Pixels::Iterm:
+        out += description_.controls.moveCursor(area.column, area.row);
+        out += EncodeItermImage(screen, area.columns, area.rows);
+        break;
+      case Pixels::None: break;
+    }
+    shownPixels_ = pixels;
+    shownArea_ = area;
     RememberSixelPicture(screen);
   }
   if (!out.empty()) WriteToTerminal(kOutput, out);
@@ -208,9 +285,10 @@ void TerminalBackend::HandleEvents(const Screen& screen) {
     // Going on after a stop (ours or anyone's): the shell may have changed
     // the modes and the cells, so raw input and every cell again.
     modes_.Enter();
+    if (shownPixels_ == Pixels::Kitty) WriteToTerminal(kOutput, kKittyDeleteImage);
     WriteToTerminal(kOutput, description_.clearScreen);
     shown_.reset();
-    sixelShown_ = false;
+    shownPixels_ = Pixels::None;
     UpdateSize();
     present(screen);
   }
@@ -223,10 +301,17 @@ void TerminalBackend::HandleEvents(const Screen& screen) {
       if (!tooSmall_) keys_.push_back(*key);
     } else if (std::holds_alternative<InterruptKey>(*input)) {
       throw TerminalInterrupted(SIGINT);
+    } else if (const auto* answer = std::get_if<GraphicsAnswer>(&*input)) {
+      // Asked only when the choice is automatic; it comes before the attributes.
+      if (answer->ok && pixels_ != Pixels::Kitty) {
+        pixels_ = Pixels::Kitty;
+        present(screen);
+      }
     } else {
       awaitingAttributes_ = false;
-      if (!sixel_ && AnnouncesSixel(std::get<DeviceAttributes>(*input).parameters)) {
-        sixel_ = true;
+      if (pixels_ == Pixels::None && choice_ == TerminalGraphics::Auto &&
+          AnnouncesSixel(std::get<DeviceAttributes>(*input).parameters)) {
+        pixels_ = Pixels::Sixel;
         present(screen);
       }
     }

@@ -1,5 +1,6 @@
 // The program in a text terminal: the 80x25 screen centred in it, graphics as
-// sixel pixels or half blocks, keys decoded through terminfo.
+// a kitty, sixel or iTerm2 image, or as braille dots or half blocks with the
+// texts written as characters; keys decoded through terminfo.
 #pragma once
 
 #include <array>
@@ -26,12 +27,21 @@ bool TerminalAvailable();
 // C, POSIX), which says nothing about the terminal.
 bool LocaleAllowsUtf8(std::string_view lcAll, std::string_view lcCtype, std::string_view lang);
 
+// How the graphics screen shows. Auto: a kitty image where the terminal
+// answers the kitty graphics query, else sixels where its device attributes
+// (or TERM) announce them, else an iTerm2 image in iTerm2 (TERM_PROGRAM),
+// else braille; until an answer has come, braille.
+enum class TerminalGraphics { Auto, Kitty, Sixel, Braille, Blocks };
+
+// "auto", "kitty", "sixel", "braille" or "blocks"; nothing for anything else.
+std::optional<TerminalGraphics> ParseTerminalGraphics(std::string_view name);
+
 class TerminalBackend : public Backend {
  public:
   // Takes over the terminal on standard input and output. Throws
   // std::runtime_error with a message for the user when they are no terminal,
   // the locale is not UTF-8 or TERM is unknown.
-  TerminalBackend();
+  explicit TerminalBackend(TerminalGraphics graphics = TerminalGraphics::Auto);
   // The terminal as it was: cursor, colours, modes, normal screen.
   ~TerminalBackend() override;
 
@@ -47,12 +57,23 @@ class TerminalBackend : public Backend {
  private:
   using Clock = KeyDecoder::Clock;
 
+  // The kinds of image the terminal may show the graphics screen as.
+  enum class Pixels { None, Sixel, Kitty, Iterm };
+
   struct SixelPlace {
     bool fits = true;
     int column = 0;
     int row = 0;
   };
-  // What the last sixel image showed, to send it again only when it changed.
+  // The cells an image scaled to the cell grid covers.
+  struct ImageArea {
+    int column = 0;
+    int row = 0;
+    int columns = 1;
+    int rows = 1;
+    friend bool operator==(const ImageArea&, const ImageArea&) = default;
+  };
+  // What the last image showed, to send it again only when it changed.
   struct SixelPicture {
     std::vector<std::uint8_t> pixels;
     std::array<Rgb8, 16> colours{};
@@ -68,6 +89,9 @@ class TerminalBackend : public Backend {
   void ReadInput();
   void UpdateSize();
   SixelPlace PlaceSixel() const;
+  // The largest 4:3 area of cells, centred; `freeRowBelow` keeps the last row
+  // out of it, for images after which the terminal moves the cursor down.
+  ImageArea PlaceScaledImage(bool freeRowBelow) const;
   bool SixelPictureChanged(const Screen& screen) const;
   void RememberSixelPicture(const Screen& screen);
 
@@ -83,9 +107,11 @@ class TerminalBackend : public Backend {
   bool tooSmall_ = false;
   bool hungUp_ = false;
 
-  bool sixel_ = false;
+  TerminalGraphics choice_;
+  Pixels pixels_ = Pixels::None;
   bool awaitingAttributes_ = false;
-  bool sixelShown_ = false;
+  Pixels shownPixels_ = Pixels::None;  // the image on the terminal now
+  ImageArea shownArea_;
   SixelPicture sixelPicture_;
 
   std::optional<CellFrame> shown_;

@@ -56,6 +56,13 @@ KeyPress MapKeyPress(SDL_Keycode key, std::uint16_t modifiers) {
   }
   if (key >= SDLK_F1 && key <= SDLK_F10) return Extended(static_cast<std::uint8_t>(scan::F1 + (key - SDLK_F1)));
   if (key == SDLK_F11) return Extended(scan::F11);
+  // Ctrl with an arrow gives the PC's Ctrl codes; Shift with one stays the
+  // arrow, as on the PC keyboard the other screens were made for.
+  const bool fine = (modifiers & KMOD_CTRL) != 0;
+  if (fine && key == SDLK_UP) return Extended(scan::CtrlUp);
+  if (fine && key == SDLK_DOWN) return Extended(scan::CtrlDown);
+  if (fine && key == SDLK_LEFT) return Extended(scan::CtrlLeft);
+  if (fine && key == SDLK_RIGHT) return Extended(scan::CtrlRight);
   if (const auto code = NavigationScanCode(key, (modifiers & KMOD_NUM) != 0)) return Extended(*code);
   return {};
 }

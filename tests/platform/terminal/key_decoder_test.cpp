@@ -62,9 +62,13 @@ TEST(KeyDecoder, SequencesAndBytesBecomePcKeystrokes) {
       {"UTF-8 to code page 852", "čŘůε", {Char(0x9F), Char(0xFC), Char(0x85), Char(0xEE)}},
       {"a character the screen cannot show is dropped", "a€b", {Char('a'), Char('b')}},
       {"malformed UTF-8 is dropped", "\x80\xC3(\xFF\xC0\xAF)", {Char('('), Char(')')}},
-      {"modified keys and unknown sequences are dropped", "\x1b[1;5A\x1b[200~x\x1bOEy\x1b[?1;2$y",
+      {"Ctrl with the arrows; Shift with them is the arrow", "\x1b[1;5A\x1b[1;2B\x1b[1;5C\x1b[1;2D",
+       {Ext(scan::CtrlUp), Ext(scan::Down), Ext(scan::CtrlRight), Ext(scan::Left)}},
+      {"other modified keys and unknown sequences are dropped", "\x1b[1;3A\x1b[200~x\x1bOEy\x1b[?1;2$y",
        {Char('x'), Char('y')}},
       {"the device attributes answer", "\x1b[?62;4;22c", {DeviceAttributes{{62, 4, 22}}}},
+      {"graphics answers; another command is dropped", "\x1b_Gi=31;OK\x1b\\\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b_X;OK\x1b\\a",
+       {GraphicsAnswer{true}, GraphicsAnswer{false}, Char('a')}},
       {"NUL is dropped", "\0a"s, {Char('a')}},
       {"Esc then a letter that starts no sequence", "\x1bx", {Char(27), Char('x')}},
       {"Esc twice, then Up", "\x1b\x1b\x1b[A", {Char(27), Char(27), Ext(scan::Up)}},
@@ -82,6 +86,14 @@ TEST(KeyDecoder, ALoneEscWaitsForTheDelayThenIsEsc) {
   EXPECT_EQ(decoder.Next(kStart + kDelay - 1ms), std::nullopt);
   EXPECT_EQ(decoder.Next(kStart + kDelay), TerminalInput(Char(27)));
   EXPECT_EQ(decoder.Deadline(), std::nullopt);
+}
+
+TEST(KeyDecoder, EscAndUnderscoreWithoutATerminatorAreTwoKeysOnceTheDelayHasPassed) {
+  KeyDecoder decoder = MakeDecoder();
+  decoder.Feed("\x1b_Gi", kStart);
+  EXPECT_EQ(decoder.Next(kStart + kDelay - 1ms), std::nullopt);
+  EXPECT_EQ(Drain(decoder, kStart + kDelay),
+            (std::vector<TerminalInput>{Char(27), Char('_'), Char('G'), Char('i')}));
 }
 
 TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {

@@ -1,6 +1,7 @@
 // The terminal back end against a terminal played by the test through a
 // pseudo-terminal: one that announces sixel graphics gets the graphics screen
-// as one sixel image.
+// as one sixel image, one that answers the kitty graphics query a kitty image,
+// any other braille.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -108,7 +109,7 @@ TEST(TerminalBackendInAPty, ATerminalThatAnnouncesSixelsGetsGraphicsAsOneImageAt
   EXPECT_EQ(terminal.Wait(), 0);
 }
 
-TEST(TerminalBackendInAPty, WithoutSixelsTheGraphicsAreHalfBlocks) {
+TEST(TerminalBackendInAPty, WithoutSixelsOrKittyImagesTheGraphicsAreBraille) {
   PlayedTerminal terminal;
   ASSERT_TRUE(terminal.started());
   ASSERT_TRUE(terminal.ReadUntil("\x1b[c"));
@@ -116,9 +117,41 @@ TEST(TerminalBackendInAPty, WithoutSixelsTheGraphicsAreHalfBlocks) {
   ASSERT_TRUE(terminal.ReadUntil("Řádek pod názvem"));
   terminal.Mark();
   terminal.Type(" ");
-  ASSERT_TRUE(terminal.ReadUntil("\u2580"));
+  // The white line on pixel row 241 of 480: dot row 120 of the 160 (40 cell
+  // rows of four), the first of cell row 30 of the picture, which starts at row 0.
+  ASSERT_TRUE(terminal.ReadUntil("\u2809"));
   EXPECT_EQ(terminal.output().find("\x1bP"), std::string::npos);
+  EXPECT_EQ(terminal.output().find("\x1b_G"), std::string::npos);
   terminal.Type("  ");
+  EXPECT_EQ(terminal.Wait(), 0);
+}
+
+TEST(TerminalBackendInAPty, ATerminalThatAnswersTheKittyQueryGetsOneImageReplacedInPlace) {
+  PlayedTerminal terminal;
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.ReadUntil("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c"))
+      << "the graphics query before the attributes";
+  terminal.Type("\x1b_Gi=31;OK\x1b\\\x1b[?62;22c");
+  ASSERT_TRUE(terminal.ReadUntil("Řádek pod názvem"));
+
+  terminal.Mark();
+  terminal.Type(" ");
+  ASSERT_TRUE(terminal.ReadUntil("m=0;")) << "a whole image";
+  ASSERT_TRUE(terminal.ReadUntil("\x1b\\"));
+  const std::string& out = terminal.output();
+  // 100x30 cells of 10x20 pixels: 4:3 in 1000x600 is 800x600, 80x30 cells from column 10.
+  const std::string start = "\x1b[1;11H\x1b_Ga=T,f=100,i=1,p=1,q=2,C=1,c=80,r=30,";
+  const auto at = out.find(start);
+  ASSERT_NE(at, std::string::npos) << out.substr(0, 200);
+  EXPECT_EQ(out.substr(at + start.size() + 4, 12), "iVBORw0KGgoA") << "a PNG";
+  EXPECT_EQ(out.find("\u2580"), std::string::npos);
+  EXPECT_EQ(out.find("\u2809"), std::string::npos);
+
+  terminal.Mark();
+  terminal.Type(" ");
+  ASSERT_TRUE(terminal.ReadUntil("Zpět v textu"));
+  EXPECT_NE(terminal.output().find("\x1b_Ga=d,d=I,i=1,q=2\x1b\\"), std::string::npos) << "the image taken away";
+  terminal.Type(" ");
   EXPECT_EQ(terminal.Wait(), 0);
 }
 

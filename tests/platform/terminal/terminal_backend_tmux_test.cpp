@@ -8,7 +8,10 @@
 #include <regex>
 #include <string>
 
+#include "diagram/diagram_screen.h"
+#include "evaluation/evaluation_dialogue_fixture.h"
 #include "platform/charset.h"
+#include "platform/terminal/mosaic_frame.h"
 #include "platform/terminal/tmux_pane.h"
 #include "shell/main_loop.h"
 #include "support/headless_run.h"
@@ -245,11 +248,11 @@ TEST_F(TerminalBackendInTmux, AFatalErrorRestoresTheTerminalBeforeItsMessage) {
 }
 
 TEST_F(TerminalBackendInTmux, GraphicsShowAsHalfBlocksInExactColoursThenTheTextScreenReturns) {
-  TmuxPane pane(folder.path(), InPane(TmuxPane::Quote(kProbe)), 100, 30);
+  TmuxPane pane(folder.path(), InPane(TmuxPane::Quote(kProbe) + " blocks"), 100, 30);
   ASSERT_TRUE(pane.WaitForText("Řádek pod názvem")) << pane.TextWithHistory();
   pane.SendKeys("Space");
 
-  // tmux announces no sixels: a 80x60 half-block picture from column 10. The
+  // Half blocks as chosen: a 80x60 half-block picture from column 10. The
   // white line on source row 241 is the upper half of cell row 15, the yellow
   // column 5 the cells of column 10; the background is blue.
   ASSERT_TRUE(TmuxPane::WaitUntil([&] { return pane.Cells()[15][50].glyph == "▀"; })) << pane.TextWithHistory();
@@ -268,6 +271,66 @@ TEST_F(TerminalBackendInTmux, GraphicsShowAsHalfBlocksInExactColoursThenTheTextS
   ASSERT_TRUE(pane.WaitForText("Zpět v textu")) << pane.TextWithHistory();
   EXPECT_EQ(pane.Text().find("▀"), std::string::npos) << "no graphics left over";
   pane.SendKeys("Space");
+  ASSERT_TRUE(pane.WaitForText("exit 0")) << pane.TextWithHistory();
+  ExpectTerminalRestored(pane);
+}
+
+// The evaluation up to the comparison diagram, in the fixture's material.
+const std::string kToComparison =
+    "Down Enter Enter Enter " + std::string(test::kGoodReadings) + "Space snap compare";
+
+TEST_F(TerminalBackendInTmux, TheComparisonDiagramShowsInBrailleWithItsTextsAsCharacters) {
+  test::HeadlessRun reference(kToComparison);
+  test::WriteDataFile(reference.state.DataFile, test::NumberedMaterials(1));
+  EXPECT_THROW(RunProgram(reference.state, reference.platform), KeyScriptExhausted);
+  const Screen& compare = reference.Snap("compare");
+  ASSERT_EQ(compare.mode, DisplayMode::Graphics);
+  const std::string alpha = ParameterText("Alfa = ", reference.state.LastHnParameters.alpha);
+  const std::string beta = ParameterText("Beta = ", reference.state.LastHnParameters.beta);
+
+  test::WriteDataFile(folder.path() / "KVT.DAT", test::NumberedMaterials(1));
+  TmuxPane pane(folder.path(), InPane(Kvt()), 120, 40);
+  ASSERT_TRUE(pane.WaitForText("Ukončení programu")) << pane.TextWithHistory();
+  pane.SendKeys("Down Enter");
+  ASSERT_TRUE(pane.WaitForText("Material 01")) << pane.TextWithHistory();
+  pane.SendKeys("Enter");
+  ASSERT_TRUE(pane.WaitForText("Stiskni klávesu")) << pane.TextWithHistory();
+  pane.SendKeys("Enter \"7.876\" Enter \"1.931\" Enter \"0.001\" Enter");
+  ASSERT_TRUE(pane.WaitForText("Vlož hodnotu TAU   : 0.001")) << pane.TextWithHistory();
+  pane.SendKeys("Space");
+  ASSERT_TRUE(pane.WaitForText("O.K. ? [A/N]")) << pane.TextWithHistory();
+
+  // Every word and number as characters, in the texts' colours.
+  const std::string text = pane.Text();
+  for (const std::string& word : {alpha, beta, std::string("vypoctene hodnoty"), std::string("namerene hodnoty"),
+                                  std::string("Material 01")}) {
+    EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
+  }
+  // Each cell as the frame composed from the reference screen has it: the
+  // braille dots where the measured and the model arcs pass included.
+  const CellFrame expected = ComposeMosaicFrame(compare, 120, 40, Mosaic::Braille);
+  const auto cells = pane.Cells();
+  int wrong = 0, arcDots = 0;
+  const Rgb8 model = compare.ShownColor(10), measured = compare.ShownColor(12);
+  for (int row = 0; row < 40; ++row) {
+    for (int column = 0; column < 120; ++column) {
+      const TerminalCell& cell = expected.at(column, row);
+      std::string glyph;
+      AppendUtf8(glyph, cell.glyph);
+      const bool dots = cell.glyph > U'\u2800' && cell.glyph <= U'\u28FF';
+      arcDots += dots && (cell.foreground == model || cell.foreground == measured);
+      const auto& shown = cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+      const bool same = shown.glyph == glyph && (cell.glyph == U' ' || shown.foreground == Rgb(cell.foreground.red, cell.foreground.green, cell.foreground.blue));
+      if (!same && ++wrong <= 5) ADD_FAILURE() << column << ',' << row << ": '" << shown.glyph << "', expected '" << glyph << "'";
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(arcDots, 100) << "the arcs as braille dots in their colours";
+
+  pane.SendKeys("a");
+  ASSERT_TRUE(pane.WaitForText("Tím je úloha skončena")) << pane.TextWithHistory();
+  EXPECT_EQ(pane.Text().find("\u2800"), std::string::npos);
+  pane.SendKeys("Enter Escape");
   ASSERT_TRUE(pane.WaitForText("exit 0")) << pane.TextWithHistory();
   ExpectTerminalRestored(pane);
 }

@@ -1,7 +1,8 @@
 // A small program for the terminal tests: it shows a screen no dialogue shows
 // yet through the terminal back end, one key at a time: control bytes in
 // cells, then graphics, then the text screen again. With "fail" it stops with
-// an error after the first screen, as a file error would stop kvt.
+// an error after the first screen, as a file error would stop kvt; a graphics
+// choice (auto, kitty, sixel, braille, blocks) picks how graphics show.
 #include <iostream>
 #include <stdexcept>
 #include <string_view>
@@ -18,8 +19,8 @@ using kvt::operator""_cp;
 // What a material name in a data file could hold.
 constexpr std::string_view kHostileName = "\x1b]2;HACKED\x07\x1b" "c\x1b[2J\x9b" "31m\r\n\x08\x00\x7f"sv;
 
-void Run(bool fail) {
-  kvt::TerminalBackend backend;
+void Run(bool fail, kvt::TerminalGraphics choice) {
+  kvt::TerminalBackend backend(choice);
   kvt::Platform platform(backend);
   kvt::TextConsole& console = platform.console;
   kvt::GraphicsDevice& graphics = platform.graphics;
@@ -50,7 +51,16 @@ void Run(bool fail) {
 
 int main(int argc, char** argv) {
   try {
-    Run(argc > 1 && std::string_view(argv[1]) == "fail");
+    bool fail = false;
+    kvt::TerminalGraphics choice = kvt::TerminalGraphics::Auto;
+    for (int i = 1; i < argc; ++i) {
+      if (std::string_view(argv[i]) == "fail") {
+        fail = true;
+      } else if (const auto graphics = kvt::ParseTerminalGraphics(argv[i])) {
+        choice = *graphics;
+      }
+    }
+    Run(fail, choice);
   } catch (const kvt::TerminalInterrupted& e) {
     return e.exitCode();
   } catch (const std::exception& e) {

@@ -25,6 +25,9 @@ HERSHEY_MATH = {"∞": "_", "×": "#", "÷": "x", "→": "i", "↑": "j", "←":
 HERSHEY_SYMBOLS = {"§": "i", "♠": "m", "♥": "n", "♦": "o", "♣": "p"}
 # Characters drawn as another character's glyph.
 SAME_AS = {"\u00ad": "-"}
+# In a small font these reach from the descender to the capital height and no
+# higher, so a fraction bar just above a line of formula clears them.
+BRACKETS = set("()[]")
 
 
 @dataclass
@@ -45,6 +48,7 @@ class StrokeFontSpec:
     heavy: bool             # strokes drawn several times side by side (triplex, gothic)
     chars: list             # 256 characters, None for blank codes
     advances: dict = field(default_factory=dict)  # character -> advance where the layouts need a fixed one
+    small: bool = False     # drawn only a few pixels high: marks lifted clear, brackets within the text
 
 
 @dataclass
@@ -70,7 +74,8 @@ def _compose(char, sources, spec):
         return sources.degree[0x7F], "degree"
     if char in stroke_marks.SPACING_MARKS:
         blank = hershey.HersheyGlyph(sources.latin[ord("o")].left, sources.latin[ord("o")].right, [])
-        marks = stroke_marks.mark_strokes(sources.latin, "o", blank, stroke_marks.SPACING_MARKS[char], spec.heavy)
+        marks = stroke_marks.mark_strokes(sources.latin, "o", blank, stroke_marks.SPACING_MARKS[char], spec.heavy,
+                                          spec.small)
         return hershey.HersheyGlyph(blank.left, blank.right, marks), "mark"
     parts = stroke_marks.decompose(char)
     if parts is None:
@@ -82,15 +87,18 @@ def _compose(char, sources, spec):
     strokes = list(base.strokes)
     right = base.right
     for mark in marks:
-        added = stroke_marks.mark_strokes(sources.latin, base_char, base, mark, spec.heavy)
+        added = stroke_marks.mark_strokes(sources.latin, base_char, base, mark, spec.heavy, spec.small)
         strokes += added
         if mark == stroke_marks.APOSTROPHE:
             right = max(right, max(x for s in added for x, _ in s) + 2)
     return hershey.HersheyGlyph(base.left, right, strokes), "composed"
 
 
-def _scale(glyph, spec, advance=None):
+def _scale(glyph, spec, advance=None, within_capitals=False):
     up = spec.capital_height / HERSHEY_CAP
+    if within_capitals:
+        rise = max((hershey.BASELINE - y for s in glyph.strokes for _, y in s), default=HERSHEY_CAP)
+        up = min(up, spec.capital_height / rise)
     down = spec.descender / HERSHEY_DESCENDER
     width = (glyph.right - glyph.left) * spec.x_scale
     if advance is None:
@@ -118,7 +126,7 @@ def build_stroke_font(spec, sources):
             glyphs.append(ScaledGlyph(0, [], "missing"))
             continue
         glyph, origin = made
-        advance, strokes = _scale(glyph, spec, spec.advances.get(char))
+        advance, strokes = _scale(glyph, spec, spec.advances.get(char), spec.small and char in BRACKETS)
         glyphs.append(ScaledGlyph(advance, strokes, origin))
     return glyphs
 

@@ -26,6 +26,11 @@ SPACING_MARKS = {"´": ACUTE, "˝": DOUBLE_ACUTE, "˛": OGONEK, "ˇ": CARON, "˘
 
 LOW_BAND = (-7.5, -12.0)    # bottom, top of marks over lower case
 HIGH_BAND = (-13.5, -17.2)  # over capitals and ascenders; top stays inside the text height
+# A small font drawn a few pixels high needs its marks lifted further, so that
+# a row of pixels stays empty between mark and letter once rounded to pixels.
+SMALL_FONT_BANDS = ((-9.0, -13.5), (-14.8, -17.2))
+# Marks of two parts, and the apostrophe beside an ascender, spread wider there too.
+SMALL_FONT_SPREAD = 1.6
 
 
 def decompose(char):
@@ -95,12 +100,16 @@ def _thicken(strokes, heavy):
     return result
 
 
-def mark_strokes(font, base_char, base, mark, heavy):
-    """Strokes of `mark` placed on `base`, the glyph of `base_char` in `font` (code -> HersheyGlyph)."""
+def mark_strokes(font, base_char, base, mark, heavy, small=False):
+    """Strokes of `mark` placed on `base`, the glyph of `base_char` in `font` (code -> HersheyGlyph);
+    `small` for a font drawn only a few pixels high."""
+    bands = SMALL_FONT_BANDS if small else (LOW_BAND, HIGH_BAND)
+    spread = SMALL_FONT_SPREAD if small else 1.0
     above = [p for p in base.points() if p[1] <= hershey.BASELINE] or [(0, 0)]
     x0, x1, top, _ = _bbox(above)
     cx = (x0 + x1) / 2
-    bottom, peak = HIGH_BAND if top <= hershey.X_TOP - 4 else LOW_BAND
+    low_band, high_band = bands
+    bottom, peak = high_band if top <= hershey.X_TOP - 4 else low_band
     height = bottom - peak
     mid = (bottom + peak) / 2
     dot = _dot_shape(font)
@@ -108,7 +117,9 @@ def mark_strokes(font, base_char, base, mark, heavy):
     if mark == ACUTE:
         return _thicken([[(cx - 1.0, bottom), (cx + 2.0, peak)]], heavy)
     if mark == DOUBLE_ACUTE:
-        return _thicken([[(cx - 2.5, bottom), (cx - 0.5, peak)], [(cx + 0.5, bottom), (cx + 2.5, peak)]], heavy)
+        # Far enough apart that the two strokes stay two once thickened.
+        return _thicken([[(cx - 3.5 * spread, bottom), (cx - 1.0 * spread, peak)],
+                         [(cx + 1.0 * spread, bottom), (cx + 3.5 * spread, peak)]], heavy)
     if mark == CARON:
         return _thicken([[(cx - 3.0, peak), (cx, bottom), (cx + 3.0, peak)]], heavy)
     if mark == CIRCUMFLEX:
@@ -121,7 +132,7 @@ def mark_strokes(font, base_char, base, mark, heavy):
         strokes = _ring(cx, mid, radius)
         return strokes + (_ring(cx, mid, radius - 0.6) if heavy else [])
     if mark == DIAERESIS:
-        return _shift(dot, cx - 2.5, mid) + _shift(dot, cx + 2.5, mid)
+        return _shift(dot, cx - 2.5 * spread, mid) + _shift(dot, cx + 2.5 * spread, mid)
     if mark == DOT:
         return _shift(dot, cx, mid)
     if mark == CEDILLA:
@@ -146,6 +157,14 @@ def mark_strokes(font, base_char, base, mark, heavy):
         apostrophe = font[ord("'")]
         ax0, _, ay0, _ = _bbox(apostrophe.points())
         reach = max(p[0] for p in above if p[1] <= top + 4)
-        gap = 3.0
-        return _shift(apostrophe.strokes, reach + gap - ax0, top - ay0)
+        gap = 4.0 * spread
+        dx, dy = reach + gap - ax0, top - ay0
+        # Lifted clear of what the letter draws below it (the cross-bar of t).
+        placed = [(x + dx, y + dy) for x, y in apostrophe.points()]
+        left, low = min(p[0] for p in placed), max(p[1] for p in placed)
+        below = [p[1] for p in base.points() if p[0] >= left - 2.0 * spread]
+        clearance = 2.5 * spread
+        if below and low > min(below) - clearance:
+            dy -= min(low - (min(below) - clearance), top - HIGH_BAND[1])
+        return _shift(apostrophe.strokes, dx, dy)
     raise ValueError(f"no strokes for mark U+{ord(mark):04X}" if len(mark) == 1 else f"no strokes for {mark}")

@@ -1,8 +1,9 @@
-// The windows of values the evaluation's two diagrams show.
+// The windows of values the two diagrams show.
+#include "diagram/value_window.h"
+
 #include <gtest/gtest.h>
 
-#include "evaluation/evaluation_diagrams.h"
-#include "evaluation/evaluation_dialogue_fixture.h"
+#include "diagram/diagram_fixture.h"
 
 namespace kvt {
 namespace {
@@ -22,6 +23,18 @@ TEST(FormValueWindow, AddsAFortiethAcrossAndATwentiethUpAndDown) {
 TEST(FormValueWindow, ZeroRangeBecomesTwoUnitsWide) {
   ExpectWindow(FormValueWindow({3.0, 10.0, 0.0, 0.0}), 2.825, 10.175, -1.0, 1.0);
   ExpectWindow(FormValueWindow({5.0, 5.0, 0.5, 2.5}), 4.0, 6.0, 0.4, 2.6);
+}
+
+// Beyond 2^53 a margin of 1 vanishes in the value's last digits; the window
+// still holds the points strictly inside.
+TEST(FormValueWindow, ZeroRangeOfAHugeValueStaysAWindow) {
+  for (double v : {1e17, -3e20, 1e30}) {
+    const ValueWindow w = FormValueWindow({v, v, v, v});
+    EXPECT_LT(w.xLeft, v) << v;
+    EXPECT_GT(w.xRight, v) << v;
+    EXPECT_LT(w.yBottom, v) << v;
+    EXPECT_GT(w.yTop, v) << v;
+  }
 }
 
 TEST(ValueExtremes, OfTheFloatBufferAndWidenedByTheModel) {

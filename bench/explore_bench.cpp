@@ -1,0 +1,54 @@
+// The whole explore screen redrawn after a key, on the plane and over log f.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "evaluation/hn_model.h"
+#include "explore/explore_drawing.h"
+#include "explore/explore_keys.h"
+#include "explore/explore_screen.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
+
+namespace {
+
+kvt::MaterialPoints Rows() {
+  kvt::MaterialPoints rows;
+  for (int i = 1; i <= kvt::RowsPerMaterial; ++i) {
+    const double f = 796.0 * std::pow(10.0, 4.0 * (i - 1) / 19.0);
+    const kvt::ModelPoint p = kvt::EvaluateHnModel(f, 25.0, 4.0, 2e-6, 0.2, 0.6, std::numbers::pi);
+    rows[i] = {f, p.epsReal, p.epsImag};
+  }
+  return rows;
+}
+
+void Redraw(benchmark::State& run, kvt::ExploreView view, bool construction) {
+  kvt::HeadlessBackend backend({}, {});
+  kvt::Platform platform(backend);
+  platform.graphics.OpenGraphics();
+  const kvt::MaterialPoints rows = Rows();
+  const kvt::HnFitValues model = kvt::StartingModel(rows).model;
+  const kvt::ExploreScene scene = kvt::MakeExploreScene("Priklad H-N", rows, model);
+  kvt::ExploreState state = kvt::MakeExploreState(scene, model);
+  state.view = view;
+  state.constructionShown = construction;
+  int direction = 1;
+  for (auto _ : run) {
+    // A key that moves the cursor, then the whole screen anew.
+    kvt::ApplyExploreKey(state, scene, kvt::ExtendedKey(direction > 0 ? kvt::scan::Right : kvt::scan::Left));
+    direction = -direction;
+    kvt::DrawExplore(platform.graphics, scene, state);
+    benchmark::DoNotOptimize(platform.screen().pixels.data());
+  }
+}
+
+void BM_ExplorePlane(benchmark::State& run) { Redraw(run, kvt::ExploreView::Plane, false); }
+void BM_ExplorePlaneWithConstruction(benchmark::State& run) { Redraw(run, kvt::ExploreView::Plane, true); }
+void BM_ExploreOverFrequency(benchmark::State& run) { Redraw(run, kvt::ExploreView::Frequency, false); }
+
+}  // namespace
+
+BENCHMARK(BM_ExplorePlane)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExplorePlaneWithConstruction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExploreOverFrequency)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,110 @@
+#include "cli/report_pictures.h"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+#include "diagram/diagram_screen.h"
+#include "diagram/value_window.h"
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+namespace kvt {
+
+namespace {
+
+// Drawing needs no display and no keys; a diagram that asked for one is a fault.
+class PictureOnlyBackend : public Backend {
+ public:
+  void present(const Screen&) override {}
+  KeyStroke waitKey(const Screen&) override { throw std::logic_error("a report picture waited for a key"); }
+  bool keyAvailable(const Screen&) override { return false; }
+  void pause(int, const Screen&) override {}
+  GraphicsAdapter graphicsAdapter() const override { return GraphicsAdapter::Vga; }
+};
+
+constexpr int kPrintScale = 2;
+
+// The print colour of each of the 16 colours on white paper.
+constexpr std::array<std::uint32_t, 16> kPrintColours = {
+    0xFFFFFF,  // black: the paper
+    0x00007F, 0x006000, 0x005F5F, 0x7F0000, 0x5F005F, 0x5F3F00, 0x404040,  // dark colours, grey frame
+    0x606060, 0x0000C0, 0x007F00, 0x007070, 0xC00000, 0x800080, 0x806000, 0x000000,  // light ones, white text
+};
+
+void DrawInGraphicsMode(Platform& platform) {
+  GraphicsDevice& graphics = platform.graphics;
+  for (FontImage font : {FontImage::GOTH, FontImage::SANS, FontImage::LITT, FontImage::TRIP}) {
+    graphics.RegisterLinkedFont(font);
+  }
+  graphics.OpenGraphics();
+  graphics.ClearViewport();
+}
+
+}  // namespace
+
+ReportPictures DrawReportPictures(std::string_view name, const MaterialPoints& points, const HnParameters& hn,
+                                  const ModelCurve& model) {
+  PictureOnlyBackend backend;
+  auto platform = std::make_unique<Platform>(backend);
+  ReportPictures pictures;
+  PlotBuffer measured;
+  FillPlotBuffer(measured, points);
+  const ValueExtremes extremes = ExtremesOf(measured, RowsPerMaterial);
+
+  DrawInGraphicsMode(*platform);
+  DrawBaseLayer(platform->graphics, measured, FormValueWindow(extremes), RowsPerMaterial, name);
+  pictures.reading = platform->screen();
+
+  platform = std::make_unique<Platform>(backend);
+  DrawInGraphicsMode(*platform);
+  const ValueWindow window = FormValueWindow(WidenedByModel(extremes, model));
+  DrawBaseLayer(platform->graphics, measured, window, RowsPerMaterial, name);
+  PlotBuffer computed;
+  FillPlotBuffer(computed, model);
+  DrawOverlayLayer(platform->graphics, computed, window, RowsPerMaterial, hn);
+  pictures.comparison = platform->screen();
+  return pictures;
+}
+
+ScreenPicture PrintPicture(const Screen& screen) {
+  ScreenPicture picture;
+  picture.width = Screen::Width * kPrintScale;
+  picture.height = Screen::Height * kPrintScale;
+  picture.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint8_t index =
+          screen.pixels[static_cast<std::size_t>((y / kPrintScale) * Screen::Width + x / kPrintScale)];
+      picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                     static_cast<std::size_t>(x)] = kPrintColours[index & 0x0F];
+    }
+  }
+  return picture;
+}
+
+void WritePictureFile(const ScreenPicture& picture, const std::filesystem::path& file) {
+  std::filesystem::path partial = file;
+  partial += ".partial";
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(partial.c_str(), "wb"));
+  if (!out) throw std::runtime_error(file.string() + ": cannot be written");
+  try {
+    WritePicturePng(picture, out.get(), file.string());
+    if (std::fflush(out.get()) != 0 || std::fclose(out.release()) != 0) {
+      throw std::runtime_error(file.string() + ": cannot be written");
+    }
+    std::filesystem::rename(partial, file);
+  } catch (...) {
+    out.reset();
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    throw;
+  }
+}
+
+}  // namespace kvt

@@ -1,0 +1,344 @@
+#include "explore/explore_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+#include "diagram/axis_drawing.h"
+#include "diagram/diagram_layout.h"
+#include "diagram/diagram_screen.h"
+#include "explore/plane_mapping.h"
+#include "explore/readout_text.h"
+#include "platform/charset.h"
+
+namespace kvt {
+
+namespace {
+
+using namespace explore_layout;
+
+constexpr int kBrown = 6, kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10,
+              kLightCyan = 11, kLightRed = 12, kYellow = 14, kWhite = 15;
+constexpr int kCharWidth = 8, kCharHeight = 8;
+constexpr int kArcRadius = 36;
+constexpr int kLeft = 0, kTop = 2;  // text alignments
+
+constexpr std::string_view kRealTitle = "ε'"_cp;
+constexpr std::string_view kImagTitle = "ε\""_cp;
+constexpr std::string_view kLogFTitle = "log f [Hz]";
+
+struct Box {
+  int x1, y1, x2, y2;
+};
+bool Overlaps(const Box& a, const Box& b) { return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2; }
+
+int Round(double v) { return static_cast<int>(std::lround(std::clamp(v, -30000.0, 30000.0))); }
+
+// The part of the segment strictly inside the frame (Liang-Barsky), in pixels.
+std::optional<Box> ClipToFrame(double x0, double y0, double x1, double y1, const PlotFrame& f) {
+  const double xMin = f.left + 1, xMax = f.right - 1, yMin = f.top + 1, yMax = f.bottom - 1;
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - xMin, xMax - x0, y0 - yMin, yMax - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return std::nullopt;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0.0) {
+      t0 = std::max(t0, r);
+    } else {
+      t1 = std::min(t1, r);
+    }
+    if (t0 > t1) return std::nullopt;
+  }
+  return Box{Round(x0 + t0 * dx), Round(y0 + t0 * dy), Round(x0 + t1 * dx), Round(y0 + t1 * dy)};
+}
+
+// A line between two values of the frame, cut at its edges.
+void DrawValueLine(GraphicsDevice& g, const PlotFrame& f, double xa, double ya, double xb, double yb) {
+  const auto line = ClipToFrame(ScreenXOf(f, xa), ScreenYOf(f, ya), ScreenXOf(f, xb), ScreenYOf(f, yb), f);
+  if (line) g.DrawLine(line->x1, line->y1, line->x2, line->y2);
+}
+
+void Text(GraphicsDevice& g, int colour, int x, int y, std::string_view text) {
+  g.SetDrawColor(colour);
+  g.DrawText(x, y, text);
+}
+
+std::string Line(std::string_view caption, const std::string& value) { return std::string(caption) + value; }
+
+// The frame, its scales and a dark line at zero of either axis.
+void DrawFrameAndScales(GraphicsDevice& g, const PlotFrame& f, std::string_view xTitle, std::string_view yTitle,
+                        bool zeroLines) {
+  if (zeroLines) {
+    g.SetDrawColor(kDarkGrey);
+    DrawValueLine(g, f, f.values.xLeft, 0.0, f.values.xRight, 0.0);
+    DrawValueLine(g, f, 0.0, f.values.yBottom, 0.0, f.values.yTop);
+  }
+  g.SetDrawColor(diagram_layout::kFrameColour);
+  g.DrawRectangle(f.left, f.top, f.right, f.bottom);
+  DrawAxes(g, f, xTitle, yTitle);
+}
+
+// Measured points as the diagram draws them, in light red.
+void DrawMeasured(GraphicsDevice& g, const PlotContext& plot) {
+  g.SetDrawColor(diagram_layout::kMeasuredColour);
+  PlotSeries(g, plot, true, 1);
+  g.SetLineMode(0);
+}
+
+// The model at log-spaced frequencies beyond the measured ones, as one polyline.
+template <typename Point>
+void DrawModel(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state, const PlotFrame& frame,
+               Point point) {
+  const double lo = std::log10(std::max(scene.curve.front().f, 1e-300)) - kModelDecadesBeyond;
+  const double hi = std::log10(std::max(scene.curve.back().f, 1e-300)) + kModelDecadesBeyond;
+  PlotBuffer buffer{};
+  for (int i = 1; i <= kModelSamples; ++i) {
+    const double logF = lo + (hi - lo) * (i - 1) / (kModelSamples - 1);
+    const ModelPoint m = LiveModelAt(state.model, std::pow(10.0, logF));
+    const auto [x, y] = point(logF, m);
+    // Beyond the 32-bit range the point is off screen anyway.
+    buffer.X[i] = static_cast<float>(std::clamp(std::isfinite(x) ? x : 1e30, -1e30, 1e30));
+    buffer.Y[i] = static_cast<float>(std::clamp(std::isfinite(y) ? y : 1e30, -1e30, 1e30));
+  }
+  const PlotContext plot = MakePlotContext(buffer, frame, kModelSamples);
+  g.SetDrawColor(diagram_layout::kComputedColour);
+  PlotSeries(g, plot, false, 1);
+  g.SetLineMode(0);
+}
+
+void DrawTitle(GraphicsDevice& g, const ExploreScene& scene) {
+  g.SetTextAlignment(kLeft, kTop);
+  g.SetDrawColor(diagram_layout::kTitleColour);
+  g.SelectFont(GraphicsDevice::kTrip, 0, diagram_layout::kTitleFontSize);
+  g.DrawText(DiagramTitleX(scene.name), 2, scene.name);
+  g.SelectFont(GraphicsDevice::kDefaultFont, 0, 1);
+}
+
+void DrawConstruction(GraphicsDevice& g, const PlotFrame& f, const OmegaTauConstruction& k) {
+  const double reach = 4.0 * std::max(std::fabs(f.values.xRight - f.values.xLeft), std::fabs(f.values.yTop - f.values.yBottom));
+  const double ox = k.originReal;
+  g.SetDrawColor(kLightCyan);
+  DrawValueLine(g, f, ox, 0.0, ox + reach * std::cos(k.tangentAngle), reach * std::sin(k.tangentAngle));
+  DrawValueLine(g, f, ox, 0.0, ox + reach * std::cos(k.bisectorAngle), reach * std::sin(k.bisectorAngle));
+  const int cx = Round(ScreenXOf(f, ox)), cy = Round(ScreenYOf(f, 0.0));
+  // The arc runs from the eps' axis up to the tangent: right of and above its centre.
+  if (f.left < cx && cx + kArcRadius < f.right && f.top < cy - kArcRadius && cy < f.bottom) {
+    g.SetDrawColor(kLightBlue);
+    g.DrawArc(cx, cy, 0, static_cast<int>(std::lround(k.tangentAngle * 180.0 / std::numbers::pi)), kArcRadius,
+              kArcRadius);
+  }
+  g.SetDrawColor(kBrown);
+  DrawValueLine(g, f, k.point.epsReal, k.point.epsImag, k.point.epsReal, 0.0);
+  DrawValueLine(g, f, k.point.epsReal, k.point.epsImag, ox, k.point.epsImag);
+  const int px = Round(ScreenXOf(f, k.point.epsReal)), py = Round(ScreenYOf(f, k.point.epsImag));
+  g.SetDrawColor(kWhite);
+  g.DrawLine(px - 4, py - 4, px + 4, py + 4);
+  g.DrawLine(px - 4, py + 4, px + 4, py - 4);
+}
+
+// Dark lines across the frame through the cursor, a white cross over them.
+void DrawCrossHair(GraphicsDevice& g, const PlotFrame& f, int x, int y, bool across) {
+  if (x <= f.left || x >= f.right) return;
+  if (across) {
+    g.SetDrawColor(kDarkGrey);
+    g.DrawLine(x, f.top + 1, x, f.bottom - 1);
+    if (y > f.top && y < f.bottom) g.DrawLine(f.left + 1, y, f.right - 1, y);
+    return;
+  }
+  g.SetDrawColor(kWhite);
+  if (y > f.top && y < f.bottom) {
+    g.DrawLine(std::max(x - kCrossHalf, f.left + 1), y, std::min(x + kCrossHalf, f.right - 1), y);
+    g.DrawLine(x, std::max(y - kCrossHalf, f.top + 1), x, std::min(y + kCrossHalf, f.bottom - 1));
+  } else {
+    g.DrawLine(x, f.top + 1, x, f.bottom - 1);
+  }
+}
+
+void DrawPlane(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state,
+               const std::optional<OmegaTauConstruction>& construction) {
+  const PlotFrame& f = scene.plane;
+  const PlaneSeries series(scene);
+  const int cx = series.ScreenX(state.cursorReal), cy = series.ScreenY(state.cursorImag);
+  DrawFrameAndScales(g, f, kRealTitle, kImagTitle, true);
+  DrawCrossHair(g, f, cx, cy, true);
+  if (construction) DrawConstruction(g, f, *construction);
+  DrawModel(g, scene, state, f, [](double, const ModelPoint& m) { return std::pair{m.epsReal, m.epsImag}; });
+  DrawMeasured(g, series.plot());
+  g.SetDrawColor(kLightGrey);
+  g.SetTextAlignment(kLeft, kTop);
+  for (const FrequencyLabel& label : PlaceFrequencyLabels(scene)) g.DrawText(label.x, label.y, label.text);
+  DrawCrossHair(g, f, cx, cy, false);
+}
+
+// One of the two frames over log f: points, model, cursor frequency.
+void DrawOverLogF(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state, const PlotFrame& f,
+                  bool imaginary, double cursorF) {
+  DrawFrameAndScales(g, f, imaginary ? kLogFTitle : std::string_view(), imaginary ? kImagTitle : kRealTitle, false);
+  PlotBuffer buffer{};
+  for (int i = 1; i <= RowsPerMaterial; ++i) {
+    const MeasurementPoint& p = scene.rows[i];
+    // A row without a positive frequency has no place on the scale: left of the frame.
+    const double x = p.f > 0.0 ? std::log10(p.f) : std::min(f.values.xLeft, f.values.xRight) - 1.0;
+    buffer.X[i] = static_cast<float>(x);
+    buffer.Y[i] = static_cast<float>(imaginary ? p.epsImag : p.epsReal);
+  }
+  DrawModel(g, scene, state, f, [imaginary](double logF, const ModelPoint& m) {
+    return std::pair{logF, imaginary ? m.epsImag : m.epsReal};
+  });
+  DrawMeasured(g, MakePlotContext(buffer, f, RowsPerMaterial));
+  if (cursorF > 0.0 && std::isfinite(cursorF)) {
+    g.SetDrawColor(kWhite);
+    DrawValueLine(g, f, std::log10(cursorF), f.values.yBottom, std::log10(cursorF), f.values.yTop);
+  }
+}
+
+void DrawFrequencyView(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state, double cursorF) {
+  DrawOverLogF(g, scene, state, scene.realOverLogF, false, cursorF);
+  DrawOverLogF(g, scene, state, scene.imagOverLogF, true, cursorF);
+  const auto peak = LossPeakFrequency(scene.curve);
+  if (!peak) return;
+  const PlotFrame& f = scene.imagOverLogF;
+  g.SetDrawColor(kYellow);
+  DrawValueLine(g, f, std::log10(*peak), f.values.yBottom, std::log10(*peak), f.values.yTop);
+  const int x = Round(ScreenXOf(f, std::log10(*peak)));
+  const std::string text = "f max = " + FrequencyText(*peak, 3);
+  const int width = kCharWidth * static_cast<int>(text.size());
+  g.SetTextAlignment(kLeft, kTop);
+  g.DrawText(x + width + 8 < f.right ? x + 4 : x - 4 - width, f.top + 4, text);
+}
+
+void DrawCursorPanel(GraphicsDevice& g, const CursorReadout& r, const ExploreState& state) {
+  int y = kPanelTop;
+  Text(g, kLightCyan, kCursorColumn, y, "Kurzor"_cp);
+  Text(g, kWhite, kCursorColumn, y += kLineHeight + 2, Line("ε'  = "_cp, ReadoutNumber(r.epsReal, 3)));
+  Text(g, kWhite, kCursorColumn, y += kLineHeight, Line("ε\"  = "_cp, ReadoutNumber(r.epsImag, 3)));
+  Text(g, kWhite, kCursorColumn, y += kLineHeight, Line("f   = ", FrequencyText(r.f, 4)));
+  Text(g, kWhite, kCursorColumn, y += kLineHeight, Line("TAU = ", ScientificText(r.tau, 3) + " s"));
+  Text(g, kLightCyan, kCursorColumn, y += kLineHeight + 6, "Odečet (Enter)"_cp);
+  if (!state.reading) {
+    Text(g, kLightGrey, kCursorColumn, y += kLineHeight + 2, "zatím žádný"_cp);
+    return;
+  }
+  Text(g, kYellow, kCursorColumn, y += kLineHeight + 2,
+       Line("ε' = "_cp, ReadoutNumber(state.reading->epsReal, 3)) +
+           Line("  ε\" = "_cp, ReadoutNumber(state.reading->epsImag, 3)));
+  Text(g, kYellow, kCursorColumn, y += kLineHeight, Line("TAU = ", ScientificText(state.reading->tau, 3) + " s"));
+}
+
+std::string Degrees(double radians) {
+  return ReadoutNumber(radians * 180.0 / std::numbers::pi, 1) + std::string("°"_cp);
+}
+
+void DrawConstructionPanel(GraphicsDevice& g, const ExploreState& state,
+                           const std::optional<OmegaTauConstruction>& k) {
+  int y = kPanelTop;
+  Text(g, kLightCyan, kConstructionColumn, y, "Konstrukce (K)"_cp);
+  y += kLineHeight + 2;
+  if (!state.constructionShown) {
+    Text(g, kLightGrey, kConstructionColumn, y, "vypnuta"_cp);
+    return;
+  }
+  if (!k) {
+    Text(g, kLightGrey, kConstructionColumn, y, "nelze sestrojit"_cp);
+    return;
+  }
+  Text(g, kWhite, kConstructionColumn, y, Line("tečna     = "_cp, Degrees(k->tangentAngle)));
+  Text(g, kWhite, kConstructionColumn, y += kLineHeight, Line("polovina  = "_cp, Degrees(k->bisectorAngle)));
+  Text(g, kWhite, kConstructionColumn, y += kLineHeight, Line("ε'  = "_cp, ReadoutNumber(k->point.epsReal, 3)));
+  Text(g, kWhite, kConstructionColumn, y += kLineHeight, Line("ε\"  = "_cp, ReadoutNumber(k->point.epsImag, 3)));
+  Text(g, kWhite, kConstructionColumn, y += kLineHeight, Line("f   = ", FrequencyText(k->f, 4)));
+  Text(g, kWhite, kConstructionColumn, y += kLineHeight,
+       Line("TAU = ", ScientificText(1.0 / (2.0 * std::numbers::pi * k->f), 3) + " s"));
+}
+
+void DrawModelPanel(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state) {
+  const bool focused = state.focus == ExploreFocus::Model;
+  int y = kPanelTop;
+  Text(g, focused ? kYellow : kLightCyan, kModelColumn, y, "Model (M)"_cp);
+  y += kLineHeight + 2;
+  const HnFitValues& m = state.model;
+  const std::string lines[kHnParameterCount] = {
+      Line("εs   = "_cp, ReadoutNumber(m.epsStatic, 3)), Line("εinf = "_cp, ReadoutNumber(m.epsInfinity, 3)),
+      Line("TAU  = ", ScientificText(m.tau, 3) + " s"), Line("alfa = ", ReadoutNumber(m.alpha, 3)),
+      Line("beta = ", ReadoutNumber(m.beta, 3))};
+  for (int p = 0; p < kHnParameterCount; ++p, y += kLineHeight) {
+    const bool chosen = static_cast<int>(state.selected) == p;
+    Text(g, chosen ? (focused ? kYellow : kWhite) : kLightGreen, kModelColumn, y,
+         (chosen ? "> " : "  ") + lines[p]);
+  }
+  Text(g, kLightGreen, kModelColumn, y, Line("  rms  = ", ReadoutNumber(LiveModelRms(scene.rows, m), 4)));
+}
+
+void DrawKeyLine(GraphicsDevice& g, const ExploreState& state) {
+  g.SetDrawColor(kLightGreen);
+  if (state.focus == ExploreFocus::Model) {
+    g.DrawText(0, kKeyLineY, "Nahoru/Dolů parametr  Vlevo/Vpravo jemně  +/- hrubě  M kurzor  Tab bod"_cp);
+  } else {
+    g.DrawText(0, kKeyLineY, "Šipky kurzor  Ctrl+šipka jemně  PgUp PgDn Home End hrubě  Tab bod  Enter odečet"_cp);
+  }
+  g.DrawText(0, kKeyLineY + kLineHeight, "M model  K konstrukce  R z odečtu  L nejm. čtverce  V pohled  Esc konec"_cp);
+}
+
+}  // namespace
+
+std::vector<FrequencyLabel> PlaceFrequencyLabels(const ExploreScene& scene) {
+  const PlaneSeries series(scene);
+  const PlotFrame& f = scene.plane;
+  // Rows of the material in the order of the curve (rows of equal f in file order).
+  std::vector<int> order;
+  for (int i = 1; i <= RowsPerMaterial; ++i) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return scene.rows[a].f < scene.rows[b].f; });
+  std::vector<Box> taken;
+  for (int i = 1; i <= RowsPerMaterial; ++i) {
+    const int x = series.PointScreenX(i), y = series.PointScreenY(i);
+    taken.push_back({x - 2, y - 2, x + 2, y + 2});
+  }
+  std::vector<FrequencyLabel> labels;
+  for (const int row : order) {
+    const int x = series.PointScreenX(row), y = series.PointScreenY(row);
+    if (!(f.left < x && x < f.right && f.top < y && y < f.bottom)) continue;
+    std::string text = FrequencyText(scene.rows[row].f, 2);
+    const int w = kCharWidth * static_cast<int>(text.size());
+    const int tries[4][2] = {{x + kLabelGap, y - kLabelGap - kCharHeight},
+                             {x + kLabelGap, y + kLabelGap},
+                             {x - kLabelGap - w, y - kLabelGap - kCharHeight},
+                             {x - kLabelGap - w, y + kLabelGap}};
+    for (const auto& at : tries) {
+      const Box box{at[0] - 1, at[1] - 1, at[0] + w, at[1] + kCharHeight};
+      if (box.x1 <= f.left || box.x2 >= f.right || box.y1 <= f.top || box.y2 >= f.bottom) continue;
+      if (std::any_of(taken.begin(), taken.end(), [&](const Box& t) { return Overlaps(box, t); })) continue;
+      taken.push_back(box);
+      labels.push_back({row, std::move(text), at[0], at[1]});
+      break;
+    }
+  }
+  return labels;
+}
+
+void DrawExplore(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state) {
+  g.ClearViewport();
+  g.SetLineMode(0);
+  DrawTitle(g, scene);
+  const CursorReadout readout = ReadCursor(scene, state);
+  const auto construction = ShownConstruction(scene, state);
+  if (state.view == ExploreView::Plane) {
+    DrawPlane(g, scene, state, construction);
+  } else {
+    DrawFrequencyView(g, scene, state, readout.f);
+  }
+  g.SelectFont(GraphicsDevice::kDefaultFont, 0, 1);
+  g.SetTextAlignment(kLeft, kTop);
+  DrawCursorPanel(g, readout, state);
+  DrawConstructionPanel(g, state, construction);
+  DrawModelPanel(g, scene, state);
+  if (!state.message.empty()) Text(g, kYellow, kCursorColumn, kMessageY, state.message);
+  DrawKeyLine(g, state);
+}
+
+}  // namespace kvt

@@ -1,0 +1,26 @@
+// The explore screen: the measured points of one material on the complex
+// plane at equal scales, a cursor with its read-out, the construction of the
+// point omega*tau = 1 and a live Havriliak-Negami model. Runs until Esc.
+#pragma once
+
+#include "explore/explore_state.h"
+#include "platform/platform.h"
+
+namespace kvt {
+
+enum class ExploreOutcome { Ended, NoGraphics };
+
+// The model the screen starts from: the least-squares fit when it converges,
+// else its starting guess; the message says which.
+struct ExploreStart {
+  HnFitValues model;
+  std::string message;  // code page 852
+};
+ExploreStart StartingModel(const MaterialPoints& rows);
+
+// Opens the graphics mode (NoGraphics, with nothing drawn, when the adapter is
+// not a VGA), redraws the whole screen after every key and returns after Esc
+// on a cleared text screen. While it runs, snapshots carry the state as JSON.
+ExploreOutcome RunExplore(Platform& platform, const ExploreScene& scene, ExploreState& state);
+
+}  // namespace kvt

@@ -1,0 +1,149 @@
+#include "explore/explore_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "evaluation/evaluation_diagrams.h"
+#include "evaluation/hn_limits.h"
+#include "explore/explore_series.h"
+#include "explore/plane_mapping.h"
+
+namespace kvt {
+
+namespace {
+
+PlotFrame FrameOf(const ValueWindow& w, int top, int bottom) {
+  PlotFrame frame;
+  frame.values = w;
+  frame.left = explore_layout::kFrameLeft;
+  frame.right = explore_layout::kFrameRight;
+  frame.top = top;
+  frame.bottom = bottom;
+  return frame;
+}
+
+// eps' or eps'' over log f, for the rows with f > 0.
+PlotFrame OverLogF(const MeasuredCurve& curve, bool imaginary, int top, int bottom) {
+  ValueExtremes e{};
+  bool any = false;
+  for (const CurveRow& row : curve) {
+    if (!(row.f > 0.0)) continue;
+    const double x = std::log10(row.f), y = imaginary ? row.epsImag : row.epsReal;
+    if (!any) e = {x, x, y, y};
+    any = true;
+    e.xMin = std::min(e.xMin, x);
+    e.xMax = std::max(e.xMax, x);
+    e.yMin = std::min(e.yMin, y);
+    e.yMax = std::max(e.yMax, y);
+  }
+  ValueWindow w = FormValueWindow(e);
+  w.xLeft = e.xMin - explore_layout::kDecadeMargin;
+  w.xRight = e.xMax + explore_layout::kDecadeMargin;
+  return FrameOf(w, top, bottom);
+}
+
+nlohmann::json ModelJson(const ExploreScene& scene, const HnFitValues& m) {
+  nlohmann::json model = {{"eps_static", m.epsStatic}, {"eps_infinity", m.epsInfinity}, {"tau", m.tau},
+                          {"alpha", m.alpha},          {"beta", m.beta}};
+  const double rms = LiveModelRms(scene.rows, m);
+  model["rms"] = std::isfinite(rms) ? nlohmann::json(rms) : nlohmann::json(nullptr);
+  return model;
+}
+
+}  // namespace
+
+ExploreScene MakeExploreScene(std::string name, const MaterialPoints& rows, const HnFitValues& model) {
+  ExploreScene scene;
+  scene.name = std::move(name);
+  scene.rows = rows;
+  scene.curve = SortedByFrequency(rows);
+  scene.limits = FindRelaxationLimits(rows);
+  scene.steps = StepsFor(rows);
+  const ReadingBounds b = FindReadingBounds(rows);
+  PlaneExtent extent{b.realMin, b.realMax, std::min(b.imagMin, 0.0), b.imagMax};
+  for (const double epsInfinity : {scene.limits.epsInfinity, model.epsInfinity}) {
+    if (std::isfinite(epsInfinity)) extent.xMin = std::min(extent.xMin, epsInfinity);
+  }
+  using namespace explore_layout;
+  scene.plane = FitEqualScale(extent, kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, kPlaneMargin);
+  scene.realOverLogF = OverLogF(scene.curve, false, kRealFrameTop, kRealFrameBottom);
+  scene.imagOverLogF = OverLogF(scene.curve, true, kImagFrameTop, kImagFrameBottom);
+  return scene;
+}
+
+ExploreState MakeExploreState(const ExploreScene& scene, const HnFitValues& model) {
+  ExploreState state;
+  state.model = model;
+  std::size_t peak = 0;
+  for (std::size_t i = 1; i < scene.curve.size(); ++i) {
+    if (scene.curve[i].epsImag > scene.curve[peak].epsImag) peak = i;
+  }
+  state.cursorReal = scene.curve[peak].epsReal;
+  state.cursorImag = scene.curve[peak].epsImag;
+  state.lastPoint = static_cast<int>(peak);
+  return state;
+}
+
+CursorReadout ReadCursor(const ExploreScene& scene, const ExploreState& state) {
+  const CurvePlace place = NearestPlace(scene.curve, state.cursorReal, state.cursorImag);
+  const double f = FrequencyAt(scene.curve, place.segment, place.t);
+  return {state.cursorReal, state.cursorImag, f, 1.0 / (2.0 * std::numbers::pi * f)};
+}
+
+std::optional<OmegaTauConstruction> ShownConstruction(const ExploreScene& scene, const ExploreState& state) {
+  if (!state.constructionShown) return std::nullopt;
+  return ConstructOmegaTau(scene.curve, state.model.epsInfinity);
+}
+
+nlohmann::json ExploreStateJson(const ExploreScene& scene, const ExploreState& state) {
+  const auto finite = [](double v) { return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr); };
+  const PlaneSeries series(scene);
+  const CursorReadout cursor = ReadCursor(scene, state);
+  nlohmann::json json;
+  json["view"] = state.view == ExploreView::Plane ? "plane" : "frequency";
+  json["focus"] = state.focus == ExploreFocus::Cursor ? "cursor" : "model";
+  json["cursor"] = {{"eps_real", cursor.epsReal}, {"eps_imag", cursor.epsImag}, {"f", finite(cursor.f)},
+                    {"tau", finite(cursor.tau)},  {"x", series.ScreenX(cursor.epsReal)},
+                    {"y", series.ScreenY(cursor.epsImag)}};
+  json["model"] = ModelJson(scene, state.model);
+  json["model"]["selected"] = HnParameterName(state.selected);
+  json["mapping"] = {{"x_pixels_per_unit", PixelsPerUnitX(scene.plane)},
+                     {"y_pixels_per_unit", PixelsPerUnitY(scene.plane)},
+                     {"origin_x", ScreenXOf(scene.plane, 0.0)},
+                     {"origin_y", ScreenYOf(scene.plane, 0.0)}};
+  nlohmann::json points = nlohmann::json::array();
+  for (int i = 1; i <= RowsPerMaterial; ++i) {
+    const MeasurementPoint& p = scene.rows[i];
+    points.push_back({{"f", p.f},
+                      {"eps_real", p.epsReal},
+                      {"eps_imag", p.epsImag},
+                      {"x", series.PointScreenX(i)},
+                      {"y", series.PointScreenY(i)}});
+  }
+  json["points"] = points;
+  const auto construction = ShownConstruction(scene, state);
+  if (construction) {
+    json["construction"] = {{"eps_real", construction->point.epsReal},
+                            {"eps_imag", construction->point.epsImag},
+                            {"f", construction->f},
+                            {"origin_eps_real", construction->originReal},
+                            {"tangent_angle_deg", construction->tangentAngle * 180.0 / std::numbers::pi},
+                            {"bisector_angle_deg", construction->bisectorAngle * 180.0 / std::numbers::pi}};
+  } else {
+    json["construction"] = nullptr;
+  }
+  if (state.reading) {
+    json["reading"] = {{"eps_real", state.reading->epsReal},
+                       {"eps_imag", state.reading->epsImag},
+                       {"tau", state.reading->tau}};
+  } else {
+    json["reading"] = nullptr;
+  }
+  const auto peak = LossPeakFrequency(scene.curve);
+  json["loss_peak_f"] = peak ? finite(*peak) : nlohmann::json(nullptr);
+  return json;
+}
+
+}  // namespace kvt

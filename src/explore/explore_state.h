@@ -1,0 +1,80 @@
+// The explore screen: what stays fixed while it runs (the material, its curve,
+// the plane's mapping), what the keys change (view, cursor, model, reading,
+// construction), and both as JSON for scripted runs.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+#include "diagram/axis_plan.h"
+#include "evaluation/hn_least_squares.h"
+#include "evaluation/hn_types.h"
+#include "explore/live_model.h"
+#include "explore/measured_curve.h"
+#include "store/material.h"
+
+namespace kvt {
+
+// Where things stand on the 640x480 screen.
+namespace explore_layout {
+inline constexpr int kFrameLeft = 70, kFrameTop = 40, kFrameRight = 629, kFrameBottom = 280;
+inline constexpr double kPlaneMargin = 0.04;  // of the larger span, on every side
+// The frequency view: eps'(f) above, eps''(f) below, one log f scale.
+inline constexpr int kRealFrameTop = 40, kRealFrameBottom = 140;
+inline constexpr int kImagFrameTop = 180, kImagFrameBottom = 280;
+inline constexpr double kDecadeMargin = 0.2;  // decades of log f on each side
+}  // namespace explore_layout
+
+struct ExploreScene {
+  std::string name;  // code page 852
+  MaterialPoints rows;
+  MeasuredCurve curve;
+  RelaxationLimits limits;
+  ModelSteps steps;
+  PlotFrame plane;   // equal scales
+  PlotFrame realOverLogF, imagOverLogF;
+};
+
+// The scene of one material; the plane holds every point, (eps_inf, 0) of the
+// rows and of `model`, and eps'' = 0.
+ExploreScene MakeExploreScene(std::string name, const MaterialPoints& rows, const HnFitValues& model);
+
+enum class ExploreView { Plane, Frequency };
+enum class ExploreFocus { Cursor, Model };
+
+struct ExploreReading {
+  double epsReal = 0.0, epsImag = 0.0, tau = 0.0;
+};
+
+struct ExploreState {
+  ExploreView view = ExploreView::Plane;
+  ExploreFocus focus = ExploreFocus::Cursor;
+  double cursorReal = 0.0, cursorImag = 0.0;
+  int lastPoint = -1;  // 0-based row of the curve Tab went to last
+  HnFitValues model;
+  HnParameter selected = HnParameter::EpsStatic;
+  std::optional<ExploreReading> reading;
+  bool constructionShown = false;
+  std::string message;  // the outcome of the last action (code page 852), shown above the key line
+};
+
+// The cursor on the row of largest eps'', the model as given.
+ExploreState MakeExploreState(const ExploreScene& scene, const HnFitValues& model);
+
+// What the read-out shows of the cursor: its values, the frequency of the
+// nearest place on the measured curve and tau = 1 / (2 pi f).
+struct CursorReadout {
+  double epsReal = 0.0, epsImag = 0.0, f = 0.0, tau = 0.0;
+};
+CursorReadout ReadCursor(const ExploreScene& scene, const ExploreState& state);
+
+// The construction of the current model's eps_inf, when it is shown and found.
+std::optional<OmegaTauConstruction> ShownConstruction(const ExploreScene& scene, const ExploreState& state);
+
+// view, cursor, model (with rms), mapping (of the plane), points (x, y on the
+// plane), construction, reading, focus, selected parameter, loss peak.
+nlohmann::json ExploreStateJson(const ExploreScene& scene, const ExploreState& state);
+
+}  // namespace kvt

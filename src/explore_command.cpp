@@ -1,0 +1,85 @@
+#include "explore_command.h"
+
+#include <ostream>
+
+#include "cli/user_messages.h"
+#include "evaluation/evaluation_readings.h"
+#include "evaluation/hn_limits.h"
+#include "explore/explore_screen.h"
+#include "platform/charset.h"
+#include "store/material_file.h"
+
+namespace kvt {
+
+namespace {
+
+// What no reading can mend: the evaluation ends with these for the material.
+ReadingsProblem MaterialProblem(const MaterialPoints& rows) {
+  for (const MeasurementPoint& p : rows) {
+    if (p.f < 0.0) return ReadingsProblem::NegativeFrequency;
+  }
+  const RelaxationLimits limits = FindRelaxationLimits(rows);
+  if (!(limits.epsStatic > limits.epsInfinity)) return ReadingsProblem::LimitsNotOrdered;
+  const ReadingBounds bounds = FindReadingBounds(rows);
+  if (!(bounds.imagMax > 0.0)) return ReadingsProblem::ZeroLoss;
+  return ReadingsProblem::None;
+}
+
+}  // namespace
+
+CLI::App* AddExploreCommand(CLI::App& app, ExploreOptions& options) {
+  CLI::App* explore = app.add_subcommand(
+      "explore", "The complex plane at equal scales with a cursor, the construction of omega*tau = 1 and a live "
+                 "model (same back ends and options as the interactive program)");
+  explore->add_option("--material", options.material, "Material number (1-based) or exact name (default 1)");
+  explore->add_option("--data", options.dataFile, "Data file (default KVT.DAT in the current folder)");
+  explore->fallthrough();
+  return explore;
+}
+
+std::optional<LoadedMaterial> LoadExploreMaterial(const ExploreOptions& options, std::ostream& err) {
+  MaterialStore store;
+  store.DataFile = options.dataFile;
+  if (MaterialFileMissing(store)) {
+    if (options.dataFile == "KVT.DAT") {
+      err << "kvt explore: " << Cp852ToUtf8("V aktuálním adresáři nebyl nalezen soubor KVT.DAT !!!"_cp) << '\n';
+    } else {
+      err << "kvt explore: " << Cp852ToUtf8("Nebyl nalezen soubor "_cp) << options.dataFile.string() << " !!!\n";
+    }
+    return std::nullopt;
+  }
+  try {
+    if (CountMaterials(store) == 0) {
+      err << "kvt explore: " << options.dataFile.string() << ": "
+          << Cp852ToUtf8("Hodnocený materiál: žádný není zadán !!!"_cp) << '\n';
+      return std::nullopt;
+    }
+    LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
+    const ReadingsProblem problem = MaterialProblem(material.points);
+    if (problem != ReadingsProblem::None) {
+      err << "kvt explore: " << Cp852ToUtf8(ReadingsProblemText(problem)) << ' '
+          << Cp852ToUtf8("Tento materiál nelze vyhodnotit."_cp) << '\n';
+      return std::nullopt;
+    }
+    return material;
+  } catch (const MaterialFileError& e) {
+    err << "kvt explore: " << DescribeForUser(e) << '\n';
+  } catch (const CommandError& e) {
+    err << "kvt explore: " << e.what() << '\n';
+  }
+  return std::nullopt;
+}
+
+int RunExploreSession(Platform& platform, const LoadedMaterial& material, std::ostream& err) {
+  const ExploreStart start = StartingModel(material.points);
+  const ExploreScene scene = MakeExploreScene(material.name, material.points, start.model);
+  ExploreState state = MakeExploreState(scene, start.model);
+  state.message = start.message;
+  if (RunExplore(platform, scene, state) == ExploreOutcome::NoGraphics) {
+    err << "kvt explore: " << Cp852ToUtf8("Graf je zobrazitelný pouze na kartě VGA !!!"_cp) << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace kvt

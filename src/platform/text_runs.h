@@ -1,0 +1,72 @@
+// The texts a graphics screen shows, as text: where each one is drawn, in
+// which colour, and its characters (code page 852). A back end whose pixels
+// are too coarse for the glyphs writes these as characters instead.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace kvt {
+
+struct TextRun {
+  static constexpr std::size_t Capacity = 96;  // characters kept; a longer text is cut
+
+  // The pixels the glyphs may cover: x0 <= x < x1, y0 <= y < y1.
+  std::int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::uint8_t colour = 0;    // palette index
+  bool upward = false;        // drawn bottom to top
+  std::uint8_t alignment = 0; // horizontal alignment: 0 left, 1 centre, 2 right
+  std::uint8_t length = 0;
+  std::array<char, Capacity> characters{};
+
+  std::string_view text() const { return {characters.data(), length}; }
+};
+
+// The runs in the order they were drawn, a later one over an earlier one.
+// Fixed capacity, no allocation: once it is full, further texts are not kept
+// (their pixels still are).
+struct TextRuns {
+  static constexpr std::size_t Capacity = 256;
+
+  std::array<TextRun, Capacity> runs{};
+  std::uint16_t count = 0;
+
+  void Clear() { count = 0; }
+
+  // Drops the runs whose box shares any pixel with the rectangle.
+  void RemoveTouching(int x0, int y0, int x1, int y1) {
+    std::uint16_t kept = 0;
+    for (std::uint16_t i = 0; i < count; ++i) {
+      const TextRun& r = runs[i];
+      const bool touches = r.x0 < x1 && x0 < r.x1 && r.y0 < y1 && y0 < r.y1;
+      if (!touches) runs[kept++] = r;
+    }
+    count = kept;
+  }
+
+  // Adds a run. A text drawn over another of about its place and size (the
+  // two share at least half of each one's box) hides it: that one is dropped.
+  void Add(const TextRun& run) {
+    const long area = Area(run.x0, run.y0, run.x1, run.y1);
+    if (area <= 0) return;
+    std::uint16_t kept = 0;
+    for (std::uint16_t i = 0; i < count; ++i) {
+      const TextRun& r = runs[i];
+      const long shared = Area(std::max(r.x0, run.x0), std::max(r.y0, run.y0), std::min(r.x1, run.x1),
+                               std::min(r.y1, run.y1));
+      const long other = Area(r.x0, r.y0, r.x1, r.y1);
+      if (!(shared * 2 >= area && shared * 2 >= other)) runs[kept++] = r;
+    }
+    count = kept;
+    if (count < Capacity) runs[count++] = run;
+  }
+
+ private:
+  static long Area(int x0, int y0, int x1, int y1) {
+    return x1 > x0 && y1 > y0 ? static_cast<long>(x1 - x0) * static_cast<long>(y1 - y0) : 0;
+  }
+};
+
+}  // namespace kvt
