@@ -23,7 +23,7 @@ const char* KindName(FileInfo::Kind kind) {
     case FileInfo::Kind::Fifo: return "a FIFO (named pipe)";
     case FileInfo::Kind::Device: return "a device";
     case FileInfo::Kind::Socket: return "a socket";
-    default: return "not a regular file";
+    default: return "a special file";
   }
 }
 
