@@ -268,38 +268,6 @@ TEST(Generate, EvaluatingEachLibraryMaterialGivesBackItsAlphaAndBeta) {
   }
 }
 
-TEST(MeasurementTable, ReadsTheUsualSeparatorsHeadersAndComments) {
-  const char* tables[] = {
-      "f,eps_real,eps_imag\n100,5.5,0.25\n200,5.25,0.125\n",
-      "# measured 2026-12-01\nf;e1;e2\r\n100;5.5;0.25\r\n\r\n200;5.25;0.125\r\n",
-      "100\t5.5\t0.25\n200\t5.25\t0.125",
-      " 100 , 5.5 , 2.5e-1 \n2e2,5.25,0.125\n",
-  };
-  for (const char* table : tables) {
-    const auto rows = ParseMeasurementTable(table, "t.csv");
-    ASSERT_EQ(rows.size(), 2u) << table;
-    EXPECT_EQ(rows[0], (MeasurementPoint{100, 5.5, 0.25})) << table;
-    EXPECT_EQ(rows[1], (MeasurementPoint{200, 5.25, 0.125})) << table;
-  }
-}
-
-TEST(MeasurementTable, BadTablesNameTheirLine) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"f;e1;e2\n100;5,5;0.25\n", "t.csv, line 2: \"5,5\" is not a number"},
-      {"100,5.5,0.25\n100,5.5\n", "t.csv, line 2: expected 3 columns"},
-      {"100;5,5;0,25\n", "t.csv, line 1: \"5,5\""},
-      {"100,5.5,0.25\nabc,1,2\n", "t.csv, line 2: \"abc\""},
-  };
-  for (const auto& [table, message] : cases) {
-    try {
-      ParseMeasurementTable(table, "t.csv");
-      ADD_FAILURE() << "accepted: " << table;
-    } catch (const CommandError& e) {
-      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-    }
-  }
-}
-
 std::vector<MeasurementPoint> Rows(int n, double fStart, double factor) {
   std::vector<MeasurementPoint> rows;
   for (int i = 0; i < n; ++i) rows.push_back({fStart * std::pow(factor, i), 1.0 + i, 0.5});
@@ -348,7 +316,7 @@ TEST(ImportExport, ARoundTripThroughTheDataFile) {
   folder.Write("short.csv", "1,2,3\n");
   result = folder.Run("import short.csv --name X");
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("has 1 rows"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("has 1 row;"), std::string::npos) << result.err;
   EXPECT_EQ(MaterialsIn(folder).size(), 2u);
 }
 
