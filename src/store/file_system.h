@@ -79,6 +79,11 @@ class FileSystem {
 };
 
 // The operating system's files (POSIX calls).
+FileSystem& PosixFiles();
+
+// The files the program's operations use: PosixFiles() on the desktop; in the
+// browser the same calls, with the folder written back to the page's storage
+// after every replacement (see platform/web/browser_file_system.h).
 FileSystem& SystemFileSystem();
 
 }  // namespace kvt

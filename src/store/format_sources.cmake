@@ -11,4 +11,4 @@ set(KVT_STORE_FORMAT_SOURCES
   row_writer.cpp
 )
 # and, from the numbers library, the fixed-point formatting the row writer uses:
-set(KVT_STORE_FORMAT_EXTRA_SOURCES numbers/fixed_point.cpp)
+set(KVT_STORE_FORMAT_EXTRA_SOURCES numbers/fixed_point.cpp numbers/decimal_conversion.cpp)

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "store/material_file_error.h"
+#include "numbers/decimal_conversion.h"
 #include "store/quoted_text.h"
 #include "store/real_range.h"
 
@@ -75,9 +76,7 @@ ParsedNumber ParseDecimalNumber(std::string_view text) {
   const bool negative = text[0] == '-';
   const std::string_view unsignedText = text.substr(mantissaStart);
   double magnitude = 0.0;
-  const auto [end, ec] =
-      std::from_chars(unsignedText.data(), unsignedText.data() + unsignedText.size(), magnitude,
-                      std::chars_format::general);
+  const auto [end, ec] = DecimalToDouble(unsignedText, magnitude);
   if (ec == std::errc::result_out_of_range) {
     const std::string_view mantissa = text.substr(mantissaStart, mantissaEnd - mantissaStart);
     const std::string_view exponent =

@@ -174,7 +174,7 @@ class PosixFileSystem final : public FileSystem {
 
 }  // namespace
 
-FileSystem& SystemFileSystem() {
+FileSystem& PosixFiles() {
   static PosixFileSystem system;
   return system;
 }
