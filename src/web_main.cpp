@@ -53,7 +53,7 @@ void SeedDataFile(const kvt::MaterialStore& store) {
   std::error_code error;
   if (std::filesystem::exists(store.DataFile, error) || error) return;
   kvt::FileSystem& files = kvt::SystemFileSystem();
-  kvt::ReplaceFileContent(files, store.DataFile, kvt::ReadWholeFile(files, kSeedFile));
+  kvt::ReplaceFileContent(files, store.DataFile, kvt::ReadWholeFile(files, kSeedFile).bytes);
 }
 
 std::optional<std::vector<kvt::ScriptItem>> KeyScriptOfPage() {

@@ -42,7 +42,12 @@ void WriteFile(const std::filesystem::path& file, const std::string& content) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << content;
   out.flush();
-  if (!out) throw CommandError(file.string() + ": cannot be written");
+  if (!out) {
+    out.close();
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);  // no truncated file is left behind
+    throw CommandError(file.string() + ": cannot be written");
+  }
 }
 
 const char* RoleText(FitRole role) {

@@ -7,6 +7,7 @@ set(KVT_STORE_FORMAT_SOURCES
   material_text_read.cpp
   material_text_rewrite.cpp
   number_reader.cpp
+  quoted_text.cpp
   row_writer.cpp
 )
 # and, from the numbers library, the fixed-point formatting the row writer uses:

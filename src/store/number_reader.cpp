@@ -8,6 +8,7 @@
 
 #include "store/material_file_error.h"
 #include "numbers/decimal_conversion.h"
+#include "store/quoted_text.h"
 #include "store/real_range.h"
 
 namespace kvt {
@@ -105,7 +106,7 @@ double ReadNumber(TextCursor& cursor, const std::filesystem::path& source) {
   const std::string quoted(run.substr(0, MaxLineLength));
   const char* what = number.status == NumberStatus::OutOfRange ? "\" is out of range"
                                                                : "\" is not a number";
-  throw MaterialFileError(source, line, "\"" + quoted + what, quoted);
+  throw MaterialFileError(source, line, "\"" + EscapeControlBytes(quoted) + what, quoted);
 }
 
 }  // namespace kvt

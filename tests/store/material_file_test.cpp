@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "store/data_file_io.h"
 #include "store/material_file_error.h"
 #include "store_test_files.h"
 
@@ -12,6 +13,7 @@ namespace kvt {
 namespace {
 
 using test::Fixture;
+using test::HasSwapFile;
 using test::ReadBytes;
 using test::ScratchFolder;
 using test::WriteBytes;
@@ -104,7 +106,7 @@ TEST_F(MaterialFileTest, RewritesGiveTheExactBytes) {
       case Op::Append: AppendMaterial(store, c.k); break;
     }
     EXPECT_EQ(Content(), Fixture(c.result));
-    EXPECT_FALSE(std::filesystem::exists(folder / "Swapfile.$$$"));
+    EXPECT_FALSE(HasSwapFile(folder.path()));
   }
 }
 
@@ -135,10 +137,16 @@ TEST_F(MaterialFileTest, DeletingReloadsTheNamesAndLeavesTheFreedEntry) {
 TEST_F(MaterialFileTest, CreatesAnEmptyFileWhetherOrNotOneExists) {
   CreateEmptyMaterialFile(store, false);
   EXPECT_EQ(Content(), "");
+  // Another program fills the new file: this store's view is out of date.
   Put(Fixture("three.dat"));
-  CreateEmptyMaterialFile(store, true);
+  EXPECT_THROW(CreateEmptyMaterialFile(store, true), MaterialFileChanged);
+  EXPECT_THROW(CreateEmptyMaterialFile(store, false), MaterialFileChanged);
+  EXPECT_EQ(Content(), Fixture("three.dat"));
+  MaterialStore fresh;
+  fresh.DataFile = store.DataFile;
+  CreateEmptyMaterialFile(fresh, true);
   EXPECT_EQ(Content(), "");
-  EXPECT_FALSE(std::filesystem::exists(folder / "Swapfile.$$$"));
+  EXPECT_FALSE(HasSwapFile(folder.path()));
 }
 
 TEST_F(MaterialFileTest, HandlesAFileOfMoreThanTwentyMaterialsAsItsFirstTwenty) {
@@ -194,7 +202,7 @@ TEST_F(MaterialFileTest, ReportsFailuresWithFileLineAndCause) {
 }
 
 TEST_F(MaterialFileTest, NeverFollowsWhatStandsAtTheSwapFilesName) {
-  const std::filesystem::path swap = folder / "Swapfile.$$$";
+  const std::filesystem::path swap = SwapFileOf(store.DataFile);
   const std::filesystem::path victim = folder / "victim";
   PutNewMaterial(store, 1);
 

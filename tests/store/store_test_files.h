@@ -25,6 +25,14 @@ inline void WriteBytes(const std::filesystem::path& file, std::string_view bytes
   ASSERT_TRUE(out) << "cannot write " << file;
 }
 
+// Whether a swap file of any process stands in the folder.
+inline bool HasSwapFile(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("Swapfile.")) return true;
+  }
+  return false;
+}
+
 // A fixture file from tests/store/data.
 inline std::string Fixture(std::string_view name) {
   return ReadBytes(std::filesystem::path(KVT_TEST_DATA_DIR) / name);

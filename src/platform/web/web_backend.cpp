@@ -81,6 +81,14 @@ void WebBackend::PressTypedAhead() {
 std::optional<KeyStroke> WebBackend::NextScriptedKey(const Screen& screen) {
   PressTypedAhead();
   while (typedAhead_.empty() && next_ < script_->size()) {
+    if (const auto* typed = std::get_if<ScriptTyped>(&(*script_)[next_])) {
+      const auto c = static_cast<std::uint8_t>(typed->characters[typedPos_++]);
+      if (typedPos_ >= typed->characters.size()) {
+        typedPos_ = 0;
+        ++next_;
+      }
+      return CharacterKey(c);
+    }
     const ScriptItem& item = (*script_)[next_++];
     if (const auto* snap = std::get_if<ScriptSnap>(&item)) {
       Show(screen);

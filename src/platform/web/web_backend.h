@@ -47,6 +47,7 @@ class WebBackend : public Backend {
 
   std::optional<std::vector<ScriptItem>> script_;
   std::size_t next_ = 0;
+  std::size_t typedPos_ = 0;  // in the ScriptTyped at next_
   std::deque<KeyStroke> typedAhead_;
 
   std::unique_ptr<Screen> shown_;

@@ -40,7 +40,7 @@ TEST(BrowserFileSystem, EveryReplacementIsWrittenBackWhole) {
 
   ReplaceFileContent(files, storage.dataFile, "[A]\r\n");
   ReplaceFileContent(files, storage.dataFile, "[A]\r\n[B]\r\n");
-  EXPECT_EQ(ReadWholeFile(files, storage.dataFile), "[A]\r\n[B]\r\n");
+  EXPECT_EQ(ReadWholeFile(files, storage.dataFile).bytes, "[A]\r\n[B]\r\n");
 
   EXPECT_EQ(storage.writtenBack, (std::vector<std::string>{"[A]\r\n", "[A]\r\n[B]\r\n"}))
       << "once per replacement, after the rename, and reading writes nothing back";
