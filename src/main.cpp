@@ -119,14 +119,22 @@ int Main(int argc, char** argv) {
       ->check(CLI::IsMember({"auto", "kitty", "sixel", "braille", "blocks"}));
   app.add_option("--adapter", adapter, "Headless: graphics adapter to report")
       ->check(CLI::IsMember({"vga", "ega", "none"}));
-  app.add_option("--data", setup.dataFile,
-                 "Data file of the interactive program (default KVT.DAT in the current folder)");
+  CLI::Option* dataOption = app.add_option("--data", setup.dataFile,
+                                           "Data file of the interactive program (default KVT.DAT in the current folder)");
 
   int exitCode = 0;
   kvt::AddCommands(app, exitCode);
   kvt::ExploreOptions exploreOptions;
   CLI::App* explore = kvt::AddExploreCommand(app, exploreOptions);
 
+  // A --data before a command would silently not reach it (explore takes it
+  // as its own): refused before any command runs.
+  app.parse_complete_callback([&] {
+    if (dataOption->count() > 0 && !app.get_subcommands().empty() && !explore->parsed()) {
+      throw CLI::ValidationError("--data", "goes after the command: kvt " +
+                                               app.get_subcommands().front()->get_name() + " --data FILE");
+    }
+  });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -134,6 +142,9 @@ int Main(int argc, char** argv) {
     return CheckStandardOutput(app, code == 0 ? 0 : kExitUsage);
   }
   const bool interactive = app.get_subcommands().empty() || explore->parsed();
+  if (dataOption->count() > 0 && explore->parsed() && explore->get_option("--data")->count() == 0) {
+    exploreOptions.dataFile = setup.dataFile;
+  }
   if (!interactive) return CheckStandardOutput(app, exitCode);
   try {
     kvt::CheckBackendOptions(options, headless);

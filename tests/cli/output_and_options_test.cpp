@@ -139,6 +139,8 @@ TEST(InteractiveOptions, OptionsThatDoNotFitAreUsageErrors) {
       {"--headless --keys folder", "kvt: folder: is a folder, not a key script"},
       {"--headless --keys keys --snap-dir keys", "kvt: keys: the snapshot folder cannot be made"},
       {"--headless --keys keys --snap-dir /proc/kvt", "kvt: /proc/kvt: the snapshot folder cannot be made"},
+      {"--data other.dat generate --name A --eps-static 5 --eps-infinity 2 --tau 1e-3",
+       "--data: goes after the command: kvt generate --data FILE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -149,6 +151,7 @@ TEST(InteractiveOptions, OptionsThatDoNotFitAreUsageErrors) {
     EXPECT_EQ(result.exitCode, 2) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(folder.path() / "menu.txt"));
+    EXPECT_FALSE(fs::exists(folder.path() / "KVT.DAT")) << "nothing ran";
   }
 }
 
