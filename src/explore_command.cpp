@@ -73,8 +73,7 @@ std::optional<LoadedMaterial> LoadExploreMaterial(const ExploreOptions& options,
 int RunExploreSession(Platform& platform, const LoadedMaterial& material, std::ostream& err) {
   const ExploreStart start = StartingModel(material.points);
   const ExploreScene scene = MakeExploreScene(material.name, material.points, start.model);
-  ExploreState state = MakeExploreState(scene, start.model);
-  state.message = start.message;
+  ExploreState state = MakeExploreState(scene, start);
   if (RunExplore(platform, scene, state) == ExploreOutcome::NoGraphics) {
     err << "kvt explore: " << Cp852ToUtf8("Graf je zobrazitelný pouze na kartě VGA !!!"_cp) << '\n';
     return 1;
