@@ -19,7 +19,7 @@ namespace {
 using namespace explore_layout;
 
 constexpr int kBrown = 6, kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10,
-              kLightCyan = 11, kLightRed = 12, kYellow = 14, kWhite = 15;
+              kLightCyan = 11, kYellow = 14, kWhite = 15;
 constexpr int kCharWidth = 8, kCharHeight = 8;
 constexpr int kArcRadius = 36;
 constexpr int kLeft = 0, kTop = 2;  // text alignments
