@@ -147,7 +147,7 @@ TEST(PlotSeries, DrawsLinesAndMarkersInCopyModeAndLeavesExclusiveOr) {
   } backend;
   GraphicsDevice graphics(screen, backend);
   graphics.OpenGraphics();
-  graphics.SetLineMode(1);
+  graphics.SetLineMode(LineMode::Xor);
   graphics.SetDrawColor(12);
   graphics.PutPixel(200, 200, 12);
   // Two points 100 pixels apart on one row, and one on the frame line.

@@ -71,7 +71,7 @@ TEST_F(GraphicsTest, LinesDrawBothEndsAndEveryPixelOnce) {
 TEST_F(GraphicsTest, ExclusiveOrTwiceRestoresThePicture) {
   graphics().SetFill(1, 3);
   graphics().FillBar(0, 0, 100, 100);
-  graphics().SetLineMode(1);
+  graphics().SetLineMode(LineMode::Xor);
   graphics().SetDrawColor(10);
   graphics().DrawLine(5, 5, 90, 60);
   graphics().DrawRectangle(20, 20, 50, 40);
@@ -167,12 +167,12 @@ TEST_F(TextMetricsTest, WidthAndHeightFollowTheSizeFactor) {
   const std::string_view text = "ε =ε  +"_cp;
   for (int size : {0, 1, 4, 5, 6}) {
     const SizeFactor f = StrokeSizeFactor(size);
-    graphics().SelectFont(GraphicsDevice::kLitt, 0, size);
+    graphics().SelectFont(GraphicsDevice::kLitt, TextDirection::Horizontal, size);
     EXPECT_EQ(graphics().TextWidth(text), Advances(GraphicsDevice::kLitt, text) * f.numerator / f.denominator);
     EXPECT_EQ(graphics().TextHeight(text), (8 + 2) * f.numerator / f.denominator);
-    graphics().SelectFont(GraphicsDevice::kTrip, 0, size);
+    graphics().SelectFont(GraphicsDevice::kTrip, TextDirection::Horizontal, size);
     EXPECT_EQ(graphics().TextHeight(text), (24 + 7) * f.numerator / f.denominator);
-    graphics().SelectFont(GraphicsDevice::kDefaultFont, 0, size);
+    graphics().SelectFont(GraphicsDevice::kDefaultFont, TextDirection::Horizontal, size);
     EXPECT_EQ(graphics().TextWidth(text), 8 * std::max(size, 1) * 7);
     EXPECT_EQ(graphics().TextHeight(text), 8 * std::max(size, 1));
   }
@@ -180,20 +180,20 @@ TEST_F(TextMetricsTest, WidthAndHeightFollowTheSizeFactor) {
 
 TEST_F(TextMetricsTest, AnUnregisteredStrokedFontFallsBackToTheBitmapFont) {
   HeadlessRun fresh("");
-  fresh.platform.graphics.SelectFont(GraphicsDevice::kLitt, 0, 1);
+  fresh.platform.graphics.SelectFont(GraphicsDevice::kLitt, TextDirection::Horizontal, 1);
   EXPECT_EQ(fresh.platform.graphics.TextWidth("ab"), 16);
 }
 
 TEST_F(TextMetricsTest, DrawTextAtPenMovesThePenOnlyForLeftAlignedHorizontalText) {
-  graphics().SelectFont(GraphicsDevice::kLitt, 0, 4);
+  graphics().SelectFont(GraphicsDevice::kLitt, TextDirection::Horizontal, 4);
   graphics().MovePen(100, 50);
   graphics().DrawTextAtPen("abc");
   EXPECT_EQ(graphics().PenX(), 100 + graphics().TextWidth("abc"));
-  graphics().SetTextAlignment(1, 2);
+  graphics().SetTextAlignment(HorizontalAlignment::Centre, VerticalAlignment::Top);
   graphics().DrawTextAtPen("abc");
   EXPECT_EQ(graphics().PenX(), 100 + graphics().TextWidth("abc"));
-  graphics().SetTextAlignment(0, 2);
-  graphics().SelectFont(GraphicsDevice::kLitt, 1, 4);
+  graphics().SetTextAlignment(HorizontalAlignment::Left, VerticalAlignment::Top);
+  graphics().SelectFont(GraphicsDevice::kLitt, TextDirection::Upward, 4);
   graphics().DrawTextAtPen("abc");
   EXPECT_EQ(graphics().PenX(), 100 + graphics().TextWidth("abc"));
 }
@@ -213,18 +213,18 @@ std::vector<std::string> RunTexts(const Screen& screen) {
 TEST_F(GraphicsTest, TextRunsCoverTheGlyphsDrawnAndGoWhenOverdrawn) {
   graphics().RegisterLinkedFont(FontImage::LITT);
   graphics().SetDrawColor(14);
-  graphics().SetTextAlignment(2, 1);  // right, centre
+  graphics().SetTextAlignment(HorizontalAlignment::Right, VerticalAlignment::Centre);
   graphics().DrawText(600, 20, "Alfa = 0.150");
   ASSERT_EQ(screen().textRuns.count, 1);
   const TextRun& run = screen().textRuns.runs[0];
   EXPECT_EQ(run.colour, 14);
-  EXPECT_EQ(run.alignment, 2);
+  EXPECT_EQ(run.alignment, HorizontalAlignment::Right);
   // Every glyph pixel lies in the run's box.
   for (const auto& [x, y] : Drawn()) {
     EXPECT_TRUE(x >= run.x0 && x < run.x1 && y >= run.y0 && y < run.y1) << x << ',' << y;
   }
-  graphics().SetTextAlignment(0, 2);
-  graphics().SelectFont(GraphicsDevice::kLitt, 1, 6);
+  graphics().SetTextAlignment(HorizontalAlignment::Left, VerticalAlignment::Top);
+  graphics().SelectFont(GraphicsDevice::kLitt, TextDirection::Upward, 6);
   graphics().DrawText(300, 300, "upward");
   const TextRun& upward = screen().textRuns.runs[1];
   EXPECT_TRUE(upward.upward);
