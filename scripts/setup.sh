@@ -8,7 +8,7 @@ packages=(
   libcli11-dev libpng-dev nlohmann-json3-dev libsdl2-dev libncurses-dev libgsl-dev
   libchafa-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth tmux clang libclang-rt-14-dev
+  xvfb xauth tmux clang libclang-rt-dev
 )
 
 missing=()
