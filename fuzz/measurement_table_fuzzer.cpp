@@ -1,19 +1,26 @@
-// Feeds arbitrary text to the measurement-table reader: it returns rows or
-// throws CommandError naming a line of the text. Tables of 20 rows or more
-// (the parsed ones, and ones made from the input's bytes so the selection is
-// reached on every run) go through the log-spaced selection, which must give
-// 20 of the input's rows in their order, none twice, spanning the whole
-// frequency range.
+// Feeds arbitrary bytes to the measurement-table import. It returns 20 rows
+// and a summary, or throws CommandError; either way the text it prints is one
+// line starting with the table's name, with no control byte left unescaped.
+// Rows it returns are what the data file can hold unchanged: f above 0,
+// every value in range, eps'' not negative, nothing the file's rounding would
+// change. Taking the rounding knowingly changes only the rounding refusals;
+// CR LF line ends and a byte-order mark change nothing. Tables of 20 rows or
+// more made from the input's bytes go through the log-spaced selection,
+// which must give 20 of the input's rows in their order, none twice,
+// spanning the whole frequency range.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/measurement_table.h"
+#include "cli/message_escape.h"
+#include "cli/table_rounding.h"
 #include "cli/user_messages.h"
 #include "store/real_range.h"
 
@@ -25,19 +32,27 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-int LineCount(std::string_view text) {
-  const auto ends = std::count(text.begin(), text.end(), '\n');
-  return static_cast<int>(ends) + (text.empty() || text.back() == '\n' ? 0 : 1);
-}
-
 constexpr std::string_view kSource = "table.csv";
 
-// "table.csv, line N: ..." with N a line of the text.
-void CheckNamesALine(const kvt::CommandError& error, std::string_view text) {
-  std::string_view message = error.what();
-  const std::string prefix = std::string(kSource) + ", line ";
-  Check(message.starts_with(prefix));
-  message.remove_prefix(prefix.size());
+int LineCount(std::string_view text) {
+  int lines = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+  }
+  return lines + (text.empty() || text.back() == '\n' || text.back() == '\r' ? 0 : 1);
+}
+
+// One line, clean for a terminal, starting with the table's name; a line it
+// names lies in the text.
+void CheckMessage(std::string_view message, std::string_view text) {
+  Check(kvt::EscapeForMessage(message) == message);
+  Check(message.starts_with(kSource));
+  message.remove_prefix(kSource.size());
+  if (!message.starts_with(", line ")) {
+    Check(message.starts_with(": "));
+    return;
+  }
+  message.remove_prefix(7);
   long long line = 0;
   std::size_t digits = 0;
   while (digits < message.size() && message[digits] >= '0' && message[digits] <= '9' && digits < 12) {
@@ -45,6 +60,62 @@ void CheckNamesALine(const kvt::CommandError& error, std::string_view text) {
   }
   Check(digits > 0 && message.substr(digits).starts_with(": "));
   Check(line >= 1 && line <= LineCount(text));
+}
+
+struct Outcome {
+  std::optional<kvt::MaterialPoints> points;
+  std::string message;  // the summary, or the refusal
+};
+
+Outcome Import(std::string_view text, bool acceptRounding) {
+  kvt::TableImportOptions options;
+  options.acceptRounding = acceptRounding;
+  try {
+    kvt::ImportedTable table = kvt::ImportMeasurementTable(text, kSource, options);
+    return {table.points, table.summary};
+  } catch (const kvt::CommandError& error) {
+    return {std::nullopt, error.what()};
+  }
+}
+
+void CheckRows(const kvt::MaterialPoints& points, bool acceptRounding) {
+  std::vector<kvt::TableRow> rows;
+  int line = 0;
+  for (const MeasurementPoint& p : points) {
+    Check(p.f > 0.0 && kvt::IsWithinRealRange(p.f));
+    Check(kvt::IsWithinRealRange(p.epsReal) && kvt::IsWithinRealRange(p.epsImag));
+    Check(p.epsImag >= 0.0);
+    rows.push_back({++line, p});
+  }
+  if (!acceptRounding) Check(kvt::FindRoundingLosses(rows).empty());
+}
+
+void CheckImport(std::string_view text) {
+  const Outcome strict = Import(text, false);
+  const Outcome lenient = Import(text, true);
+  CheckMessage(strict.message, text);
+  CheckMessage(lenient.message, text);
+  if (strict.points) {
+    CheckRows(*strict.points, false);
+    Check(lenient.points && *lenient.points == *strict.points);
+  } else if (lenient.points) {
+    CheckRows(*lenient.points, true);
+    Check(strict.message.find("--accept-rounding") != std::string::npos);
+  } else {
+    Check(lenient.message == strict.message);
+  }
+
+  // The same table with CR LF line ends, and with a byte-order mark.
+  if (text.find('\r') == std::string_view::npos && !text.starts_with("\xEF\xBB\xBF")) {
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string marked = "\xEF\xBB\xBF" + std::string(text);
+    for (const std::string& variant : {crlf, marked}) {
+      const Outcome same = Import(variant, false);
+      Check(same.points == strict.points);
+      Check(same.message == strict.message);
+    }
+  }
 }
 
 void CheckSelection(const std::vector<MeasurementPoint>& rows) {
@@ -100,16 +171,7 @@ std::vector<MeasurementPoint> RowsFromBytes(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  try {
-    const std::vector<MeasurementPoint> rows = kvt::ParseMeasurementTable(text, kSource);
-    Check(static_cast<int>(rows.size()) <= LineCount(text));
-    for (const MeasurementPoint& row : rows) {
-      for (double v : {row.f, row.epsReal, row.epsImag}) Check(kvt::IsWithinRealRange(v));
-    }
-    CheckSelection(rows);
-  } catch (const kvt::CommandError& error) {
-    CheckNamesALine(error, text);
-  }
+  CheckImport(text);
   CheckSelection(RowsFromBytes(text));
   return 0;
 }

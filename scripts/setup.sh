@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian/Ubuntu packages kvt needs to build, run and test,
-# asking for sudo only when something is missing and we are not root.
+# Installs the Debian/Ubuntu packages kvt needs, asking for sudo only when
+# something is missing and we are not root.
+#   setup.sh             everything: build, run, test, package
+#   setup.sh --run-only  only what building and running the program needs
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config python3
+run_packages=(
+  build-essential cmake pkg-config
   libcli11-dev libpng-dev nlohmann-json3-dev libsdl2-dev libncurses-dev libgsl-dev
   libchafa-dev
+)
+test_packages=(
+  python3
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux clang libclang-rt-dev
+  dpkg-dev desktop-file-utils man-db
 )
+
+case "${1:-}" in
+  --run-only) packages=("${run_packages[@]}") ;;
+  "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [--run-only]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -20,6 +20,11 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j"$jobs"
 
+# The Debian package, built and checked as a lab computer gets it.
+deb=$("$root/scripts/package.sh")
+version=$(sed -n 's/^project(kvt VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+tests/packaging/check_package.sh "$deb" "$version"
+
 if [ -x fuzz/run.sh ]; then
   fuzz/run.sh
 fi

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "cli/class_check.h"
 #include "cli/fit_command.h"
 #include "cli/report_command.h"
 #include "cli/teacher_commands.h"
@@ -12,6 +13,7 @@ void AddCommands(CLI::App& app, int& exitCode) {
   AddImportCommand(app, exitCode);
   AddExportCommand(app, exitCode);
   AddReportCommand(app, exitCode);
+  AddCheckCommand(app, exitCode);
 }
 
 }  // namespace kvt

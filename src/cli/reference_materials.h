@@ -16,7 +16,11 @@ struct ReferenceMaterial {
   double alpha;
   double beta;
   std::string_view model;
-  std::string_view source;
+  std::string_view source;  // the work, and which of its figures are used
+  // The frequencies the source covers (Hz); the default range stays within
+  // them. 0: not limited on that side.
+  double coveredMin = 0.0;
+  double coveredMax = 0.0;
 };
 
 std::span<const ReferenceMaterial> ReferenceMaterials();

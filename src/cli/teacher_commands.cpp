@@ -5,12 +5,17 @@
 #include <iostream>
 #include <sstream>
 
+#include "cli/answer_key.h"
+#include "cli/class_exercises.h"
 #include "cli/exercise_generator.h"
 #include "cli/material_sink.h"
 #include "cli/material_source.h"
 #include "cli/measurement_table.h"
+#include "cli/message_escape.h"
+#include "cli/table_units.h"
 #include "cli/reference_materials.h"
 #include "cli/user_messages.h"
+#include "numbers/fixed_point.h"
 #include "platform/charset.h"
 
 namespace kvt {
@@ -42,6 +47,13 @@ void ListReferenceMaterials(std::ostream& out) {
     out << m.id << ": " << m.name << " (" << m.model << ") eps_s " << Shortest(m.epsStatic) << ", eps_inf "
         << Shortest(m.epsInfinity) << ", tau " << Shortest(m.tau) << " s, alpha " << Shortest(m.alpha) << ", beta "
         << Shortest(m.beta) << "\n    source: " << m.source << '\n';
+    GeneratorSpec spec;
+    spec.model = {m.epsStatic, m.epsInfinity, m.tau, m.alpha, m.beta};
+    if (m.coveredMin > 0.0) spec.coveredMin = m.coveredMin;
+    if (m.coveredMax > 0.0) spec.coveredMax = m.coveredMax;
+    const GeneratedExercise rows = GenerateExercise(spec);
+    out << "    default rows: " << FormatFixed(rows.rows[1].f, 0) << " to " << FormatFixed(rows.rows[RowsPerMaterial].f, 0)
+        << " Hz\n";
   }
 }
 
@@ -49,9 +61,13 @@ struct GenerateOptions {
   std::string name;
   std::string library;
   bool list = false;
-  std::optional<std::string> epsStatic, epsInfinity, tau, alpha, beta, fMin, fMax, noise;
-  std::uint64_t seed = 1;
+  std::optional<std::string> epsStatic, epsInfinity, tau, alpha, beta, fMin, fMax, noise, seed;
+  std::optional<std::string> answerKey, classSize;
+  std::optional<std::filesystem::path> out;
+  bool force = false;
+  bool sameModel = false;
   std::filesystem::path dataFile = "KVT.DAT";
+  bool dataGiven = false;
 };
 
 std::optional<double> OptionalNumber(const char* option, const std::optional<std::string>& text) {
@@ -59,12 +75,7 @@ std::optional<double> OptionalNumber(const char* option, const std::optional<std
   return ParseOptionNumber(option, *text);
 }
 
-void RunGenerate(const GenerateOptions& o) {
-  if (o.list) {
-    ListReferenceMaterials(std::cout);
-    return;
-  }
-  if (o.name.empty()) throw CommandError("--name is needed");
+GeneratorSpec SpecFromOptions(const GenerateOptions& o) {
   GeneratorSpec spec;
   if (!o.library.empty()) {
     if (o.epsStatic || o.epsInfinity || o.tau || o.alpha || o.beta) {
@@ -73,6 +84,8 @@ void RunGenerate(const GenerateOptions& o) {
     const ReferenceMaterial* m = FindReferenceMaterial(o.library);
     if (m == nullptr) throw CommandError("no reference material \"" + o.library + "\" (see kvt generate --list)");
     spec.model = {m->epsStatic, m->epsInfinity, m->tau, m->alpha, m->beta};
+    if (m->coveredMin > 0.0) spec.coveredMin = m->coveredMin;
+    if (m->coveredMax > 0.0) spec.coveredMax = m->coveredMax;
   } else {
     if (!o.epsStatic || !o.epsInfinity || !o.tau) {
       throw CommandError("give --material-library ID, or --eps-static, --eps-infinity and --tau");
@@ -85,10 +98,81 @@ void RunGenerate(const GenerateOptions& o) {
   spec.fMin = OptionalNumber("--f-min", o.fMin);
   spec.fMax = OptionalNumber("--f-max", o.fMax);
   spec.noise = OptionalNumber("--noise", o.noise).value_or(0.0);
-  spec.seed = o.seed;
+  spec.seed = o.seed ? ParseSeed(*o.seed) : 1;
+  return spec;
+}
+
+void PrintKeyMessages(const std::string& prefix, const AnswerKey& key) {
+  for (const std::string& warning : AnswerKeyWarnings(key)) std::cerr << "kvt generate: warning: " << prefix << warning << '\n';
+  std::cerr << "kvt generate: " << prefix << AnswerKeySummary(key);
+}
+
+void RunGenerateClass(const GenerateOptions& o) {
+  if (!o.out) throw CommandError("--class needs --out DIR");
+  if (o.dataGiven) throw CommandError("--class writes DIR/NN/KVT.DAT; --data does not go with it");
+  if (o.answerKey) throw CommandError("--class writes its key as DIR/answer-key.csv; --answer-key does not go with it");
+  ClassSpec spec;
+  spec.students = ParseClassSize(*o.classSize);
+  spec.out = *o.out;
+  spec.base = SpecFromOptions(o);
+  if (!o.name.empty()) spec.name = o.name;
+  spec.vary = !o.sameModel;
+  spec.force = o.force;
+  const std::vector<StudentExercise> students = PlanClass(spec);
+  WriteClass(spec, students);
+  for (const StudentExercise& s : students) PrintKeyMessages(s.folder + ": ", s.key);
+  if (!spec.vary && spec.base.noise == 0.0 && students.size() > 1) {
+    std::cerr << "kvt generate: warning: with --same-model and no --noise every student has the same file\n";
+  }
+  std::cout << spec.out.string() << ": " << students.size() << " students (" << students.front().folder << " to "
+            << students.back().folder << "), key " << (spec.out / "answer-key.csv").string() << '\n';
+}
+
+void RunGenerate(const GenerateOptions& o) {
+  if (o.list) {
+    ListReferenceMaterials(std::cout);
+    return;
+  }
+  if (o.classSize) {
+    RunGenerateClass(o);
+    return;
+  }
+  if (o.out || o.force || o.sameModel) throw CommandError("--out, --force and --same-model go with --class");
+  if (o.name.empty()) throw CommandError("--name is needed");
+  const GeneratorSpec spec = SpecFromOptions(o);
   const std::string name = MaterialNameFromUtf8(o.name);
-  const MaterialPoints rows = GenerateRows(spec);
-  const int k = AddMaterialToFile(o.dataFile, name, rows);
+  const GeneratedExercise exercise = GenerateExercise(spec);
+  const AnswerKey key = MakeAnswerKey(o.name, spec, exercise);
+
+  // The key goes to a temporary file first, so that neither is written when the other cannot be.
+  std::filesystem::path keyTemporary;
+  if (o.answerKey) {
+    keyTemporary = *o.answerKey + ".new";
+    std::ofstream out(keyTemporary, std::ios::binary | std::ios::trunc);
+    out << AnswerKeyJson(key).dump(2) << '\n';
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(keyTemporary, ignored);
+      throw CommandError(*o.answerKey + ": cannot be written; nothing was written");
+    }
+  }
+  int k = 0;
+  try {
+    k = AddMaterialToFile(o.dataFile, name, exercise.rows);
+  } catch (...) {
+    std::error_code ignored;
+    if (o.answerKey) std::filesystem::remove(keyTemporary, ignored);
+    throw;
+  }
+  if (o.answerKey) {
+    std::error_code error;
+    std::filesystem::rename(keyTemporary, *o.answerKey, error);
+    if (error) {
+      throw CommandError(*o.answerKey + ": cannot be written (" + error.message() + "); the material was added");
+    }
+  }
+  PrintKeyMessages("", key);
   std::cout << o.dataFile.string() << ": material " << k << " \"" << o.name << "\" added\n";
 }
 
@@ -96,16 +180,57 @@ struct ImportOptions {
   std::filesystem::path table;
   std::string name;
   std::filesystem::path dataFile = "KVT.DAT";
+  std::string columns, fUnit, loss;
+  std::optional<std::string> fMin, fMax;
+  bool acceptRounding = false;
 };
 
+// A measurement table is a few megabytes at most; this bounds what a wrong
+// path (a device, a disk image) can make the command read.
+constexpr std::uintmax_t kLargestTable = 64u << 20;
+
+std::string ReadTableFile(const std::filesystem::path& path) {
+  const std::string shown = EscapeForMessage(path.string());
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) throw CommandError(shown + ": is a folder, not a table");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw CommandError(shown + ": cannot be read");
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kLargestTable) throw CommandError(shown + ": larger than 64 MB; this is no measurement table");
+  }
+  if (in.bad()) throw CommandError(shown + ": cannot be read");
+  return text;
+}
+
+std::vector<std::string> ColumnList(const std::string& text) {
+  std::vector<std::string> columns;
+  if (text.empty()) return columns;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    columns.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return columns;
+}
+
 void RunImport(const ImportOptions& o) {
-  std::ifstream in(o.table, std::ios::binary);
-  if (!in) throw CommandError(o.table.string() + ": cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
   const std::string name = MaterialNameFromUtf8(o.name);
-  const MaterialPoints rows = SelectLogSpacedRows(ParseMeasurementTable(text.str(), o.table.string()));
-  const int k = AddMaterialToFile(o.dataFile, name, rows);
+  TableImportOptions options;
+  options.columns = ColumnList(o.columns);
+  if (!o.fUnit.empty()) options.fUnit = ParseFrequencyUnitOption(o.fUnit);
+  if (!o.loss.empty()) options.loss = o.loss == "tan-delta" ? LossColumn::TanDelta : LossColumn::EpsImag;
+  options.fMin = OptionalNumber("--f-min", o.fMin);
+  options.fMax = OptionalNumber("--f-max", o.fMax);
+  options.acceptRounding = o.acceptRounding;
+  const ImportedTable table =
+      ImportMeasurementTable(ReadTableFile(o.table), EscapeForMessage(o.table.string()), options);
+  const int k = AddMaterialToFile(o.dataFile, name, table.points);
+  std::cerr << "kvt import: " << table.summary << '\n';
   std::cout << o.dataFile.string() << ": material " << k << " \"" << o.name << "\" added\n";
 }
 
@@ -135,20 +260,35 @@ void AddGenerateCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--tau", o->tau, "Relaxation time in seconds");
   cmd->add_option("--alpha", o->alpha, "Havriliak-Negami alpha (default 0)");
   cmd->add_option("--beta", o->beta, "Havriliak-Negami beta (default 1)");
-  cmd->add_option("--f-min", o->fMin, "Lowest frequency in Hz (default two decades below 1/(2 pi tau))");
-  cmd->add_option("--f-max", o->fMax, "Highest frequency in Hz (default two decades above)");
+  cmd->add_option("--f-min", o->fMin, "Lowest frequency in Hz (default: where eps' is within 1 % of eps_s)");
+  cmd->add_option("--f-max", o->fMax, "Highest frequency in Hz (default: where eps' is within 1 % of eps_inf)");
   cmd->add_option("--noise", o->noise, "Relative Gaussian noise, e.g. 0.01");
-  cmd->add_option("--seed", o->seed, "Seed of the noise (default 1)");
-  cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
+  cmd->add_option("--seed", o->seed, "Seed of the noise, a decimal whole number (default 1)");
+  cmd->add_option("--answer-key", o->answerKey, "Also write the answer key as JSON to this file");
+  cmd->add_option("--class", o->classSize, "Make a class of N students (1 to 99): DIR/01/KVT.DAT ...");
+  cmd->add_option("--out", o->out, "With --class: the folder of the class");
+  cmd->add_flag("--force", o->force, "With --class: replace what an earlier class left in DIR");
+  cmd->add_flag("--same-model", o->sameModel, "With --class: the same tau and shape for every student");
+  cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)")->each([o](const std::string&) { o->dataGiven = true; });
   cmd->callback([o, &exitCode] { exitCode = Guarded("generate", [&] { RunGenerate(*o); }); });
 }
 
 void AddImportCommand(CLI::App& app, int& exitCode) {
   auto o = std::make_shared<ImportOptions>();
-  CLI::App* cmd = app.add_subcommand("import", "Append a material from a measurement table (CSV)");
-  cmd->add_option("FILE", o->table, "Table of f, eps', eps'' rows")->required();
+  CLI::App* cmd = app.add_subcommand("import", "Append a material from a measurement table (CSV, TSV, text)");
+  cmd->add_option("FILE", o->table, "Table of f, eps', eps'' rows: separator, decimal mark, header lines found")
+      ->required();
   cmd->add_option("--name", o->name, "Name of the new material (at most 20 characters)")->required();
   cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
+  cmd->add_option("--columns", o->columns, "Columns of f, eps', eps'': 1-based numbers or header names, e.g. 1,3,4");
+  cmd->add_option("--f-unit", o->fUnit, "Unit of the frequency column (default: what the header says, else Hz)")
+      ->check(CLI::IsMember({"Hz", "kHz", "MHz", "GHz", "rad/s"}));
+  cmd->add_option("--loss", o->loss, "The third column holds eps'' or tan delta (default: what the header says, else eps)")
+      ->check(CLI::IsMember({"eps", "tan-delta"}));
+  cmd->add_option("--f-min", o->fMin, "Leave out rows below this frequency (Hz)");
+  cmd->add_option("--f-max", o->fMax, "Leave out rows above this frequency (Hz)");
+  cmd->add_flag("--accept-rounding", o->acceptRounding,
+                "Write values that whole hertz and three decimals change (else they are refused)");
   cmd->callback([o, &exitCode] { exitCode = Guarded("import", [&] { RunImport(*o); }); });
 }
 

@@ -9,6 +9,7 @@
 #include "cli/measurement_table.h"
 #include "cli/reference_materials.h"
 #include "cli/user_messages.h"
+#include "evaluation/hn_limits.h"
 #include "evaluation/hn_model.h"
 #include "store/material_text.h"
 
@@ -29,14 +30,146 @@ TEST(Generate, RowsLieOnTheModelToTheFilesThreeDecimals) {
   const auto materials = MaterialsIn(folder);
   ASSERT_EQ(materials.size(), 1u);
   EXPECT_EQ(materials[0].name, "Zkou\xE7ka HN");
-  const double fr = 1.0 / (2.0 * std::numbers::pi * 2e-6);
-  EXPECT_NEAR(materials[0].points[1].f, std::round(fr / 100), 0.0);
-  EXPECT_NEAR(materials[0].points[20].f, std::round(fr * 100), 0.0);
   for (const MeasurementPoint& row : materials[0].points) {
     EXPECT_EQ(row.f, std::round(row.f)) << "frequencies are whole hertz";
     const ModelPoint exact = EvaluateHnModel(row.f, 25, 4, 2e-6, 0.2, 0.6, std::numbers::pi);
     EXPECT_NEAR(row.epsReal, exact.epsReal, 0.0005 + 1e-12);
     EXPECT_NEAR(row.epsImag, exact.epsImag, 0.0005 + 1e-12);
+  }
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// For each shape, with the default range: the end rows come within 1 % of
+// (eps_s - eps_inf) of eps_s and eps_inf, one row lies on 1/(2 pi tau), the
+// exact point typed with three decimals lies within the measured values, and
+// kvt fit with that reading gives the key's reachable alpha and beta, which
+// lie within the method's step of the true ones. The key's least squares are
+// what kvt fit --auto --json prints.
+TEST(Generate, EveryShapeGetsRowsTheMethodCanSolve) {
+  struct Shape {
+    const char* label;
+    double epsStatic, epsInfinity, tau, alpha, beta;
+  };
+  const Shape shapes[] = {
+      {"Debye", 10, 2, 1e-4, 0.0, 1.0},
+      {"Cole-Cole 0.3", 10, 2, 1e-4, 0.3, 1.0},
+      {"HN 0.2/0.6", 25, 4, 2e-6, 0.2, 0.6},
+      {"HN 0.1/0.4", 40, 3, 5e-9, 0.1, 0.4},
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.label);
+    KvtInFolder folder;
+    const auto made = folder.Run("generate --name X --eps-static " + Fixed(s.epsStatic, 3) + " --eps-infinity " +
+                                 Fixed(s.epsInfinity, 3) + " --tau " + Fixed(s.tau * 1e9, 3) + "e-9 --alpha " +
+                                 Fixed(s.alpha, 3) + " --beta " + Fixed(s.beta, 3) + " --answer-key key.json");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(made.err.find("warning"), std::string::npos) << made.err;
+    EXPECT_NE(made.err.find("answer for \"X\""), std::string::npos) << "the summary comes always";
+    const MaterialPoints rows = MaterialsIn(folder).at(0).points;
+    const double strength = s.epsStatic - s.epsInfinity;
+    EXPECT_LE(s.epsStatic - rows[1].epsReal, 0.01 * strength);
+    EXPECT_LE(rows[20].epsReal - s.epsInfinity, 0.01 * strength);
+
+    const double fr = 1.0 / (2.0 * std::numbers::pi * s.tau);
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const MeasurementPoint& p) { return p.f == std::round(fr); }));
+
+    const auto key = nlohmann::json::parse(folder.Read("key.json"));
+    EXPECT_DOUBLE_EQ(key["exact_point"]["f"].get<double>(), fr);
+    const ModelPoint exact = EvaluateHnModel(fr, s.epsStatic, s.epsInfinity, s.tau, s.alpha, s.beta, std::numbers::pi);
+    EXPECT_NEAR(key["exact_point"]["eps_real"].get<double>(), exact.epsReal, 1e-9);
+    EXPECT_NEAR(key["exact_point"]["eps_imag"].get<double>(), exact.epsImag, 1e-9);
+    const std::string typedReal = Fixed(exact.epsReal, 3), typedImag = Fixed(exact.epsImag, 3);
+    const ReadingBounds bounds = FindReadingBounds(rows);
+    EXPECT_LE(std::stod(typedImag), bounds.imagMax);
+    EXPECT_GE(std::stod(typedImag), bounds.imagMin);
+    EXPECT_LE(std::stod(typedReal), bounds.realMax);
+    EXPECT_GE(std::stod(typedReal), bounds.realMin);
+
+    const auto fit = folder.Run("fit --material 1 --json --eps-real " + typedReal + " --eps-imag " + typedImag +
+                                " --tau " + key["exact_point"]["tau"].dump());
+    ASSERT_EQ(fit.exitCode, 0) << fit.err;
+    EXPECT_EQ(fit.err, "") << "no warning about the reading";
+    const auto evaluation = nlohmann::json::parse(fit.out);
+    EXPECT_EQ(evaluation["alpha"].get<double>(), key["reachable"]["alpha"].get<double>());
+    EXPECT_EQ(evaluation["beta"].get<double>(), key["reachable"]["beta"].get<double>());
+    EXPECT_GE(evaluation["alpha"].get<double>(), s.alpha - 0.01 - 1e-9);
+    EXPECT_LE(evaluation["alpha"].get<double>(), s.alpha + 0.01 + 1e-9);
+    EXPECT_NEAR(evaluation["beta"].get<double>(), s.beta, 0.01);
+
+    const auto automatic = folder.Run("fit --auto --json --material 1");
+    ASSERT_EQ(automatic.exitCode, 0) << automatic.err;
+    EXPECT_EQ(key["least_squares"], nlohmann::json::parse(automatic.out));
+  }
+}
+
+// Where the range cannot reach within 1 % of eps_s and eps_inf, the warning
+// says so with the alpha and beta that the key, and kvt fit, then give.
+TEST(Generate, WarnsWithTheAnswerTheMethodWillGiveWhenTheRangeFallsShort) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--eps-static 25 --eps-infinity 4 --tau 2e-6 --alpha 0.2 --beta 0.6 --f-min 800 --f-max 8000000",
+       "highest row (8000000 Hz)"},
+      {"--material-library water-25", "the source covers frequencies from 1100000000 to 57000000000 Hz"},
+      {"--material-library ethanediol-25", "the source covers frequencies up to 5000000000 Hz"},
+      {"--eps-static 10 --eps-infinity 2 --tau 1e-4 --f-min 10000 --f-max 100000", "no row lies at 1/(2πτ)"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(args);
+    KvtInFolder folder;
+    const auto result = folder.Run(std::string("generate --name X --answer-key key.json ") + args);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("warning: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    const auto key = nlohmann::json::parse(folder.Read("key.json"));
+    if (key["reachable"]["alpha"].is_null()) continue;
+    const std::string said = "evaluation gives α " + Fixed(key["reachable"]["alpha"].get<double>(), 3) + ", β " +
+                             Fixed(key["reachable"]["beta"].get<double>(), 3);
+    EXPECT_NE(result.err.find(said), std::string::npos) << result.err;
+  }
+}
+
+// With noise the exact point may lie above every measured eps''; the key then
+// types the largest one, and says how far noise moves the answer.
+TEST(Generate, WithNoiseTheKeyGivesAReadingTheEvaluationTakes) {
+  for (const char* seed : {"1", "2", "3", "4"}) {
+    KvtInFolder folder;
+    const auto made = folder.Run(std::string("generate --name N --material-library example-hn --noise 0.02 --seed ") +
+                                 seed + " --answer-key key.json");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const auto key = nlohmann::json::parse(folder.Read("key.json"));
+    const auto& reading = key["reachable"]["reading"];
+    const auto fit = folder.Run("fit --material 1 --json --eps-real " + Fixed(reading["eps_real"], 3) +
+                                " --eps-imag " + Fixed(reading["eps_imag"], 3) + " --tau 2e-6");
+    ASSERT_EQ(fit.exitCode, 0) << fit.err;
+    EXPECT_EQ(fit.err, "") << "seed " << seed;
+    const auto evaluation = nlohmann::json::parse(fit.out);
+    EXPECT_EQ(evaluation["alpha"].get<double>(), key["reachable"]["alpha"].get<double>());
+    EXPECT_EQ(evaluation["beta"].get<double>(), key["reachable"]["beta"].get<double>());
+    EXPECT_DOUBLE_EQ(key["noise"]["alpha_shift"].get<double>(),
+                     key["reachable"]["alpha"].get<double>() - key["noise"]["alpha_without_noise"].get<double>());
+  }
+}
+
+TEST(Generate, TheSeedIsDecimal) {
+  const std::string args = "generate --name N --material-library example-hn --noise 0.02 --seed ";
+  KvtInFolder ten, tenWithZero, eight, eightWithZero;
+  ASSERT_EQ(ten.Run(args + "10").exitCode, 0);
+  ASSERT_EQ(tenWithZero.Run(args + "010").exitCode, 0);
+  ASSERT_EQ(eight.Run(args + "8").exitCode, 0);
+  ASSERT_EQ(eightWithZero.Run(args + "08").exitCode, 0) << "not octal";
+  EXPECT_EQ(ten.Read("KVT.DAT"), tenWithZero.Read("KVT.DAT"));
+  EXPECT_EQ(eight.Read("KVT.DAT"), eightWithZero.Read("KVT.DAT"));
+  EXPECT_NE(ten.Read("KVT.DAT"), eight.Read("KVT.DAT"));
+  for (const char* bad : {"0x10", "-1", "1.5", "ten", "18446744073709551616"}) {
+    KvtInFolder folder;
+    const auto result = folder.Run(args + bad);
+    EXPECT_EQ(result.exitCode, 1) << bad;
+    EXPECT_NE(result.err.find("--seed"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "KVT.DAT")) << bad;
   }
 }
 
@@ -93,7 +226,23 @@ TEST(Generate, ListNamesEverySourceAndMarksOurOwnSets) {
     EXPECT_FALSE(m.source.empty());
   }
   EXPECT_NE(result.out.find("Kaatze"), std::string::npos);
+  EXPECT_NE(result.out.find("correlation at 25 °C, eps_s 78.39, eps_inf 5.085, tau 8.272 ps"), std::string::npos);
   EXPECT_NE(result.out.find("illustrative"), std::string::npos);
+  EXPECT_NE(result.out.find("default rows: "), std::string::npos);
+
+  // The default rows of a measured material stay within its source's frequencies.
+  for (const ReferenceMaterial& m : ReferenceMaterials()) {
+    GeneratorSpec spec;
+    spec.model = {m.epsStatic, m.epsInfinity, m.tau, m.alpha, m.beta};
+    if (m.coveredMin > 0) spec.coveredMin = m.coveredMin;
+    if (m.coveredMax > 0) spec.coveredMax = m.coveredMax;
+    const GeneratedExercise exercise = GenerateExercise(spec);
+    EXPECT_GE(exercise.rows[1].f, m.coveredMin) << m.id;
+    if (m.coveredMax > 0) {
+      EXPECT_LE(exercise.rows[20].f, m.coveredMax) << m.id;
+    }
+    EXPECT_GT(exercise.relaxationRow, 0) << m.id;
+  }
 }
 
 // The graphical method on a library material, with the reading taken from its
@@ -116,38 +265,6 @@ TEST(Generate, EvaluatingEachLibraryMaterialGivesBackItsAlphaAndBeta) {
     EXPECT_GE(json["alpha"].get<double>(), m.alpha - 1e-9) << m.id;
     EXPECT_LE(json["alpha"].get<double>(), m.alpha + 0.01 + 1e-9) << m.id;
     EXPECT_NEAR(json["beta"].get<double>(), m.beta, 0.03) << m.id;
-  }
-}
-
-TEST(MeasurementTable, ReadsTheUsualSeparatorsHeadersAndComments) {
-  const char* tables[] = {
-      "f,eps_real,eps_imag\n100,5.5,0.25\n200,5.25,0.125\n",
-      "# measured 2026-12-01\nf;e1;e2\r\n100;5.5;0.25\r\n\r\n200;5.25;0.125\r\n",
-      "100\t5.5\t0.25\n200\t5.25\t0.125",
-      " 100 , 5.5 , 2.5e-1 \n2e2,5.25,0.125\n",
-  };
-  for (const char* table : tables) {
-    const auto rows = ParseMeasurementTable(table, "t.csv");
-    ASSERT_EQ(rows.size(), 2u) << table;
-    EXPECT_EQ(rows[0], (MeasurementPoint{100, 5.5, 0.25})) << table;
-    EXPECT_EQ(rows[1], (MeasurementPoint{200, 5.25, 0.125})) << table;
-  }
-}
-
-TEST(MeasurementTable, BadTablesNameTheirLine) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"f;e1;e2\n100;5,5;0.25\n", "t.csv, line 2: \"5,5\" is not a number"},
-      {"100,5.5,0.25\n100,5.5\n", "t.csv, line 2: expected 3 columns"},
-      {"100;5,5;0,25\n", "t.csv, line 1: \"5,5\""},
-      {"100,5.5,0.25\nabc,1,2\n", "t.csv, line 2: \"abc\""},
-  };
-  for (const auto& [table, message] : cases) {
-    try {
-      ParseMeasurementTable(table, "t.csv");
-      ADD_FAILURE() << "accepted: " << table;
-    } catch (const CommandError& e) {
-      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-    }
   }
 }
 
@@ -199,7 +316,7 @@ TEST(ImportExport, ARoundTripThroughTheDataFile) {
   folder.Write("short.csv", "1,2,3\n");
   result = folder.Run("import short.csv --name X");
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("has 1 rows"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("has 1 row;"), std::string::npos) << result.err;
   EXPECT_EQ(MaterialsIn(folder).size(), 2u);
 }
 

@@ -36,6 +36,10 @@ extern "C" {
 
 #define KVT_EXPORT __attribute__((visibility("default")))
 
+KVT_EXPORT int kvt_window_interface_version() { return kKvtWindowInterfaceVersion; }
+
+KVT_EXPORT std::size_t kvt_window_screen_size() { return sizeof(kvt::Screen); }
+
 KVT_EXPORT KvtWindow* kvt_window_open(char* error, std::size_t errorSize) {
   try {
     auto window = std::make_unique<KvtWindow>();

@@ -28,6 +28,17 @@ using KvtWindowPauseFunction = int(KvtWindow* window, int milliseconds, const kv
 using KvtWindowErrorFunction = const char*(KvtWindow* window);
 // Shows a fatal error in a message box (UTF-8), after the window has closed.
 using KvtWindowErrorBoxFunction = void(const char* message);
+
+// What the module was built against: the program loads no module whose
+// interface version or screen record differs from its own, since both sides
+// pass Screen and KeyStroke records by pointer. Raise the version whenever an
+// entry point or a record that crosses between them changes.
+using KvtWindowInterfaceVersionFunction = int();
+using KvtWindowScreenSizeFunction = std::size_t();
 }
 
+inline constexpr int kKvtWindowInterfaceVersion = 1;
+
 inline constexpr const char* kWindowModuleFile = "kvt-window.so";
+// Where an installed module lies, relative to the folder of the installed kvt.
+inline constexpr const char* kInstalledWindowModuleFolder = "../lib/kvt";

@@ -33,7 +33,7 @@ struct Child {
 // standard error to a file; `environment` replaces the named variables
 // ("NAME=value", or "NAME" alone to remove it).
 Child StartKvt(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-               const std::filesystem::path& folder) {
+               const std::filesystem::path& folder, const std::filesystem::path& program = kKvt) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -51,7 +51,7 @@ Child StartKvt(const std::vector<std::string>& args, const std::vector<std::stri
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  std::vector<std::string> argStrings{kKvt.string()};
+  std::vector<std::string> argStrings{program.string()};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argStrings) argv.push_back(a.data());
@@ -75,7 +75,7 @@ Child StartKvt(const std::vector<std::string>& args, const std::vector<std::stri
   sigaddset(&defaults, SIGTERM);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  const int failed = posix_spawn(&child.pid, kKvt.c_str(), &actions, &attributes, argv.data(), envp.data());
+  const int failed = posix_spawn(&child.pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) child.pid = -1;
@@ -149,6 +149,39 @@ TEST_F(KvtWindowRun, EndsAtOnceWithCodeZeroWhenTheWindowIsToldToQuit) {
   kill(child.pid, SIGTERM);
   EXPECT_EQ(WaitForExit(child, std::chrono::seconds(3)), 0) << ReadFile(child.errors);
   EXPECT_EQ(ReadFile(child.errors), "");
+}
+
+TEST_F(KvtWindowRun, TakesItsModuleFromItsOwnFoldersNeverFromTheCurrentOne) {
+  namespace fs = std::filesystem;
+  const fs::path module = fs::path(KVT_BINARY_DIR) / "kvt-window.so";
+  // A program alone in its folder, started in a folder that holds a module.
+  const fs::path alone = folder_ / "alone";
+  const fs::path data = folder_ / "data";
+  fs::create_directories(alone);
+  fs::create_directories(data);
+  fs::copy_file(kKvt, alone / "kvt");
+  fs::copy_file(module, data / "kvt-window.so");
+  // The same program installed: bin/kvt and lib/kvt/kvt-window.so.
+  fs::create_directories(folder_ / "usr/bin");
+  fs::create_directories(folder_ / "usr/lib/kvt");
+  fs::copy_file(kKvt, folder_ / "usr/bin/kvt");
+  fs::copy_file(module, folder_ / "usr/lib/kvt/kvt-window.so");
+
+  // An SDL driver that does not exist: the window fails only once the module is loaded.
+  const std::vector<std::string> environment{"SDL_VIDEODRIVER=nosuchdriver"};
+  const Child lonely = StartKvt({"--backend", "window"}, environment, data, alone / "kvt");
+  ASSERT_GT(lonely.pid, 0);
+  EXPECT_EQ(WaitForExit(lonely, std::chrono::seconds(20)), 1);
+  EXPECT_NE(ReadFile(lonely.errors).find("the window back end cannot be loaded: neither " +
+                                         (alone / "kvt-window.so").string()),
+            std::string::npos)
+      << ReadFile(lonely.errors);
+
+  const Child installed = StartKvt({"--backend", "window"}, environment, data, folder_ / "usr/bin/kvt");
+  ASSERT_GT(installed.pid, 0);
+  EXPECT_EQ(WaitForExit(installed, std::chrono::seconds(20)), 1);
+  EXPECT_NE(ReadFile(installed.errors).find("the window cannot be opened"), std::string::npos)
+      << ReadFile(installed.errors);
 }
 
 }  // namespace

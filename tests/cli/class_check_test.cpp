@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <set>
+#include <sstream>
+
+#include "cli/class_check.h"
+#include "store/material_text.h"
+#include "support/kvt_process.h"
+
+namespace kvt {
+namespace {
+
+using test::KvtInFolder;
+
+std::vector<std::vector<std::string>> KeyRows(const KvtInFolder& folder, const std::string& dir) {
+  std::istringstream in(folder.Read(dir + "/answer-key.csv"));
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(in, line);) rows.push_back(SplitCsvLine(line));
+  return rows;
+}
+
+TEST(GenerateClass, WritesOneFolderPerStudentEachDifferentAndTheKey) {
+  KvtInFolder folder;
+  const auto result = folder.Run("generate --class 3 --out trida --material-library example-hn --seed 7");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto key = KeyRows(folder, "trida");
+  ASSERT_EQ(key.size(), 4u);
+  EXPECT_EQ(folder.Read("trida/answer-key.csv").substr(0, 200).find(
+                "folder,name,eps_static,eps_infinity,tau,alpha,beta,point_f,point_eps_real,point_eps_imag,point_tau,"
+                "reachable_alpha,reachable_beta\n"),
+            0u);
+  std::set<std::string> files, taus;
+  for (int i = 1; i <= 3; ++i) {
+    const std::string name = "0" + std::to_string(i);
+    EXPECT_EQ(key[static_cast<std::size_t>(i)][0], name);
+    const std::string file = folder.Read("trida/" + name + "/KVT.DAT");
+    const auto materials = ParseMaterialFile(file, name);
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_EQ(materials[0].name, "Vzorek " + name);
+    files.insert(file);
+    taus.insert(key[static_cast<std::size_t>(i)][4]);
+  }
+  EXPECT_EQ(files.size(), 3u) << "every student has a file of their own";
+  EXPECT_EQ(taus.size(), 3u) << "and a tau of their own";
+
+  KvtInFolder again;
+  ASSERT_EQ(again.Run("generate --class 3 --out trida --material-library example-hn --seed 7").exitCode, 0);
+  EXPECT_EQ(again.Read("trida/answer-key.csv"), folder.Read("trida/answer-key.csv")) << "the seed decides";
+}
+
+TEST(GenerateClass, BadRequestsWriteNothing) {
+  KvtInFolder folder;
+  ASSERT_EQ(folder.Run("generate --class 2 --out trida --material-library water-25").exitCode, 0);
+  folder.Write("soubor", "x");
+  const std::string keyBefore = folder.Read("trida/answer-key.csv");
+  const std::string fileBefore = folder.Read("trida/01/KVT.DAT");
+  const std::pair<const char*, const char*> cases[] = {
+      {"--class 0 --out nova --material-library water-25", "from 1 to 99"},
+      {"--class 1000 --out nova --material-library water-25", "from 1 to 99"},
+      {"--class 3x --out nova --material-library water-25", "from 1 to 99"},
+      {"--class 2 --out soubor --material-library water-25", "is a file, not a folder"},
+      {"--class 2 --out trida --material-library example-hn", "nothing was written (--force replaces them)"},
+      {"--class 2 --material-library water-25", "--class needs --out"},
+      {"--class 2 --out nova --material-library water-25 --data X.DAT", "--data does not go with it"},
+      {"--class 2 --out nova --name 'Jedenadvacet znaků xx' --material-library water-25", "longer than 20"},
+  };
+  for (const auto& [args, message] : cases) {
+    const auto result = folder.Run(std::string("generate ") + args);
+    EXPECT_EQ(result.exitCode, 1) << args;
+    EXPECT_NE(result.err.find(message), std::string::npos) << args << ": " << result.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "nova")) << args;
+  }
+  EXPECT_EQ(folder.Read("trida/answer-key.csv"), keyBefore);
+  EXPECT_EQ(folder.Read("trida/01/KVT.DAT"), fileBefore);
+  EXPECT_EQ(folder.Read("soubor"), "x");
+
+  ASSERT_EQ(folder.Run("generate --class 2 --out trida --material-library example-hn --force").exitCode, 0);
+  EXPECT_NE(folder.Read("trida/answer-key.csv"), keyBefore);
+  EXPECT_EQ(ParseMaterialFile(folder.Read("trida/01/KVT.DAT"), "01").size(), 1u) << "replaced, not appended";
+}
+
+// A class of three: the exact reading of student 01 passes, a reading a few
+// rows off the point for 02 needs a look, and an eps'' above every measured
+// value for 03 fails.
+TEST(CheckClass, GoodPoorAndImpossibleReadings) {
+  KvtInFolder folder;
+  ASSERT_EQ(folder.Run("generate --class 3 --out trida --material-library example-hn").exitCode, 0);
+  const auto key = KeyRows(folder, "trida");
+  const auto at = [&](int student, int column) { return std::stod(key[static_cast<std::size_t>(student)][static_cast<std::size_t>(column)]); };
+  char readings[512];
+  std::snprintf(readings, sizeof readings,
+                "folder,eps_real,eps_imag,tau,alpha,beta\n"
+                "01,%.3f,%.3f,%.6g,%.3f,%.3f\n"
+                "2,%.3f,%.3f,%.6g,,\n"
+                "03,%.3f,%.3f,%.6g,,\n",
+                at(1, 8), at(1, 9), at(1, 10), at(1, 11), at(1, 12),       //
+                at(2, 8) - 0.6, at(2, 9) - 0.15, at(2, 10) * 1.12,          //
+                at(3, 8), at(3, 9) * 1.5, at(3, 10));
+  folder.Write("cteni.csv", readings);
+  const auto result = folder.Run("check --key trida/answer-key.csv cteni.csv --json");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto list = nlohmann::json::parse(result.out);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0]["folder"], "01");
+  EXPECT_EQ(list[0]["verdict"], "pass") << list[0].dump();
+  EXPECT_EQ(list[0]["alpha"], list[0]["reachable_alpha"]);
+  EXPECT_EQ(list[1]["folder"], "02");
+  EXPECT_EQ(list[1]["verdict"], "check") << list[1].dump();
+  EXPECT_NE(list[1]["reason"].get<std::string>().find("τ 12 % off"), std::string::npos) << list[1].dump();
+  EXPECT_EQ(list[2]["verdict"], "fail") << list[2].dump();
+  EXPECT_NE(list[2]["reason"].get<std::string>().find("ε'' outside the measured values"), std::string::npos);
+  EXPECT_TRUE(list[2]["alpha"].is_null());
+
+  const auto markdown = folder.Run("check --key trida/answer-key.csv cteni.csv");
+  ASSERT_EQ(markdown.exitCode, 0) << markdown.err;
+  EXPECT_EQ(markdown.out.rfind("| student |", 0), 0u) << markdown.out;
+  EXPECT_EQ(std::count(markdown.out.begin(), markdown.out.end(), '\n'), 2 + 3);
+  const auto csv = folder.Run("check --key trida/answer-key.csv cteni.csv --csv");
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  EXPECT_NE(csv.out.find("\n03,Vzorek 03,"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find(",fail,"), std::string::npos) << csv.out;
+
+  // A wider tolerance lets the poor reading pass on alpha and beta (tau stays off).
+  const auto lenient = folder.Run("check --key trida/answer-key.csv cteni.csv --json --tolerance-alpha 0.5 "
+                                  "--tolerance-beta 0.5");
+  ASSERT_EQ(lenient.exitCode, 0) << lenient.err;
+  EXPECT_EQ(nlohmann::json::parse(lenient.out)[1]["reason"], "τ 12 % off");
+}
+
+TEST(CheckClass, RefusesReadingsAndKeysThatDoNotFit) {
+  KvtInFolder folder;
+  ASSERT_EQ(folder.Run("generate --class 2 --out trida --material-library example-hn").exitCode, 0);
+  ASSERT_EQ(folder.Run("generate --class 2 --out jina --material-library example-hn --seed 5").exitCode, 0);
+  folder.Write("neznamy.csv", "folder,eps_real,eps_imag,tau\n01,18.6,5.7,2e-6\n07,18.6,5.7,2e-6\n");
+  folder.Write("cisla.csv", "folder,eps_real,eps_imag,tau\n01,18.6,5,7,2e-6\n");
+  folder.Write("slovo.csv", "folder;eps_real;eps_imag;tau\n01;18.6;abc;2e-6\n");
+  folder.Write("sloupec.csv", "folder,eps_real,tau\n01,18.6,2e-6\n");
+  folder.Write("dobre.csv", "folder,eps_real,eps_imag,tau\n01,18.6,5.7,2e-6\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {"--key trida/answer-key.csv neznamy.csv", "neznamy.csv, line 3: no student \"07\" in the key"},
+      {"--key trida/answer-key.csv cisla.csv", "cisla.csv, line 2: more fields than the header names"},
+      {"--key trida/answer-key.csv slovo.csv", "slovo.csv, line 2: eps_imag \"abc\" is not a number"},
+      {"--key trida/answer-key.csv sloupec.csv", "no column \"eps_imag\""},
+      {"--key nikde/answer-key.csv dobre.csv", "nikde/answer-key.csv: cannot be read"},
+      {"--key trida/answer-key.csv dobre.csv --tolerance-alpha x", "--tolerance-alpha"},
+  };
+  for (const auto& [args, message] : cases) {
+    const auto result = folder.Run(std::string("check ") + args);
+    EXPECT_EQ(result.exitCode, 1) << args;
+    EXPECT_NE(result.err.find(message), std::string::npos) << args << ": " << result.err;
+    EXPECT_EQ(result.out, "") << args;
+  }
+
+  // Student 02's folder from another class: same name, other numbers.
+  std::filesystem::copy_file(folder.path() / "jina/02/KVT.DAT", folder.path() / "trida/02/KVT.DAT",
+                             std::filesystem::copy_options::overwrite_existing);
+  auto result = folder.Run("check --key trida/answer-key.csv dobre.csv");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("the key does not match the folders"), std::string::npos) << result.err;
+  std::filesystem::remove_all(folder.path() / "trida/02");
+  result = folder.Run("check --key trida/answer-key.csv dobre.csv");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("the key does not match the folders"), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace kvt
