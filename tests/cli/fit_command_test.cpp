@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "cli/exercise_generator.h"
+#include "support/data_file_builder.h"
 #include "support/kvt_process.h"
 #include "evaluation/hn_least_squares.h"
 #include "evaluation/hn_model.h"
@@ -16,7 +17,7 @@ namespace {
 
 using test::KvtInFolder;
 
-std::string FileOf(const std::string& name, const MaterialPoints& rows) { return FormatMaterial(name, rows); }
+std::string FileOf(const std::string& name, const MaterialPoints& rows) { return test::WrittenText({name, rows}); }
 
 MaterialPoints Generated(const ModelSpec& model, double noise = 0.0, std::uint64_t seed = 1) {
   GeneratorSpec spec;

@@ -14,6 +14,7 @@
 #include "evaluation/hn_limits.h"
 #include "evaluation/hn_model.h"
 #include "store/row_writer.h"
+#include "support/data_file_builder.h"
 #include "support/headless_run.h"
 
 namespace kvt {
@@ -50,7 +51,7 @@ TEST(ReportPictures, AreTheEvaluationsDiagramsWithoutItsPrompts) {
   const double epsReal1 = rows[10].epsReal, epsImag1 = rows[10].epsImag, tau = test::kFixtureTau;
   test::HeadlessRun run("Enter snap reading Enter \"" + Exact(epsReal1) + "\" Enter \"" + Exact(epsImag1) +
                         "\" Enter \"" + Exact(tau) + "\" Enter Enter snap comparison \"A\" Enter");
-  std::ofstream(run.state.DataFile, std::ios::binary) << FormatMaterial("Sklo 20 %", rows);
+  test::WriteDataFile(run.state.DataFile, {Material{"Sklo 20 %", rows}}, test::WrittenText);
   for (FontImage font : {FontImage::GOTH, FontImage::SANS, FontImage::LITT, FontImage::TRIP}) {
     run.platform.graphics.RegisterLinkedFont(font);
   }

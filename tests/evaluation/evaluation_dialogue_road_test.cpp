@@ -40,7 +40,7 @@ int CountColour(const Screen& screen, int x1, int y1, int x2, int y2, int colour
 
 struct RoadRun : HeadlessRun {
   explicit RoadRun(std::string_view keys, GraphicsAdapter adapter = GraphicsAdapter::Vga,
-                   std::vector<test::FixtureMaterial> materials = test::NumberedMaterials(1))
+                   std::vector<Material> materials = test::NumberedMaterials(1))
       : HeadlessRun(keys, adapter) {
     test::WriteDataFile(state.DataFile, materials);
     // The shell registers the fonts at start-up.
@@ -77,8 +77,8 @@ TEST(EvaluationRoad, ReadingOffDiagramKeyIsTheFirstKeyOfTheRealLine) {
 }
 
 TEST(EvaluationRoad, BoundsAreShownRoundedButTestedExactly) {
-  std::vector<test::FixtureMaterial> materials = test::NumberedMaterials(1);
-  materials[0].rows[RowsPerMaterial].epsReal = 2.1004;
+  std::vector<Material> materials = test::NumberedMaterials(1);
+  materials[0].points[RowsPerMaterial].epsReal = 2.1004;
   RoadRun run("Enter \"2.100\" Enter snap refused \"2.1004\" Enter snap accepted", GraphicsAdapter::Vga, materials);
   run.state.GraphicsAvailable = false;
   run.RunUntilScriptEnds();
@@ -232,8 +232,8 @@ class MaterialWithoutDefinedResult : public ::testing::TestWithParam<MaterialPro
 
 TEST_P(MaterialWithoutDefinedResult, EndsTheEvaluation) {
   const MaterialProblemCase& c = GetParam();
-  std::vector<test::FixtureMaterial> materials = test::NumberedMaterials(1);
-  c.change(materials[0].rows);
+  std::vector<Material> materials = test::NumberedMaterials(1);
+  c.change(materials[0].points);
   RoadRun run(std::string("Enter ") + c.readings + " snap problem Enter", GraphicsAdapter::Vga, materials);
   run.state.GraphicsAvailable = false;
   RunEvaluation(run.state, run.platform);
