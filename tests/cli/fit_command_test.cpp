@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -87,6 +88,7 @@ struct FitCase {
   ModelSpec model;
   double noise;
 };
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class LeastSquares : public ::testing::TestWithParam<FitCase> {};
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace kvt {
@@ -69,6 +70,7 @@ struct RangeCase {
   ValueWindow window;
   int lo, hi;
 };
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 class FindVisibleRangeTest : public ::testing::TestWithParam<RangeCase> {};
 

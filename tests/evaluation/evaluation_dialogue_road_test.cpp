@@ -3,6 +3,7 @@
 // VGA and the readings the computation has no result for.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -159,10 +160,16 @@ TEST(EvaluationRoad, RejectedFitAsksAgainAcceptedFitEndsInTheClosingBox) {
   EXPECT_TRUE(run.backend.scriptUsedUp());
 }
 
-class EvaluationWithoutVga : public ::testing::TestWithParam<GraphicsAdapter> {};
+struct AdapterCase {
+  const char* name;
+  GraphicsAdapter adapter;
+};
+void PrintTo(const AdapterCase& c, std::ostream* os) { *os << c.name; }
+
+class EvaluationWithoutVga : public ::testing::TestWithParam<AdapterCase> {};
 
 TEST_P(EvaluationWithoutVga, ShowsTheBoxThenGoesFromTheReadingsToTheClosingBox) {
-  RoadRun run("Enter snap novga Enter " + std::string(kGoodReadings) + "snap key Space snap closing Enter", GetParam());
+  RoadRun run("Enter snap novga Enter " + std::string(kGoodReadings) + "snap key Space snap closing Enter", GetParam().adapter);
   RunEvaluation(run.state, run.platform);
   EXPECT_FALSE(run.state.GraphicsAvailable);
   const Screen& box = run.Snap("novga");
@@ -182,14 +189,16 @@ TEST_P(EvaluationWithoutVga, ShowsTheBoxThenGoesFromTheReadingsToTheClosingBox) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, EvaluationWithoutVga,
-                         ::testing::Values(GraphicsAdapter::Ega, GraphicsAdapter::None),
-                         [](const auto& info) { return info.param == GraphicsAdapter::Ega ? "Ega" : "None"; });
+                         ::testing::Values(AdapterCase{"Ega", GraphicsAdapter::Ega},
+                                           AdapterCase{"None", GraphicsAdapter::None}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ProblemCase {
   const char* name;
   const char* readings;
   const char* message;
 };
+void PrintTo(const ProblemCase& c, std::ostream* os) { *os << c.name; }
 
 class UndefinedReadings : public ::testing::TestWithParam<ProblemCase> {};
 
@@ -227,6 +236,7 @@ struct MaterialProblemCase {
   const char* readings;
   const char* message;
 };
+void PrintTo(const MaterialProblemCase& c, std::ostream* os) { *os << c.name; }
 
 class MaterialWithoutDefinedResult : public ::testing::TestWithParam<MaterialProblemCase> {};
 
