@@ -43,7 +43,7 @@ const char* Explain(ReadingsProblem problem) {
 }
 
 std::string Padded(const std::string& text, int width) {
-  return text.size() >= static_cast<std::size_t>(width) ? text : std::string(width - text.size(), ' ') + text;
+  return text.size() >= static_cast<std::size_t>(width) ? text : std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
 }
 
 void PrintPlain(std::ostream& out, const LoadedMaterial& material, double tau, const Evaluation& e) {

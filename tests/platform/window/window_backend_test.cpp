@@ -216,7 +216,7 @@ TEST_F(WindowBackendTest, KeysArriveAsPcKeystrokes) {
   PushText("\xE2\x82\xAC");        // "€": the screen has no such character
   PushKey(SDLK_ESCAPE);
 
-  const KeyStroke want[] = {ExtendedKey(scan::Down), CharacterKey('a'), CharacterKey("Č"_cp[0]),
+  const KeyStroke want[] = {ExtendedKey(scan::Down), CharacterKey('a'), CharacterKey(static_cast<std::uint8_t>("Č"_cp[0])),
                             CharacterKey(13),        ExtendedKey(scan::F1), CharacterKey(27)};
   for (const KeyStroke key : want) {
     const KeyStroke got = window.waitKey(screen);
