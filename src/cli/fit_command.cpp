@@ -7,6 +7,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "cli/least_squares_fields.h"
 #include "cli/material_source.h"
 #include "cli/user_messages.h"
 #include "evaluation/hn_alpha_beta.h"
@@ -137,15 +138,7 @@ void PrintAutoPlain(std::ostream& out, const LoadedMaterial& material, const HnF
 
 void PrintAutoJson(std::ostream& out, const LoadedMaterial& material, const HnFitResult& fit,
                    const std::optional<StudentReading>& student) {
-  nlohmann::json result = {{"material", Cp852ToUtf8(material.name)}};
-  for (int p = 0; p < kHnParameterCount; ++p) {
-    const auto parameter = static_cast<HnParameter>(p);
-    result[HnParameterName(parameter)] = fit.values[parameter];
-    result[std::string(HnParameterName(parameter)) + "_err"] = fit.errors[parameter];
-  }
-  result["rms"] = fit.rms;
-  result["converged"] = fit.converged;
-  result["iterations"] = fit.iterations;
+  nlohmann::json result = FitFields(Cp852ToUtf8(material.name), fit);
   if (student) {
     result["reading"] = {{"alpha", student->parameters.alpha}, {"beta", student->parameters.beta}, {"tau", student->tau}};
   }

@@ -7,6 +7,10 @@ namespace kvt {
 nlohmann::json LeastSquaresFields(const std::string& name, const MaterialPoints& rows) {
   const HnFitResult fit = FitHavriliakNegami(rows);
   if (!fit.converged) return {{"material", name}, {"converged", false}, {"failure", fit.failure}};
+  return FitFields(name, fit);
+}
+
+nlohmann::json FitFields(const std::string& name, const HnFitResult& fit) {
   nlohmann::json result = {{"material", name}};
   for (int p = 0; p < kHnParameterCount; ++p) {
     const auto parameter = static_cast<HnParameter>(p);

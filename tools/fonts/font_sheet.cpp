@@ -162,6 +162,20 @@ const std::array<std::string_view, 4> kSamples = {
     "\xEE \xEF \xF0 \xFE \xEA \xE1   \xEE' \xEE\"  1+(j\xF0\xFE)  0123456789",
 };
 
+// The sample lines from (x, baseline), one every `lineHeight` pixels, at
+// `scale` pixels a font unit.
+void DrawSamples(Image& image, const kvt::StrokeFont& font, double left, double baseline, double scale,
+                 int lineHeight) {
+  for (std::string_view s : kSamples) {
+    double x = left;
+    for (char ch : s) {
+      DrawStrokeGlyph(image, font, std::uint8_t(ch), x, baseline, scale);
+      x += font.glyphs[std::uint8_t(ch)].advance * scale;
+    }
+    baseline += lineHeight;
+  }
+}
+
 bool StrokeSheet(const kvt::StrokeFont& font, double scale, const std::string& path) {
   int maxAdvance = 0;
   for (const kvt::StrokeGlyph& g : font.glyphs) maxAdvance = std::max<int>(maxAdvance, g.advance);
@@ -187,15 +201,7 @@ bool StrokeSheet(const kvt::StrokeFont& font, double scale, const std::string& p
     image.line(right, baseline - 3, right, baseline + 3, kAdvance);
     DrawStrokeGlyph(image, font, std::uint8_t(code), x, baseline, scale);
   }
-  double baseline = grid.height() + 16 + (box * 0.25 + font.capitalHeight * scale);
-  for (std::string_view s : kSamples) {
-    double x = 20;
-    for (char ch : s) {
-      DrawStrokeGlyph(image, font, std::uint8_t(ch), x, baseline, scale);
-      x += font.glyphs[std::uint8_t(ch)].advance * scale;
-    }
-    baseline += sampleHeight;
-  }
+  DrawSamples(image, font, 20, grid.height() + 16 + (box * 0.25 + font.capitalHeight * scale), scale, sampleHeight);
   return image.save(path);
 }
 
@@ -210,15 +216,7 @@ bool TextSample(const kvt::StrokeFont& font, double factor, int zoom, const std:
     width = std::max(width, int(w * factor) + 8);
   }
   Image small(width, lineHeight * int(kSamples.size()));
-  double baseline = font.capitalHeight * factor * 1.4;
-  for (std::string_view s : kSamples) {
-    double x = 4;
-    for (char ch : s) {
-      DrawStrokeGlyph(small, font, std::uint8_t(ch), x, baseline, factor);
-      x += font.glyphs[std::uint8_t(ch)].advance * factor;
-    }
-    baseline += lineHeight;
-  }
+  DrawSamples(small, font, 4, font.capitalHeight * factor * 1.4, factor, lineHeight);
   Image image(width * zoom, lineHeight * int(kSamples.size()) * zoom);
   for (int y = 0; y < lineHeight * int(kSamples.size()); ++y)
     for (int x = 0; x < width; ++x) image.fill(x * zoom, y * zoom, zoom, zoom, small.at(x, y));
