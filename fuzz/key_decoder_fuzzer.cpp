@@ -46,6 +46,9 @@ std::vector<TerminalInput> Decode(const std::vector<std::string_view>& pieces) {
 }
 
 bool IsKnownScanCode(std::uint8_t code) {
+  // The arrows with Ctrl come from a modifier parameter ("\x1b[1;5A"), not from the table.
+  using namespace kvt::scan;
+  if (code == CtrlUp || code == CtrlDown || code == CtrlLeft || code == CtrlRight) return true;
   static const std::vector<kvt::KeySequence> sequences = kvt::CommonKeySequences();
   for (const kvt::KeySequence& sequence : sequences) {
     if (sequence.key.character == 0 && sequence.key.scanCode == code) return true;

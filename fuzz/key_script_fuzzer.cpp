@@ -96,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(text.find(snap->name) != std::string_view::npos);
       } else if (const auto* key = std::get_if<kvt::ScriptKey>(&item)) {
         CheckKey(key->key);
+      } else if (const auto* typed = std::get_if<kvt::ScriptTyped>(&item)) {
+        Check(!typed->characters.empty());
+        for (const char c : typed->characters) CheckKey(kvt::CharacterKey(static_cast<std::uint8_t>(c)));
       } else {
         for (const kvt::KeyStroke& k : std::get<kvt::ScriptTypeAhead>(item).keys) CheckKey(k);
       }

@@ -44,7 +44,8 @@ fi
 for target in "$@"; do
   case $target in
     material_reader_fuzzer)
-      run "$target" "$reader" 8192 "$root/fuzz/material.dict" "$build/corpus" "$root/tests/store/data" ;;
+      run "$target" "$reader" 8192 "$root/fuzz/material.dict" "$build/corpus" "$root/tests/store/data" \
+        "$corpora/material_reader" ;;
     key_script_fuzzer)
       run "$target" "$other" 4096 "$root/fuzz/key_script.dict" "$build/corpus-key_script" "$corpora/key_script" ;;
     key_decoder_fuzzer)

@@ -15,6 +15,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux clang libclang-rt-dev
   dpkg-dev desktop-file-utils man-db
+  emscripten chromium
 )
 
 case "${1:-}" in

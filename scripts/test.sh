@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: the warnings-as-errors build
-# (with the benchmarks compiled), then the AddressSanitizer + UBSan build.
+# (with the benchmarks compiled), the web build in a browser, then the
+# AddressSanitizer + UBSan build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -15,6 +16,11 @@ if command -v xvfb-run >/dev/null; then
 else
   ctest --preset ci -j"$jobs"
 fi
+
+# The web build, in headless Chromium, against the headless back end's pictures.
+"$root/scripts/build-web.sh"
+python3 "$root/tests/platform/web/browser_test.py" --web "$root/build/web" \
+  --renderer "$root/build/ci/tests/platform/web/render_snapshots"
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"

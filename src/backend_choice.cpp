@@ -1,11 +1,16 @@
 #include "backend_choice.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
@@ -17,19 +22,38 @@ namespace kvt {
 namespace {
 std::string ReadAll(const std::string& file) {
   if (file == "-") {
-    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    std::string text(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>{});
+    if (std::cin.bad()) throw UsageError("the key script on standard input cannot be read");
+    return text;
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) {
+    throw UsageError(file + ": is a folder, not a key script");
   }
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error(file + ": cannot be read");
+  if (!in) throw UsageError(file + ": the key script cannot be read: " + std::strerror(errno));
   std::ostringstream text;
   text << in.rdbuf();
+  if (in.bad()) throw UsageError(file + ": the key script cannot be read");
   return text.str();
 }
 
+void PrepareSnapDir(const std::filesystem::path& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) throw UsageError(dir.string() + ": the snapshot folder cannot be made: " + error.message());
+  if (!std::filesystem::is_directory(dir, error)) {
+    throw UsageError(dir.string() + ": is not a folder, so no snapshots can go there");
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    throw UsageError(dir.string() + ": the snapshot folder cannot be written: " + std::strerror(errno));
+  }
+}
+
 std::unique_ptr<Backend> MakeHeadless(const BackendOptions& options) {
-  if (options.keysFile.empty()) throw std::runtime_error("the headless back end needs --keys FILE");
+  if (options.keysFile.empty()) throw UsageError("the headless back end needs --keys FILE");
   auto script = ParseKeyScript(ReadAll(options.keysFile));
-  if (!options.snapDir.empty()) std::filesystem::create_directories(options.snapDir);
+  if (!options.snapDir.empty()) PrepareSnapDir(options.snapDir);
   return std::make_unique<HeadlessBackend>(std::move(script), options.snapDir, options.adapter);
 }
 
@@ -41,6 +65,17 @@ std::unique_ptr<Backend> MakeTerminal(const BackendOptions& options) {
   return std::make_unique<TerminalBackend>(*graphics);
 }
 }  // namespace
+
+void CheckBackendOptions(const BackendOptions& options, bool headlessFlag) {
+  if (headlessFlag && !options.backend.empty() && options.backend != "headless") {
+    throw UsageError("--headless and --backend " + options.backend + " contradict each other");
+  }
+  if (headlessFlag || options.backend == "headless") return;
+  for (const auto& [given, option] : {std::pair{!options.keysFile.empty(), "--keys"},
+                                      std::pair{!options.snapDir.empty(), "--snap-dir"}}) {
+    if (given) throw UsageError(std::string(option) + " works only with --headless");
+  }
+}
 
 std::unique_ptr<Backend> MakeBackend(const BackendOptions& options) {
   if (options.backend == "headless") return MakeHeadless(options);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/backend.h"
@@ -18,7 +19,19 @@ struct BackendOptions {
   std::string terminalGraphics = "auto";  // terminal: auto, kitty, sixel, braille or blocks
 };
 
-// Throws std::runtime_error with a message for the user when none can run.
+// A wrong or contradictory option, a key script that cannot be read, a
+// snapshot folder that cannot be written: exit code 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError when the options contradict each other: headless options
+// for another back end. `headlessFlag`: --headless was given.
+void CheckBackendOptions(const BackendOptions& options, bool headlessFlag);
+
+// Throws UsageError for a headless run whose script or snapshot folder is not
+// usable, std::runtime_error with a message for the user when no back end can run.
 std::unique_ptr<Backend> MakeBackend(const BackendOptions& options);
 
 }  // namespace kvt

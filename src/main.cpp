@@ -2,9 +2,14 @@
 // scripts and teachers.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <new>
 
 #include "backend_choice.h"
 #include "explore_command.h"
@@ -29,19 +34,32 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitScriptUsedUp = 3;
 
-using ScreenRun = std::function<int(kvt::ProgramState&, kvt::Platform&)>;
+// What an interactive run is set up with: where it runs and on which file.
+struct InteractiveSetup {
+  kvt::BackendOptions backend;
+  // The data file (KVT.DAT in the current folder unless --data names
+  // another); the swap file is made beside it.
+  std::filesystem::path dataFile = "KVT.DAT";
+};
 
-int RunInteractive(const kvt::BackendOptions& options, const ScreenRun& run) {
+// The screens of an interactive run: the whole program, or one screen of it.
+using InteractiveBody = std::function<int(kvt::ProgramState&, kvt::Platform&)>;
+
+int RunInteractive(const InteractiveSetup& setup, const InteractiveBody& body) {
   bool inWindow = false;
   try {
     // The back end is gone (terminal restored, window closed) before any message.
-    std::unique_ptr<kvt::Backend> backend = kvt::MakeBackend(options);
+    std::unique_ptr<kvt::Backend> backend = kvt::MakeBackend(setup.backend);
     inWindow = kvt::IsWindowBackend(*backend);
     auto platform = std::make_unique<kvt::Platform>(*backend);
     auto state = std::make_unique<kvt::ProgramState>();
-    return run(*state, *platform);
+    state->DataFile = setup.dataFile;
+    return body(*state, *platform);
   } catch (const kvt::WindowClosed&) {
     return 0;  // the user closed the window: a normal end
+  } catch (const kvt::UsageError& e) {
+    std::cerr << "kvt: " << e.what() << '\n';
+    return kExitUsage;
   } catch (const kvt::KeyScriptError& e) {
     std::cerr << "kvt: " << e.what() << '\n';
     return kExitUsage;
@@ -55,20 +73,38 @@ int RunInteractive(const kvt::BackendOptions& options, const ScreenRun& run) {
     return kExitFailure;
   } catch (const kvt::TerminalInterrupted& e) {
     return e.exitCode();  // Ctrl+C or a signal: the terminal is restored, nothing to report
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kvt: out of memory\n";
+    return kExitFailure;
   } catch (const std::exception& e) {
     std::cerr << "kvt: " << e.what() << '\n';
     return kExitFailure;
   }
 }
 
-}  // namespace
+// Standard output, flushed: a command whose output could not be written
+// (a full disk, /dev/full) must not end as if it had been.
+int CheckStandardOutput(const CLI::App& app, int exitCode) {
+  if (exitCode != 0) return exitCode;  // the command has said what failed
+  errno = 0;
+  std::cout.flush();
+  const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  if (!failed) return exitCode;
+  const int error = errno;
+  std::string command = "kvt";
+  if (!app.get_subcommands().empty()) command += " " + app.get_subcommands().front()->get_name();
+  std::cerr << command << ": standard output cannot be written"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+  return kExitFailure;
+}
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   CLI::App app{"kvt - dielectric relaxation laboratory (Havriliak-Negami evaluation, material editor, theory)",
                "kvt"};
   app.set_version_flag("--version", std::string("kvt ") + KVT_VERSION);
 
-  kvt::BackendOptions options;
+  InteractiveSetup setup;
+  kvt::BackendOptions& options = setup.backend;
   bool headless = false;
   std::string adapter = "vga";
   app.add_option("--backend", options.backend, "Where the program runs")
@@ -80,6 +116,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"auto", "kitty", "sixel", "braille", "blocks"}));
   app.add_option("--adapter", adapter, "Headless: graphics adapter to report")
       ->check(CLI::IsMember({"vga", "ega", "none"}));
+  app.add_option("--data", setup.dataFile,
+                 "Data file of the interactive program (default KVT.DAT in the current folder)");
 
   int exitCode = 0;
   kvt::AddCommands(app, exitCode);
@@ -90,7 +128,15 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
-    return code == 0 ? 0 : kExitUsage;
+    return CheckStandardOutput(app, code == 0 ? 0 : kExitUsage);
+  }
+  const bool interactive = app.get_subcommands().empty() || explore->parsed();
+  if (!interactive) return CheckStandardOutput(app, exitCode);
+  try {
+    kvt::CheckBackendOptions(options, headless);
+  } catch (const kvt::UsageError& e) {
+    std::cerr << "kvt: " << e.what() << '\n';
+    return kExitUsage;
   }
   if (headless) options.backend = "headless";
   options.adapter = adapter == "ega" ? kvt::GraphicsAdapter::Ega
@@ -100,14 +146,24 @@ int main(int argc, char** argv) {
     // The material is checked before a window or the terminal is taken over.
     const auto material = kvt::LoadExploreMaterial(exploreOptions, std::cerr);
     if (!material) return kExitFailure;
-    return RunInteractive(options, [&](kvt::ProgramState&, kvt::Platform& platform) {
+    setup.dataFile = exploreOptions.dataFile;
+    return RunInteractive(setup, [&](kvt::ProgramState&, kvt::Platform& platform) {
       return kvt::RunExploreSession(platform, *material, std::cerr);
     });
   }
-  if (app.get_subcommands().empty()) {
-    return RunInteractive(options, [](kvt::ProgramState& state, kvt::Platform& platform) {
-      return kvt::RunProgram(state, platform);
-    });
+  return RunInteractive(setup, [](kvt::ProgramState& state, kvt::Platform& platform) {
+    return kvt::RunProgram(state, platform);
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Running out of memory anywhere ends with a message, never with an abort.
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kvt: out of memory\n";
+    return kExitFailure;
   }
-  return exitCode;
 }

@@ -2,6 +2,7 @@
 
 #include "cli/user_messages.h"
 #include "platform/charset.h"
+#include "store/data_file_lock.h"
 #include "store/material_file.h"
 
 namespace kvt {
@@ -23,6 +24,9 @@ std::string MaterialNameFromUtf8(std::string_view utf8) {
 int AddMaterialToFile(const std::filesystem::path& dataFile, const std::string& name, const MaterialPoints& points) {
   MaterialStore store;
   store.DataFile = dataFile;
+  // One lock over the count and the append: another program's material can
+  // neither be counted twice nor written over.
+  const DataFileLock lock(store);
   const bool missing = MaterialFileMissing(store);
   const int count = missing ? 0 : CountMaterials(store);
   if (count >= MaxMaterials) {

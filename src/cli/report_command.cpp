@@ -40,7 +40,12 @@ void WriteFile(const std::filesystem::path& file, const std::string& content) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << content;
   out.flush();
-  if (!out) throw CommandError(file.string() + ": cannot be written");
+  if (!out) {
+    out.close();
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);  // no truncated file is left behind
+    throw CommandError(file.string() + ": cannot be written");
+  }
 }
 
 std::string Markdown(const LoadedMaterial& material, double epsReal1, double epsImag1, double tau,

@@ -36,6 +36,17 @@ int Guarded(const char* command, Body body) {
   return 1;
 }
 
+// The confirmation of an added material; the material is in the file even
+// when standard output cannot take the line, and the message says so.
+void ConfirmAdded(const std::filesystem::path& dataFile, int k, const std::string& name) {
+  std::cout << dataFile.string() << ": material " << k << " \"" << name << "\" added\n";
+  std::cout.flush();
+  if (!std::cout) {
+    throw CommandError(dataFile.string() + ": material " + std::to_string(k) + " \"" + name +
+                       "\" added, but standard output cannot be written");
+  }
+}
+
 std::string Shortest(double value) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -173,7 +184,7 @@ void RunGenerate(const GenerateOptions& o) {
     }
   }
   PrintKeyMessages("", key);
-  std::cout << o.dataFile.string() << ": material " << k << " \"" << o.name << "\" added\n";
+  ConfirmAdded(o.dataFile, k, o.name);
 }
 
 struct ImportOptions {
@@ -231,7 +242,7 @@ void RunImport(const ImportOptions& o) {
       ImportMeasurementTable(ReadTableFile(o.table), EscapeForMessage(o.table.string()), options);
   const int k = AddMaterialToFile(o.dataFile, name, table.points);
   std::cerr << "kvt import: " << table.summary << '\n';
-  std::cout << o.dataFile.string() << ": material " << k << " \"" << o.name << "\" added\n";
+  ConfirmAdded(o.dataFile, k, o.name);
 }
 
 struct ExportOptions {

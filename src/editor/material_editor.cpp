@@ -1,13 +1,18 @@
 #include "editor/material_editor.h"
 
+#include <algorithm>
+
 #include "editor/deletion.h"
 #include "editor/editor_context.h"
 #include "editor/editor_keys.h"
 #include "editor/editor_screen.h"
 #include "editor/field_entry.h"
 #include "editor/insertion.h"
+#include "platform/charset.h"
+#include "shell/file_changed_box.h"
 #include "shell/toolkit.h"
 #include "store/material_file.h"
+#include "store/material_file_error.h"
 
 namespace kvt {
 
@@ -61,17 +66,20 @@ void ActOnExtendedKey(EditorContext& editor, std::uint8_t scanCode) {
   }
 }
 
-void Browse(EditorContext& editor) {
+// Browsing starts at material `first` (1, or where the user was when the
+// file had to be read again).
+void Browse(EditorContext& editor, int first) {
   ProgramState& state = editor.state;
   TextConsole& console = editor.console;
   state.EscapePressed = false;
   editor.Modified = false;
   editor.field = kNameField;
   editor.row = 1;
+  editor.n = first;
   DrawMarker(console, editor.field, editor.row);
   LoadMaterialNames(state);
-  ShowPosition(state, console, 1);
-  ShowMaterial(state, console, 1);
+  ShowPosition(state, console, editor.n);
+  ShowMaterial(state, console, editor.n);
 
   while (!state.EscapePressed) {
     const KeyStroke key = ReadKeyStroke(console);
@@ -88,9 +96,11 @@ void Browse(EditorContext& editor) {
 
 }  // namespace
 
-void MaterialEditor(ProgramState& state, Platform& platform) {
-  TextConsole& console = platform.console;
-  EditorContext editor{state, console};
+namespace {
+
+void RunEditor(EditorContext& editor, int first) {
+  ProgramState& state = editor.state;
+  TextConsole& console = editor.console;
   HideCursor(console);
   editor.n = 1;
   DrawEditorScreen(console);
@@ -101,7 +111,32 @@ void MaterialEditor(ProgramState& state, Platform& platform) {
   } else if (CountMaterials(state) == 0) {
     EnterFirstMaterial(editor);
   } else {
-    Browse(editor);
+    Browse(editor, std::min(first, state.MaterialCount));
+  }
+}
+
+}  // namespace
+
+void MaterialEditor(ProgramState& state, Platform& platform) {
+  TextConsole& console = platform.console;
+  int first = 1;
+  // Another program changed the file since the editor read it: nothing was
+  // written; the user is told, and the editor starts again on the file as it
+  // is now, at the material the user was on.
+  for (;;) {
+    EditorContext editor{state, console};
+    try {
+      RunEditor(editor, first);
+      break;
+    } catch (const MaterialFileChanged&) {
+      first = std::max(editor.n, 1);
+      ShowFileChangedBox(console, "Načtu ho znovu; neuložené údaje zadej znovu."_cp);
+      ReadKeyStroke(console);
+      DiscardWaitingKeys(console);
+      state.EscapePressed = false;
+      console.SetTextBackground(kBlack);
+      console.ClearTextWindow();
+    }
   }
 
   console.SetTextBackground(kBlack);

@@ -8,8 +8,10 @@
 #include "evaluation/hn_model.h"
 #include "evaluation/hn_readings_check.h"
 #include "platform/charset.h"
+#include "shell/file_changed_box.h"
 #include "shell/toolkit.h"
 #include "store/material_file.h"
+#include "store/material_file_error.h"
 
 namespace kvt {
 
@@ -93,21 +95,40 @@ void ShowClosingBox(const ProgramState& state, TextConsole& console) {
   console.ClearTextWindow();
 }
 
+// The material the user picks, with its rows in CurrentPoints; 0 when there
+// is none or the user left. When another program changes the file while the
+// list is shown, the user is told and the list is read again.
+int ChooseAndLoadMaterial(ProgramState& state, TextConsole& console) {
+  for (;;) {
+    DrawTitleScreen(console);
+    HideCursor(console);
+    if (MaterialFileMissing(state)) {
+      ShowMissingFileBox(console);
+      return 0;
+    }
+    try {
+      state.MaterialCount = CountMaterials(state);
+      const int k = ChooseMaterial(state, console);
+      if (k != 0) LoadMaterialPoints(state, k);
+      return k;
+    } catch (const MaterialFileChanged&) {
+      console.SetTextWindow(1, 1, 80, 25);
+      ShowFileChangedBox(console, "Načtu ho znovu; vyber materiál ještě jednou."_cp);
+      while (console.KeyAvailable()) console.GetKey();
+      state.EscapePressed = false;
+      console.SetTextBackground(kBlack);
+      console.ClearTextWindow();
+    }
+  }
+}
+
 }  // namespace
 
 void RunEvaluation(ProgramState& state, Platform& platform) {
   TextConsole& console = platform.console;
-  DrawTitleScreen(console);
-  HideCursor(console);
-  if (MaterialFileMissing(state)) {
-    ShowMissingFileBox(console);
-    return;
-  }
-  state.MaterialCount = CountMaterials(state);
-  const int k = ChooseMaterial(state, console);
+  const int k = ChooseAndLoadMaterial(state, console);
   if (k == 0) return;
 
-  LoadMaterialPoints(state, k);
   if (state.GraphicsAvailable) ShowReadingDiagram(state, platform, k);
 
   const RelaxationLimits limits = FindRelaxationLimits(state.CurrentPoints);

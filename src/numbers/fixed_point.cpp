@@ -1,10 +1,10 @@
 #include "numbers/fixed_point.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+
+#include "numbers/decimal_conversion.h"
 
 namespace kvt {
 
@@ -14,10 +14,8 @@ namespace {
 // finite), written out in plain fixed notation: "16.0005", "10000000000",
 // "0.0000025". It is the number as typed or as the file holds it.
 std::string ShortestPlainDigits(double magnitude) {
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                    std::chars_format::scientific);
-  const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+  const std::string scientific = ShortestScientific(magnitude);
+  const std::string_view text(scientific);
   const std::size_t e = text.find('e');
   std::string digits;
   for (char c : text.substr(0, e))

@@ -1,15 +1,6 @@
 #include "platform/screen_picture.h"
 
-#include <fcntl.h>
-#include <png.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <memory>
-#include <stdexcept>
-#include <system_error>
 
 #include "platform/fonts/fonts.h"
 
@@ -87,11 +78,17 @@ void RenderGraphics(const Screen& screen, ScreenPicture& picture) {
   for (std::size_t i = 0; i < screen.pixels.size(); ++i) picture.pixels[i] = colours[screen.pixels[i]];
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
+
+bool ScreensLookTheSame(const Screen& a, const Screen& b) {
+  if (a.mode != b.mode || a.borderColor != b.borderColor) return false;
+  if (a.mode == DisplayMode::Text) {
+    return a.cells == b.cells && a.cursorColumn == b.cursorColumn && a.cursorRow == b.cursorRow &&
+           a.cursorFirstLine == b.cursorFirstLine && a.cursorLastLine == b.cursorLastLine;
+  }
+  return a.palette == b.palette && a.backgroundColor == b.backgroundColor && a.pixels == b.pixels;
+}
 
 void RenderScreen(const Screen& screen, bool cursorOn, ScreenPicture& picture) {
   RenderScreen(screen, cursorOn, picture, TextModeFont());
@@ -130,37 +127,6 @@ Rgb8 BorderColor(const Screen& screen) {
   return Expand(screen.palette[screen.borderColor & 0x0F]);
 }
 
-void WritePicturePng(const ScreenPicture& picture, std::FILE* out, const std::string& name) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
-    throw std::runtime_error(name + ": out of memory");
-  }
-  std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * 3);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    throw std::runtime_error(name + ": cannot be written");
-  }
-  png_init_io(png, out);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const Rgb8 c = UnpackRgb(picture.at(x, y));
-      const auto i = static_cast<std::size_t>(x) * 3;
-      row[i] = c.red;
-      row[i + 1] = c.green;
-      row[i + 2] = c.blue;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  if (std::fflush(out) != 0 || std::ferror(out)) throw std::runtime_error(name + ": cannot be written");
-}
-
 std::string ScreenshotFileName(std::time_t when, int suffix) {
   std::tm local{};
   localtime_r(&when, &local);
@@ -173,37 +139,6 @@ std::string ScreenshotFileName(std::time_t when, int suffix) {
   }
   name += ".png";
   return name;
-}
-
-std::filesystem::path SaveScreenshot(const ScreenPicture& picture, const std::filesystem::path& folder,
-                                     std::time_t when) {
-  constexpr int kMaxSuffix = 999;
-  for (int suffix = 0; suffix <= kMaxSuffix; ++suffix) {
-    const std::filesystem::path file = folder / ScreenshotFileName(when, suffix);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      throw std::runtime_error(file.string() + ": cannot be created: " + std::strerror(errno));
-    }
-    std::unique_ptr<std::FILE, FileCloser> out(::fdopen(fd, "wb"));
-    if (!out) {
-      ::close(fd);
-      std::filesystem::remove(file);
-      throw std::runtime_error(file.string() + ": cannot be written");
-    }
-    try {
-      WritePicturePng(picture, out.get(), file.string());
-      if (std::fclose(out.release()) != 0) throw std::runtime_error(file.string() + ": cannot be written");
-    } catch (...) {
-      out.reset();
-      std::error_code ignored;
-      std::filesystem::remove(file, ignored);
-      throw;
-    }
-    return file;
-  }
-  throw std::runtime_error((folder / ScreenshotFileName(when, kMaxSuffix)).string() +
-                           ": too many screenshots in this second");
 }
 
 }  // namespace kvt

@@ -60,6 +60,9 @@ constexpr CursorLines CursorScanLines(int firstLine, int lastLine) {
   return {clamp(firstLine * 2), clamp(lastLine * 2 + 1)};
 }
 
+// Whether two screens look the same: only what the current mode shows counts.
+bool ScreensLookTheSame(const Screen& a, const Screen& b);
+
 // Draws the screen into `picture`, sized to fit.
 // Text mode: cell (c, r) covers pixels x 8c..8c+7, y 16r..16r+15; a pixel whose
 // font bit is set shows TextColor(attribute & 0x0F), the others

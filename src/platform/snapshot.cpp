@@ -1,11 +1,16 @@
 #include "platform/snapshot.h"
 
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/charset.h"
@@ -38,9 +43,37 @@ std::string AttributeDump(const Screen& screen) {
   return out;
 }
 
-void WriteFramebufferPng(const Screen& screen, const std::filesystem::path& file) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), &std::fclose);
-  if (!out) throw std::runtime_error(file.string() + ": cannot be created");
+namespace {
+
+// Writes `file` through a temporary file beside it, renamed over it only when
+// every byte is written and closed, so a failing write (a full disk) leaves
+// no truncated file behind. `fill` throws std::runtime_error on failure.
+void WriteAtomically(const std::filesystem::path& file, const std::function<void(std::FILE*)>& fill) {
+  std::filesystem::path part = file;
+  part += "." + std::to_string(::getpid()) + ".part";
+  std::FILE* out = std::fopen(part.c_str(), "wbx");
+  if (out == nullptr) {
+    throw std::runtime_error(file.string() + ": cannot be created: " + std::strerror(errno));
+  }
+  try {
+    fill(out);
+    const bool failed = std::fflush(out) != 0 || std::ferror(out) != 0;
+    const int error = errno;
+    if (std::fclose(std::exchange(out, nullptr)) != 0 || failed) {
+      throw std::runtime_error(file.string() + ": cannot be written: " + std::strerror(failed ? error : errno));
+    }
+    if (std::rename(part.c_str(), file.c_str()) != 0) {
+      throw std::runtime_error(file.string() + ": cannot be written: " + std::strerror(errno));
+    }
+  } catch (...) {
+    if (out != nullptr) std::fclose(out);
+    std::error_code ignored;
+    std::filesystem::remove(part, ignored);
+    throw;
+  }
+}
+
+void WritePng(const Screen& screen, std::FILE* out, const std::filesystem::path& file) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
@@ -51,7 +84,7 @@ void WriteFramebufferPng(const Screen& screen, const std::filesystem::path& file
     png_destroy_write_struct(&png, &info);
     throw std::runtime_error(file.string() + ": cannot be written");
   }
-  png_init_io(png, out.get());
+  png_init_io(png, out);
   png_set_IHDR(png, info, Screen::Width, Screen::Height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
@@ -66,17 +99,17 @@ void WriteFramebufferPng(const Screen& screen, const std::filesystem::path& file
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(out.get()) != 0) throw std::runtime_error(file.string() + ": cannot be written");
 }
 
-namespace {
 void WriteTextFile(const std::filesystem::path& file, const std::string& content) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << content;
-  out.flush();
-  if (!out) throw std::runtime_error(file.string() + ": cannot be written");
+  WriteAtomically(file, [&](std::FILE* out) { std::fwrite(content.data(), 1, content.size(), out); });
 }
+
 }  // namespace
+
+void WriteFramebufferPng(const Screen& screen, const std::filesystem::path& file) {
+  WriteAtomically(file, [&](std::FILE* out) { WritePng(screen, out, file); });
+}
 
 void WriteSnapshot(const Screen& screen, const std::filesystem::path& dir, const std::string& name) {
   WriteTextFile(dir / (name + ".txt"), TextDump(screen));

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "numbers/decimal_conversion.h"
 #include "store/real_range.h"
 
 namespace kvt {
@@ -71,7 +72,7 @@ std::optional<double> ParseNumberEntry(std::string_view line) {
   // The text is a number now; from_chars takes no plus sign and no locale.
   if (number.front() == '+') number.remove_prefix(1);
   double value = 0.0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  const auto [end, error] = DecimalToDouble(number, value);
   if (error == std::errc::result_out_of_range) {
     if (IsTinyMagnitude(number)) return 0.0;  // below the smallest real, as the data file's reader makes it
     return std::nullopt;

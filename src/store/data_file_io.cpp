@@ -1,9 +1,12 @@
 #include "store/data_file_io.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <system_error>
 
 #include "store/material_file_error.h"
+#include "store/material_text.h"
 
 namespace kvt {
 
@@ -14,30 +17,44 @@ namespace {
   throw MaterialFileError(file, 0, step + ": " + error.message());
 }
 
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-  const std::filesystem::path folder = file.parent_path();
-  return folder.empty() ? std::filesystem::path(".") : folder;
+const char* KindName(FileInfo::Kind kind) {
+  switch (kind) {
+    case FileInfo::Kind::Folder: return "a folder";
+    case FileInfo::Kind::Fifo: return "a FIFO (named pipe)";
+    case FileInfo::Kind::Device: return "a device";
+    case FileInfo::Kind::Socket: return "a socket";
+    default: return "a special file";
+  }
 }
 
 // Writes and flushes the swap file; on failure closes it and passes the
 // error on.
 void FillSwapFile(FileSystem& files, FileSystem::Handle handle,
-                  const std::filesystem::path& swapFile, std::string_view content) {
+                  const std::filesystem::path& swapFile, std::string_view content,
+                  const FileInfo* keep, FileInfo& written) {
   std::error_code error;
   std::string step;
-  while (!content.empty()) {
-    std::size_t written = 0;
-    error = files.write(handle, content.data(), content.size(), written);
-    if (!error && written == 0) error = std::make_error_code(std::errc::io_error);
+  if (keep != nullptr) {
+    error = files.copyOwnerAndMode(handle, *keep);
+    step = "cannot give it the data file's mode and owner";
+  }
+  while (!error && !content.empty()) {
+    std::size_t done = 0;
+    error = files.write(handle, content.data(), content.size(), done);
+    if (!error && done == 0) error = std::make_error_code(std::errc::io_error);
     if (error) {
       step = "cannot write";
       break;
     }
-    content.remove_prefix(written);
+    content.remove_prefix(done);
   }
   if (!error) {
     error = files.syncFile(handle);
     step = "cannot flush to disk";
+  }
+  if (!error) {
+    error = files.fileInfo(handle, written);
+    step = "cannot tell its identity";
   }
   const std::error_code closeError = files.close(handle);
   if (!error && closeError) {
@@ -47,10 +64,52 @@ void FillSwapFile(FileSystem& files, FileSystem::Handle handle,
   if (error) Fail(swapFile, step, error);
 }
 
+// Reads the open file to its end; closes it.
+FileContent ReadOpenFile(FileSystem& files, FileSystem::Handle handle,
+                         const std::filesystem::path& shownAs) {
+  FileContent content;
+  auto refuse = [&](const std::string& cause) {
+    files.close(handle);
+    throw MaterialFileError(shownAs, 0, cause);
+  };
+  if (const std::error_code error = files.fileInfo(handle, content.info)) {
+    files.close(handle);
+    Fail(shownAs, "cannot tell what it is", error);
+  }
+  if (content.info.kind != FileInfo::Kind::Regular) {
+    refuse(std::string("is ") + KindName(content.info.kind) + ", not a data file");
+  }
+  const std::string tooLarge = "is larger than " + std::to_string(MaxDataFileSize >> 20) +
+                               " MiB; it cannot be a data file";
+  if (content.info.size > MaxDataFileSize) refuse(tooLarge);
+  content.bytes.reserve(static_cast<std::size_t>(content.info.size));
+  std::array<char, 16384> buffer{};
+  for (;;) {
+    std::size_t got = 0;
+    if (const std::error_code error = files.read(handle, buffer.data(), buffer.size(), got)) {
+      files.close(handle);
+      Fail(shownAs, "cannot read", error);
+    }
+    if (got == 0) break;
+    if (content.bytes.size() + got > MaxDataFileSize) refuse(tooLarge);
+    content.bytes.append(buffer.data(), got);
+  }
+  if (const std::error_code error = files.close(handle)) Fail(shownAs, "cannot close", error);
+  CheckTextEncoding(content.bytes, shownAs);
+  content.identity = {content.info.device, content.info.inode, content.bytes.size(),
+                      ContentHash(content.bytes)};
+  return content;
+}
+
 }  // namespace
 
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  const std::filesystem::path folder = file.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 std::filesystem::path SwapFileOf(const std::filesystem::path& dataFile) {
-  return dataFile.parent_path() / SwapFileName;
+  return dataFile.parent_path() / ("Swapfile." + std::to_string(::getpid()) + ".$$$");
 }
 
 bool CanOpenForReading(FileSystem& files, const std::filesystem::path& file) {
@@ -60,28 +119,27 @@ bool CanOpenForReading(FileSystem& files, const std::filesystem::path& file) {
   return true;
 }
 
-std::string ReadWholeFile(FileSystem& files, const std::filesystem::path& file) {
+FileContent ReadWholeFile(FileSystem& files, const std::filesystem::path& file,
+                          const std::filesystem::path& shownAs) {
   FileSystem::Handle handle = -1;
   if (const std::error_code error = files.openForReading(file, handle)) {
-    Fail(file, "cannot open for reading", error);
+    Fail(shownAs, "cannot open for reading", error);
   }
-  std::string bytes;
-  std::array<char, 16384> buffer{};
-  for (;;) {
-    std::size_t got = 0;
-    if (const std::error_code error = files.read(handle, buffer.data(), buffer.size(), got)) {
-      files.close(handle);
-      Fail(file, "cannot read", error);
-    }
-    if (got == 0) break;
-    bytes.append(buffer.data(), got);
-  }
-  if (const std::error_code error = files.close(handle)) Fail(file, "cannot close", error);
-  return bytes;
+  return ReadOpenFile(files, handle, shownAs);
 }
 
-void ReplaceFileContent(FileSystem& files, const std::filesystem::path& dataFile,
-                        std::string_view content) {
+std::optional<FileContent> ReadFileIfPresent(FileSystem& files, const std::filesystem::path& file,
+                                             const std::filesystem::path& shownAs) {
+  FileSystem::Handle handle = -1;
+  if (const std::error_code error = files.openForReading(file, handle)) {
+    if (error == std::errc::no_such_file_or_directory) return std::nullopt;
+    Fail(shownAs, "cannot open for reading", error);
+  }
+  return ReadOpenFile(files, handle, shownAs);
+}
+
+FileIdentity ReplaceFileContent(FileSystem& files, const std::filesystem::path& dataFile,
+                                std::string_view content, const FileInfo* keep) {
   const std::filesystem::path swapFile = SwapFileOf(dataFile);
   if (const std::error_code error = files.removeEntry(swapFile)) {
     Fail(swapFile, "cannot remove the old swap file", error);
@@ -90,8 +148,9 @@ void ReplaceFileContent(FileSystem& files, const std::filesystem::path& dataFile
   if (const std::error_code error = files.createExclusive(swapFile, handle)) {
     Fail(swapFile, "cannot create", error);
   }
+  FileInfo written;
   try {
-    FillSwapFile(files, handle, swapFile, content);
+    FillSwapFile(files, handle, swapFile, content, keep, written);
   } catch (const MaterialFileError&) {
     files.removeEntry(swapFile);
     throw;
@@ -103,6 +162,7 @@ void ReplaceFileContent(FileSystem& files, const std::filesystem::path& dataFile
   if (const std::error_code error = files.syncFolder(FolderOf(dataFile))) {
     Fail(dataFile, "replaced, but its folder cannot be flushed to disk", error);
   }
+  return {written.device, written.inode, content.size(), ContentHash(content)};
 }
 
 }  // namespace kvt

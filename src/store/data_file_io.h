@@ -2,33 +2,58 @@
 // half written.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "store/file_identity.h"
 #include "store/file_system.h"
 
 namespace kvt {
 
-inline constexpr std::string_view SwapFileName = "Swapfile.$$$";
+// No data file is larger (a full one of 20 materials is about 10 KB).
+inline constexpr std::uint64_t MaxDataFileSize = std::uint64_t{64} << 20;
 
-// The swap file beside `dataFile`.
+// The swap file of this process beside `dataFile`: "Swapfile.<process>.$$$",
+// so two programs rewriting one file never write into each other's swap file.
 std::filesystem::path SwapFileOf(const std::filesystem::path& dataFile);
+
+// The folder a file lies in ("." for a bare name).
+std::filesystem::path FolderOf(const std::filesystem::path& file);
 
 // True when the file can be opened for reading (it is closed again at once).
 bool CanOpenForReading(FileSystem& files, const std::filesystem::path& file);
 
-// The file's bytes. Throws MaterialFileError when a step fails.
-std::string ReadWholeFile(FileSystem& files, const std::filesystem::path& file);
+struct FileContent {
+  std::string bytes;
+  FileInfo info;
+  FileIdentity identity;
+};
 
-// Makes `dataFile` hold exactly `content`:
+// The bytes of `file`, which must be a regular file of at most
+// MaxDataFileSize bytes. Throws MaterialFileError naming `shownAs` when a
+// step fails or the file is refused.
+FileContent ReadWholeFile(FileSystem& files, const std::filesystem::path& file,
+                          const std::filesystem::path& shownAs);
+inline FileContent ReadWholeFile(FileSystem& files, const std::filesystem::path& file) {
+  return ReadWholeFile(files, file, file);
+}
+
+// As ReadWholeFile, but nothing when there is no file at all.
+std::optional<FileContent> ReadFileIfPresent(FileSystem& files, const std::filesystem::path& file,
+                                             const std::filesystem::path& shownAs);
+
+// Makes `dataFile` (a path that is no link) hold exactly `content`:
 //   remove whatever entry stands at the swap file's name (never following a
-//   link), create the swap file exclusively, write `content`, flush it to the
-//   disk, close it, rename it over `dataFile`, flush the folder.
+//   link), create the swap file exclusively, give it the mode, owner and
+//   group of `keep` (when given), write `content`, flush it to the disk,
+//   close it, rename it over `dataFile`, flush the folder.
 // Throws MaterialFileError when a step fails. Until the rename `dataFile`
 // holds its old content, from the rename on its new content; a swap file
-// written in part is removed again.
-void ReplaceFileContent(FileSystem& files, const std::filesystem::path& dataFile,
-                        std::string_view content);
+// written in part is removed again. Returns the identity of the new file.
+FileIdentity ReplaceFileContent(FileSystem& files, const std::filesystem::path& dataFile,
+                                std::string_view content, const FileInfo* keep = nullptr);
 
 }  // namespace kvt

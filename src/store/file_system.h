@@ -3,16 +3,34 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
 namespace kvt {
+
+// What an open file is, as far as the store needs to know.
+struct FileInfo {
+  enum class Kind { Regular, Folder, Fifo, Device, Socket, Other };
+  Kind kind = Kind::Regular;
+  std::uint64_t size = 0;
+  // Identity of the file (0 where the file system has none to tell).
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  // Permission bits, owner and group (meaningful only when `hasOwner`).
+  std::uint32_t mode = 0;
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+  bool hasOwner = false;
+};
 
 class FileSystem {
  public:
   using Handle = int;
   virtual ~FileSystem() = default;
 
+  // Opens without waiting (a FIFO or a device never blocks the open); what was
+  // opened may be any kind of file: fileInfo tells.
   virtual std::error_code openForReading(const std::filesystem::path& file, Handle& handle) = 0;
   // Reads up to `size` bytes; `got` is 0 at the end of the file.
   virtual std::error_code read(Handle handle, char* buffer, std::size_t size,
@@ -35,9 +53,37 @@ class FileSystem {
                                  const std::filesystem::path& to) = 0;
   // Forces the folder's entries (a rename in it) to the disk.
   virtual std::error_code syncFolder(const std::filesystem::path& folder) = 0;
+
+  // The steps below have defaults for a file system with a single user and no
+  // links, owners or other programs (a browser's storage): nothing to lock,
+  // nothing to resolve, every file writable.
+
+  // What the open file is.
+  virtual std::error_code fileInfo(Handle handle, FileInfo& info);
+  // Where `entry` leads: itself when it is no symbolic link or not there,
+  // else the file at the end of its links. Fails when a link leads nowhere.
+  virtual std::error_code resolveLinks(const std::filesystem::path& entry,
+                                       std::filesystem::path& target);
+  // Whether this process may write the existing file (root may write any).
+  virtual bool mayWrite(const std::filesystem::path& file);
+  // Gives the new file the permission bits of `original`, and its owner and
+  // group where this process may set them.
+  virtual std::error_code copyOwnerAndMode(Handle handle, const FileInfo& original);
+  // An exclusive advisory lock on `folder` (the folder of the data file),
+  // waited for at most `waitMs` milliseconds; errc::resource_unavailable_try_again
+  // when another process held it all that time.
+  virtual std::error_code lockFolder(const std::filesystem::path& folder, int waitMs,
+                                     Handle& handle);
+  // Releases the lock.
+  virtual std::error_code unlockFolder(Handle handle);
 };
 
 // The operating system's files (POSIX calls).
+FileSystem& PosixFiles();
+
+// The files the program's operations use: PosixFiles() on the desktop; in the
+// browser the same calls, with the folder written back to the page's storage
+// after every replacement (see platform/web/browser_file_system.h).
 FileSystem& SystemFileSystem();
 
 }  // namespace kvt

@@ -5,6 +5,8 @@
 namespace kvt {
 
 std::string_view ReadableContent(std::string_view bytes) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   return bytes.substr(0, bytes.find(EndOfTextMark));
 }
 
@@ -16,6 +18,7 @@ bool PassLineEnd(TextCursor& cursor) {
     if (!AtEnd(cursor) && cursor.content[cursor.pos] == '\n') ++cursor.pos;
   } else if (c == '\n') {
     ++cursor.pos;
+    if (!AtEnd(cursor) && cursor.content[cursor.pos] == '\r') ++cursor.pos;
   } else {
     return false;
   }

@@ -1,8 +1,9 @@
 // Reading the data file as lines, the way every reader of the store sees it.
 //
-// The readable content ends at the first Ctrl-Z (0x1A) or at the end of the
-// bytes. A line ends at CR LF, at a CR alone or at a LF alone; the content's
-// last line needs no line end. A line is taken to its first 255 characters;
+// The readable content begins after a UTF-8 byte-order mark, if the bytes
+// begin with one, and ends at the first Ctrl-Z (0x1A) or at the end of the
+// bytes. A line ends at CR LF, at LF CR, at a CR alone or at a LF alone; the
+// content's last line needs no line end. A line is taken to its first 255 characters;
 // the rest of a longer line is passed over.
 #pragma once
 
@@ -14,7 +15,8 @@ namespace kvt {
 inline constexpr std::size_t MaxLineLength = 255;
 inline constexpr char EndOfTextMark = '\x1A';
 
-// The bytes before the first Ctrl-Z, or all of them when there is none.
+// The bytes before the first Ctrl-Z, or all of them when there is none,
+// without a leading UTF-8 byte-order mark.
 std::string_view ReadableContent(std::string_view bytes);
 
 // A reading position in readable content. `line` is the 1-based number of
@@ -36,7 +38,7 @@ std::string_view ReadLine(TextCursor& cursor);
 void SkipRestOfLine(TextCursor& cursor);
 
 // Moves the cursor past a line end at its position, if one is there:
-// CR LF, CR or LF. Returns whether it did.
+// CR LF, LF CR, CR or LF. Returns whether it did.
 bool PassLineEnd(TextCursor& cursor);
 
 }  // namespace kvt

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "store/file_identity.h"
+
 namespace kvt {
 
 inline constexpr int RowsPerMaterial = 20;
@@ -48,8 +50,16 @@ struct MaterialStore {
   MaterialNameTable MaterialNames;
   MaterialPoints CurrentPoints;
   int MaterialCount = 0;
-  // The data file; the swap file "Swapfile.$$$" is made beside it.
+  // The data file; the swap file is made beside it (beside the file its
+  // links lead to).
   std::filesystem::path DataFile = "KVT.DAT";
+
+  // The file as this store last saw it: a rewrite or a load that finds it
+  // changed since is refused (MaterialFileChanged).
+  SeenDataFile Seen;
+  // Whether a DataFileLock of this store is held, so that the operations
+  // inside it do not lock again.
+  bool LockHeld = false;
 };
 
 }  // namespace kvt

@@ -2,6 +2,15 @@
 // Each reads the file afresh and keeps nothing open. Every failing step throws
 // MaterialFileError, except the test MaterialFileMissing, whose answer it is.
 //
+// Another program may work on the same file. CountMaterials starts a view of
+// the file (store.Seen); LoadMaterialNames starts one too when there is none.
+// LoadMaterialPoints and every rewrite throw MaterialFileChanged, and change
+// nothing, when the file is no longer what the view holds; a rewrite moves
+// the view on to what it wrote. Each rewrite holds the file's lock
+// (DataFileLock) from its read to its rename; the file must be a regular
+// file, or a symbolic link to one (the file it leads to is rewritten, its
+// mode, owner and group kept), that this user may write.
+//
 // Each operation also comes with a FileSystem argument, through which tests
 // make its steps fail; without it the operation uses SystemFileSystem().
 #pragma once
@@ -45,8 +54,8 @@ void DeleteMaterial(MaterialStore& store, int k);
 void DeleteMaterial(MaterialStore& store, int k, FileSystem& files);
 
 // Makes the data file exist and be empty. `exists` tells whether it is there
-// now; since the empty file replaces the old one in a single rename, the
-// result is the same either way.
+// now; with false, a file that another program has made meanwhile is kept
+// (MaterialFileChanged).
 void CreateEmptyMaterialFile(MaterialStore& store, bool exists);
 void CreateEmptyMaterialFile(MaterialStore& store, bool exists, FileSystem& files);
 

@@ -22,4 +22,9 @@ MaterialFileError::MaterialFileError(std::filesystem::path file, int line, std::
       cause_(std::move(cause)),
       fileText_(std::move(fileText)) {}
 
+MaterialFileChanged::MaterialFileChanged(std::filesystem::path file, bool writing)
+    : MaterialFileError(std::move(file), 0,
+                        writing ? "was changed by another program since it was read; nothing was written"
+                                : "was changed by another program while it was read; try again") {}
+
 }  // namespace kvt

@@ -31,4 +31,12 @@ class MaterialFileError : public std::runtime_error {
   std::string fileText_;
 };
 
+// The data file is no longer what this process read: another program changed
+// it. Nothing was written; the caller reads the file again.
+class MaterialFileChanged : public MaterialFileError {
+ public:
+  // `writing`: found before a rewrite (nothing was written), else while reading.
+  MaterialFileChanged(std::filesystem::path file, bool writing);
+};
+
 }  // namespace kvt

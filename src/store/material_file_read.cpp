@@ -5,10 +5,27 @@
 
 #include "store/data_file_io.h"
 #include "store/material_file.h"
+#include "store/material_file_error.h"
 #include "store/material_tables.h"
 #include "store/material_text.h"
 
 namespace kvt {
+
+namespace {
+
+// The file's content. A file found changed since the store last saw it is
+// refused, so that names and rows never come from two different files; a
+// store that has seen nothing yet takes it as seen when `takeAsSeen`.
+std::string ReadChecked(MaterialStore& store, FileSystem& files, bool takeAsSeen) {
+  FileContent content = ReadWholeFile(files, store.DataFile);
+  if (store.Seen.known && store.Seen.identity != content.identity) {
+    throw MaterialFileChanged(store.DataFile, false);
+  }
+  if (takeAsSeen) store.Seen = {true, content.identity};
+  return std::move(content.bytes);
+}
+
+}  // namespace
 
 bool MaterialFileMissing(const MaterialStore& store, FileSystem& files) {
   return !CanOpenForReading(files, store.DataFile);
@@ -16,8 +33,10 @@ bool MaterialFileMissing(const MaterialStore& store, FileSystem& files) {
 
 int CountMaterials(MaterialStore& store, FileSystem& files) {
   store.MaterialCount = 0;
-  const std::string bytes = ReadWholeFile(files, store.DataFile);
-  store.MaterialCount = std::min(CountHeaderLines(bytes), MaxMaterials);
+  // Counting starts a new view of the file: what it holds now is what counts.
+  FileContent content = ReadWholeFile(files, store.DataFile);
+  store.Seen = {true, content.identity};
+  store.MaterialCount = std::min(CountHeaderLines(content.bytes), MaxMaterials);
   return store.MaterialCount;
 }
 
@@ -29,11 +48,11 @@ void SetNamesFromContent(MaterialStore& store, std::string_view bytes) {
 }
 
 void LoadMaterialNames(MaterialStore& store, FileSystem& files) {
-  SetNamesFromContent(store, ReadWholeFile(files, store.DataFile));
+  SetNamesFromContent(store, ReadChecked(store, files, true));
 }
 
 void LoadMaterialPoints(MaterialStore& store, int k, FileSystem& files) {
-  const std::string bytes = ReadWholeFile(files, store.DataFile);
+  const std::string bytes = ReadChecked(store, files, false);
   store.CurrentPoints = ReadMaterialPoints(bytes, k, store.DataFile);
 }
 

@@ -1,8 +1,11 @@
 // The writing operations on the data file: each computes the whole new
-// content and puts it in place through the swap file.
+// content and puts it in place through the swap file, under the data file's
+// lock and only when the file is still what the store last saw.
+#include <optional>
 #include <string>
 
 #include "store/data_file_io.h"
+#include "store/data_file_lock.h"
 #include "store/material_file.h"
 #include "store/material_file_error.h"
 #include "store/material_tables.h"
@@ -22,30 +25,79 @@ Material TableMaterial(const MaterialStore& store, int k) {
   return {store.MaterialNames[k], store.CurrentPoints};
 }
 
+enum class Before { MustExist, MayBeMissing, MustBeMissing };
+
+// Where the data file's links lead; a link that leads nowhere is refused.
+std::filesystem::path WrittenFile(const MaterialStore& store, FileSystem& files) {
+  std::filesystem::path target;
+  if (const std::error_code error = files.resolveLinks(store.DataFile, target)) {
+    throw MaterialFileError(store.DataFile, 0,
+                            "is a symbolic link that leads to no file (" + error.message() +
+                                "); nothing was written");
+  }
+  return target;
+}
+
+// Reads the file under the lock, checks it, and replaces it by what `rewrite`
+// makes of its bytes. Returns the new content.
+template <typename Rewrite>
+std::string RewriteDataFile(MaterialStore& store, FileSystem& files, Before before,
+                            Rewrite rewrite) {
+  DataFileLock lock(store, files);
+  const std::filesystem::path target = WrittenFile(store, files);
+  const std::optional<FileContent> current = ReadFileIfPresent(files, target, store.DataFile);
+  if (!current) {
+    // Creating a new file needs no earlier view of it; any other rewrite of a
+    // file that has gone since it was read would undo another program's work.
+    if (store.Seen.known && before != Before::MustBeMissing) throw MaterialFileChanged(store.DataFile, true);
+    if (before == Before::MustExist) {
+      throw MaterialFileError(
+          store.DataFile, 0,
+          "cannot open for reading: " +
+              std::make_error_code(std::errc::no_such_file_or_directory).message());
+    }
+  } else if (before == Before::MustBeMissing ||
+             (store.Seen.known && store.Seen.identity != current->identity)) {
+    throw MaterialFileChanged(store.DataFile, true);
+  }
+  if (current && !files.mayWrite(target)) {
+    throw MaterialFileError(store.DataFile, 0,
+                            "is read-only for this user; nothing was written");
+  }
+  std::string content = rewrite(current ? std::string_view(current->bytes) : std::string_view());
+  const FileIdentity written =
+      ReplaceFileContent(files, target, content, current ? &current->info : nullptr);
+  if (store.Seen.known || before == Before::MustBeMissing) store.Seen = {true, written};
+  return content;
+}
+
 }  // namespace
 
 void AppendMaterial(MaterialStore& store, int k, FileSystem& files) {
   const Material material = TableMaterial(store, k);
-  const std::string bytes = ReadWholeFile(files, store.DataFile);
-  ReplaceFileContent(files, store.DataFile, AppendMaterialToText(bytes, material, store.DataFile));
+  RewriteDataFile(store, files, Before::MustExist, [&](std::string_view bytes) {
+    return AppendMaterialToText(bytes, material, store.DataFile);
+  });
 }
 
 void ReplaceMaterial(MaterialStore& store, int k, FileSystem& files) {
   const Material material = TableMaterial(store, k);
-  const std::string bytes = ReadWholeFile(files, store.DataFile);
-  ReplaceFileContent(files, store.DataFile,
-                     ReplaceMaterialInText(bytes, k, material, store.DataFile));
+  RewriteDataFile(store, files, Before::MustExist, [&](std::string_view bytes) {
+    return ReplaceMaterialInText(bytes, k, material, store.DataFile);
+  });
 }
 
 void DeleteMaterial(MaterialStore& store, int k, FileSystem& files) {
-  const std::string bytes = ReadWholeFile(files, store.DataFile);
-  const std::string content = DeleteMaterialFromText(bytes, k, store.DataFile);
-  ReplaceFileContent(files, store.DataFile, content);
+  const std::string content =
+      RewriteDataFile(store, files, Before::MustExist, [&](std::string_view bytes) {
+        return DeleteMaterialFromText(bytes, k, store.DataFile);
+      });
   SetNamesFromContent(store, content);
 }
 
-void CreateEmptyMaterialFile(MaterialStore& store, bool /*exists*/, FileSystem& files) {
-  ReplaceFileContent(files, store.DataFile, {});
+void CreateEmptyMaterialFile(MaterialStore& store, bool exists, FileSystem& files) {
+  RewriteDataFile(store, files, exists ? Before::MayBeMissing : Before::MustBeMissing,
+                  [](std::string_view) { return std::string(); });
 }
 
 void AppendMaterial(MaterialStore& store, int k) { AppendMaterial(store, k, SystemFileSystem()); }

@@ -2,8 +2,9 @@
 // it and what the rewrites make of it. No file is touched here; `source` only
 // names the content in errors (MaterialFileError).
 //
-// The line rules are those of line_reader.h: content ends at Ctrl-Z, lines at
-// CR LF, CR or LF, and only a line's first 255 characters count.
+// The line rules are those of line_reader.h: a UTF-8 byte-order mark is passed
+// over, content ends at Ctrl-Z, lines at CR LF, LF CR, CR or LF, and only a
+// line's first 255 characters count.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +15,11 @@
 #include "store/material.h"
 
 namespace kvt {
+
+// Throws MaterialFileError when the bytes are UTF-16 text (a byte-order mark
+// FF FE or FE FF, or a NUL beside a character in the first two bytes), which
+// no reader could take for the file's lines.
+void CheckTextEncoding(std::string_view bytes, const std::filesystem::path& source);
 
 struct Material {
   std::string name;

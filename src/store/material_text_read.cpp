@@ -24,6 +24,17 @@ MaterialPoints ReadRows(TextCursor cursor, const std::filesystem::path& source) 
 
 }  // namespace
 
+void CheckTextEncoding(std::string_view bytes, const std::filesystem::path& source) {
+  if (bytes.size() < 2) return;
+  const bool byteOrderMark = (bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
+                             (bytes[0] == '\xFE' && bytes[1] == '\xFF');
+  const bool nulBesideCharacter = (bytes[0] == '\0') != (bytes[1] == '\0');
+  if (byteOrderMark || nulBesideCharacter) {
+    throw MaterialFileError(source, 0,
+                            "the file is UTF-16 text; save it as DOS text (code page 852)");
+  }
+}
+
 int CountHeaderLines(std::string_view bytes) {
   TextCursor cursor(ReadableContent(bytes));
   int count = 0;

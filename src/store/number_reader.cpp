@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "store/material_file_error.h"
+#include "numbers/decimal_conversion.h"
+#include "store/quoted_text.h"
 #include "store/real_range.h"
 
 namespace kvt {
@@ -74,9 +76,7 @@ ParsedNumber ParseDecimalNumber(std::string_view text) {
   const bool negative = text[0] == '-';
   const std::string_view unsignedText = text.substr(mantissaStart);
   double magnitude = 0.0;
-  const auto [end, ec] =
-      std::from_chars(unsignedText.data(), unsignedText.data() + unsignedText.size(), magnitude,
-                      std::chars_format::general);
+  const auto [end, ec] = DecimalToDouble(unsignedText, magnitude);
   if (ec == std::errc::result_out_of_range) {
     const std::string_view mantissa = text.substr(mantissaStart, mantissaEnd - mantissaStart);
     const std::string_view exponent =
@@ -106,7 +106,7 @@ double ReadNumber(TextCursor& cursor, const std::filesystem::path& source) {
   const std::string quoted(run.substr(0, MaxLineLength));
   const char* what = number.status == NumberStatus::OutOfRange ? "\" is out of range"
                                                                : "\" is not a number";
-  throw MaterialFileError(source, line, "\"" + quoted + what, quoted);
+  throw MaterialFileError(source, line, "\"" + EscapeControlBytes(quoted) + what, quoted);
 }
 
 }  // namespace kvt

@@ -1,9 +1,15 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
 
 #include "store/file_system.h"
 
@@ -17,9 +23,88 @@ class PosixFileSystem final : public FileSystem {
  public:
   std::error_code openForReading(const std::filesystem::path& file, Handle& handle) override {
     do {
-      handle = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      handle = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (handle < 0 && errno == EINTR);
     return handle < 0 ? LastError() : std::error_code{};
+  }
+
+  std::error_code fileInfo(Handle handle, FileInfo& info) override {
+    struct stat st {};
+    if (::fstat(handle, &st) != 0) return LastError();
+    info = FileInfo{};
+    info.kind = S_ISREG(st.st_mode)    ? FileInfo::Kind::Regular
+                : S_ISDIR(st.st_mode)  ? FileInfo::Kind::Folder
+                : S_ISFIFO(st.st_mode) ? FileInfo::Kind::Fifo
+                : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? FileInfo::Kind::Device
+                : S_ISSOCK(st.st_mode) ? FileInfo::Kind::Socket
+                                       : FileInfo::Kind::Other;
+    info.size = static_cast<std::uint64_t>(st.st_size);
+    info.device = static_cast<std::uint64_t>(st.st_dev);
+    info.inode = static_cast<std::uint64_t>(st.st_ino);
+    info.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+    info.owner = static_cast<std::uint32_t>(st.st_uid);
+    info.group = static_cast<std::uint32_t>(st.st_gid);
+    info.hasOwner = true;
+    return {};
+  }
+
+  std::error_code resolveLinks(const std::filesystem::path& entry,
+                               std::filesystem::path& target) override {
+    struct stat st {};
+    if (::lstat(entry.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      target = entry;
+      return {};
+    }
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(entry.c_str(), nullptr),
+                                                               &std::free);
+    if (!resolved) return LastError();
+    target = resolved.get();
+    return {};
+  }
+
+  bool mayWrite(const std::filesystem::path& file) override {
+    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+  }
+
+  std::error_code copyOwnerAndMode(Handle handle, const FileInfo& original) override {
+    if (!original.hasOwner) return {};
+    struct stat st {};
+    if (::fstat(handle, &st) != 0) return LastError();
+    // Only the owner or root may change these; a file of another user that
+    // this user may write keeps this user as its owner then.
+    if (st.st_uid != original.owner || st.st_gid != original.group) {
+      if (::fchown(handle, original.owner, original.group) != 0 &&
+          ::fchown(handle, static_cast<uid_t>(-1), original.group) != 0 && errno != EPERM) {
+        return LastError();
+      }
+    }
+    return ::fchmod(handle, static_cast<mode_t>(original.mode)) != 0 ? LastError()
+                                                                      : std::error_code{};
+  }
+
+  std::error_code lockFolder(const std::filesystem::path& folder, int waitMs,
+                             Handle& handle) override {
+    do {
+      handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0) return LastError();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+      if (::flock(handle, LOCK_EX | LOCK_NB) == 0) return {};
+      const int error = errno;
+      if ((error != EWOULDBLOCK && error != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+        ::close(handle);
+        handle = -1;
+        return error == EWOULDBLOCK ? std::make_error_code(std::errc::resource_unavailable_try_again)
+                                    : std::error_code(error, std::generic_category());
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  std::error_code unlockFolder(Handle handle) override {
+    // Closing the only descriptor of the lock releases it.
+    return close(handle);
   }
 
   std::error_code read(Handle handle, char* buffer, std::size_t size, std::size_t& got) override {
@@ -89,7 +174,7 @@ class PosixFileSystem final : public FileSystem {
 
 }  // namespace
 
-FileSystem& SystemFileSystem() {
+FileSystem& PosixFiles() {
   static PosixFileSystem system;
   return system;
 }

@@ -30,6 +30,12 @@ KeyStroke FileWatchingBackend::waitKey(const Screen& screen) {
   const auto noteSnapshots = [&] {
     for (std::size_t i = snapsBefore; i < inner_.snapshots().size(); ++i) {
       fileAtSnap[inner_.snapshots()[i].name] = bytes;
+      const auto change = changeAtSnap.find(inner_.snapshots()[i].name);
+      if (change != changeAtSnap.end()) {
+        // A new file, as another program's rewrite makes it.
+        std::filesystem::remove(file_);
+        std::ofstream(file_, std::ios::binary) << change->second;
+      }
     }
   };
   try {

@@ -32,6 +32,8 @@ class FileWatchingBackend : public Backend {
   GraphicsAdapter graphicsAdapter() const override { return inner_.graphicsAdapter(); }
 
   std::map<std::string, std::optional<std::string>, std::less<>> fileAtSnap;
+  // Bytes another program writes into the file right after `snap NAME`.
+  std::map<std::string, std::string, std::less<>> changeAtSnap;
 
  private:
   HeadlessBackend& inner_;
@@ -55,6 +57,10 @@ class EditorRun {
   bool ScriptUsedUp() const { return headless_.scriptUsedUp(); }
   // The data file's bytes at `snap NAME`.
   std::optional<std::string> FileAtSnap(std::string_view name) const;
+  // Another program writes `bytes` into the data file right after `snap NAME`.
+  void ChangeFileAtSnap(std::string name, std::string bytes) {
+    watching_.changeAtSnap[std::move(name)] = std::move(bytes);
+  }
   // The screen now, after the run.
   const Screen& ScreenNow() const { return platform_.screen(); }
 

@@ -9,6 +9,9 @@ std::vector<KeyStroke> KeysOf(const std::vector<ScriptItem>& items) {
   std::vector<KeyStroke> keys;
   for (const auto& item : items) {
     if (const auto* key = std::get_if<ScriptKey>(&item)) keys.push_back(key->key);
+    if (const auto* typed = std::get_if<ScriptTyped>(&item)) {
+      for (char c : typed->characters) keys.push_back(CharacterKey(static_cast<std::uint8_t>(c)));
+    }
   }
   return keys;
 }
@@ -18,13 +21,14 @@ TEST(KeyScript, NamesStringsSnapsAndGroups) {
       "# menu\n"
       "snap menu Down\tF7 # comment to the end\n"
       "\"a\\\"\\\\č\" { Esc Enter } Ins\n");
-  ASSERT_EQ(items.size(), 9u);
+  ASSERT_EQ(items.size(), 6u);
   EXPECT_EQ(std::get<ScriptSnap>(items[0]).name, "menu");
   const std::vector<KeyStroke> expected = {ExtendedKey(80), ExtendedKey(65), CharacterKey('a'),
                                            CharacterKey('"'), CharacterKey('\\'), CharacterKey(0x9F),
                                            ExtendedKey(82)};
   EXPECT_EQ(KeysOf(items), expected);
-  const auto& group = std::get<ScriptTypeAhead>(items[7]);
+  EXPECT_EQ(std::get<ScriptTyped>(items[3]).characters, "a\"\\\x9F") << "a string is one item";
+  const auto& group = std::get<ScriptTypeAhead>(items[4]);
   EXPECT_EQ(group.keys, (std::vector<KeyStroke>{CharacterKey(27), CharacterKey(13)}));
 }
 

@@ -59,6 +59,21 @@ class FaultyFileSystem final : public FileSystem {
   std::error_code syncFolder(const std::filesystem::path& folder) override {
     return Step("syncFolder", [&] { return system_.syncFolder(folder); });
   }
+  std::error_code fileInfo(Handle h, FileInfo& info) override {
+    return Step("fileInfo", [&] { return system_.fileInfo(h, info); });
+  }
+  std::error_code resolveLinks(const std::filesystem::path& e, std::filesystem::path& t) override {
+    return Step("resolveLinks", [&] { return system_.resolveLinks(e, t); });
+  }
+  bool mayWrite(const std::filesystem::path& f) override { return system_.mayWrite(f); }
+  std::error_code copyOwnerAndMode(Handle h, const FileInfo& original) override {
+    return Step("copyOwnerAndMode", [&] { return system_.copyOwnerAndMode(h, original); });
+  }
+  std::error_code lockFolder(const std::filesystem::path& f, int waitMs, Handle& h) override {
+    return Step("lockFolder", [&] { return system_.lockFolder(f, waitMs, h); });
+  }
+  // Releasing happens on the way out, also past a crash; it is not a step.
+  std::error_code unlockFolder(Handle h) override { return system_.unlockFolder(h); }
 
  private:
   std::error_code Step(const char* name, const std::function<std::error_code()>& pass,
@@ -81,7 +96,7 @@ struct WriteCase {
   const char* label;
   std::function<void(MaterialStore&, FileSystem&)> run;
   const char* result;  // fixture with the new content; nullptr: empty
-  bool readsAndWrites;  // false: nothing to read and nothing to write
+  bool writes;  // false: the new content is empty
 };
 
 TEST(DataFileFaults, TheDataFileIsAlwaysWholeOldOrWholeNew) {
@@ -125,19 +140,20 @@ TEST(DataFileFaults, TheDataFileIsAlwaysWholeOldOrWholeNew) {
         const std::string now = ReadBytes(store.DataFile);
         if (!failed) {
           EXPECT_EQ(now, after);
-          EXPECT_FALSE(std::filesystem::exists(folder / "Swapfile.$$$"));
+          EXPECT_FALSE(test::HasSwapFile(folder.path()));
           break;
         }
         failedSteps.insert(files.failedStep());
         const bool renamed = files.failedStep() == "syncFolder";
         EXPECT_EQ(now, renamed ? after : before) << "failed step: " << files.failedStep();
         if (!crash) {
-          EXPECT_FALSE(std::filesystem::exists(folder / "Swapfile.$$$"));
+          EXPECT_FALSE(test::HasSwapFile(folder.path()));
         }
       }
-      std::set<std::string> allSteps = {"close", "removeEntry", "createExclusive", "syncFile",
-                                        "rename", "syncFolder"};
-      if (c.readsAndWrites) allSteps.insert({"openForReading", "read", "write"});
+      std::set<std::string> allSteps = {
+          "resolveLinks", "lockFolder",       "openForReading", "fileInfo", "read",   "close",
+          "removeEntry",  "createExclusive", "copyOwnerAndMode", "syncFile", "rename", "syncFolder"};
+      if (c.writes) allSteps.insert("write");
       EXPECT_EQ(failedSteps, allSteps) << c.label;
     }
   }

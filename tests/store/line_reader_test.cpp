@@ -26,7 +26,10 @@ TEST(LineReader, SplitsAtEveryKindOfLineEndAndStopsAtCtrlZ) {
       {"a\r\n", {"a"}},
       {"a\r\nb", {"a", "b"}},
       {"a\rb\nc\r\n\r\nd", {"a", "b", "c", "", "d"}},
-      {"a\n\rb", {"a", "", "b"}},  // LF then CR: two line ends
+      {"a\n\rb\n\r", {"a", "b"}},  // LF CR: one line end
+      {"a\n\r\nb\r\n\rc", {"a", "", "b", "", "c"}},
+      {"\xEF\xBB\xBF[Sklo]\r\n", {"[Sklo]"}},  // a UTF-8 byte-order mark is passed over
+      {"x\xEF\xBB\xBF", {"x\xEF\xBB\xBF"}},
       {"\r\n\r\n", {"", ""}},
       {"a\r\nb\x1A" "c\r\nd", {"a", "b"}},
       {"\x1A[Sklo]\r\n", {}},

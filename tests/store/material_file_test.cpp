@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "store/data_file_io.h"
 #include "store/material_file_error.h"
 #include "store_test_files.h"
 
@@ -93,7 +94,7 @@ TEST_F(MaterialFileTest, RewritesGiveTheExactBytes) {
       case Op::Append: AppendMaterial(store, c.k); break;
     }
     EXPECT_EQ(Content(), Fixture(c.result));
-    EXPECT_FALSE(std::filesystem::exists(folder / "Swapfile.$$$"));
+    EXPECT_FALSE(HasSwapFile(folder.path()));
   }
 }
 
@@ -124,10 +125,16 @@ TEST_F(MaterialFileTest, DeletingReloadsTheNamesAndLeavesTheFreedEntry) {
 TEST_F(MaterialFileTest, CreatesAnEmptyFileWhetherOrNotOneExists) {
   CreateEmptyMaterialFile(store, false);
   EXPECT_EQ(Content(), "");
+  // Another program fills the new file: this store's view is out of date.
   Put(Fixture("three.dat"));
-  CreateEmptyMaterialFile(store, true);
+  EXPECT_THROW(CreateEmptyMaterialFile(store, true), MaterialFileChanged);
+  EXPECT_THROW(CreateEmptyMaterialFile(store, false), MaterialFileChanged);
+  EXPECT_EQ(Content(), Fixture("three.dat"));
+  MaterialStore fresh;
+  fresh.DataFile = store.DataFile;
+  CreateEmptyMaterialFile(fresh, true);
   EXPECT_EQ(Content(), "");
-  EXPECT_FALSE(std::filesystem::exists(folder / "Swapfile.$$$"));
+  EXPECT_FALSE(HasSwapFile(folder.path()));
 }
 
 TEST_F(MaterialFileTest, HandlesAFileOfMoreThanTwentyMaterialsAsItsFirstTwenty) {
@@ -183,7 +190,7 @@ TEST_F(MaterialFileTest, ReportsFailuresWithFileLineAndCause) {
 }
 
 TEST_F(MaterialFileTest, NeverFollowsWhatStandsAtTheSwapFilesName) {
-  const std::filesystem::path swap = folder / "Swapfile.$$$";
+  const std::filesystem::path swap = SwapFileOf(store.DataFile);
   const std::filesystem::path victim = folder / "victim";
   PutNewMaterial(store, 1);
 

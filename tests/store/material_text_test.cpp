@@ -213,5 +213,49 @@ TEST(MaterialText, RewritesLeaveMaterialsBeyondTheTwentiethAlone) {
   EXPECT_EQ(deleted, expected);
 }
 
+TEST(MaterialText, LfCrLineEndsGainNoEmptyLinesOnARewrite) {
+  // Two materials of 21 lines each, their lines ended LF CR.
+  std::string crlf = "[a]\r\n" + RowLines(20) + "[b]\r\n" + RowLines(20, 7);
+  std::string lfcr;
+  for (char c : crlf) {
+    if (c == '\r') continue;
+    lfcr += c;
+    if (c == '\n') lfcr += '\r';
+  }
+  ASSERT_EQ(ParseMaterialFile(lfcr, "KVT.DAT"), ParseMaterialFile(crlf, "KVT.DAT"));
+  EXPECT_EQ(ReplaceMaterialInText(lfcr, 1, Numbered("a", 0), "KVT.DAT"), crlf) << "42 lines stay 42";
+  EXPECT_EQ(DeleteMaterialFromText(lfcr, 1, "KVT.DAT"), "[b]\r\n" + RowLines(20, 7));
+}
+
+TEST(MaterialText, AByteOrderMarkIsPassedOverAndUtf16IsNamed) {
+  const std::string material = "[a]\r\n" + RowLines(20);
+  EXPECT_EQ(ParseMaterialFile("\xEF\xBB\xBF" + material, "KVT.DAT"), ParseMaterialFile(material, "KVT.DAT"));
+  EXPECT_EQ(ReplaceMaterialInText("\xEF\xBB\xBF" + material, 1, Numbered("a", 0), "KVT.DAT"), material);
+
+  const std::pair<std::string, bool> cases[] = {
+      {std::string("\xFF\xFE[\0a\0]\0", 8), true},   // UTF-16 LE with its mark
+      {std::string("\xFE\xFF\0[\0a\0]", 8), true},   // UTF-16 BE with its mark
+      {std::string("[\0a\0]\0", 6), true},           // LE without a mark
+      {std::string("\0[\0a\0]", 6), true},           // BE without a mark
+      {material, false},
+      {"\xEF\xBB\xBF" + material, false},
+      {std::string("\0\0", 2), false},
+      {"", false},
+  };
+  for (const auto& [bytes, utf16] : cases) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    if (utf16) {
+      try {
+        CheckTextEncoding(bytes, "KVT.DAT");
+        ADD_FAILURE() << "accepted";
+      } catch (const MaterialFileError& error) {
+        EXPECT_STREQ(error.what(), "KVT.DAT: the file is UTF-16 text; save it as DOS text (code page 852)");
+      }
+    } else {
+      EXPECT_NO_THROW(CheckTextEncoding(bytes, "KVT.DAT"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvt

@@ -83,6 +83,15 @@ TEST(NumberReader, NamesTheFileTheLineAndTheRunThatIsNoNumber) {
     EXPECT_STREQ(error.what(), "KVT.DAT, line 3: \"[Sklo]\" is not a number");
   }
 
+  // A control byte of the run is quoted escaped, never as itself.
+  TextCursor del(ReadableContent("1\x7F" "5"));
+  try {
+    ReadNumber(del, "KVT.DAT");
+    FAIL() << "no error";
+  } catch (const MaterialFileError& error) {
+    EXPECT_STREQ(error.what(), "KVT.DAT, line 1: \"1\\x7f5\" is not a number");
+  }
+
   TextCursor huge(ReadableContent("\r\n\r\n 2e38"));
   try {
     ReadNumber(huge, "data/KVT.DAT");

@@ -13,6 +13,14 @@
 
 namespace kvt::test {
 
+// Whether a swap file of any process stands in the folder.
+inline bool HasSwapFile(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("Swapfile.")) return true;
+  }
+  return false;
+}
+
 // A fixture file from tests/store/data.
 inline std::string Fixture(std::string_view name) {
   return ReadBytes(std::filesystem::path(KVT_TEST_DATA_DIR) / name);

@@ -43,6 +43,14 @@ KeyStroke HeadlessBackend::waitKey(const Screen& screen) {
   // The program blocks here: snapshots show the screen as the user sees it now.
   while (typedAhead_.empty()) {
     if (next_ >= script_.size()) throw KeyScriptExhausted();
+    if (const auto* typed = std::get_if<ScriptTyped>(&script_[next_])) {
+      const auto c = static_cast<std::uint8_t>(typed->characters[typedPos_++]);
+      if (typedPos_ >= typed->characters.size()) {
+        typedPos_ = 0;
+        ++next_;
+      }
+      return CharacterKey(c);
+    }
     const ScriptItem& item = script_[next_++];
     if (const auto* snap = std::get_if<ScriptSnap>(&item)) {
       std::string state = stateProvider_ ? stateProvider_() : std::string();

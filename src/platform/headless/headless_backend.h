@@ -50,6 +50,7 @@ class HeadlessBackend : public Backend {
 
   std::vector<ScriptItem> script_;
   std::size_t next_ = 0;
+  std::size_t typedPos_ = 0;  // in the ScriptTyped at next_
   std::deque<KeyStroke> typedAhead_;
   std::filesystem::path snapDir_;
   GraphicsAdapter adapter_;

@@ -79,7 +79,8 @@ class Tokenizer {
   void Advance() { ++pos_; }
 
   // A double-quoted string with \" and \\ escapes, as code page 852 keys.
-  std::vector<KeyStroke> QuotedKeys() {
+  // The string's characters in code page 852.
+  std::string QuotedCharacters() {
     const int startLine = line_;
     ++pos_;  // opening quote
     std::string utf8;
@@ -99,9 +100,7 @@ class Tokenizer {
     }
     const auto cp852 = Utf8ToCp852(utf8);
     if (!cp852) throw KeyScriptError(startLine, "string holds a character the program cannot type: \"" + utf8 + "\"");
-    std::vector<KeyStroke> keys;
-    for (char c : *cp852) keys.push_back(CharacterKey(static_cast<std::uint8_t>(c)));
-    return keys;
+    return *cp852;
   }
 
  private:
@@ -137,7 +136,12 @@ std::vector<ScriptItem> ParseKeyScript(std::string_view text) {
   while (in.SkipSpace()) {
     const char c = in.Peek();
     if (c == '"') {
-      addKeys(in.QuotedKeys());
+      std::string characters = in.QuotedCharacters();
+      if (group) {
+        for (char typed : characters) group->keys.push_back(CharacterKey(static_cast<std::uint8_t>(typed)));
+      } else if (!characters.empty()) {
+        items.emplace_back(ScriptTyped{std::move(characters)});
+      }
     } else if (c == '{') {
       if (group) throw KeyScriptError(in.line(), "'{' inside a group of typed-ahead keys");
       in.Advance();

@@ -22,7 +22,12 @@ struct ScriptSnap {
 struct ScriptTypeAhead {
   std::vector<KeyStroke> keys;
 };
-using ScriptItem = std::variant<ScriptKey, ScriptSnap, ScriptTypeAhead>;
+// A typed string, one character key per byte (code page 852), kept as the
+// string itself so that a long one costs a byte a character.
+struct ScriptTyped {
+  std::string characters;
+};
+using ScriptItem = std::variant<ScriptKey, ScriptSnap, ScriptTypeAhead, ScriptTyped>;
 
 class KeyScriptError : public std::runtime_error {
  public:

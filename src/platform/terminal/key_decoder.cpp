@@ -155,9 +155,20 @@ std::optional<TerminalInput> KeyDecoder::DecodeEscape(bool timedOut, Step& step)
   if (second == '_') {
     // An application program command, as graphics answers come: up to the
     // string terminator. Unfinished in time, or too long, it was Esc and '_'.
+    // A terminal's answer is printable text; a control byte before the
+    // terminator (a key such as Ctrl+C) means this was Esc and '_' typed.
     constexpr std::size_t kLongestCommand = 1024;
-    const std::size_t end = pending_.find("\x1b\\", 2);
-    if (end == std::string::npos || end > kLongestCommand) {
+    std::size_t end = std::string::npos;
+    for (std::size_t i = 2; i < pending_.size() && i <= kLongestCommand; ++i) {
+      const auto byte = static_cast<unsigned char>(pending_[i]);
+      if (byte == 0x1b) {
+        if (i + 1 < pending_.size() && pending_[i + 1] != '\\') return loneEscape();
+        if (i + 1 < pending_.size()) end = i;
+        break;
+      }
+      if (byte < 0x20 || byte == 0x7f) return loneEscape();
+    }
+    if (end == std::string::npos) {
       if (!timedOut && pending_.size() <= kLongestCommand) return std::nullopt;
       return loneEscape();
     }

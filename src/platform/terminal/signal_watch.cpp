@@ -14,11 +14,13 @@ namespace {
 // Signal handlers can reach nothing else: the one process-wide record.
 volatile std::sig_atomic_t gEndingSignal = 0;
 volatile std::sig_atomic_t gResized = 0;
+volatile std::sig_atomic_t gStopAsked = 0;
+volatile std::sig_atomic_t gContinued = 0;
 int gWakeWrite = -1;
 int gWakeRead = -1;
 bool gWatching = false;
 
-constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+constexpr std::array<int, 7> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
 std::array<struct sigaction, kSignals.size()> gPrevious{};
 
 void Wake() {
@@ -31,6 +33,10 @@ void Wake() {
 extern "C" void OnSignal(int signal) {
   if (signal == SIGWINCH) {
     gResized = 1;
+  } else if (signal == SIGTSTP) {
+    gStopAsked = 1;
+  } else if (signal == SIGCONT) {
+    gContinued = 1;
   } else if (gEndingSignal == 0) {
     gEndingSignal = signal;
   }
@@ -50,6 +56,8 @@ SignalWatch::SignalWatch() {
   gWakeWrite = ends[1];
   gEndingSignal = 0;
   gResized = 0;
+  gStopAsked = 0;
+  gContinued = 0;
   gWatching = true;
 
   struct sigaction action {};
@@ -81,6 +89,23 @@ bool SignalWatch::TakeResize() {
   if (gResized == 0) return false;
   gResized = 0;
   return true;
+}
+
+bool SignalWatch::TakeStop() {
+  if (gStopAsked == 0) return false;
+  gStopAsked = 0;
+  return true;
+}
+
+bool SignalWatch::TakeContinue() {
+  if (gContinued == 0) return false;
+  gContinued = 0;
+  return true;
+}
+
+void SignalWatch::StopNow() {
+  // SIGSTOP cannot be caught; the shell sees the job stopped as after Ctrl+Z.
+  raise(SIGSTOP);
 }
 
 }  // namespace kvt

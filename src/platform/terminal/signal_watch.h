@@ -7,8 +7,9 @@ namespace kvt {
 
 class SignalWatch {
  public:
-  // Handles SIGINT, SIGTERM, SIGHUP (the program is to end) and SIGWINCH
-  // (the terminal's size changed). One watch at a time; throws
+  // Handles SIGINT, SIGTERM, SIGHUP, SIGQUIT (the program is to end),
+  // SIGWINCH (the terminal's size changed), SIGTSTP (the program is to stop
+  // for its job control) and SIGCONT (it goes on after a stop). One watch at a time; throws
   // std::runtime_error when one exists or the pipe cannot be made.
   SignalWatch();
   ~SignalWatch();  // the handlers that were there before
@@ -23,6 +24,13 @@ class SignalWatch {
   int EndingSignal() const;
   // Whether the size changed since the last call.
   bool TakeResize();
+  // Whether a stop was asked for (SIGTSTP) since the last call.
+  bool TakeStop();
+  // Whether the program went on after a stop (SIGCONT) since the last call.
+  bool TakeContinue();
+  // Stops the process as SIGTSTP would have (its default action), returning
+  // when it goes on.
+  static void StopNow();
 };
 
 }  // namespace kvt

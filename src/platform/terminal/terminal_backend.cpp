@@ -276,6 +276,22 @@ void TerminalBackend::ReadInput() {
 void TerminalBackend::HandleEvents(const Screen& screen) {
   if (const int signal = signals_.EndingSignal()) throw TerminalInterrupted(signal);
   if (hungUp_) throw TerminalInterrupted(SIGHUP);
+  if (signals_.TakeStop()) {
+    // Job control: the shell gets its terminal back while the program stops.
+    modes_.Leave();
+    SignalWatch::StopNow();
+  }
+  if (signals_.TakeContinue()) {
+    // Going on after a stop (ours or anyone's): the shell may have changed
+    // the modes and the cells, so raw input and every cell again.
+    modes_.Enter();
+    if (shownPixels_ == Pixels::Kitty) WriteToTerminal(kOutput, kKittyDeleteImage);
+    WriteToTerminal(kOutput, description_.clearScreen);
+    shown_.reset();
+    shownPixels_ = Pixels::None;
+    UpdateSize();
+    present(screen);
+  }
   if (signals_.TakeResize()) {
     UpdateSize();
     present(screen);  // a new size: every cell again

@@ -11,8 +11,23 @@
 namespace kvt {
 
 TerminalModes::TerminalModes(int input, int output, std::string_view enter, std::string leave)
-    : input_(input), output_(output), original_(std::make_unique<termios>()), leave_(std::move(leave)) {
+    : input_(input), output_(output), original_(std::make_unique<termios>()), enter_(enter),
+      leave_(std::move(leave)) {
   if (tcgetattr(input_, original_.get()) != 0) throw std::runtime_error("standard input is not a terminal");
+  Enter();
+  if (!entered_) throw std::runtime_error("the terminal's modes cannot be set");
+}
+
+TerminalModes::~TerminalModes() { Leave(); }
+
+void TerminalModes::Leave() {
+  if (!entered_) return;
+  WriteToTerminal(output_, leave_);
+  tcsetattr(input_, TCSANOW, original_.get());
+  entered_ = false;
+}
+
+void TerminalModes::Enter() {
   termios raw = *original_;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -21,13 +36,9 @@ TerminalModes::TerminalModes(int input, int output, std::string_view enter, std:
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(input_, TCSANOW, &raw) != 0) throw std::runtime_error("the terminal's modes cannot be set");
-  WriteToTerminal(output_, enter);
-}
-
-TerminalModes::~TerminalModes() {
-  WriteToTerminal(output_, leave_);
-  tcsetattr(input_, TCSANOW, original_.get());
+  if (tcsetattr(input_, TCSANOW, &raw) != 0) return;
+  WriteToTerminal(output_, enter_);
+  entered_ = true;
 }
 
 void WriteToTerminal(int output, std::string_view bytes) {

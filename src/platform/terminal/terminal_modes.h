@@ -17,6 +17,10 @@ class TerminalModes {
   TerminalModes(int input, int output, std::string_view enter, std::string leave);
   // Writes `leave` and puts the input modes back as they were.
   ~TerminalModes();
+  // For a stop: the terminal as it was before the program, until Enter.
+  void Leave();
+  // After a stop: raw input and the full-screen state again.
+  void Enter();
   TerminalModes(const TerminalModes&) = delete;
   TerminalModes& operator=(const TerminalModes&) = delete;
 
@@ -24,7 +28,9 @@ class TerminalModes {
   int input_;
   int output_;
   std::unique_ptr<termios> original_;
+  std::string enter_;
   std::string leave_;
+  bool entered_ = false;
 };
 
 // Writes all of `bytes`, retrying after interruptions; a terminal that has

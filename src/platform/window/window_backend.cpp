@@ -21,16 +21,6 @@ constexpr const char* kWindowTitle = "kvt – Dielektrická relaxace látek";
 constexpr int kMinimumWidth = kDisplayWidth / 2, kMinimumHeight = kDisplayHeight / 2;
 constexpr int kDecorationAllowance = 64;  // title bar and frame the desktop adds
 
-// Whether two screens look the same: only what the current mode shows counts.
-bool LooksTheSame(const Screen& a, const Screen& b) {
-  if (a.mode != b.mode || a.borderColor != b.borderColor) return false;
-  if (a.mode == DisplayMode::Text) {
-    return a.cells == b.cells && a.cursorColumn == b.cursorColumn && a.cursorRow == b.cursorRow &&
-           a.cursorFirstLine == b.cursorFirstLine && a.cursorLastLine == b.cursorLastLine;
-  }
-  return a.palette == b.palette && a.backgroundColor == b.backgroundColor && a.pixels == b.pixels;
-}
-
 bool CursorBlinks(const Screen& screen) { return screen.mode == DisplayMode::Text && screen.cursorVisible(); }
 
 // Whether the renderer draws through OpenGL done in software (a virtual X
@@ -138,7 +128,7 @@ void WindowBackend::Render() {
 }
 
 void WindowBackend::Show(const Screen& screen) {
-  if (!haveShown_ || !LooksTheSame(*shown_, screen)) {
+  if (!haveShown_ || !ScreensLookTheSame(*shown_, screen)) {
     *shown_ = screen;
     haveShown_ = true;
     // A changed screen shows the cursor at once, as a typist expects.

@@ -69,6 +69,8 @@ TEST(KeyDecoder, SequencesAndBytesBecomePcKeystrokes) {
       {"the device attributes answer", "\x1b[?62;4;22c", {DeviceAttributes{{62, 4, 22}}}},
       {"graphics answers; another command is dropped", "\x1b_Gi=31;OK\x1b\\\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b_X;OK\x1b\\a",
        {GraphicsAnswer{true}, GraphicsAnswer{false}, Char('a')}},
+      {"a control byte ends what looked like a command: Ctrl+C is not swallowed", "\x1b_Gi\x03x",
+       {Char(27), Char('_'), Char('G'), Char('i'), InterruptKey{}, Char('x')}},
       {"NUL is dropped", "\0a"s, {Char('a')}},
       {"Esc then a letter that starts no sequence", "\x1bx", {Char(27), Char('x')}},
       {"Esc twice, then Up", "\x1b\x1b\x1b[A", {Char(27), Char(27), Ext(scan::Up)}},

@@ -145,8 +145,8 @@ TEST_F(TerminalBackendInTmux, CtrlCEndsWithCode130AndTheTerminalRestored) {
   ExpectTerminalRestored(pane);
 }
 
-TEST_F(TerminalBackendInTmux, TermAndHupEndWith128PlusTheSignal) {
-  for (const auto& [signal, code] : {std::pair{SIGTERM, 143}, {SIGHUP, 129}}) {
+TEST_F(TerminalBackendInTmux, TermHupAndQuitEndWith128PlusTheSignal) {
+  for (const auto& [signal, code] : {std::pair{SIGTERM, 143}, {SIGHUP, 129}, {SIGQUIT, 131}}) {
     TmuxPane pane(folder.path(), InPane(Kvt()), 80, 25);
     ASSERT_TRUE(pane.WaitForText("Ukončení programu")) << pane.TextWithHistory();
     const std::string shell = pane.Format("#{pane_pid}");
@@ -154,6 +154,25 @@ TEST_F(TerminalBackendInTmux, TermAndHupEndWith128PlusTheSignal) {
     ASSERT_TRUE(pane.WaitForText("exit " + std::to_string(code))) << pane.TextWithHistory();
     ExpectTerminalRestored(pane);
   }
+}
+
+TEST_F(TerminalBackendInTmux, AStopGivesTheTerminalBackAndContinuingTakesItAgain) {
+  TmuxPane pane(folder.path(), InPane(Kvt()), 80, 25);
+  ASSERT_TRUE(pane.WaitForText("Ukončení programu")) << pane.TextWithHistory();
+  const std::string kvt = "-P " + pane.Format("#{pane_pid}") + " -x kvt";
+  ASSERT_EQ(std::system(("pkill -TSTP " + kvt).c_str()), 0);
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return pane.Format("#{alternate_on} #{cursor_flag}") == "0 1"; }))
+      << "the normal screen and the cursor while stopped";
+
+  ASSERT_EQ(std::system(("pkill -CONT " + kvt).c_str()), 0);
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return pane.Format("#{alternate_on}") == "1"; }));
+  ASSERT_TRUE(pane.WaitForText("Ukončení programu")) << "drawn again";
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return pane.Cells()[9][25].background == Rgb(170, 0, 170); }));
+  pane.SendKeys("Down");  // raw input again: the key acts at once
+  ASSERT_TRUE(TmuxPane::WaitUntil([&] { return pane.Cells()[10][25].background == Rgb(170, 0, 170); }));
+  pane.SendKeys("Escape");
+  ASSERT_TRUE(pane.WaitForText("exit 0")) << pane.TextWithHistory();
+  ExpectTerminalRestored(pane);
 }
 
 TEST_F(TerminalBackendInTmux, ASmallTerminalShowsAMessageAndDropsKeysUntilItGrows) {

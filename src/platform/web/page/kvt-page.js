@@ -1,0 +1,268 @@
+// The page around the program (kvt.js, kvt.wasm): it draws the frames the
+// program sends into the canvas, queues the keyboard's keys for it, keeps the
+// data file in the browser's storage (IndexedDB, mounted at /data), and runs
+// the buttons. With ?keys=SCRIPT in the address the program plays that key
+// script first; window.kvtTest then shows what a test needs to see.
+"use strict";
+(function () {
+  const params = new URLSearchParams(location.search);
+  const canvas = document.getElementById("screen");
+  const frame = document.getElementById("frame");
+  const toolbar = document.getElementById("toolbar");
+  const statusLine = document.getElementById("status");
+  const context = canvas.getContext("2d", { alpha: false });
+
+  const ACTION_STROKE = 1;
+  const ACTION_FULLSCREEN = 3;
+
+  let module = null;   // the program, from preRun on
+  const keys = [];     // {packed, time}: the program's line of keys
+  let wake = null;     // ends the program's wait for a key
+  let keyTime = null;  // when the key the program handles now was pressed
+
+  // What tests read: snapshots of the canvas by name, timings, the end.
+  const test = {
+    snapshots: {},
+    scriptDone: false,
+    readyMs: null,       // from navigation to the program's first wait (the title screen)
+    keyToFrameMs: [],    // from a keydown to its frame in the canvas
+    ended: null,
+    // The program's files, as tests change them behind its back.
+    files() { return module.FS; },
+    // The program waits for a key and none is in line.
+    idle() { return wake !== null && keys.length === 0; },
+    snapshotBase64(name) {
+      const s = this.snapshots[name];
+      if (!s) return null;
+      let text = "";
+      for (let i = 0; i < s.rgba.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, s.rgba.subarray(i, i + 0x8000));
+      }
+      return { width: s.width, height: s.height, rgba: btoa(text) };
+    },
+  };
+  window.kvtTest = test;
+
+  function setStatus(text) { statusLine.textContent = text; }
+
+  function download(blob, name) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  function timeStamp() {
+    const d = new Date();
+    const two = (n) => String(n).padStart(2, "0");
+    return `${d.getFullYear()}${two(d.getMonth() + 1)}${two(d.getDate())}-${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
+  }
+
+  function saveScreenshot(name) {
+    canvas.toBlob((blob) => { if (blob) download(blob, name); }, "image/png");
+  }
+
+  // Where the browser gives the page no storage (some private windows), the
+  // program works on its files in memory; the page says so once at the start.
+  let storageWorks = true;
+
+  function persist() {
+    if (!storageWorks) return Promise.resolve(0);
+    return new Promise((resolve) => {
+      module.FS.syncfs(false, (error) => {
+        if (error) {
+          console.error("kvt: the browser's storage refused the data file", error);
+          setStatus("Data se nepodařilo uložit do prohlížeče!");
+        }
+        resolve(error ? 1 : 0);
+      });
+    });
+  }
+
+  // The largest whole multiple of 640x480 that fits, else the picture scaled
+  // smoothly to fit; always 4:3.
+  function fit() {
+    const full = document.fullscreenElement === frame;
+    const width = full ? frame.clientWidth : window.innerWidth;
+    const height = full ? frame.clientHeight : window.innerHeight - toolbar.offsetHeight;
+    let w = Math.max(64, Math.min(width, height * 4 / 3));
+    const scale = Math.floor(w / 640);
+    if (scale >= 1) w = 640 * scale;
+    canvas.style.width = `${w}px`;
+    canvas.style.height = `${w * 3 / 4}px`;
+    canvas.classList.toggle("crisp", scale >= 1);
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (frame.requestFullscreen) {
+      frame.requestFullscreen().catch(() => {});
+    }
+    canvas.focus();
+  }
+
+  // Called from the program (web_backend.cpp, web_main.cpp).
+  window.kvtPage = {
+    keyScript() { return params.has("keys") ? params.get("keys") : null; },
+    draw(rgba, width, height, border) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+      context.putImageData(new ImageData(pixels, width, height), 0, 0);
+      frame.style.backgroundColor = `#${border.toString(16).padStart(6, "0")}`;
+      if (keyTime !== null) {
+        test.keyToFrameMs.push(performance.now() - keyTime);
+        keyTime = null;
+      }
+    },
+    drawPart(rgba, x, y, width, height) {
+      const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+      context.putImageData(new ImageData(pixels, width, height), x, y);
+    },
+    peekKey() { return keys.length ? keys[0].packed : -1; },
+    dropKey() {
+      const key = keys.shift();
+      if (key && (key.packed & 0xff) === ACTION_STROKE) keyTime = key.time;
+    },
+    waitForKey(timeoutMs) {
+      keyTime = null;
+      if (test.readyMs === null) {
+        test.readyMs = performance.now();
+        if (storageWorks) setStatus("");
+      }
+      if (keys.length) return Promise.resolve();
+      return new Promise((resolve) => {
+        let timer = null;
+        wake = () => {
+          if (timer !== null) clearTimeout(timer);
+          wake = null;
+          resolve();
+        };
+        if (timeoutMs >= 0) timer = setTimeout(wake, timeoutMs);
+      });
+    },
+    saveScreenshot,
+    recordSnapshot(name) {
+      if (test.readyMs === null) test.readyMs = performance.now();
+      const image = context.getImageData(0, 0, canvas.width, canvas.height);
+      test.snapshots[name] = { width: image.width, height: image.height, rgba: new Uint8Array(image.data.buffer) };
+    },
+    scriptUsedUp() { test.scriptDone = true; },
+    dataFileBytes() { return module.FS.readFile("/data/KVT.DAT"); },
+    persist,
+    programEnded(problem) {
+      test.ended = problem;
+      document.getElementById("message-text").textContent =
+        problem ? `Program skončil s chybou: ${problem}` : "Program skončil.";
+      document.getElementById("message").hidden = false;
+    },
+  };
+
+  function modifiers(event) {
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0) |
+           (event.getModifierState && event.getModifierState("AltGraph") ? 16 : 0);
+  }
+
+  // The mapping is the program's own (browser_keys.cpp). Called directly, not
+  // through ccall: the program may be suspended in a wait right now.
+  function mapKey(event) {
+    const size = module.lengthBytesUTF8(event.key) + 1;
+    const text = module._malloc(size);
+    module.stringToUTF8(event.key, text, size);
+    const packed = module._kvt_web_map_key(text, modifiers(event));
+    module._free(text);
+    return packed;
+  }
+
+  document.addEventListener("keydown", (event) => {
+    if (!module || event.isComposing || event.target instanceof HTMLInputElement) return;
+    const packed = mapKey(event);
+    const action = packed & 0xff;
+    if (action === 0) return;
+    event.preventDefault();
+    if (action === ACTION_FULLSCREEN) {
+      toggleFullscreen();
+      return;
+    }
+    keys.push({ packed, time: event.timeStamp });
+    if (wake) wake();
+  });
+
+  document.getElementById("screenshot").addEventListener("click", () => {
+    saveScreenshot(`kvt-${timeStamp()}.png`);
+    canvas.focus();
+  });
+  document.getElementById("fullscreen").addEventListener("click", toggleFullscreen);
+  document.getElementById("restart").addEventListener("click", () => location.reload());
+
+  document.getElementById("download-data").addEventListener("click", () => {
+    canvas.focus();
+    if (!module) return;
+    try {
+      download(new Blob([window.kvtPage.dataFileBytes()], { type: "application/octet-stream" }), "KVT.DAT");
+    } catch (error) {
+      setStatus("V prohlížeči zatím není žádný soubor KVT.DAT.");
+    }
+  });
+
+  // A data file from the computer replaces the one in the browser only when
+  // the program can read it whole; the program then starts again on it.
+  document.getElementById("open-file").addEventListener("change", async (event) => {
+    const input = event.target;
+    const file = input.files && input.files[0];
+    input.value = "";
+    canvas.focus();
+    if (!file || !module) return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const probe = "/tmp/kvt-open.dat";
+    module.FS.writeFile(probe, bytes);
+    const size = module.lengthBytesUTF8(probe) + 1;
+    const path = module._malloc(size);
+    module.stringToUTF8(probe, path, size);
+    const problem = module.UTF8ToString(module._kvt_web_check_data_file(path)).replace(probe, file.name);
+    module._free(path);
+    module.FS.unlink(probe);
+    if (problem) {
+      alert(`Soubor ${file.name} nelze použít: ${problem}`);
+      return;
+    }
+    if (!confirm(`Nahradit data v tomto prohlížeči souborem ${file.name}? ` +
+                 "Současná data se ztratí, pokud si je nejdřív nestáhnete.")) return;
+    module.FS.writeFile("/data/KVT.DAT.new", bytes);
+    module.FS.rename("/data/KVT.DAT.new", "/data/KVT.DAT");
+    if ((await persist()) === 0) location.reload();
+  });
+
+  window.addEventListener("resize", fit);
+  document.addEventListener("fullscreenchange", fit);
+  fit();
+  canvas.focus();
+
+  createKvt({
+    preRun: [(m) => {
+      module = m;
+      const noStorage = () => {
+        storageWorks = false;
+        setStatus("Úložiště prohlížeče není k dispozici; změny se po zavření stránky ztratí.");
+      };
+      m.FS.mkdir("/data");
+      if (typeof indexedDB === "undefined") {
+        noStorage();
+        return;
+      }
+      m.FS.mount(m.FS.filesystems.IDBFS, {}, "/data");
+      m.addRunDependency("storage");
+      m.FS.syncfs(true, (error) => {
+        if (error) noStorage();
+        m.removeRunDependency("storage");
+      });
+    }],
+    printErr: (text) => console.error(text),
+  }).catch((error) => setStatus(`Program se nepodařilo spustit: ${error}`));
+})();

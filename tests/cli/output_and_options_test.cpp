@@ -1,0 +1,178 @@
+// What the kvt process does with output it cannot write and with options
+// that do not fit together, and the interactive program on another data file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "store/material_text.h"
+#include "support/kvt_process.h"
+
+namespace kvt {
+namespace {
+
+namespace fs = std::filesystem;
+using test::KvtInFolder;
+using test::ProcessResult;
+
+const std::string kKvt = std::string("'") + KVT_BINARY_DIR + "/kvt'";
+
+// Runs `kvt ARGUMENTS` in the folder through the shell: `before` runs first
+// in the same shell (limits), `output` is where standard output goes.
+ProcessResult RunWith(const KvtInFolder& folder, const std::string& arguments, const std::string& output,
+                      const std::string& before = "") {
+  const std::string command = "cd '" + folder.path().string() + "' && " + before + kKvt + " " + arguments + " > " +
+                              output + " 2> err.txt";
+  const int status = std::system(("sh -c \"" + command + "\"").c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", folder.Read("err.txt")};
+}
+
+
+
+void PutMaterial(KvtInFolder& folder) {
+  ASSERT_EQ(folder
+                .Run("generate --name S --eps-static 10 --eps-infinity 3 --tau 1e-4 --alpha 0.1 --beta 0.8")
+                .exitCode,
+            0);
+}
+
+TEST(FailingOutput, EveryCommandThatCannotWriteStandardOutputSaysSoAndFails) {
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"export --material 1", "kvt export: standard output cannot be written: No space left on device"},
+      {"fit --material 1 --eps-real 6 --eps-imag 2.5 --tau 1e-4", "kvt fit: standard output cannot be written"},
+      {"generate --list", "kvt generate: standard output cannot be written"},
+      {"report --material 1 --eps-real 6 --eps-imag 2.5 --tau 1e-4 --out rep",
+       "kvt report: standard output cannot be written"},
+      // The material is in the file, and the message says so.
+      {"generate --name T --material-library water-25",
+       "KVT.DAT: material 2 \\\"T\\\" added, but standard output cannot be written"},
+      {"--help", "kvt: standard output cannot be written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    KvtInFolder folder;
+    PutMaterial(folder);
+    const ProcessResult result = RunWith(folder, c.arguments, "/dev/full");
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    std::string message = c.message;
+    for (std::size_t at; (at = message.find("\\\"")) != std::string::npos;) message.replace(at, 2, "\"");
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+  }
+}
+
+// A full disk, played by a file size limit: the snapshot writer and the
+// report fail with the file named, and leave no truncated picture behind.
+TEST(FailingOutput, APictureThatDoesNotFitIsNeverLeftHalfWritten) {
+  struct Case {
+    const char* arguments;
+    int blocks;  // the limit in blocks of 512 bytes
+    const char* folder;
+    const char* message;
+  };
+  const Case cases[] = {
+      // 6 KiB: the text snapshot fits, the picture does not.
+      {"--headless --keys keys --snap-dir snaps", 12, "snaps",
+       "kvt: snaps/page.png: cannot be written: File too large"},
+      {"report --material 1 --eps-real 6 --eps-imag 2.5 --tau 1e-4 --out rep", 4, "rep",
+       "kvt report: rep/reading.png: cannot be written: File too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    KvtInFolder folder;
+    PutMaterial(folder);
+    folder.Write("keys", "Enter snap page Enter Esc");  // the first theory page, in graphics
+    const std::string limited = "trap '' XFSZ; ulimit -f " + std::to_string(c.blocks) + "; ";
+    const ProcessResult result = RunWith(folder, c.arguments, "out.txt", limited);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    for (const auto& entry : fs::directory_iterator(folder.path() / c.folder)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_NE(entry.path().extension(), ".part") << name;
+      if (entry.path().extension() == ".png") {
+        const std::string png = folder.Read(std::string(c.folder) + "/" + name);
+        EXPECT_NE(png.find("IEND"), std::string::npos) << name << " is whole";
+      }
+    }
+  }
+}
+
+TEST(FailingOutput, RunningOutOfMemoryEndsWithAMessage) {
+  KvtInFolder folder;
+  folder.Write("KVT.DAT", "");
+  const std::string limit = "ulimit -v 60000; ";  // 60 MB of address space
+  if (RunWith(folder, "--version", "out.txt", limit).exitCode != 0) {
+    GTEST_SKIP() << "kvt does not start with its address space limited (a sanitizer build)";
+  }
+  // A key script of one typed string of 30 million characters; a data file
+  // of 60 MB (zeros, within the size limit) for a command.
+  folder.Write("keys", "\"" + std::string(30'000'000, 'a') + "\"");
+  fs::resize_file(folder.path() / "KVT.DAT", 0);
+  fs::resize_file(folder.path() / "KVT.DAT", 60'000'000);
+  for (const char* arguments : {"--headless --keys keys", "export --material 1"}) {
+    SCOPED_TRACE(arguments);
+    const ProcessResult result = RunWith(folder, arguments, "out.txt", limit);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.err, "kvt: out of memory\n");
+  }
+}
+
+TEST(InteractiveOptions, OptionsThatDoNotFitAreUsageErrors) {
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--headless --backend terminal --keys keys", "kvt: --headless and --backend terminal contradict each other"},
+      {"--keys keys", "kvt: --keys works only with --headless"},
+      {"--backend window --snap-dir snaps", "kvt: --snap-dir works only with --headless"},
+      {"--headless", "kvt: the headless back end needs --keys FILE"},
+      {"--headless --keys missing", "kvt: missing: the key script cannot be read: No such file or directory"},
+      {"--headless --keys folder", "kvt: folder: is a folder, not a key script"},
+      {"--headless --keys keys --snap-dir keys", "kvt: keys: the snapshot folder cannot be made"},
+      {"--headless --keys keys --snap-dir /proc/kvt", "kvt: /proc/kvt: the snapshot folder cannot be made"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    KvtInFolder folder;
+    folder.Write("keys", "snap menu Esc");
+    fs::create_directory(folder.path() / "folder");
+    const ProcessResult result = folder.Run(c.arguments);
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(folder.path() / "menu.txt"));
+  }
+}
+
+TEST(InteractiveOptions, DataNamesTheFileTheEditorWorksOn) {
+  KvtInFolder folder, elsewhere;
+  ASSERT_EQ(elsewhere.Run("generate --name Voda --material-library water-25 --data class.dat").exitCode, 0);
+  const fs::path file = elsewhere.path() / "class.dat";
+  // The editor: the name changed to "Led", then back to the menu.
+  folder.Write("keys", "Down Down Enter snap editor Space \"Led\" Enter Esc Esc");
+  const ProcessResult result =
+      folder.Run("--headless --keys keys --snap-dir snaps --data '" + file.string() + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(folder.Read("snaps/editor.txt").find(">Voda "), std::string::npos) << folder.Read("snaps/editor.txt");
+
+  const auto materials = ParseMaterialFile(elsewhere.Read("class.dat"), "class.dat");
+  ASSERT_EQ(materials.size(), 1u);
+  EXPECT_EQ(materials[0].name, "Led");
+  // Nothing was written in the current folder: no KVT.DAT, no swap file.
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "keys" || name == "snaps" || name == "out.txt" || name == "err.txt") << name;
+  }
+  for (const auto& entry : fs::directory_iterator(elsewhere.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "class.dat" || name == "out.txt" || name == "err.txt") << name;
+  }
+}
+
+}  // namespace
+}  // namespace kvt

@@ -1,0 +1,356 @@
+#!/usr/bin/env python3
+"""The web build in a real browser.
+
+Serves build/web on 127.0.0.1, opens it in headless Chromium (driven through
+its DevTools protocol over a pipe, standard library only), plays key scripts
+through the page's address and types keys as a user would, and compares the
+canvas, pixel for pixel, with what the headless back end shows for the same
+keys (render_snapshots, from the desktop build). A reload keeps an edit.
+
+    browser_test.py --web build/web --renderer build/ci/tests/platform/web/render_snapshots
+
+Prints the load and key timings it measured; the closing line counts the checks.
+"""
+
+import argparse
+import base64
+import functools
+import http.server
+import json
+import os
+import re
+import select
+import shutil
+import socketserver
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+
+# The title screen and the menu, a theory page, an evaluation with both
+# diagrams and the closing box.
+TOUR = """
+snap title
+Enter snap theory PgDn snap theory2 Esc snap back
+Down Enter snap list Enter snap reading
+Enter "41.75" Enter "35.5" Enter "8.27e-12" Enter snap readings
+Enter snap comparison "A" snap closing Enter snap menu
+"""
+# The editor: the first frequency of the first material changed, which the
+# editor writes to the data file at once.
+EDIT = """
+Down Down Enter snap editor Right Space "123.6" Enter snap edited Esc snap menu
+"""
+# After a reload: the editor shows the edit.
+AFTER_RELOAD = "Down Down Enter snap reloaded"
+
+# Typed on the page's keyboard (DevTools key events), Czech letters included:
+# the first material's name is edited, and the editor left, which writes it.
+# The script gives the same keys.
+TYPED = [("ArrowDown", 40), ("ArrowDown", 40), ("Enter", 13), (" ", 0)] + [(c, 0) for c in "Voda čšř"] + \
+        [("Enter", 13), "typed", ("ArrowDown", 40), ("Escape", 27), "left"]
+IDLE_SECONDS = 3
+
+TYPED_SCRIPT = 'Down Down Enter Space "Voda čšř" Enter snap typed Down Esc snap left'
+
+
+class Checks:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, ok, what):
+        if ok:
+            self.passed += 1
+            print(f"ok    {what}")
+        else:
+            self.failed += 1
+            print(f"FAIL  {what}")
+
+
+class DevTools:
+    """Chromium's DevTools protocol over --remote-debugging-pipe: JSON
+    messages ended by a NUL byte, commands on fd 3, answers on fd 4."""
+
+    def __init__(self, chromium, profile):
+        to_browser_r, self._to_browser = os.pipe()
+        self._from_browser, from_browser_w = os.pipe()
+        args = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--disable-extensions", "--disable-default-apps", "--mute-audio",
+                f"--user-data-dir={profile}", "--remote-debugging-pipe", "--window-size=1400,1100"]
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            args.append("--no-sandbox")  # Chromium refuses to start as root otherwise
+
+        def wire():
+            # Out of the way first, so that neither end lands on the other's number.
+            read_end, write_end = os.dup(to_browser_r), os.dup(from_browser_w)
+            os.dup2(read_end, 3)
+            os.dup2(write_end, 4)
+
+        self.process = subprocess.Popen(args + ["about:blank"], pass_fds=(3, 4), preexec_fn=wire,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self._buffer = b""
+        self._next_id = 0
+        self.session = None
+
+    def close(self):
+        try:
+            self.command("Browser.close", session=False)
+        except Exception:
+            pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        os.close(self._to_browser)
+        os.close(self._from_browser)
+
+    def _read_message(self, deadline):
+        while b"\0" not in self._buffer:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self._from_browser], [], [], left)[0]:
+                raise TimeoutError("the browser does not answer")
+            chunk = os.read(self._from_browser, 1 << 20)
+            if not chunk:
+                raise RuntimeError("the browser has gone")
+            self._buffer += chunk
+        message, self._buffer = self._buffer.split(b"\0", 1)
+        return json.loads(message)
+
+    def command(self, method, params=None, session=True, timeout=30):
+        self._next_id += 1
+        message = {"id": self._next_id, "method": method, "params": params or {}}
+        if session and self.session:
+            message["sessionId"] = self.session
+        os.write(self._to_browser, json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        while True:
+            answer = self._read_message(deadline)
+            if answer.get("id") == self._next_id:
+                if "error" in answer:
+                    raise RuntimeError(f"{method}: {answer['error']}")
+                return answer.get("result", {})
+
+    def open_page(self):
+        target = self.command("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
+        self.session = self.command("Target.attachToTarget", {"targetId": target, "flatten": True},
+                                    session=False)["sessionId"]
+        self.command("Page.enable")
+        self.command("Runtime.enable")
+
+    def evaluate(self, expression):
+        result = self.command("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                   "awaitPromise": True})
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def wait_for(self, expression, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError:
+                value = None  # the page is being replaced (a navigation, a reload)
+            if value:
+                return value
+            time.sleep(0.02)
+        raise TimeoutError(f"never true: {expression}")
+
+    def navigate(self, url):
+        self.command("Page.navigate", {"url": url})
+
+    def task_seconds(self):
+        metrics = self.command("Performance.getMetrics")["metrics"]
+        return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+
+    def choose_file(self, selector, path):
+        root = self.command("DOM.getDocument")["root"]["nodeId"]
+        node = self.command("DOM.querySelector", {"nodeId": root, "selector": selector})["nodeId"]
+        self.command("DOM.setFileInputFiles", {"nodeId": node, "files": [path]})
+
+    def press(self, key, code):
+        down = {"type": "keyDown" if code == 0 else "rawKeyDown", "key": key}
+        if code:
+            down["windowsVirtualKeyCode"] = code
+        if code == 0:
+            down["text"] = key
+        self.command("Input.dispatchKeyEvent", down)
+        self.command("Input.dispatchKeyEvent", {"type": "keyUp", "key": key, "windowsVirtualKeyCode": code})
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
+                      ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(folder):
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def references(renderer, work, name, script):
+    """The headless back end's pictures of `script`, run on the data file in `work`."""
+    script_file = os.path.join(work, f"{name}.keys")
+    with open(script_file, "w", encoding="utf-8") as f:
+        f.write(script)
+    out = os.path.join(work, name)
+    listing = subprocess.run([renderer, script_file, out], cwd=work, check=True, capture_output=True,
+                             text=True).stdout
+    pictures = {}
+    for line in listing.splitlines():
+        snap, width, height = line.split()
+        with open(os.path.join(out, f"{snap}.rgba"), "rb") as f:
+            pictures[snap] = (int(width), int(height), f.read())
+    return pictures
+
+
+def compare(checks, devtools, expected, label):
+    for snap, (width, height, pixels) in expected.items():
+        got = devtools.evaluate(f"kvtTest.snapshotBase64({json.dumps(snap)})")
+        if got is None:
+            checks.check(False, f"{label}: snapshot {snap} taken in the page")
+            continue
+        data = base64.b64decode(got["rgba"])
+        same_size = (got["width"], got["height"]) == (width, height)
+        differing = sum(1 for i in range(0, min(len(data), len(pixels)), 4) if data[i:i + 3] != pixels[i:i + 3]) \
+            if same_size else -1
+        checks.check(same_size and differing == 0 and len(data) == len(pixels),
+                     f"{label}: {snap} ({width}x{height}) the same as headless"
+                     + ("" if differing <= 0 else f" - {differing} pixels differ"))
+
+
+def page_url(port, keys=None):
+    url = f"http://127.0.0.1:{port}/index.html"
+    return url if keys is None else url + "?keys=" + urllib.parse.quote(keys)
+
+
+def run_script(devtools, port, script):
+    devtools.navigate(page_url(port, script))
+    devtools.wait_for("window.kvtTest && kvtTest.scriptDone === true")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--web", default=os.path.join(ROOT, "build", "web"))
+    parser.add_argument("--renderer", default=os.path.join(ROOT, "build", "ci", "tests", "platform", "web",
+                                                           "render_snapshots"))
+    parser.add_argument("--chromium", default=shutil.which("chromium") or "/usr/bin/chromium")
+    args = parser.parse_args()
+
+    checks = Checks()
+    size = sum(os.path.getsize(os.path.join(args.web, f)) for f in ("kvt.js", "kvt.wasm"))
+    print(f"size  kvt.js + kvt.wasm: {size} bytes")
+    checks.check(size <= 2 * 1024 * 1024, "kvt.js + kvt.wasm within 2 MB")
+
+    work = tempfile.mkdtemp(prefix="kvt-browser-test-")
+    server = serve(args.web)
+    port = server.server_address[1]
+    devtools = DevTools(args.chromium, os.path.join(work, "profile"))
+    try:
+        shutil.copy(os.path.join(ROOT, "examples", "KVT.DAT"), os.path.join(work, "KVT.DAT"))
+        devtools.open_page()
+
+        # First visit: the page seeds its storage with the example materials.
+        run_script(devtools, port, TOUR)
+        ready = devtools.evaluate("kvtTest.readyMs")
+        compare(checks, devtools, references(args.renderer, work, "tour", TOUR), "tour")
+
+        run_script(devtools, port, EDIT)
+        compare(checks, devtools, references(args.renderer, work, "edit", EDIT), "edit")
+
+        run_script(devtools, port, AFTER_RELOAD)
+        compare(checks, devtools, references(args.renderer, work, "reload", AFTER_RELOAD), "after a reload")
+
+        # The keyboard: a load without a script, keys as a user types them.
+        devtools.navigate(page_url(port))
+        devtools.wait_for("window.kvtTest && kvtTest.readyMs !== null")
+        load_ready = devtools.evaluate("kvtTest.readyMs")
+        for item in TYPED:
+            if isinstance(item, str):
+                devtools.wait_for("kvtTest.idle()", timeout=10)
+                devtools.evaluate(f"kvtPage.recordSnapshot({json.dumps(item)}), true")
+            else:
+                devtools.press(*item)
+        compare(checks, devtools, references(args.renderer, work, "typed", TYPED_SCRIPT), "typed keys")
+        timings = devtools.evaluate("kvtTest.keyToFrameMs")
+        data_file = devtools.evaluate("btoa(String.fromCharCode.apply(null, kvtPage.dataFileBytes()))")
+        with open(os.path.join(work, "KVT.DAT"), "rb") as f:
+            checks.check(base64.b64decode(data_file) == f.read(),
+                         "the data file in the browser's storage is the headless run's, byte for byte")
+
+        # F12 saves the screen (the page's download, caught here).
+        devtools.evaluate("kvtPage.saveScreenshot = (name) => { kvtTest.saved = name; }; true")
+        devtools.press("F12", 123)
+        saved = devtools.wait_for("kvtTest.saved", timeout=10)
+        checks.check(re.fullmatch(r"kvt-\d{8}-\d{6}\.png", saved) is not None, f"F12 saves the screen as {saved}")
+
+        # Idle at the main menu: the page waits for a key without running.
+        devtools.command("Performance.enable")
+        busy_before = devtools.task_seconds()
+        time.sleep(IDLE_SECONDS)
+        idle_busy = devtools.task_seconds() - busy_before
+        checks.check(idle_busy < 0.05 * IDLE_SECONDS,
+                     f"an idle page does not run: {idle_busy * 1000:.1f} ms of work in {IDLE_SECONDS} s")
+
+        # Opening a data file from the computer: one the program cannot read is
+        # refused and the browser's stays; a good one replaces it.
+        before = base64.b64decode(data_file)
+        bad = os.path.join(work, "bad.DAT")
+        with open(bad, "wb") as f:
+            f.write(b"[Sklo]\r\n 100 abc 1\r\n")
+        devtools.evaluate("window.alert = (m) => { kvtTest.alerted = m; }; window.confirm = () => true; true")
+        devtools.choose_file("#open-file", bad)
+        refusal = devtools.wait_for("kvtTest.alerted", timeout=10)
+        kept = base64.b64decode(devtools.evaluate("btoa(String.fromCharCode.apply(null, kvtPage.dataFileBytes()))"))
+        checks.check("bad.DAT, line 2" in refusal and kept == before,
+                     f"an unreadable data file is refused ({refusal!r}) and the browser's kept")
+        devtools.evaluate("window.confirm = () => true; true")
+        devtools.choose_file("#open-file", os.path.join(ROOT, "examples", "KVT.DAT"))
+        devtools.wait_for("window.kvtTest && kvtTest.readyMs !== null && kvtTest.alerted === undefined", timeout=10)
+        opened = base64.b64decode(devtools.evaluate("btoa(String.fromCharCode.apply(null, kvtPage.dataFileBytes()))"))
+        with open(os.path.join(ROOT, "examples", "KVT.DAT"), "rb") as f:
+            checks.check(opened == f.read(), "a readable data file replaces the browser's, and the program starts on it")
+
+        # A data file that turns out unreadable under the running program ends
+        # it with the file, the line and the cause, as on the desktop.
+        devtools.evaluate("kvtTest.files().writeFile('/data/KVT.DAT', '[Sklo]\\r\\n 100 abc 1\\r\\n'), true")
+        for key in (("ArrowDown", 40), ("Enter", 13), ("Enter", 13)):
+            devtools.wait_for("kvtTest.idle()", timeout=10)
+            devtools.press(*key)
+        devtools.wait_for("kvtTest.ended !== null", timeout=10)
+        ended = devtools.evaluate("kvtTest.ended")
+        shown = devtools.evaluate("document.getElementById('message').hidden ? '' : "
+                                  "document.getElementById('message-text').textContent")
+        checks.check(ended == 'KVT.DAT, line 2: "abc" is not a number' and ended in shown,
+                     f"an unreadable data file ends the program with its message ({shown!r})")
+
+        print(f"time  load to the title screen: {ready:.0f} ms (first visit, key script), "
+              f"{load_ready:.0f} ms (again, keyboard)")
+        print(f"time  key to frame: max {max(timings):.1f} ms, mean {sum(timings) / len(timings):.1f} ms "
+              f"over {len(timings)} keys: " + " ".join(f"{t:.1f}" for t in timings))
+    finally:
+        devtools.close()
+        server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
+
+    print(f"{checks.passed} passed, {checks.failed} failed")
+    return 0 if checks.failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,53 @@
+// The pictures the browser test compares the page's canvas with: plays a key
+// script headless on KVT.DAT in the current folder and writes each snapshot
+// as the screen shows it (the cursor on), NAME.rgba: 8-bit R, G, B, A rows.
+//
+//   render_snapshots SCRIPT OUT_DIR
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
+#include "platform/platform.h"
+#include "platform/screen_picture.h"
+#include "program_state.h"
+#include "shell/main_loop.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: render_snapshots SCRIPT OUT_DIR\n";
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  std::ostringstream script;
+  script << in.rdbuf();
+  const std::filesystem::path out = argv[2];
+  try {
+    kvt::HeadlessBackend backend(kvt::ParseKeyScript(script.str()), {});
+    auto platform = std::make_unique<kvt::Platform>(backend);
+    auto state = std::make_unique<kvt::ProgramState>();
+    try {
+      kvt::RunProgram(*state, *platform);
+    } catch (const kvt::KeyScriptExhausted&) {
+      // the page goes on with the keyboard here
+    }
+    std::filesystem::create_directories(out);
+    for (const auto& snap : backend.snapshots()) {
+      const kvt::ScreenPicture picture = kvt::RenderScreen(snap.screen, true);
+      std::ofstream file(out / (snap.name + ".rgba"), std::ios::binary);
+      for (const std::uint32_t p : picture.pixels) {
+        const char rgba[4] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p),
+                              static_cast<char>(255)};
+        file.write(rgba, 4);
+      }
+      file.close();
+      if (!file) throw std::runtime_error((out / snap.name).string() + ".rgba: cannot be written");
+      std::cout << snap.name << ' ' << picture.width << ' ' << picture.height << '\n';
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "render_snapshots: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
