@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "cli/measurement_table.h"
-#include "cli/message_escape.h"
+#include "store/quoted_text.h"
 #include "cli/table_rounding.h"
 #include "cli/user_messages.h"
 #include "store/real_range.h"

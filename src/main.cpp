@@ -31,6 +31,7 @@
 namespace {
 
 constexpr int kExitFailure = 1;
+constexpr int kExitNotTrustworthy = 4;  // kvt fit --auto
 constexpr int kExitUsage = 2;
 constexpr int kExitScriptUsedUp = 3;
 
@@ -85,7 +86,9 @@ int RunInteractive(const InteractiveSetup& setup, const InteractiveBody& body) {
 // Standard output, flushed: a command whose output could not be written
 // (a full disk, /dev/full) must not end as if it had been.
 int CheckStandardOutput(const CLI::App& app, int exitCode) {
-  if (exitCode != 0) return exitCode;  // the command has said what failed
+  // The command has said what failed; a fit that is not trustworthy (4) has
+  // printed all its output, which must have been written.
+  if (exitCode != 0 && exitCode != kExitNotTrustworthy) return exitCode;
   errno = 0;
   std::cout.flush();
   const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
@@ -116,14 +119,22 @@ int Main(int argc, char** argv) {
       ->check(CLI::IsMember({"auto", "kitty", "sixel", "braille", "blocks"}));
   app.add_option("--adapter", adapter, "Headless: graphics adapter to report")
       ->check(CLI::IsMember({"vga", "ega", "none"}));
-  app.add_option("--data", setup.dataFile,
-                 "Data file of the interactive program (default KVT.DAT in the current folder)");
+  CLI::Option* dataOption = app.add_option("--data", setup.dataFile,
+                                           "Data file of the interactive program (default KVT.DAT in the current folder)");
 
   int exitCode = 0;
   kvt::AddCommands(app, exitCode);
   kvt::ExploreOptions exploreOptions;
   CLI::App* explore = kvt::AddExploreCommand(app, exploreOptions);
 
+  // A --data before a command would silently not reach it (explore takes it
+  // as its own): refused before any command runs.
+  app.parse_complete_callback([&] {
+    if (dataOption->count() > 0 && !app.get_subcommands().empty() && !explore->parsed()) {
+      throw CLI::ValidationError("--data", "goes after the command: kvt " +
+                                               app.get_subcommands().front()->get_name() + " --data FILE");
+    }
+  });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -131,6 +142,9 @@ int Main(int argc, char** argv) {
     return CheckStandardOutput(app, code == 0 ? 0 : kExitUsage);
   }
   const bool interactive = app.get_subcommands().empty() || explore->parsed();
+  if (dataOption->count() > 0 && explore->parsed() && explore->get_option("--data")->count() == 0) {
+    exploreOptions.dataFile = setup.dataFile;
+  }
   if (!interactive) return CheckStandardOutput(app, exitCode);
   try {
     kvt::CheckBackendOptions(options, headless);

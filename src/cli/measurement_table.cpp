@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "cli/message_escape.h"
+#include "store/quoted_text.h"
 #include "cli/table_columns.h"
 #include "cli/table_fields.h"
 #include "cli/table_number.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "cli/message_escape.h"
+#include "store/quoted_text.h"
 #include "cli/table_header.h"
 #include "cli/table_number.h"
 #include "cli/user_messages.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "cli/message_escape.h"
+#include "store/quoted_text.h"
 #include "cli/user_messages.h"
 
 namespace kvt {

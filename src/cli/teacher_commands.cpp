@@ -11,7 +11,7 @@
 #include "cli/material_sink.h"
 #include "cli/material_source.h"
 #include "cli/measurement_table.h"
-#include "cli/message_escape.h"
+#include "store/quoted_text.h"
 #include "cli/table_units.h"
 #include "cli/reference_materials.h"
 #include "cli/user_messages.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/measurement_table.h"
-#include "cli/message_escape.h"
+#include "store/quoted_text.h"
 #include "cli/table_header.h"
 #include "cli/table_units.h"
 #include "cli/user_messages.h"

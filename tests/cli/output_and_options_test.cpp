@@ -46,6 +46,9 @@ TEST(FailingOutput, EveryCommandThatCannotWriteStandardOutputSaysSoAndFails) {
   const Case cases[] = {
       {"export --material 1", "kvt export: standard output cannot be written: No space left on device"},
       {"fit --material 1 --eps-real 6 --eps-imag 2.5 --tau 1e-4", "kvt fit: standard output cannot be written"},
+      // A least-squares fit, trustworthy or not (alpha held far off), prints all it found.
+      {"fit --auto --material 1", "kvt fit: standard output cannot be written"},
+      {"fit --auto --material 1 --fix alpha=0.9 --json", "kvt fit: standard output cannot be written"},
       {"generate --list", "kvt generate: standard output cannot be written"},
       {"report --material 1 --eps-real 6 --eps-imag 2.5 --tau 1e-4 --out rep",
        "kvt report: standard output cannot be written"},
@@ -136,6 +139,8 @@ TEST(InteractiveOptions, OptionsThatDoNotFitAreUsageErrors) {
       {"--headless --keys folder", "kvt: folder: is a folder, not a key script"},
       {"--headless --keys keys --snap-dir keys", "kvt: keys: the snapshot folder cannot be made"},
       {"--headless --keys keys --snap-dir /proc/kvt", "kvt: /proc/kvt: the snapshot folder cannot be made"},
+      {"--data other.dat generate --name A --eps-static 5 --eps-infinity 2 --tau 1e-3",
+       "--data: goes after the command: kvt generate --data FILE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -146,6 +151,7 @@ TEST(InteractiveOptions, OptionsThatDoNotFitAreUsageErrors) {
     EXPECT_EQ(result.exitCode, 2) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(folder.path() / "menu.txt"));
+    EXPECT_FALSE(fs::exists(folder.path() / "KVT.DAT")) << "nothing ran";
   }
 }
 
