@@ -20,6 +20,7 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 struct CsvTable {
   std::string file;  // as shown in messages
   std::map<std::string, std::size_t> columns;
+  std::size_t width = 0;  // fields of the header, unnamed ones too
   std::vector<std::pair<int, std::vector<std::string>>> rows;  // line number, fields
 };
 
@@ -52,6 +53,7 @@ CsvTable ParseCsv(std::string_view bytes, std::string_view source) {
     if (header) {
       if (content.find(',') == std::string::npos && content.find(';') != std::string::npos) separator = ';';
       const auto names = SplitCsvLine(content, separator);
+      table.width = names.size();
       for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string name = Trimmed(names[i]);
         // Two columns of one name would leave it to chance which one is read.
@@ -63,10 +65,10 @@ CsvTable ParseCsv(std::string_view bytes, std::string_view source) {
       continue;
     }
     auto fields = SplitCsvLine(content, separator);
-    if (fields.size() > table.columns.size()) {
+    if (fields.size() > table.width) {
       throw CommandError(At(table, line.number) + "more fields than the header names");
     }
-    fields.resize(table.columns.size());
+    fields.resize(table.width);
     table.rows.emplace_back(line.number, std::move(fields));
   }
   if (header) throw CommandError(table.file + ": empty, no header line");

@@ -73,6 +73,13 @@ TEST(ClassCsv, LineEndsAndByteOrderMarkChangeNothing) {
       EXPECT_EQ(rows[i].reading.tau, plain[i].reading.tau);
     }
   }
+  // Unnamed columns (a spreadsheet's empty ones) count as columns.
+  const auto spread = ParseStudentReadings(",,folder,eps_real,,eps_imag,tau,,\n,,01,13,x,5,2e-6\n,x,02,14,,6,3e-6",
+                                           "cteni.csv", ParseClassKey(kKey, "key.csv"));
+  ASSERT_EQ(spread.size(), 2u);
+  EXPECT_EQ(spread[0].folder, "01");
+  EXPECT_EQ(spread[1].reading.epsReal, 14.0);
+  EXPECT_EQ(spread[1].reading.tau, 3e-6);
   EXPECT_EQ(Refusal("folder,eps_real,eps_imag,tau\r01,13,5,2e-6\r01,13,5,2e-6\r", false),
             "cteni.csv, line 3: student 01 twice");
 }
@@ -95,6 +102,7 @@ TEST(ClassCsv, RefusesWhatCannotBeRead) {
       {head + "01,13,5,nan\n", false, "cteni.csv, line 2: tau \"nan\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
       {head + "01,13,-inf,2e-6\n", false, "cteni.csv, line 2: eps_imag \"-inf\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
       {head + "01,1e39,5,2e-6\n", false, "cteni.csv, line 2: eps_real \"1e39\" is too large (at most 1.7e38)"},
+      {",,,,folder,eps_real,eps_imag,tau\n01,13,5,2e-6\n", false, "cteni.csv, line 2: no student \"\" in the key"},
       {head + "01,13,5,\n", false, "cteni.csv, line 2: tau \"\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
       {head + "1,13,5,2e-6\n01,13,5,2e-6\n", false, "cteni.csv, line 3: student 01 twice"},
       {head + "\"\xc2\x9b\",13,5,2e-6\n", false, "cteni.csv, line 2: no student \"\\xc2\\x9b\" in the key"},
