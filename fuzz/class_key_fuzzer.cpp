@@ -2,9 +2,9 @@
 // the students or throws CommandError, whose message is one line starting
 // with the file's name, naming only lines the text has. Students it returns
 // have folders that name one folder beside the key (not empty, no path
-// separator, no "." or "..", no byte below 0x20, never twice, one digit written
-// as two), names without bytes below 0x20 or blanks at either end, and numbers
-// the data file's range holds. The students written back as a spreadsheet
+// separator, no "." or "..", no control byte but tab and form feeds, never
+// twice, one digit written as two), names without them or blanks at either
+// end, and numbers the data file's range holds. The students written back as a spreadsheet
 // would, every field quoted, read the same; so does the text with CR LF or
 // lone CR line ends or a byte-order mark.
 #include <cstddef>
@@ -55,7 +55,7 @@ bool Same(const std::vector<ClassKeyRow>& a, const std::vector<ClassKeyRow>& b) 
 
 bool HasControlByte(std::string_view text) {
   for (char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20) return true;
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\f' && c != '\v') return true;
   }
   return false;
 }
