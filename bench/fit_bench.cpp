@@ -1,4 +1,6 @@
-// The least-squares fit alone, on a generated material with noise.
+// The least-squares fit alone, on a generated material with noise: the plain
+// model, and with the conductivity term (which also meets a bound: there is
+// no conductivity to find).
 #include <benchmark/benchmark.h>
 
 #include "cli/exercise_generator.h"
@@ -6,15 +8,29 @@
 
 namespace {
 
-void BM_LeastSquaresFit(benchmark::State& bench) {
+kvt::MaterialPoints NoisyRows() {
   kvt::GeneratorSpec spec;
   spec.model = {25, 4, 2e-6, 0.2, 0.6};
   spec.noise = 0.01;
-  const kvt::MaterialPoints rows = kvt::GenerateRows(spec);
+  return kvt::GenerateRows(spec);
+}
+
+void BM_LeastSquaresFit(benchmark::State& bench) {
+  const kvt::MaterialPoints rows = NoisyRows();
   for (auto _ : bench) {
-    benchmark::DoNotOptimize(kvt::FitHavriliakNegami(rows));
+    benchmark::DoNotOptimize(kvt::FitRelaxation(rows));
   }
 }
 BENCHMARK(BM_LeastSquaresFit);
+
+void BM_LeastSquaresFitWithConductivity(benchmark::State& bench) {
+  const kvt::MaterialPoints rows = NoisyRows();
+  kvt::FitSettings settings;
+  settings.conductivity = true;
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(kvt::FitRelaxation(rows, settings));
+  }
+}
+BENCHMARK(BM_LeastSquaresFitWithConductivity);
 
 }  // namespace

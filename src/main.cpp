@@ -31,6 +31,7 @@
 namespace {
 
 constexpr int kExitFailure = 1;
+constexpr int kExitNotTrustworthy = 4;  // kvt fit --auto
 constexpr int kExitUsage = 2;
 constexpr int kExitScriptUsedUp = 3;
 
@@ -85,7 +86,9 @@ int RunInteractive(const InteractiveSetup& setup, const InteractiveBody& body) {
 // Standard output, flushed: a command whose output could not be written
 // (a full disk, /dev/full) must not end as if it had been.
 int CheckStandardOutput(const CLI::App& app, int exitCode) {
-  if (exitCode != 0) return exitCode;  // the command has said what failed
+  // The command has said what failed; a fit that is not trustworthy (4) has
+  // printed all its output, which must have been written.
+  if (exitCode != 0 && exitCode != kExitNotTrustworthy) return exitCode;
   errno = 0;
   std::cout.flush();
   const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;

@@ -2,11 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <stdexcept>
+#include <vector>
 #include <iostream>
 #include <ostream>
 
+#include "cli/fit_json.h"
+#include "cli/fit_words.h"
 #include "cli/material_source.h"
 #include "cli/user_messages.h"
 #include "evaluation/hn_alpha_beta.h"
@@ -28,22 +34,9 @@ struct Evaluation {
   ModelCurve curve;
 };
 
-const char* Explain(ReadingsProblem problem) {
-  switch (problem) {
-    case ReadingsProblem::None: return "";
-    case ReadingsProblem::PointAtEpsInfinity: return "the reading lies at eps_infinity";
-    case ReadingsProblem::RealAtEpsInfinity: return "eps' of the reading equals eps_infinity";
-    case ReadingsProblem::ZeroLoss: return "eps'' of the reading is 0";
-    case ReadingsProblem::LimitsNotOrdered: return "eps_static is not above eps_infinity for this material";
-    case ReadingsProblem::NegativeTau: return "tau is negative";
-    case ReadingsProblem::NegativeFrequency: return "the material has a negative frequency";
-    case ReadingsProblem::NonFiniteResult: return "the computation overflows for these readings";
-  }
-  return "";
-}
-
 std::string Padded(const std::string& text, int width) {
-  return text.size() >= static_cast<std::size_t>(width) ? text : std::string(width - text.size(), ' ') + text;
+  const auto columns = static_cast<std::size_t>(width);
+  return text.size() >= columns ? text : std::string(columns - text.size(), ' ') + text;
 }
 
 void PrintPlain(std::ostream& out, const LoadedMaterial& material, double tau, const Evaluation& e) {
@@ -59,7 +52,7 @@ void PrintPlain(std::ostream& out, const LoadedMaterial& material, double tau, c
   }
 }
 
-void PrintJson(std::ostream& out, const LoadedMaterial& material, const Evaluation& e) {
+void PrintJson(std::ostream& out, const LoadedMaterial& material, double tau, const Evaluation& e) {
   nlohmann::json rows = nlohmann::json::array();
   for (int i = 1; i <= RowsPerMaterial; ++i) {
     const MeasurementPoint& p = material.points[i];
@@ -72,127 +65,240 @@ void PrintJson(std::ostream& out, const LoadedMaterial& material, const Evaluati
   const nlohmann::json result = {{"material", Cp852ToUtf8(material.name)},
                                  {"eps_static", e.limits.epsStatic},
                                  {"eps_infinity", e.limits.epsInfinity},
+                                 {"tau", tau},
                                  {"alpha", e.parameters.alpha},
                                  {"beta", e.parameters.beta},
                                  {"rows", rows}};
   out << result.dump(2) << '\n';
 }
 
-std::array<bool, kHnParameterCount> ParseFormatFixed(const std::string& names) {
-  std::array<bool, kHnParameterCount> fixed{};
-  std::size_t start = 0;
-  while (start <= names.size() && !names.empty()) {
-    const std::size_t end = std::min(names.find(',', start), names.size());
-    const std::string name = names.substr(start, end - start);
-    const auto parameter = HnParameterNamed(name);
-    if (!parameter) {
-      throw CommandError("--fix: unknown parameter \"" + name +
-                         "\" (use eps_static, eps_infinity, tau, alpha, beta)");
-    }
-    fixed[static_cast<std::size_t>(*parameter)] = true;
-    start = end + 1;
-  }
-  return fixed;
-}
-
-struct StudentReading {
-  double tau;
-  HnParameters parameters;
+// A wrong option: exit code 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
-void PrintAutoPlain(std::ostream& out, const LoadedMaterial& material, const HnFitResult& fit,
+double UsageNumber(const std::string& option, const std::string& text) {
+  try {
+    return ParseOptionNumber(option, text);
+  } catch (const CommandError& error) {
+    throw UsageError(error.what());
+  }
+}
+
+// One item of --fix: a parameter and, when given, its value.
+struct FixItem {
+  FitParameter parameter;
+  std::optional<double> value;
+};
+
+std::vector<FixItem> ParseFix(const std::string& text) {
+  std::vector<FixItem> items;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(text.find(',', start), text.size());
+    const std::string item = text.substr(start, end - start);
+    const std::size_t equals = item.find('=');
+    const std::string name = item.substr(0, equals);
+    if (name.empty()) throw UsageError("--fix: an empty parameter name in \"" + text + "\"");
+    const auto parameter = FitParameterNamed(name);
+    if (!parameter) {
+      throw UsageError("--fix: unknown parameter \"" + name +
+                       "\" (use eps_static, eps_infinity, tau, alpha, beta, sigma, sigma_exponent)");
+    }
+    for (const FixItem& earlier : items) {
+      if (earlier.parameter == *parameter) throw UsageError("--fix: " + name + " is given twice");
+    }
+    FixItem fix{*parameter, std::nullopt};
+    if (equals != std::string::npos) {
+      fix.value = UsageNumber("--fix " + name, item.substr(equals + 1));
+      if (const auto problem = FindHeldValueProblem(*parameter, *fix.value)) throw UsageError("--fix: " + *problem);
+    }
+    items.push_back(fix);
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  return items;
+}
+
+// The student's readings and what the graphical method makes of them.
+struct StudentReading {
+  double epsReal1 = 0.0, epsImag1 = 0.0, tau = 0.0;  // as typed
+  ReadingValues values;
+};
+
+std::optional<StudentReading> ReadStudentReading(const FitOptions& options, const LoadedMaterial& material) {
+  if (!options.epsReal) return std::nullopt;
+  StudentReading student;
+  student.epsReal1 = ParseOptionNumber("--eps-real", *options.epsReal);
+  student.epsImag1 = ParseOptionNumber("--eps-imag", *options.epsImag);
+  student.tau = ParseOptionNumber("--tau", *options.tau);
+  const ReadingsCheck check = CheckReadings(material.points, student.epsReal1, student.epsImag1, student.tau);
+  if (check.problem != ReadingsProblem::None) throw CommandError(DescribeReadingsProblem(check));
+  const HnParameters graphical =
+      SolveAlphaBeta(student.epsReal1, student.epsImag1, check.limits.epsStatic, check.limits.epsInfinity);
+  student.values = {check.limits.epsStatic, check.limits.epsInfinity, student.tau, graphical.alpha, graphical.beta};
+  return student;
+}
+
+double ReadingValueOf(const ReadingValues& values, FitParameter p) {
+  switch (p) {
+    case FitParameter::EpsStatic: return values.epsStatic;
+    case FitParameter::EpsInfinity: return values.epsInfinity;
+    case FitParameter::Tau: return values.tau;
+    case FitParameter::Alpha: return values.alpha;
+    case FitParameter::Beta: return values.beta;
+    case FitParameter::Sigma:
+    case FitParameter::SigmaExponent: break;
+  }
+  return 0.0;
+}
+
+// The fit's settings from the options; the checks that need no data file.
+FitSettings SettingsFrom(const FitOptions& options, bool withReadings) {
+  FitSettings settings;
+  const auto model = RelaxationModelNamed(options.model);
+  if (!model) throw UsageError("--model: \"" + options.model + "\" is not hn, cole-cole, cole-davidson or debye");
+  settings.model = *model;
+  settings.conductivity = options.conductivity;
+  if (options.conductivityExponent) {
+    if (!options.conductivity) throw UsageError("--conductivity-exponent needs --conductivity");
+    if (*options.conductivityExponent == "free") {
+      settings.conductivityExponentFree = true;
+    } else if (*options.conductivityExponent != "1") {
+      throw UsageError("--conductivity-exponent: use 1 or free");
+    }
+  }
+  if (options.fMin) settings.fMin = UsageNumber("--f-min", *options.fMin);
+  if (options.fMax) settings.fMax = UsageNumber("--f-max", *options.fMax);
+  if (settings.fMin && settings.fMax && *settings.fMin > *settings.fMax) {
+    throw UsageError("--f-min must not lie above --f-max");
+  }
+  if (options.fixed) {
+    for (const FixItem& fix : ParseFix(*options.fixed)) {
+      const bool conductivityPart =
+          fix.parameter == FitParameter::Sigma || fix.parameter == FitParameter::SigmaExponent;
+      if (conductivityPart && !options.conductivity) {
+        throw UsageError(std::string("--fix ") + FitParameterName(fix.parameter) + " needs --conductivity");
+      }
+      if (!fix.value && conductivityPart) {
+        throw UsageError(std::string("--fix ") + FitParameterName(fix.parameter) + " needs a value (" +
+                         FitParameterName(fix.parameter) + "=…)");
+      }
+      if (!fix.value && !withReadings) {
+        throw UsageError(std::string("--fix ") + FitParameterName(fix.parameter) +
+                         " without a value holds the value of your reading: give --eps-real, --eps-imag and --tau, "
+                         "or a value (" + FitParameterName(fix.parameter) + "=…)");
+      }
+      const bool heldByModel =
+          (fix.parameter == FitParameter::Beta &&
+           (settings.model == RelaxationModel::ColeCole || settings.model == RelaxationModel::Debye)) ||
+          (fix.parameter == FitParameter::Alpha &&
+           (settings.model == RelaxationModel::ColeDavidson || settings.model == RelaxationModel::Debye));
+      if (heldByModel) {
+        throw UsageError(std::string("--fix ") + FitParameterName(fix.parameter) + ": the model " + options.model +
+                         " already holds it");
+      }
+      // A placeholder until the reading is known; see HoldReadingValues.
+      settings.held[static_cast<std::size_t>(fix.parameter)] = fix.value.value_or(std::nan(""));
+    }
+  }
+  return settings;
+}
+
+// --fix names without values take the values of the student's reading.
+void HoldReadingValues(FitSettings& settings, const StudentReading& student) {
+  for (int i = 0; i < kHnParameterCount; ++i) {
+    auto& held = settings.held[static_cast<std::size_t>(i)];
+    if (!held || !std::isnan(*held)) continue;
+    const auto p = static_cast<FitParameter>(i);
+    held = ReadingValueOf(student.values, p);
+    if (const auto problem = FindHeldValueProblem(p, *held)) {
+      char value[48];
+      std::snprintf(value, sizeof value, "%.6g", *held);
+      throw CommandError("--fix " + std::string(FitParameterName(p)) + ": your reading gives " + value +
+                         ", which cannot be held: " + *problem);
+    }
+  }
+}
+
+void PrintAutoPlain(std::ostream& out, const LoadedMaterial& material, const FitResult& fit,
                     const std::optional<StudentReading>& student) {
   out << "Material " << material.number << ": " << Cp852ToUtf8(material.name) << '\n';
-  out << "Least-squares fit (Levenberg-Marquardt), " << fit.iterations << " iterations\n";
+  out << FitVerdictHeadline(fit) << '\n';
+  for (const std::string& warning : FitWarnings(fit)) out << "  - " << warning << '\n';
+  char heading[200];
+  std::snprintf(heading, sizeof heading, "\nLeast-squares fit, model %s, %d rows from %.6g to %.6g Hz, %d iterations\n",
+                RelaxationModelName(fit.model), fit.rowsUsed, fit.fMin, fit.fMax, fit.iterations);
+  out << heading;
   // Labels padded by hand: printf counts bytes, not characters.
-  const char* labels[] = {"εs    ", "ε∞    ", "τ [s] ", "α     ", "β     "};
-  for (int p = 0; p < kHnParameterCount; ++p) {
-    const auto parameter = static_cast<HnParameter>(p);
-    char line[160];
-    std::snprintf(line, sizeof line, "  %s %14.6g  ± %-12.3g%s", labels[p], fit.values[parameter],
-                  fit.errors[parameter], fit.held[static_cast<std::size_t>(p)] ? " (held)" : "");
+  const char* labels[] = {"εs     ", "ε∞     ", "τ [s]  ", "α      ", "β      ", "σ [S/m]", "N      "};
+  for (int p = 0; p < kFitParameterCount; ++p) {
+    const auto parameter = static_cast<FitParameter>(p);
+    const FitRole role = fit.role[static_cast<std::size_t>(p)];
+    if (role == FitRole::Unused) continue;
+    const bool undetermined =
+        std::find(fit.undetermined.begin(), fit.undetermined.end(), parameter) != fit.undetermined.end();
+    char line[200];
+    if (role == FitRole::Free) {
+      std::snprintf(line, sizeof line, "  %s %14.6g  ± %.3g%s", labels[p], fit.values[parameter],
+                    fit.errors[parameter], undetermined ? " (undetermined)" : "");
+    } else {
+      std::snprintf(line, sizeof line, "  %s %14.6g  %s", labels[p], fit.values[parameter],
+                    role == FitRole::Held ? "(held)" : "(at its bound)");
+    }
     out << line << '\n';
   }
   char rms[64];
   std::snprintf(rms, sizeof rms, "%.4g", fit.rms);
-  out << "  residual RMS " << rms << "\n  converged\n";
+  out << "  residual RMS " << rms << '\n';
   if (student) {
     out << "\nYour reading beside the fit (difference in standard errors):\n";
-    const auto compare = [&](const char* label, double mine, HnParameter parameter) {
-      const double error = fit.errors[parameter];
+    const auto compare = [&](const char* label, double mine, FitParameter parameter) {
       char line[160];
-      if (error > 0.0) {
+      if (const auto distance = DistanceInErrors(fit, parameter, mine)) {
         std::snprintf(line, sizeof line, "  %s %12.6g  fit %12.6g  %+.1f σ", label, mine, fit.values[parameter],
-                      (mine - fit.values[parameter]) / error);
+                      *distance);
       } else {
         std::snprintf(line, sizeof line, "  %s %12.6g  fit %12.6g", label, mine, fit.values[parameter]);
       }
       out << line << '\n';
     };
-    compare("α     ", student->parameters.alpha, HnParameter::Alpha);
-    compare("β     ", student->parameters.beta, HnParameter::Beta);
-    compare("τ [s] ", student->tau, HnParameter::Tau);
+    compare("α     ", student->values.alpha, FitParameter::Alpha);
+    compare("β     ", student->values.beta, FitParameter::Beta);
+    compare("τ [s] ", student->values.tau, FitParameter::Tau);
   }
-}
-
-void PrintAutoJson(std::ostream& out, const LoadedMaterial& material, const HnFitResult& fit,
-                   const std::optional<StudentReading>& student) {
-  nlohmann::json result = {{"material", Cp852ToUtf8(material.name)}};
-  for (int p = 0; p < kHnParameterCount; ++p) {
-    const auto parameter = static_cast<HnParameter>(p);
-    result[HnParameterName(parameter)] = fit.values[parameter];
-    result[std::string(HnParameterName(parameter)) + "_err"] = fit.errors[parameter];
-  }
-  result["rms"] = fit.rms;
-  result["converged"] = fit.converged;
-  result["iterations"] = fit.iterations;
-  if (student) {
-    result["reading"] = {{"alpha", student->parameters.alpha}, {"beta", student->parameters.beta}, {"tau", student->tau}};
-  }
-  out << result.dump(2) << '\n';
 }
 
 int RunAutomaticFit(const FitOptions& options, std::ostream& out, std::ostream& err) {
-  const auto fixed = ParseFormatFixed(options.fixed);
   const bool anyReading = options.epsReal || options.epsImag || options.tau;
   if (anyReading && !(options.epsReal && options.epsImag && options.tau)) {
     err << "kvt fit: give all of --eps-real, --eps-imag and --tau, or none\n";
     return 2;
   }
-  std::optional<double> readings[3];
-  if (anyReading) {
-    readings[0] = ParseOptionNumber("--eps-real", *options.epsReal);
-    readings[1] = ParseOptionNumber("--eps-imag", *options.epsImag);
-    readings[2] = ParseOptionNumber("--tau", *options.tau);
+  FitSettings settings;
+  try {
+    settings = SettingsFrom(options, anyReading);
+  } catch (const UsageError& error) {
+    err << "kvt fit: " << error.what() << '\n';
+    return 2;
   }
   const LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
-  std::optional<StudentReading> student;
-  if (anyReading) {
-    const RelaxationLimits limits = FindRelaxationLimits(material.points);
-    const ReadingsProblem problem = FindReadingsProblem(material.points, *readings[0], *readings[1],
-                                                        limits.epsStatic, limits.epsInfinity, *readings[2]);
-    if (problem != ReadingsProblem::None) {
-      throw CommandError(std::string("these readings have no defined result: ") + Explain(problem));
-    }
-    student = StudentReading{*readings[2],
-                             SolveAlphaBeta(*readings[0], *readings[1], limits.epsStatic, limits.epsInfinity)};
+  const std::optional<StudentReading> student = ReadStudentReading(options, material);
+  if (student) HoldReadingValues(settings, *student);
+  const FitResult fit = FitRelaxation(material.points, settings);
+  if (options.json) {
+    nlohmann::json json = FitResultJson(fit);
+    json["material"] = Cp852ToUtf8(material.name);
+    if (student && fit.ran) json["reading"] = ReadingComparisonJson(fit, student->values);
+    out << json.dump(2) << '\n';
   }
-  const HnFitResult fit = FitHavriliakNegami(material.points, fixed);
-  if (!fit.converged) {
-    if (options.json) {
-      out << nlohmann::json{{"material", Cp852ToUtf8(material.name)}, {"converged", false}, {"failure", fit.failure}}
-                 .dump(2)
-          << '\n';
-    }
-    err << "kvt fit: the fit did not converge: " << fit.failure << '\n';
+  if (!fit.ran) {
+    err << "kvt fit: the fit could not run: " << fit.failure << '\n';
     return 1;
   }
-  if (options.json) {
-    PrintAutoJson(out, material, fit, student);
-  } else {
-    PrintAutoPlain(out, material, fit, student);
-  }
-  return 0;
+  if (!options.json) PrintAutoPlain(out, material, fit, student);
+  return fit.verdict == FitVerdict::Trustworthy ? 0 : 4;
 }
 
 }  // namespace
@@ -212,8 +318,9 @@ int RunFitCommand(const FitOptions& options, std::ostream& out, std::ostream& er
     err << "kvt fit: --eps-real, --eps-imag and --tau are all needed (or --auto)\n";
     return 2;
   }
-  if (!options.fixed.empty()) {
-    err << "kvt fit: --fix needs --auto\n";
+  if (options.fixed || options.model != "hn" || options.conductivity || options.conductivityExponent ||
+      options.fMin || options.fMax) {
+    err << "kvt fit: --fix, --model, --conductivity, --conductivity-exponent, --f-min and --f-max need --auto\n";
     return 2;
   }
   try {
@@ -222,25 +329,17 @@ int RunFitCommand(const FitOptions& options, std::ostream& out, std::ostream& er
     const double tau = ParseOptionNumber("--tau", *options.tau);
     const LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
 
+    // The same check as the evaluation's prompts and kvt report.
+    const ReadingsCheck check = CheckReadings(material.points, epsReal1, epsImag1, tau);
+    if (check.problem != ReadingsProblem::None) throw CommandError(DescribeReadingsProblem(check));
     Evaluation e;
-    e.limits = FindRelaxationLimits(material.points);
-    e.bounds = FindReadingBounds(material.points);
-    const ReadingsProblem problem = FindReadingsProblem(material.points, epsReal1, epsImag1, e.limits.epsStatic,
-                                                        e.limits.epsInfinity, tau);
-    if (problem != ReadingsProblem::None) {
-      throw CommandError(std::string("these readings have no defined result: ") + Explain(problem));
-    }
-    if (epsReal1 < e.bounds.realMin || epsReal1 > e.bounds.realMax || epsImag1 < e.bounds.imagMin ||
-        epsImag1 > e.bounds.imagMax) {
-      err << "kvt fit: warning: the reading lies outside the measured values (ε' " << FormatFixed(e.bounds.realMin, 3)
-          << " to " << FormatFixed(e.bounds.realMax, 3) << ", ε'' " << FormatFixed(e.bounds.imagMin, 3) << " to "
-          << FormatFixed(e.bounds.imagMax, 3) << ")\n";
-    }
+    e.limits = check.limits;
+    e.bounds = check.bounds;
     e.parameters = SolveAlphaBeta(epsReal1, epsImag1, e.limits.epsStatic, e.limits.epsInfinity);
     e.curve = ComputeModelCurve(material.points, e.limits.epsStatic, e.limits.epsInfinity, tau, e.parameters.alpha,
                                 e.parameters.beta);
     if (options.json) {
-      PrintJson(out, material, e);
+      PrintJson(out, material, tau, e);
     } else {
       PrintPlain(out, material, tau, e);
     }
@@ -262,9 +361,17 @@ void AddFitCommand(CLI::App& app, int& exitCode) {
   fit->add_option("--tau", options->tau, "Relaxation time tau in seconds");
   fit->add_option("--data", options->dataFile, "Data file (default KVT.DAT in the current folder)");
   fit->add_flag("--json", options->json, "Print one JSON object");
-  fit->add_flag("--auto", options->automatic, "Least-squares fit of all five parameters, no readings needed");
-  fit->add_option("--fix", options->fixed, "With --auto: parameters held at their graphical-method values, "
-                                           "e.g. alpha,beta");
+  fit->add_flag("--auto", options->automatic, "Least-squares fit inside physical bounds with a verdict; exit 4 "
+                                              "when it is not trustworthy");
+  fit->add_option("--fix", options->fixed, "With --auto: parameters held, with values (alpha=0.2,beta=0.6) or, "
+                                           "with readings, at the values of your reading (alpha,beta)");
+  fit->add_option("--model", options->model, "With --auto: hn (default), cole-cole (beta = 1), "
+                                             "cole-davidson (alpha = 0) or debye (both)");
+  fit->add_flag("--conductivity", options->conductivity, "With --auto: add sigma/(eps0 omega)^N to eps''");
+  fit->add_option("--conductivity-exponent", options->conductivityExponent,
+                  "With --conductivity: the exponent N, 1 (default) or free");
+  fit->add_option("--f-min", options->fMin, "With --auto: fit only rows with f >= this (Hz)");
+  fit->add_option("--f-max", options->fMax, "With --auto: fit only rows with f <= this (Hz)");
   fit->callback([options, &exitCode] { exitCode = RunFitCommand(*options, std::cout, std::cerr); });
 }
 

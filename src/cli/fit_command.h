@@ -17,10 +17,16 @@ struct FitOptions {
   std::filesystem::path dataFile = "KVT.DAT";
   bool json = false;
   bool automatic = false;    // --auto: the least-squares fit
-  std::string fixed;         // --fix: comma-separated parameter names
+  std::optional<std::string> fixed;  // --fix: "alpha=0.2,beta=0.6", or names held at the reading's values
+  std::string model = "hn";  // --model hn|cole-cole|cole-davidson|debye
+  bool conductivity = false;                       // --conductivity
+  std::optional<std::string> conductivityExponent;  // --conductivity-exponent 1|free
+  std::optional<std::string> fMin, fMax;           // --f-min, --f-max
 };
 
-// Returns the exit code: 0, 1 for an error (told on err), 2 for a usage error.
+// Returns the exit code: 0 (for --auto: a trustworthy fit), 1 for an error or
+// a fit that could not run (told on err), 2 for a usage error, 4 for a fit
+// that ran but is not trustworthy.
 int RunFitCommand(const FitOptions& options, std::ostream& out, std::ostream& err);
 
 void AddFitCommand(CLI::App& app, int& exitCode);

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "evaluation/hn_alpha_beta.h"
-#include "evaluation/hn_limits.h"
 #include "evaluation/hn_readings_check.h"
 #include "numbers/fixed_point.h"
 #include "store/material_text.h"
@@ -13,9 +12,17 @@ namespace kvt {
 
 namespace {
 
-const char* Explain(ReadingsProblem problem) {
-  switch (problem) {
+std::string Range(double lo, double hi) { return FormatFixed(lo, 3) + " to " + FormatFixed(hi, 3); }
+
+std::string Explain(const ReadingsCheck& check) {
+  const ReadingBounds& b = check.bounds;
+  switch (check.problem) {
     case ReadingsProblem::None: return "";
+    case ReadingsProblem::RealOutsideMeasured:
+      return "ε' outside the measured values (" + Range(b.realMin, b.realMax) + ")";
+    case ReadingsProblem::ImagOutsideMeasured:
+      return "ε'' outside the measured values (" + Range(b.imagMin, b.imagMax) + ")";
+    case ReadingsProblem::ZeroTau: return "τ is 0";
     case ReadingsProblem::PointAtEpsInfinity: return "the reading lies at ε∞";
     case ReadingsProblem::RealAtEpsInfinity: return "ε' of the reading equals ε∞";
     case ReadingsProblem::ZeroLoss: return "ε'' of the reading is 0";
@@ -27,29 +34,18 @@ const char* Explain(ReadingsProblem problem) {
   return "";
 }
 
-std::string Range(double lo, double hi) { return FormatFixed(lo, 3) + " to " + FormatFixed(hi, 3); }
-
 }  // namespace
 
+// The evaluation's own check of the readings, as every road applies it.
 ReadingOutcome EvaluateReading(const MaterialPoints& rows, const Reading& reading) {
   ReadingOutcome out;
-  out.limits = FindRelaxationLimits(rows);
-  out.bounds = FindReadingBounds(rows);
-  const ReadingBounds& b = out.bounds;
-  if (!(b.realMin <= reading.epsReal && reading.epsReal <= b.realMax)) {
-    out.refusal = "ε' outside the measured values (" + Range(b.realMin, b.realMax) + ")";
-  } else if (!(b.imagMin <= reading.epsImag && reading.epsImag <= b.imagMax)) {
-    out.refusal = "ε'' outside the measured values (" + Range(b.imagMin, b.imagMax) + ")";
-  } else if (reading.tau == 0.0) {
-    out.refusal = "τ is 0";
+  const ReadingsCheck check = CheckReadings(rows, reading.epsReal, reading.epsImag, reading.tau);
+  out.limits = check.limits;
+  out.bounds = check.bounds;
+  if (check.problem != ReadingsProblem::None) {
+    out.refusal = Explain(check);
   } else {
-    const ReadingsProblem problem = FindReadingsProblem(rows, reading.epsReal, reading.epsImag, out.limits.epsStatic,
-                                                        out.limits.epsInfinity, reading.tau);
-    if (problem != ReadingsProblem::None) {
-      out.refusal = Explain(problem);
-    } else {
-      out.parameters = SolveAlphaBeta(reading.epsReal, reading.epsImag, out.limits.epsStatic, out.limits.epsInfinity);
-    }
+    out.parameters = SolveAlphaBeta(reading.epsReal, reading.epsImag, out.limits.epsStatic, out.limits.epsInfinity);
   }
   return out;
 }

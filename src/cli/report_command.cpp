@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "cli/fit_json.h"
+#include "cli/fit_words.h"
 #include "cli/material_source.h"
 #include "cli/report_pictures.h"
 #include "cli/user_messages.h"
@@ -48,8 +50,39 @@ void WriteFile(const std::filesystem::path& file, const std::string& content) {
   }
 }
 
+const char* RoleText(FitRole role) {
+  switch (role) {
+    case FitRole::Held: return " (drženo)";
+    case FitRole::AtBound: return " (na hranici)";
+    case FitRole::Free:
+    case FitRole::Unused: break;
+  }
+  return "";
+}
+
+std::string Symbols(const std::vector<FitParameter>& parameters) {
+  std::string text;
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    text += (i > 0 ? ", " : "") + std::string(FitParameterSymbol(parameters[i]));
+  }
+  return text;
+}
+
+std::string CzechVerdict(const FitResult& fit) {
+  std::vector<FitParameter> atBound;
+  for (const BoundFinding& f : fit.atBound) atBound.push_back(f.parameter);
+  switch (fit.verdict) {
+    case FitVerdict::Trustworthy: return "model data popisuje a data určují všechny parametry.";
+    case FitVerdict::AtBound: return "fit není důvěryhodný: na hranici svého rozsahu je " + Symbols(atBound) + ".";
+    case FitVerdict::Undetermined: return "fit není důvěryhodný: data neurčují " + Symbols(fit.undetermined) + ".";
+    case FitVerdict::PoorFit: return "fit není důvěryhodný: model data nepopisuje.";
+    case FitVerdict::DidNotConverge: return "fit nekonvergoval: " + fit.failure + ".";
+  }
+  return "";
+}
+
 std::string Markdown(const LoadedMaterial& material, double epsReal1, double epsImag1, double tau,
-                     const RelaxationLimits& limits, const HnParameters& graphical, const HnFitResult& fit) {
+                     const RelaxationLimits& limits, const HnParameters& graphical, const FitResult& fit) {
   std::string md;
   md += "# Dielektrická relaxace: " + Cp852ToUtf8(material.name) + "\n\n";
   md += "Materiál " + std::to_string(material.number) + ", 20 měřených bodů.\n\n";
@@ -65,30 +98,32 @@ std::string Markdown(const LoadedMaterial& material, double epsReal1, double eps
   md += "![Odečtení bodu ωτ = 1](reading.png)\n\n![Porovnání s modelem](comparison.png)\n\n";
   md += "Pro tisk (bílé pozadí): [reading-print.png](reading-print.png), [comparison-print.png](comparison-print.png)\n\n";
   md += "## Metoda nejmenších čtverců\n\n";
-  if (!fit.converged) {
-    md += "Fit nekonvergoval: " + fit.failure + "\n";
+  if (!fit.ran) {
+    md += "Fit nelze provést: " + fit.failure + "\n";
     return md;
   }
+  md += "Verdikt: **" + std::string(FitVerdictName(fit.verdict)) + "** — " + CzechVerdict(fit) + "\n\n";
+  if (fit.verdict == FitVerdict::DidNotConverge) return md;
   md += "| veličina | fit | směrodatná odchylka | grafická metoda | rozdíl [σ] |\n|---|---|---|---|---|\n";
-  const auto row = [&](const char* label, HnParameter p, std::optional<double> mine) {
+  const auto row = [&](const char* label, FitParameter p, std::optional<double> mine) {
     char line[256];
     const double value = fit.values[p], error = fit.errors[p];
     std::string diff = "";
-    if (mine && error > 0) {
+    if (const auto distance = mine ? DistanceInErrors(fit, p, *mine) : std::nullopt) {
       char d[32];
-      std::snprintf(d, sizeof d, "%+.1f", (*mine - value) / error);
+      std::snprintf(d, sizeof d, "%+.1f", *distance);
       diff = d;
     }
     std::snprintf(line, sizeof line, "| %s | %.6g | %.3g%s | %s | %s |\n", label, value, error,
-                  fit.held[static_cast<std::size_t>(p)] ? " (drženo)" : "", mine ? Short(*mine).c_str() : "",
+                  RoleText(fit.role[static_cast<std::size_t>(p)]), mine ? Short(*mine).c_str() : "",
                   diff.c_str());
     md += line;
   };
-  row("εs", HnParameter::EpsStatic, limits.epsStatic);
-  row("ε∞", HnParameter::EpsInfinity, limits.epsInfinity);
-  row("τ [s]", HnParameter::Tau, tau);
-  row("α", HnParameter::Alpha, graphical.alpha);
-  row("β", HnParameter::Beta, graphical.beta);
+  row("εs", FitParameter::EpsStatic, limits.epsStatic);
+  row("ε∞", FitParameter::EpsInfinity, limits.epsInfinity);
+  row("τ [s]", FitParameter::Tau, tau);
+  row("α", FitParameter::Alpha, graphical.alpha);
+  row("β", FitParameter::Beta, graphical.beta);
   char rms[64];
   std::snprintf(rms, sizeof rms, "%.4g", fit.rms);
   md += "\nStřední kvadratická odchylka reziduí: " + std::string(rms) + "\n";
@@ -102,19 +137,9 @@ void RunReport(const ReportOptions& o) {
   const LoadedMaterial material = LoadMaterialFor(o.dataFile, o.material);
 
   // The dialogue asks again for what it refuses; refuse it here with a reason instead.
-  const RelaxationLimits limits = FindRelaxationLimits(material.points);
-  const ReadingBounds bounds = FindReadingBounds(material.points);
-  if (epsReal1 < bounds.realMin || epsReal1 > bounds.realMax || epsImag1 < bounds.imagMin ||
-      epsImag1 > bounds.imagMax) {
-    throw CommandError("the reading lies outside the measured values (ε' " + FormatFixed(bounds.realMin, 3) + " to " +
-                       FormatFixed(bounds.realMax, 3) + ", ε'' " + FormatFixed(bounds.imagMin, 3) + " to " +
-                       FormatFixed(bounds.imagMax, 3) + ")");
-  }
-  if (tau == 0.0) throw CommandError("--tau must not be 0");
-  if (FindReadingsProblem(material.points, epsReal1, epsImag1, limits.epsStatic, limits.epsInfinity, tau) !=
-      ReadingsProblem::None) {
-    throw CommandError("these readings have no defined result");
-  }
+  const ReadingsCheck check = CheckReadings(material.points, epsReal1, epsImag1, tau);
+  if (check.problem != ReadingsProblem::None) throw CommandError(DescribeReadingsProblem(check));
+  const RelaxationLimits limits = check.limits;
 
   // The evaluation's own computation, and its two diagrams drawn without prompts.
   const HnParameters graphical = SolveAlphaBeta(epsReal1, epsImag1, limits.epsStatic, limits.epsInfinity);
@@ -127,13 +152,12 @@ void RunReport(const ReportOptions& o) {
   WriteFramebufferPng(pictures.comparison, o.out / "comparison.png");
   WritePictureFile(PrintPicture(pictures.reading), o.out / "reading-print.png");
   WritePictureFile(PrintPicture(pictures.comparison), o.out / "comparison-print.png");
-  const HnFitResult fit = FitHavriliakNegami(material.points);
-  nlohmann::json fitJson = {{"converged", fit.converged}, {"rms", fit.rms}};
-  if (!fit.converged) fitJson["failure"] = fit.failure;
-  for (int p = 0; p < kHnParameterCount; ++p) {
-    const auto parameter = static_cast<HnParameter>(p);
-    fitJson[HnParameterName(parameter)] = fit.values[parameter];
-    fitJson[std::string(HnParameterName(parameter)) + "_err"] = fit.errors[parameter];
+  const FitResult fit = FitRelaxation(material.points);
+  nlohmann::json fitJson = FitResultJson(fit);
+  fitJson["material"] = Cp852ToUtf8(material.name);
+  if (fit.ran) {
+    fitJson["reading"] = ReadingComparisonJson(
+        fit, {limits.epsStatic, limits.epsInfinity, tau, graphical.alpha, graphical.beta});
   }
   WriteFile(o.out / "fit.json", fitJson.dump(2) + "\n");
   WriteFile(o.out / "report.md", Markdown(material, epsReal1, epsImag1, tau, limits, graphical, fit));

@@ -137,10 +137,10 @@ void RunEvaluation(ProgramState& state, Platform& platform) {
     const Readings readings = AskReadings(console, bounds);
     HideCursor(console);
     // Readings the computation has no result for are refused here, before a
-    // meaningless alpha or beta could be shown.
+    // meaningless alpha or beta could be shown (the prompts already hold the
+    // readings within the measured values and tau off 0).
     const ReadingsProblem problem =
-        FindReadingsProblem(state.CurrentPoints, readings.epsReal1, readings.epsImag1, limits.epsStatic,
-                            limits.epsInfinity, readings.tau);
+        CheckReadings(state.CurrentPoints, readings.epsReal1, readings.epsImag1, readings.tau).problem;
     if (problem != ReadingsProblem::None) {
       const bool liesInMaterial = ProblemLiesInMaterial(problem, bounds);
       ShowReadingsProblem(console, problem, liesInMaterial);

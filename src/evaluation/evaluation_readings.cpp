@@ -51,15 +51,15 @@ Readings AskReadings(TextConsole& console, const ReadingBounds& bounds) {
   readings.epsReal1 = AskNumber(
       console,
       [&] { WriteBoundedPrompt(console, "Vlož ε' pro (ot)=1 <"_cp, bounds.realMin, bounds.realMax, "> : "); },
-      [&](double v) { return bounds.realMin <= v && v <= bounds.realMax; });
+      [&](double v) { return RealReadingAllowed(v, bounds); });
   console.SetTextWindow(12, 7, 69, 9);
   readings.epsImag1 = AskNumber(
       console,
       [&] { WriteBoundedPrompt(console, "Vlož ε\" pro (ot)=1 <"_cp, bounds.imagMin, bounds.imagMax, ">: "); },
-      [&](double v) { return bounds.imagMin <= v && v <= bounds.imagMax; });
+      [&](double v) { return ImagReadingAllowed(v, bounds); });
   console.SetTextWindow(12, 8, 69, 9);
   readings.tau = AskNumber(
-      console, [&] { console.WriteText("Vlož hodnotu TAU   : "_cp); }, [](double v) { return v != 0.0; });
+      console, [&] { console.WriteText("Vlož hodnotu TAU   : "_cp); }, [](double v) { return TauReadingAllowed(v); });
   return readings;
 }
 
@@ -73,6 +73,10 @@ std::string_view ReadingsProblemText(ReadingsProblem problem) {
     case ReadingsProblem::NegativeTau: return "Hodnota TAU nesmí být záporná !"_cp;
     case ReadingsProblem::NegativeFrequency: return "Materiál obsahuje zápornou frekvenci !"_cp;
     case ReadingsProblem::NonFiniteResult: return "Z těchto hodnot nelze alfa a beta vypočítat !"_cp;
+    // The prompts take no such readings; the texts are here for completeness.
+    case ReadingsProblem::RealOutsideMeasured: return "ε' leží mimo naměřené hodnoty !"_cp;
+    case ReadingsProblem::ImagOutsideMeasured: return "ε\" leží mimo naměřené hodnoty !"_cp;
+    case ReadingsProblem::ZeroTau: return "Hodnota TAU nesmí být nulová !"_cp;
   }
   return {};
 }
@@ -88,7 +92,10 @@ bool ProblemLiesInMaterial(ReadingsProblem problem, const ReadingBounds& bounds)
     case ReadingsProblem::PointAtEpsInfinity: return onlyOneReal || onlyZeroLoss;
     case ReadingsProblem::None:
     case ReadingsProblem::NegativeTau:
-    case ReadingsProblem::NonFiniteResult: return false;
+    case ReadingsProblem::NonFiniteResult:
+    case ReadingsProblem::RealOutsideMeasured:
+    case ReadingsProblem::ImagOutsideMeasured:
+    case ReadingsProblem::ZeroTau: return false;
   }
   return false;
 }

@@ -1,147 +1,617 @@
 #include "evaluation/hn_least_squares.h"
 
-#include <gsl/gsl_blas.h>
-#include <gsl/gsl_errno.h>
-#include <gsl/gsl_matrix.h>
-#include <gsl/gsl_multifit_nlinear.h>
-#include <gsl/gsl_vector.h>
-
+#include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <vector>
+#include <set>
+#include <variant>
 
+#include "evaluation/gsl_least_squares.h"
 #include "evaluation/hn_alpha_beta.h"
-#include "evaluation/hn_limits.h"
 #include "evaluation/hn_model.h"
-#include "evaluation/hn_readings_check.h"
 
 namespace kvt {
 
 namespace {
 
-constexpr int kResiduals = 2 * RowsPerMaterial;
-constexpr int kMaxIterations = 500;
-constexpr double kAlphaCeiling = 0.999;
+constexpr double kPi = std::numbers::pi;
+constexpr double kVacuumPermittivity = 8.8541878128e-12;  // F/m
 
-// The fitted coordinates: eps_s, eps_inf, ln tau, alpha, ln beta.
-double ToCoordinate(HnParameter p, double value) {
-  return p == HnParameter::Tau || p == HnParameter::Beta ? std::log(value) : value;
-}
-double FromCoordinate(HnParameter p, double x) {
-  return p == HnParameter::Tau || p == HnParameter::Beta ? std::exp(x) : x;
-}
+// tau may lie this many times beyond the periods of the measured frequencies.
+constexpr double kTauDecades = 1000.0;
+// A parameter within this fraction of its range from a bound sits on it.
+constexpr double kBoundProximity = 1e-3;
+// A conductivity whose loss at the lowest frequency is below this fraction of
+// the relaxation strength is none.
+constexpr double kNegligibleConductivity = 1e-4;
+// A standard error above this fraction of its value leaves the parameter undetermined.
+constexpr double kUndeterminedFraction = 0.5;
+// Residuals whose root mean square exceeds this fraction of the measured
+// spread (of eps', or of eps'' when larger) mean the model misses the data.
+constexpr double kPoorFitFraction = 0.03;
+// The model at the ends of the measured range must come this close (as a
+// fraction of eps_s - eps_inf) to eps_s and eps_inf, or the data do not
+// reach them and the fitted limit is an extrapolation.
+constexpr double kLimitReach = 0.1;
+// Singular values below this fraction of the largest make the covariance singular.
+constexpr double kSingularRatio = 1e-9;
+// A parameter with a component above this in the weakest direction of a
+// singular covariance is named as undetermined.
+constexpr double kWeakComponent = 0.3;
+// Relative step of the finite-difference Jacobian for the standard errors.
+constexpr double kDifferenceStep = 1e-7;
+// Just inside an open bound, where a parameter that reaches it is held.
+constexpr double kAlphaCeiling = 1.0 - 1e-9;
 
-struct Problem {
-  const MaterialPoints* rows;
-  HnFitValues base;                 // held parameters take their values here
-  std::vector<HnParameter> free;    // fitted, in coordinate order
+constexpr double kStepTolerance = 1e-10, kGradientTolerance = 1e-10, kCostTolerance = 1e-12;
+
+std::size_t Index(FitParameter p) { return static_cast<std::size_t>(p); }
+
+double Logistic(double u) { return 1.0 / (1.0 + std::exp(-u)); }
+double Logit(double v) { return std::log(v / (1.0 - v)); }
+
+struct Row {
+  double f, epsReal, epsImag;
+  double logOmega = 0.0;             // ln(2 pi f)
+  double logConductivityUnit = 0.0;  // ln(eps0 2 pi f)
 };
 
-HnFitValues ValuesAt(const Problem& problem, const gsl_vector* x) {
-  HnFitValues v = problem.base;
-  for (std::size_t i = 0; i < problem.free.size(); ++i) v[problem.free[i]] = FromCoordinate(problem.free[i], gsl_vector_get(x, i));
+// Everything a run of the solver needs: the rows, the bounds and which
+// parameters are fitted, in coordinate order.
+struct FitProblem {
+  std::vector<Row> rows;
+  FitSettings settings;
+  double logTauMin = 0.0, logTauMax = 0.0;
+  double fMin = 0.0, fMax = 0.0;
+  std::array<FitRole, kFitParameterCount> role{};
+  std::vector<FitParameter> free;
+  FitValues base;  // values of the parameters not fitted
+};
+
+bool IsFree(const FitProblem& problem, FitParameter p) { return problem.role[Index(p)] == FitRole::Free; }
+
+// The solver's unbounded coordinates mapped onto the physical ranges:
+//   eps_inf   ln eps_inf, or logit(eps_inf / eps_s) when eps_s is held
+//   eps_s     ln(eps_s - eps_inf)
+//   tau       logit of its place between the bounds of ln tau
+//   alpha, beta, N  logit;  sigma  ln sigma
+FitValues ValuesAt(const FitProblem& problem, std::span<const double> x) {
+  FitValues v = problem.base;
+  std::array<std::optional<double>, kFitParameterCount> u{};
+  for (std::size_t i = 0; i < problem.free.size(); ++i) u[Index(problem.free[i])] = x[i];
+  const auto at = [&](FitParameter p) { return *u[Index(p)]; };
+  if (u[Index(FitParameter::EpsInfinity)]) {
+    v.value[Index(FitParameter::EpsInfinity)] =
+        IsFree(problem, FitParameter::EpsStatic) ? std::exp(at(FitParameter::EpsInfinity))
+                                                 : v[FitParameter::EpsStatic] * Logistic(at(FitParameter::EpsInfinity));
+  }
+  if (u[Index(FitParameter::EpsStatic)]) {
+    v[FitParameter::EpsStatic] = v[FitParameter::EpsInfinity] + std::exp(at(FitParameter::EpsStatic));
+  }
+  if (u[Index(FitParameter::Tau)]) {
+    v[FitParameter::Tau] =
+        std::exp(problem.logTauMin + (problem.logTauMax - problem.logTauMin) * Logistic(at(FitParameter::Tau)));
+  }
+  if (u[Index(FitParameter::Alpha)])
+    v[FitParameter::Alpha] = std::min(Logistic(at(FitParameter::Alpha)), kAlphaCeiling);
+  if (u[Index(FitParameter::Beta)]) v[FitParameter::Beta] = Logistic(at(FitParameter::Beta));
+  if (u[Index(FitParameter::Sigma)]) v[FitParameter::Sigma] = std::exp(at(FitParameter::Sigma));
+  if (u[Index(FitParameter::SigmaExponent)]) v[FitParameter::SigmaExponent] = Logistic(at(FitParameter::SigmaExponent));
   return v;
 }
 
-int Residuals(const gsl_vector* x, void* data, gsl_vector* f) {
-  const auto& problem = *static_cast<const Problem*>(data);
-  const HnFitValues v = ValuesAt(problem, x);
-  for (int i = 1; i <= RowsPerMaterial; ++i) {
-    const MeasurementPoint& row = (*problem.rows)[i];
-    const ModelPoint m = EvaluateHnModel(row.f, v.epsStatic, v.epsInfinity, v.tau, v.alpha, v.beta, std::numbers::pi);
-    gsl_vector_set(f, static_cast<std::size_t>(2 * (i - 1)), m.epsReal - row.epsReal);
-    gsl_vector_set(f, static_cast<std::size_t>(2 * (i - 1) + 1), m.epsImag - row.epsImag);
-  }
-  for (std::size_t i = 0; i < f->size; ++i) {
-    if (!std::isfinite(gsl_vector_get(f, i))) return GSL_EDOM;
-  }
-  return GSL_SUCCESS;
-}
-
-double Rms(const gsl_vector* f) {
-  double sum = 0.0;
-  for (std::size_t i = 0; i < f->size; ++i) sum += gsl_vector_get(f, i) * gsl_vector_get(f, i);
-  return std::sqrt(sum / static_cast<double>(f->size));
-}
-
-// One run of the solver over the parameters not held.
-HnFitResult Solve(const MaterialPoints& rows, const HnFitValues& start, const std::array<bool, kHnParameterCount>& held) {
-  HnFitResult result;
-  result.start = start;
-  result.values = start;
-  result.held = held;
-  Problem problem{&rows, start, {}};
-  for (int p = 0; p < kHnParameterCount; ++p) {
-    if (!held[static_cast<std::size_t>(p)]) problem.free.push_back(static_cast<HnParameter>(p));
-  }
-  const std::size_t n = kResiduals, k = problem.free.size();
-  gsl_vector* f0 = gsl_vector_alloc(n);
-  gsl_vector* x0 = gsl_vector_alloc(std::max<std::size_t>(k, 1));
-  for (std::size_t i = 0; i < k; ++i) gsl_vector_set(x0, i, ToCoordinate(problem.free[i], start[problem.free[i]]));
-  if (k == 0) {
-    if (Residuals(x0, &problem, f0) == GSL_SUCCESS) {
-      result.converged = true;
-      result.rms = Rms(f0);
-    } else {
-      result.failure = "the model is not defined at the given values";
+// The inverse of ValuesAt; values must lie strictly inside their ranges.
+std::vector<double> CoordinatesOf(const FitProblem& problem, const FitValues& v) {
+  std::vector<double> x;
+  for (FitParameter p : problem.free) {
+    switch (p) {
+      case FitParameter::EpsInfinity:
+        x.push_back(IsFree(problem, FitParameter::EpsStatic) ? std::log(v[p])
+                                                             : Logit(v[p] / v[FitParameter::EpsStatic]));
+        break;
+      case FitParameter::EpsStatic: x.push_back(std::log(v[p] - v[FitParameter::EpsInfinity])); break;
+      case FitParameter::Tau:
+        x.push_back(Logit((std::log(v[p]) - problem.logTauMin) / (problem.logTauMax - problem.logTauMin)));
+        break;
+      case FitParameter::Sigma: x.push_back(std::log(v[p])); break;
+      case FitParameter::Alpha:
+      case FitParameter::Beta:
+      case FitParameter::SigmaExponent: x.push_back(Logit(v[p])); break;
     }
-    gsl_vector_free(f0);
-    gsl_vector_free(x0);
+  }
+  return x;
+}
+
+double ConductivityLoss(const FitValues& v, double f) {
+  return v[FitParameter::Sigma] / std::pow(kVacuumPermittivity * 2.0 * kPi * f, v[FitParameter::SigmaExponent]);
+}
+
+// Model minus measured, eps' and eps'' of each row; false when not finite.
+// The model as EvaluateHnModel computes it (exact pi), with what does not
+// depend on the row worked out once: the solver calls this most.
+bool ResidualsOf(const std::vector<Row>& rows, const FitValues& v, std::span<double> out) {
+  const double alpha = v[FitParameter::Alpha], beta = v[FitParameter::Beta];
+  const double strength = v[FitParameter::EpsStatic] - v[FitParameter::EpsInfinity];
+  const double logTau = std::log(v[FitParameter::Tau]);
+  const double s = alpha * kPi / 2.0, sinS = std::sin(s), cosS = std::cos(s);
+  const double sigma = v[FitParameter::Sigma], exponent = v[FitParameter::SigmaExponent];
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    const double p = std::exp((1.0 - alpha) * (row.logOmega + logTau));
+    const double re = 1.0 + p * sinS, im = p * cosS;
+    const double theta = std::atan(im / re);
+    const double m = std::exp(-beta / 2.0 * std::log(re * re + im * im));
+    const double loss = sigma > 0.0 ? sigma * std::exp(-exponent * row.logConductivityUnit) : 0.0;
+    out[2 * i] = v[FitParameter::EpsInfinity] + strength * m * std::cos(beta * theta) - row.epsReal;
+    out[2 * i + 1] = strength * m * std::sin(beta * theta) + loss - row.epsImag;
+    if (!std::isfinite(out[2 * i]) || !std::isfinite(out[2 * i + 1])) return false;
+  }
+  return true;
+}
+
+double Rms(std::span<const double> residuals) {
+  double sum = 0.0;
+  for (double r : residuals) sum += r * r;
+  return residuals.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(residuals.size()));
+}
+
+// ---- set-up -------------------------------------------------------------
+
+// Where eps' crosses the middle of its fall, interpolated in log f; the row of
+// largest eps'' when it never does.
+double GuessTau(const std::vector<Row>& rows, double epsStatic, double epsInfinity) {
+  const double middle = (epsStatic + epsInfinity) / 2.0;
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+    const double a = rows[i].epsReal - middle, b = rows[i + 1].epsReal - middle;
+    if (a >= 0.0 && b < 0.0) {
+      const double t = a / (a - b);
+      const double logF = std::log(rows[i].f) + t * (std::log(rows[i + 1].f) - std::log(rows[i].f));
+      return 1.0 / (2.0 * kPi * std::exp(logF));
+    }
+  }
+  const auto peak =
+      std::max_element(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.epsImag < b.epsImag; });
+  return 1.0 / (2.0 * kPi * peak->f);
+}
+
+const Row& NearestRow(const std::vector<Row>& rows, double f) {
+  return *std::min_element(rows.begin(), rows.end(), [f](const Row& a, const Row& b) {
+    return std::fabs(std::log(a.f / f)) < std::fabs(std::log(b.f / f));
+  });
+}
+
+// The starting point: eps_s and eps_inf from the rows of lowest and highest
+// frequency, tau where eps' is half-way down, alpha and beta by the graphical
+// method at the row nearest omega tau = 1, all moved strictly inside their
+// ranges; held values as given.
+std::variant<FitValues, std::string> GuessStart(const FitProblem& problem) {
+  const FitValues& base = problem.base;
+  FitValues v = base;
+  const auto& rows = problem.rows;
+  const bool staticFree = IsFree(problem, FitParameter::EpsStatic);
+  const bool infinityFree = IsFree(problem, FitParameter::EpsInfinity);
+  if (staticFree) v[FitParameter::EpsStatic] = rows.front().epsReal;
+  if (infinityFree) v[FitParameter::EpsInfinity] = rows.back().epsReal;
+  if (staticFree && infinityFree && !(v[FitParameter::EpsStatic] > v[FitParameter::EpsInfinity])) {
+    return std::string("eps' does not fall from the lowest to the highest frequency: the rows show no relaxation");
+  }
+  // Against a held value the free one starts inside its range.
+  if (!staticFree && infinityFree && !(v[FitParameter::EpsInfinity] < v[FitParameter::EpsStatic])) {
+    v[FitParameter::EpsInfinity] = 0.5 * v[FitParameter::EpsStatic];
+  }
+  if (staticFree && !infinityFree && !(v[FitParameter::EpsStatic] > v[FitParameter::EpsInfinity])) {
+    v[FitParameter::EpsStatic] = 2.0 * v[FitParameter::EpsInfinity];
+  }
+  if (!(v[FitParameter::EpsInfinity] > 0.0)) {
+    if (!(v[FitParameter::EpsStatic] > 0.0)) {
+      return std::string("eps' is not above 0 at the lowest frequency: the rows show no relaxation");
+    }
+    v[FitParameter::EpsInfinity] = 0.1 * v[FitParameter::EpsStatic];
+  }
+  const double epsStatic = v[FitParameter::EpsStatic], epsInfinity = v[FitParameter::EpsInfinity];
+  const double tauMin = std::exp(problem.logTauMin), tauMax = std::exp(problem.logTauMax);
+  if (IsFree(problem, FitParameter::Tau)) {
+    // Inside the bounds, a decade away from each.
+    v[FitParameter::Tau] = std::clamp(GuessTau(rows, epsStatic, epsInfinity), tauMin * 10.0, tauMax / 10.0);
+  }
+  const Row& reading = NearestRow(rows, 1.0 / (2.0 * kPi * v[FitParameter::Tau]));
+  double alpha = 0.0, beta = 1.0;
+  if (reading.epsReal != epsInfinity && reading.epsImag > 0.0) {
+    const HnParameters graphical = SolveAlphaBeta(reading.epsReal, reading.epsImag, epsStatic, epsInfinity);
+    if (std::isfinite(graphical.alpha) && std::isfinite(graphical.beta)) {
+      alpha = graphical.alpha;
+      beta = graphical.beta;
+    }
+  }
+  if (IsFree(problem, FitParameter::Alpha)) v[FitParameter::Alpha] = std::clamp(alpha, 0.02, 0.9);
+  if (IsFree(problem, FitParameter::Beta)) v[FitParameter::Beta] = std::clamp(beta, 0.05, 0.98);
+  if (IsFree(problem, FitParameter::SigmaExponent)) v[FitParameter::SigmaExponent] = 0.9;
+  if (IsFree(problem, FitParameter::Sigma)) {
+    // The loss at the lowest frequency that the relaxation alone leaves unexplained.
+    const Row& low = rows.front();
+    const double model = EvaluateHnModel(low.f, epsStatic, epsInfinity, v[FitParameter::Tau], v[FitParameter::Alpha],
+                                         v[FitParameter::Beta], kPi)
+                             .epsImag;
+    const double unit = std::pow(kVacuumPermittivity * 2.0 * kPi * low.f, v[FitParameter::SigmaExponent]);
+    const double excess = low.epsImag - model;
+    v[FitParameter::Sigma] = (excess > 0.0 ? excess : 1e-3 * (epsStatic - epsInfinity)) * unit;
+  }
+  return v;
+}
+
+std::variant<FitProblem, std::string> SetUpFit(const MaterialPoints& material, const FitSettings& settings) {
+  FitProblem problem;
+  problem.settings = settings;
+  for (int i = 1; i <= RowsPerMaterial; ++i) {
+    const MeasurementPoint& p = material[i];
+    if (settings.fMin && !(p.f >= *settings.fMin)) continue;
+    if (settings.fMax && !(p.f <= *settings.fMax)) continue;
+    if (!std::isfinite(p.f) || !std::isfinite(p.epsReal) || !std::isfinite(p.epsImag)) {
+      return "row " + std::to_string(i) + " holds a value that is not a number";
+    }
+    if (!(p.f > 0.0)) return "row " + std::to_string(i) + " has a frequency that is not above 0";
+    problem.rows.push_back({p.f, p.epsReal, p.epsImag, std::log(2.0 * kPi * p.f),
+                            std::log(kVacuumPermittivity * 2.0 * kPi * p.f)});
+  }
+  std::stable_sort(problem.rows.begin(), problem.rows.end(), [](const Row& a, const Row& b) { return a.f < b.f; });
+  if (problem.rows.empty()) return std::string("no row lies inside the frequency window");
+  std::set<double> frequencies;
+  for (const Row& row : problem.rows) frequencies.insert(row.f);
+  if (frequencies.size() < 2) return std::string("the rows fitted hold only one frequency");
+  problem.fMin = problem.rows.front().f;
+  problem.fMax = problem.rows.back().f;
+  problem.logTauMin = std::log(1.0 / (2.0 * kPi * problem.fMax) / kTauDecades);
+  problem.logTauMax = std::log(kTauDecades / (2.0 * kPi * problem.fMin));
+
+  // Who holds what: the model, then the caller.
+  std::array<std::optional<double>, kFitParameterCount> held = settings.held;
+  const auto holdByModel = [&](FitParameter p, double value) -> std::optional<std::string> {
+    if (held[Index(p)] && *held[Index(p)] != value) {
+      return std::string(FitParameterName(p)) + " is held by the model " + RelaxationModelName(settings.model);
+    }
+    held[Index(p)] = value;
+    return std::nullopt;
+  };
+  std::optional<std::string> conflict;
+  if (settings.model == RelaxationModel::ColeCole || settings.model == RelaxationModel::Debye) {
+    conflict = holdByModel(FitParameter::Beta, 1.0);
+  }
+  if (!conflict && (settings.model == RelaxationModel::ColeDavidson || settings.model == RelaxationModel::Debye)) {
+    conflict = holdByModel(FitParameter::Alpha, 0.0);
+  }
+  if (conflict) return *conflict;
+
+  for (int i = 0; i < kFitParameterCount; ++i) {
+    const auto p = static_cast<FitParameter>(i);
+    const bool conductivityPart = p == FitParameter::Sigma || p == FitParameter::SigmaExponent;
+    if (conductivityPart && !settings.conductivity) {
+      problem.role[Index(p)] = FitRole::Unused;
+      problem.base[p] = p == FitParameter::Sigma ? 0.0 : 1.0;
+    } else if (held[Index(p)]) {
+      if (const auto why = FindHeldValueProblem(p, *held[Index(p)])) return *why;
+      problem.role[Index(p)] = FitRole::Held;
+      problem.base[p] = *held[Index(p)];
+    } else if (p == FitParameter::SigmaExponent && !settings.conductivityExponentFree) {
+      problem.role[Index(p)] = FitRole::Held;
+      problem.base[p] = 1.0;
+    } else {
+      problem.role[Index(p)] = FitRole::Free;
+      problem.free.push_back(p);
+    }
+  }
+  if (held[Index(FitParameter::EpsStatic)] && held[Index(FitParameter::EpsInfinity)] &&
+      !(*held[Index(FitParameter::EpsStatic)] > *held[Index(FitParameter::EpsInfinity)])) {
+    return std::string("eps_static must be held above eps_infinity");
+  }
+  const std::size_t residuals = 2 * problem.rows.size();
+  if (residuals <= problem.free.size()) {
+    return std::to_string(problem.rows.size()) + " rows give " + std::to_string(residuals) + " values, too few for " +
+           std::to_string(problem.free.size()) + " parameters";
+  }
+  return problem;
+}
+
+// ---- run ----------------------------------------------------------------
+
+struct Stage {
+  SolverStatus status = SolverStatus::Failed;
+  std::string failure;
+  FitValues values;
+  double rms = 0.0;
+  int iterations = 0;
+};
+
+// `again`: the start is the minimum of an earlier run with parameters since
+// held at their bounds. A solver that finds no lower point after steps of
+// its own, or from such a start, stands at the minimum.
+Stage RunFit(const FitProblem& problem, const FitValues& start, bool again) {
+  Stage stage;
+  stage.values = start;
+  std::vector<double> residuals(2 * problem.rows.size());
+  if (problem.free.empty()) {
+    if (ResidualsOf(problem.rows, start, residuals)) {
+      stage.status = SolverStatus::Converged;
+      stage.rms = Rms(residuals);
+    } else {
+      stage.failure = "the model is not defined at the held values";
+    }
+    return stage;
+  }
+  LeastSquaresSolver solver(residuals.size(), problem.free.size(),
+                            [&problem](std::span<const double> x, std::span<double> out) {
+                              return ResidualsOf(problem.rows, ValuesAt(problem, x), out);
+                            });
+  const SolverTolerances tolerances{kStepTolerance, kGradientTolerance, kCostTolerance, problem.settings.maxIterations};
+  const SolverOutcome outcome = solver.Run(CoordinatesOf(problem, start), tolerances);
+  stage.status = outcome.status == SolverStatus::NoProgress && (again || outcome.iterations > 0)
+                     ? SolverStatus::Converged
+                     : outcome.status;
+  stage.iterations = outcome.iterations;
+  stage.values = ValuesAt(problem, outcome.x);
+  stage.rms = Rms(outcome.residuals);
+  if (stage.status == SolverStatus::NoProgress) {
+    stage.failure = "no step from the starting point lowers the residuals";
+  } else if (outcome.status == SolverStatus::IterationLimit) {
+    stage.failure = "no minimum found within " + std::to_string(tolerances.maxIterations) + " iterations";
+  } else if (outcome.status == SolverStatus::Failed) {
+    stage.failure = "the solver stopped (GSL status " + std::to_string(outcome.gslStatus) + ")";
+  }
+  for (double value : stage.values.value) {
+    if (!std::isfinite(value)) {
+      stage.status = SolverStatus::Failed;
+      stage.failure = "the solver left the range where the model is defined";
+      stage.values = start;
+    }
+  }
+  return stage;
+}
+
+// The bound a free parameter sits on, and the value to hold it at.
+std::optional<std::pair<FitBound, double>> BoundReached(const FitProblem& problem, const FitValues& v, FitParameter p) {
+  const double value = v[p];
+  const double strength = v[FitParameter::EpsStatic] - v[FitParameter::EpsInfinity];
+  switch (p) {
+    case FitParameter::EpsStatic:
+      if (strength < kBoundProximity * v[FitParameter::EpsStatic]) return std::pair{FitBound::Lower, value};
+      break;
+    case FitParameter::EpsInfinity:
+      if (value < kBoundProximity * v[FitParameter::EpsStatic]) return std::pair{FitBound::Lower, value};
+      if (!IsFree(problem, FitParameter::EpsStatic) && strength < kBoundProximity * v[FitParameter::EpsStatic]) {
+        return std::pair{FitBound::Upper, value};
+      }
+      break;
+    case FitParameter::Tau: {
+      const double place = (std::log(value) - problem.logTauMin) / (problem.logTauMax - problem.logTauMin);
+      if (place < kBoundProximity) return std::pair{FitBound::Lower, value};
+      if (place > 1.0 - kBoundProximity) return std::pair{FitBound::Upper, value};
+      break;
+    }
+    case FitParameter::Alpha:
+      if (value < kBoundProximity) return std::pair{FitBound::Lower, 0.0};
+      if (value > 1.0 - kBoundProximity) return std::pair{FitBound::Upper, value};
+      break;
+    case FitParameter::Beta:
+    case FitParameter::SigmaExponent:
+      if (value > 1.0 - kBoundProximity) return std::pair{FitBound::Upper, 1.0};
+      if (value < kBoundProximity) return std::pair{FitBound::Lower, value};
+      break;
+    case FitParameter::Sigma:
+      if (ConductivityLoss(v, problem.fMin) < kNegligibleConductivity * strength) {
+        return std::pair{FitBound::Lower, 0.0};
+      }
+      break;
+  }
+  return std::nullopt;
+}
+
+// ---- result -------------------------------------------------------------
+
+// A step for the difference quotient of p, and its sign: into the range.
+double DifferenceStep(const FitProblem& problem, const FitValues& v, FitParameter p) {
+  switch (p) {
+    case FitParameter::EpsStatic:
+    case FitParameter::EpsInfinity: return kDifferenceStep * v[FitParameter::EpsStatic];
+    case FitParameter::Tau: return kDifferenceStep * v[p];
+    case FitParameter::Sigma: {
+      const double typical = (v[FitParameter::EpsStatic] - v[FitParameter::EpsInfinity]) *
+                             std::pow(kVacuumPermittivity * 2.0 * kPi * problem.fMin, v[FitParameter::SigmaExponent]);
+      return kDifferenceStep * std::max(v[p], typical);
+    }
+    case FitParameter::Alpha:
+    case FitParameter::Beta:
+    case FitParameter::SigmaExponent: return v[p] > 0.5 ? -kDifferenceStep : kDifferenceStep;
+  }
+  return kDifferenceStep;
+}
+
+struct ErrorEstimate {
+  FitValues errors;
+  std::vector<FitParameter> undetermined;
+  bool singular = false;
+};
+
+// Standard errors of the free parameters from the Jacobian in their own
+// units, scaled by the residual; which of them the data leave undetermined.
+ErrorEstimate EstimateErrors(const FitProblem& problem, const FitValues& values) {
+  ErrorEstimate result;
+  const std::size_t n = 2 * problem.rows.size(), k = problem.free.size();
+  if (k == 0) return result;
+  std::vector<double> base(n), shifted(n), jacobian(n * k);
+  ResidualsOf(problem.rows, values, base);
+  std::vector<double> scale(k);
+  for (std::size_t j = 0; j < k; ++j) {
+    const FitParameter p = problem.free[j];
+    FitValues v = values;
+    const double h = DifferenceStep(problem, v, p);
+    v[p] += h;
+    const bool defined = ResidualsOf(problem.rows, v, shifted);
+    // Columns in units of the parameter's size, so that the singular values compare.
+    scale[j] = std::max(std::fabs(values[p]), std::fabs(h) / kDifferenceStep);
+    for (std::size_t i = 0; i < n; ++i) {
+      jacobian[i * k + j] = defined ? (shifted[i] - base[i]) / h * scale[j] : 0.0;
+    }
+  }
+  const CovarianceEstimate estimate = EstimateCovariance(jacobian, n, k, kSingularRatio);
+  double chi2 = 0.0;
+  for (double r : base) chi2 += r * r;
+  const double residualScale = std::sqrt(chi2 / static_cast<double>(n - k));
+  std::set<FitParameter> undetermined;
+  for (std::size_t j = 0; j < k; ++j) {
+    const FitParameter p = problem.free[j];
+    const double error = residualScale * std::sqrt(std::max(estimate.covariance[j * k + j], 0.0)) * scale[j];
+    result.errors[p] = std::isfinite(error) ? error : 0.0;
+    if (!std::isfinite(error) || error > kUndeterminedFraction * std::fabs(values[p])) undetermined.insert(p);
+    if (estimate.singular && std::fabs(estimate.weakestDirection[j]) > kWeakComponent) undetermined.insert(p);
+  }
+  result.singular = estimate.singular;
+  result.undetermined.assign(undetermined.begin(), undetermined.end());
+  return result;
+}
+
+// A parameter whose closed bound (alpha 0, beta 1, sigma 0, N 1) lies within
+// one standard error: the data cannot tell it from the bound.
+std::optional<std::pair<FitBound, double>> BoundWithinError(FitParameter p, double value, double error) {
+  switch (p) {
+    case FitParameter::Alpha:
+      if (value < error) return std::pair{FitBound::Lower, 0.0};
+      break;
+    case FitParameter::Beta:
+    case FitParameter::SigmaExponent:
+      if (1.0 - value < error) return std::pair{FitBound::Upper, 1.0};
+      break;
+    case FitParameter::Sigma:
+      if (value < error) return std::pair{FitBound::Lower, 0.0};
+      break;
+    case FitParameter::EpsStatic:
+    case FitParameter::EpsInfinity:
+    case FitParameter::Tau: break;
+  }
+  return std::nullopt;
+}
+
+// Whether the model at the lowest (eps_s) or highest (eps_inf) measured
+// frequency comes within kLimitReach of the relaxation strength to the limit.
+bool LimitReached(const FitProblem& problem, const FitValues& v, FitParameter p) {
+  const double f = p == FitParameter::EpsStatic ? problem.fMin : problem.fMax;
+  const double epsReal = EvaluateHnModel(f, v[FitParameter::EpsStatic], v[FitParameter::EpsInfinity],
+                                         v[FitParameter::Tau], v[FitParameter::Alpha], v[FitParameter::Beta], kPi)
+                             .epsReal;
+  const double strength = v[FitParameter::EpsStatic] - v[FitParameter::EpsInfinity];
+  return std::fabs(epsReal - v[p]) <= kLimitReach * strength;
+}
+
+// The measured spread the residuals are judged against.
+double DataScale(const std::vector<Row>& rows) {
+  double realMin = rows.front().epsReal, realMax = realMin, imagMax = 0.0;
+  for (const Row& row : rows) {
+    realMin = std::min(realMin, row.epsReal);
+    realMax = std::max(realMax, row.epsReal);
+    imagMax = std::max(imagMax, std::fabs(row.epsImag));
+  }
+  return std::max(realMax - realMin, imagMax);
+}
+
+// Whether eps'' rises towards the lowest frequencies over the last three rows:
+// the mark of a conductivity.
+bool LossRisesAtLowFrequency(const std::vector<Row>& rows) {
+  return rows.size() >= 3 && rows[0].epsImag > rows[1].epsImag && rows[1].epsImag > rows[2].epsImag;
+}
+
+FitResult ResultOf(const FitProblem& problem, const FitValues& start, const Stage& stage,
+                   const std::vector<BoundFinding>& atBound) {
+  FitResult result;
+  result.ran = true;
+  result.model = problem.settings.model;
+  result.conductivity = problem.settings.conductivity;
+  result.conductivityExponentFree = problem.settings.conductivity && problem.settings.conductivityExponentFree;
+  result.start = start;
+  result.values = stage.values;
+  result.role = problem.role;
+  for (const BoundFinding& finding : atBound) result.role[Index(finding.parameter)] = FitRole::AtBound;
+  result.atBound = atBound;
+  std::sort(result.atBound.begin(), result.atBound.end(),
+            [](const BoundFinding& a, const BoundFinding& b) { return a.parameter < b.parameter; });
+  result.tauMin = std::exp(problem.logTauMin);
+  result.tauMax = std::exp(problem.logTauMax);
+  result.fMin = problem.fMin;
+  result.fMax = problem.fMax;
+  result.rowsUsed = static_cast<int>(problem.rows.size());
+  result.rms = stage.rms;
+  result.iterations = stage.iterations;
+  result.lossRisesAtLowFrequency = !problem.settings.conductivity && LossRisesAtLowFrequency(problem.rows);
+  // Where the solver stopped, also when it did not converge: a limit the
+  // data do not reach is often why it wanders off.
+  for (FitParameter p : {FitParameter::EpsStatic, FitParameter::EpsInfinity}) {
+    if (IsFree(problem, p) && !LimitReached(problem, result.values, p)) result.unreachedLimits.push_back(p);
+  }
+  if (stage.status != SolverStatus::Converged) {
+    result.verdict = FitVerdict::DidNotConverge;
+    result.failure = stage.failure;
     return result;
   }
-
-  gsl_multifit_nlinear_fdf fdf{};
-  fdf.f = Residuals;
-  fdf.df = nullptr;  // Jacobian by finite differences
-  fdf.n = n;
-  fdf.p = k;
-  fdf.params = &problem;
-  gsl_multifit_nlinear_parameters parameters = gsl_multifit_nlinear_default_parameters();
-  parameters.trs = gsl_multifit_nlinear_trs_lm;
-  parameters.scale = gsl_multifit_nlinear_scale_more;
-  gsl_multifit_nlinear_workspace* w = gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &parameters, n, k);
-  gsl_error_handler_t* previous = gsl_set_error_handler_off();
-  int status = gsl_multifit_nlinear_init(x0, &fdf, w);
-  int info = 0;
-  if (status == GSL_SUCCESS) {
-    status = gsl_multifit_nlinear_driver(kMaxIterations, 1e-10, 1e-10, 1e-12, nullptr, nullptr, &info, w);
-  }
-  result.iterations = static_cast<int>(gsl_multifit_nlinear_niter(w));
-  if (status == GSL_SUCCESS) {
-    const gsl_vector* x = gsl_multifit_nlinear_position(w);
-    const gsl_vector* residual = gsl_multifit_nlinear_residual(w);
-    result.values = ValuesAt(problem, x);
-    result.rms = Rms(residual);
-    gsl_matrix* covariance = gsl_matrix_alloc(k, k);
-    gsl_multifit_nlinear_covar(gsl_multifit_nlinear_jac(w), 0.0, covariance);
-    double chi2 = 0.0;
-    gsl_blas_ddot(residual, residual, &chi2);
-    const double dof = static_cast<double>(n) - static_cast<double>(k);
-    const double scale = dof > 0 ? std::sqrt(chi2 / dof) : 0.0;
-    bool finite = true;
-    for (std::size_t i = 0; i < k; ++i) {
-      const HnParameter p = problem.free[i];
-      double error = scale * std::sqrt(gsl_matrix_get(covariance, i, i));
-      if (p == HnParameter::Tau || p == HnParameter::Beta) error *= result.values[p];  // d exp(x) = exp(x) dx
-      result.errors[p] = error;
-      finite = finite && std::isfinite(error) && std::isfinite(result.values[p]);
-    }
-    gsl_matrix_free(covariance);
-    result.converged = finite;
-    if (!finite) result.failure = "the parameters are not determined by the data (singular covariance)";
-  } else if (status == GSL_EMAXITER) {
-    result.failure = "no convergence within " + std::to_string(kMaxIterations) + " iterations";
-  } else {
-    result.failure = std::string("the solver stopped: ") + gsl_strerror(status);
-  }
-  gsl_set_error_handler(previous);
-  gsl_multifit_nlinear_free(w);
-  gsl_vector_free(f0);
-  gsl_vector_free(x0);
+  const ErrorEstimate estimate = EstimateErrors(problem, result.values);
+  result.errors = estimate.errors;
+  result.singularCovariance = estimate.singular;
+  std::set<FitParameter> undetermined(estimate.undetermined.begin(), estimate.undetermined.end());
+  undetermined.insert(result.unreachedLimits.begin(), result.unreachedLimits.end());
+  result.undetermined.assign(undetermined.begin(), undetermined.end());
+  result.misfit = stage.rms / DataScale(problem.rows);
+  // What makes the numbers meaningless comes first.
+  result.verdict = result.misfit > kPoorFitFraction ? FitVerdict::PoorFit
+                   : !result.undetermined.empty()   ? FitVerdict::Undetermined
+                   : !result.atBound.empty()        ? FitVerdict::AtBound
+                                                    : FitVerdict::Trustworthy;
   return result;
 }
 
 }  // namespace
+
+FitResult FitRelaxation(const MaterialPoints& rows, const FitSettings& settings) {
+  auto setUp = SetUpFit(rows, settings);
+  if (auto* failure = std::get_if<std::string>(&setUp)) {
+    FitResult result;
+    result.failure = *failure;
+    return result;
+  }
+  FitProblem& problem = std::get<FitProblem>(setUp);
+  auto guess = GuessStart(problem);
+  if (auto* failure = std::get_if<std::string>(&guess)) {
+    FitResult result;
+    result.failure = *failure;
+    return result;
+  }
+  const FitValues start = std::get<FitValues>(guess);
+
+  // Fit; hold whatever ends on a bound there and fit the rest again, until
+  // nothing more reaches a bound.
+  Stage stage = RunFit(problem, start, false);
+  std::vector<BoundFinding> atBound;
+  while (stage.status != SolverStatus::Failed) {
+    std::vector<std::pair<FitParameter, std::pair<FitBound, double>>> reached;
+    for (FitParameter p : problem.free) {
+      if (const auto bound = BoundReached(problem, stage.values, p)) reached.emplace_back(p, *bound);
+    }
+    if (reached.empty() && stage.status == SolverStatus::Converged) {
+      const ErrorEstimate estimate = EstimateErrors(problem, stage.values);
+      for (FitParameter p : problem.free) {
+        if (const auto bound = BoundWithinError(p, stage.values[p], estimate.errors[p]))
+          reached.emplace_back(p, *bound);
+      }
+    }
+    if (reached.empty()) break;
+    for (const auto& [p, bound] : reached) {
+      atBound.push_back({p, bound.first});
+      problem.role[Index(p)] = FitRole::Held;
+      problem.base[p] = bound.second;
+      stage.values[p] = bound.second;
+      std::erase(problem.free, p);
+    }
+    const int iterations = stage.iterations;
+    stage = RunFit(problem, stage.values, true);
+    stage.iterations += iterations;
+  }
+  return ResultOf(problem, start, stage, atBound);
+}
 
 double& HnFitValues::operator[](HnParameter p) {
   switch (p) {
@@ -156,69 +626,100 @@ double& HnFitValues::operator[](HnParameter p) {
 
 double HnFitValues::operator[](HnParameter p) const { return const_cast<HnFitValues&>(*this)[p]; }
 
+HnFitValues RelaxationValuesOf(const FitValues& v) {
+  return {v[FitParameter::EpsStatic], v[FitParameter::EpsInfinity], v[FitParameter::Tau], v[FitParameter::Alpha],
+          v[FitParameter::Beta]};
+}
+
+const char* HnParameterName(HnParameter p) { return FitParameterName(static_cast<FitParameter>(p)); }
+
 std::optional<HnFitValues> GuessHnParameters(const MaterialPoints& rows) {
-  const RelaxationLimits limits = FindRelaxationLimits(rows);
-  int peak = 1;
-  for (int i = 2; i <= RowsPerMaterial; ++i) {
-    if (rows[i].epsImag > rows[peak].epsImag) peak = i;
-  }
-  const MeasurementPoint& p = rows[peak];
-  if (!(p.epsImag > 0.0) || !(p.f > 0.0) || !(limits.epsStatic > limits.epsInfinity)) return std::nullopt;
-  HnFitValues guess;
-  guess.epsStatic = limits.epsStatic;
-  guess.epsInfinity = limits.epsInfinity;
-  guess.tau = 1.0 / (2.0 * std::numbers::pi * p.f);
-  guess.alpha = 0.0;
-  guess.beta = 1.0;
-  if (FindReadingsProblem(rows, p.epsReal, p.epsImag, limits.epsStatic, limits.epsInfinity, guess.tau) ==
-      ReadingsProblem::None) {
-    const HnParameters graphical = SolveAlphaBeta(p.epsReal, p.epsImag, limits.epsStatic, limits.epsInfinity);
-    if (graphical.beta > 0.0) {
-      guess.alpha = graphical.alpha;
-      guess.beta = graphical.beta;
-    }
-  }
-  return guess;
+  const auto setUp = SetUpFit(rows, {});
+  if (!std::holds_alternative<FitProblem>(setUp)) return std::nullopt;
+  const auto guess = GuessStart(std::get<FitProblem>(setUp));
+  if (!std::holds_alternative<FitValues>(guess)) return std::nullopt;
+  return RelaxationValuesOf(std::get<FitValues>(guess));
 }
 
-HnFitResult FitHavriliakNegami(const MaterialPoints& rows, const std::array<bool, kHnParameterCount>& fixed) {
-  const auto guess = GuessHnParameters(rows);
-  if (!guess) {
-    HnFitResult result;
-    result.failure = "the material cannot be fitted: it shows no loss peak, or eps' does not fall with frequency";
-    return result;
+std::optional<std::string> FindHeldValueProblem(FitParameter parameter, double value) {
+  if (!std::isfinite(value)) return std::string(FitParameterName(parameter)) + " must be a finite number";
+  switch (parameter) {
+    case FitParameter::EpsStatic:
+    case FitParameter::EpsInfinity:
+    case FitParameter::Tau:
+      if (!(value > 0.0)) return std::string(FitParameterName(parameter)) + " must be above 0";
+      break;
+    case FitParameter::Alpha:
+      if (!(value >= 0.0 && value < 1.0)) return std::string("alpha must be at least 0 and below 1");
+      break;
+    case FitParameter::Beta:
+      if (!(value > 0.0 && value <= 1.0)) return std::string("beta must be above 0 and at most 1");
+      break;
+    case FitParameter::Sigma:
+      if (!(value >= 0.0)) return std::string("sigma must be at least 0");
+      break;
+    case FitParameter::SigmaExponent:
+      if (!(value > 0.0 && value <= 1.0)) return std::string("sigma_exponent must be above 0 and at most 1");
+      break;
   }
-  HnFitResult result = Solve(rows, *guess, fixed);
-  const auto alpha = static_cast<std::size_t>(HnParameter::Alpha);
-  if (result.converged && !fixed[alpha] && (result.values.alpha < 0.0 || result.values.alpha >= 1.0)) {
-    // The best alpha lies beyond a bound: hold it at the bound and fit the rest.
-    HnFitValues start = result.values;
-    start.alpha = result.values.alpha < 0.0 ? 0.0 : kAlphaCeiling;
-    auto held = fixed;
-    held[alpha] = true;
-    HnFitResult bounded = Solve(rows, start, held);
-    bounded.start = *guess;
-    return bounded;
-  }
-  return result;
+  return std::nullopt;
 }
 
-const char* HnParameterName(HnParameter p) {
+std::optional<double> DistanceInErrors(const FitResult& fit, FitParameter parameter, double value) {
+  const double error = fit.errors[parameter];
+  if (!fit.ran || fit.role[Index(parameter)] != FitRole::Free || !(error > 0.0)) return std::nullopt;
+  const double distance = (value - fit.values[parameter]) / error;
+  if (!std::isfinite(distance)) return std::nullopt;
+  return distance;
+}
+
+const char* FitParameterName(FitParameter p) {
   switch (p) {
-    case HnParameter::EpsStatic: return "eps_static";
-    case HnParameter::EpsInfinity: return "eps_infinity";
-    case HnParameter::Tau: return "tau";
-    case HnParameter::Alpha: return "alpha";
-    case HnParameter::Beta: return "beta";
+    case FitParameter::EpsStatic: return "eps_static";
+    case FitParameter::EpsInfinity: return "eps_infinity";
+    case FitParameter::Tau: return "tau";
+    case FitParameter::Alpha: return "alpha";
+    case FitParameter::Beta: return "beta";
+    case FitParameter::Sigma: return "sigma";
+    case FitParameter::SigmaExponent: return "sigma_exponent";
   }
   return "";
 }
 
-std::optional<HnParameter> HnParameterNamed(const std::string& name) {
-  for (int p = 0; p < kHnParameterCount; ++p) {
-    if (name == HnParameterName(static_cast<HnParameter>(p))) return static_cast<HnParameter>(p);
+std::optional<FitParameter> FitParameterNamed(const std::string& name) {
+  for (int p = 0; p < kFitParameterCount; ++p) {
+    if (name == FitParameterName(static_cast<FitParameter>(p))) return static_cast<FitParameter>(p);
   }
   return std::nullopt;
+}
+
+const char* RelaxationModelName(RelaxationModel model) {
+  switch (model) {
+    case RelaxationModel::HavriliakNegami: return "hn";
+    case RelaxationModel::ColeCole: return "cole-cole";
+    case RelaxationModel::ColeDavidson: return "cole-davidson";
+    case RelaxationModel::Debye: return "debye";
+  }
+  return "";
+}
+
+std::optional<RelaxationModel> RelaxationModelNamed(const std::string& name) {
+  for (RelaxationModel m : {RelaxationModel::HavriliakNegami, RelaxationModel::ColeCole, RelaxationModel::ColeDavidson,
+                            RelaxationModel::Debye}) {
+    if (name == RelaxationModelName(m)) return m;
+  }
+  return std::nullopt;
+}
+
+const char* FitVerdictName(FitVerdict verdict) {
+  switch (verdict) {
+    case FitVerdict::Trustworthy: return "trustworthy";
+    case FitVerdict::AtBound: return "at-bound";
+    case FitVerdict::Undetermined: return "undetermined";
+    case FitVerdict::PoorFit: return "poor-fit";
+    case FitVerdict::DidNotConverge: return "did-not-converge";
+  }
+  return "";
 }
 
 }  // namespace kvt

@@ -45,4 +45,31 @@ ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1,
   return ReadingsProblem::None;
 }
 
+bool RealReadingAllowed(double epsReal1, const ReadingBounds& bounds) {
+  return bounds.realMin <= epsReal1 && epsReal1 <= bounds.realMax;
+}
+
+bool ImagReadingAllowed(double epsImag1, const ReadingBounds& bounds) {
+  return bounds.imagMin <= epsImag1 && epsImag1 <= bounds.imagMax;
+}
+
+bool TauReadingAllowed(double tau) { return tau != 0.0; }
+
+ReadingsCheck CheckReadings(const MaterialPoints& rows, double epsReal1, double epsImag1, double tau, double pi) {
+  ReadingsCheck check;
+  check.limits = FindRelaxationLimits(rows);
+  check.bounds = FindReadingBounds(rows);
+  if (!RealReadingAllowed(epsReal1, check.bounds)) {
+    check.problem = ReadingsProblem::RealOutsideMeasured;
+  } else if (!ImagReadingAllowed(epsImag1, check.bounds)) {
+    check.problem = ReadingsProblem::ImagOutsideMeasured;
+  } else if (!TauReadingAllowed(tau)) {
+    check.problem = ReadingsProblem::ZeroTau;
+  } else {
+    check.problem = FindReadingsProblem(rows, epsReal1, epsImag1, check.limits.epsStatic, check.limits.epsInfinity,
+                                        tau, pi);
+  }
+  return check;
+}
+
 }  // namespace kvt

@@ -80,10 +80,11 @@ ModelFromReading ModelFromReadingOf(const MaterialPoints& rows, double epsReal1,
 }
 
 LiveFit FitLiveModel(const MaterialPoints& rows) {
-  const HnFitResult fit = FitHavriliakNegami(rows);
+  const FitResult fit = FitRelaxation(rows);
   LiveFit live;
-  live.converged = fit.converged;
-  live.model = fit.converged ? fit.values : fit.start;
+  live.converged = fit.ran && fit.verdict != FitVerdict::DidNotConverge;
+  live.verdict = fit.ran ? std::optional<FitVerdict>(fit.verdict) : std::nullopt;
+  live.model = RelaxationValuesOf(live.converged ? fit.values : fit.start);
   live.rms = fit.rms;
   live.failure = fit.failure;
   return live;

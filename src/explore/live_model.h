@@ -52,6 +52,7 @@ ModelFromReading ModelFromReadingOf(const MaterialPoints& rows, double epsReal1,
 // The least-squares fit of all five parameters, as `kvt fit --auto` runs it.
 struct LiveFit {
   bool converged = false;
+  std::optional<FitVerdict> verdict;  // nothing when the fit could not run
   HnFitValues model;
   double rms = 0.0;
   std::string failure;  // why not, in English, as the fit reports it

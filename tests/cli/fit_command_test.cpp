@@ -7,7 +7,8 @@
 
 #include "cli/exercise_generator.h"
 #include "support/kvt_process.h"
-#include "evaluation/hn_least_squares.h"
+#include "evaluation/hn_alpha_beta.h"
+#include "evaluation/hn_limits.h"
 #include "evaluation/hn_model.h"
 #include "store/row_writer.h"
 
@@ -31,11 +32,19 @@ MaterialPoints Generated(const ModelSpec& model, double noise = 0.0, std::uint64
 
 TEST(FitCommand, PlainAndJsonReportOfOneEvaluation) {
   KvtInFolder folder;
-  folder.Write("KVT.DAT", FileOf("Sklo", Generated({12, 3, 1e-4, 0.25, 1.0})));
+  // The tenth of the 20 rows lies at omega tau = 1; the reading is that row.
   const double fr = 1.0 / (2.0 * std::numbers::pi * 1e-4);
-  const ModelPoint reading = EvaluateHnModel(fr, 12, 3, 1e-4, 0.25, 1.0, std::numbers::pi);
+  GeneratorSpec spec;
+  spec.model = {12, 3, 1e-4, 0.25, 1.0};
+  spec.fMin = fr / std::pow(1e6, 9.0 / 19.0);
+  spec.fMax = *spec.fMin * 1e6;
+  const MaterialPoints rows = GenerateRows(spec);
+  folder.Write("KVT.DAT", FileOf("Sklo", rows));
+  const MeasurementPoint& reading = *std::min_element(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+    return std::fabs(a.f - fr) < std::fabs(b.f - fr);
+  });
   char readings[160];
-  std::snprintf(readings, sizeof readings, " --eps-real %.6f --eps-imag %.6f --tau 1e-4", reading.epsReal,
+  std::snprintf(readings, sizeof readings, " --eps-real %.3f --eps-imag %.3f --tau 1e-4", reading.epsReal,
                 reading.epsImag);
 
   auto result = folder.Run(std::string("fit --material Sklo") + readings);
@@ -51,6 +60,7 @@ TEST(FitCommand, PlainAndJsonReportOfOneEvaluation) {
   // The rows of lowest and highest frequency, three decades from the peak.
   EXPECT_NEAR(json["eps_static"].get<double>(), 12.0, 0.05);
   EXPECT_NEAR(json["eps_infinity"].get<double>(), 3.0, 0.05);
+  EXPECT_EQ(json["tau"].get<double>(), 1e-4);
   ASSERT_EQ(json["rows"].size(), 20u);
   for (const auto& row : json["rows"]) {
     EXPECT_NEAR(row["model_real"].get<double>(), row["eps_real"].get<double>(), 0.05);
@@ -66,7 +76,8 @@ TEST(FitCommand, ErrorsAreClearAndExitWithOneOrTwo) {
       {"fit --material 2 --eps-real 7 --eps-imag 2 --tau 1e-4", 1, "no material 2"},
       {"fit --material Voda --eps-real 7 --eps-imag 2 --tau 1e-4", 1, "no material named \"Voda\""},
       {"fit --material 1 --eps-real 7,5 --eps-imag 2 --tau 1e-4", 1, "--eps-real: \"7,5\" is not a number"},
-      {"fit --material 1 --eps-real 7 --eps-imag 0 --tau 1e-4", 1, "eps'' of the reading is 0"},
+      {"fit --material 1 --eps-real 7 --eps-imag 0 --tau 1e-4", 1, "ε'' must lie within"},
+      {"fit --material 1 --eps-real 7 --eps-imag 2 --tau 0", 1, "tau must not be 0"},
       {"fit --material 1 --eps-real 7 --eps-imag 2 --tau -1", 1, "tau is negative"},
       {"fit --material 1 --eps-real 7 --eps-imag 2", 2, "--tau"},
       {"fit --eps-real 7 --eps-imag 2 --tau 1", 2, "--material"},
@@ -76,84 +87,220 @@ TEST(FitCommand, ErrorsAreClearAndExitWithOneOrTwo) {
     EXPECT_EQ(result.exitCode, code) << args;
     EXPECT_NE(result.err.find(message), std::string::npos) << args << ": " << result.err;
   }
+  // Outside the measured values is an error, as in the evaluation's prompts.
   const auto outside = folder.Run("fit --material 1 --eps-real 100 --eps-imag 2 --tau 1e-4");
-  EXPECT_EQ(outside.exitCode, 0);
-  EXPECT_NE(outside.err.find("warning: the reading lies outside"), std::string::npos) << outside.err;
+  EXPECT_EQ(outside.exitCode, 1);
+  EXPECT_NE(outside.err.find("outside the measured values: ε' must lie within 3."), std::string::npos) << outside.err;
 }
 
-struct FitCase {
-  const char* name;
-  ModelSpec model;
-  double noise;
+// A data file with the materials the least-squares tests use.
+MaterialPoints WithConductivity(const ModelSpec& m, double sigma) {
+  MaterialPoints rows = Generated(m);
+  for (auto& row : rows) {
+    const ModelPoint p = EvaluateHnModel(row.f, m.epsStatic, m.epsInfinity, m.tau, m.alpha, m.beta, std::numbers::pi);
+    row.epsReal = std::round(p.epsReal * 1000) / 1000;
+    row.epsImag = std::round((p.epsImag + sigma / (8.8541878128e-12 * 2 * std::numbers::pi * row.f)) * 1000) / 1000;
+  }
+  return rows;
+}
+
+MaterialPoints StraightLine() {
+  MaterialPoints rows;
+  for (int i = 1; i <= RowsPerMaterial; ++i) rows[i] = {100.0 * i, 30.0 - 0.5 * i, 2.0 + 0.1 * i};
+  return rows;
+}
+
+class LeastSquaresCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MaterialPoints flat = Generated(kHn);
+    for (auto& row : flat) row.epsReal = 5.0, row.epsImag = 0.0;
+    folder_.Write("KVT.DAT", FileOf("HN", Generated(kHn)) + FileOf("Debye", Generated({78.4, 5.1, 8.27e-12, 0, 1})) +
+                                 FileOf("Cole-Cole", Generated({12, 3, 1e-4, 0.25, 1})) +
+                                 FileOf("Cole-Davidson", Generated({40.75, 4.7, 1.337e-10, 0, 0.859})) +
+                                 FileOf("Vodivost", WithConductivity(kHn, 1e-6)) + FileOf("Bez ztrat", flat) +
+                                 FileOf("Primka", StraightLine()));
+  }
+  nlohmann::json Json(const std::string& args, int expectedExit) {
+    const auto result = folder_.Run(args + " --json");
+    EXPECT_EQ(result.exitCode, expectedExit) << args << "\n" << result.err;
+    return nlohmann::json::parse(result.out);
+  }
+  static constexpr ModelSpec kHn{25, 4, 2e-6, 0.2, 0.6};
+  KvtInFolder folder_;
 };
 
-class LeastSquares : public ::testing::TestWithParam<FitCase> {};
-
-TEST_P(LeastSquares, RecoversTheParametersWithinTheirErrors) {
-  const FitCase& c = GetParam();
-  const HnFitResult fit = FitHavriliakNegami(Generated(c.model, c.noise, 3));
-  ASSERT_TRUE(fit.converged) << fit.failure;
-  const HnFitValues truth{c.model.epsStatic, c.model.epsInfinity, c.model.tau, c.model.alpha, c.model.beta};
-  for (int p = 0; p < kHnParameterCount; ++p) {
-    const auto parameter = static_cast<HnParameter>(p);
-    if (fit.held[static_cast<std::size_t>(p)]) {
-      EXPECT_EQ(parameter, HnParameter::Alpha) << "only alpha meets its bound";
-      EXPECT_EQ(fit.values.alpha, 0.0);
-      continue;
-    }
-    // A few standard errors, or what the file's three decimals allow.
-    const double tolerance = std::max(5 * fit.errors[parameter], 2e-3 * std::fabs(truth[parameter]) + 1e-4);
-    EXPECT_NEAR(fit.values[parameter], truth[parameter], tolerance) << HnParameterName(parameter);
+TEST_F(LeastSquaresCommand, VerdictDecidesTheExitCode) {
+  struct Case {
+    const char* args;
+    int exit;
+    const char* verdict;
+  };
+  const Case cases[] = {
+      {"--material HN", 0, "trustworthy"},
+      {"--material Debye", 4, "at-bound"},
+      {"--material Debye --model debye", 0, "trustworthy"},
+      {"--material Cole-Cole", 4, "at-bound"},
+      {"--material Cole-Cole --model cole-cole", 0, "trustworthy"},
+      {"--material Cole-Davidson --model cole-davidson", 0, "trustworthy"},
+      {"--material Vodivost --conductivity", 0, "trustworthy"},
+      {"--material Vodivost --conductivity --conductivity-exponent free", 4, "at-bound"},
+      {"--material HN --conductivity", 4, "at-bound"},
+      {"--material Primka", 4, "poor-fit"},
+  };
+  for (const Case& c : cases) {
+    const std::string args = std::string("fit --auto ") + c.args;
+    const auto json = Json(args, c.exit);
+    EXPECT_EQ(json["verdict"], c.verdict) << args << "\n" << json.dump(2);
+    EXPECT_EQ(json["trustworthy"].get<bool>(), c.exit == 0) << args;
+    EXPECT_EQ(json.dump().find("NaN"), std::string::npos) << args;
+    const auto plain = folder_.Run(args);
+    EXPECT_EQ(plain.exitCode, c.exit) << args;
+    // The verdict comes first, right after the material's name.
+    const std::string second = plain.out.substr(plain.out.find('\n') + 1);
+    EXPECT_EQ(second.rfind(std::string("Verdict: ") + c.verdict + " — ", 0), 0u) << args << "\n" << plain.out;
   }
-  EXPECT_LT(fit.rms, c.noise * c.model.epsStatic + 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Materials, LeastSquares,
-                         ::testing::Values(FitCase{"Debye", {78.4, 5.1, 8.27e-12, 0.0, 1.0}, 0.0},
-                                           FitCase{"ColeCole", {12, 3, 1e-4, 0.25, 1.0}, 0.0},
-                                           FitCase{"HavriliakNegami", {25, 4, 2e-6, 0.2, 0.6}, 0.0},
-                                           FitCase{"NoisyHN", {25, 4, 2e-6, 0.2, 0.6}, 0.01},
-                                           FitCase{"NoisyDebye", {40, 5, 1e-9, 0.0, 1.0}, 0.005}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(LeastSquaresCommand, FixingAndFailingThroughTheCommandLine) {
-  KvtInFolder folder;
-  std::string file = FileOf("HN", Generated({25, 4, 2e-6, 0.2, 0.6}));
-  MaterialPoints flat = Generated({25, 4, 2e-6, 0.2, 0.6});
-  for (auto& row : flat) row.epsImag = 0.0;
-  file += FileOf("Bez ztrát", flat);
-  folder.Write("KVT.DAT", file);
-
-  auto result = folder.Run("fit --auto --material 1 --json");
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  auto json = nlohmann::json::parse(result.out);
-  EXPECT_TRUE(json["converged"].get<bool>());
+TEST_F(LeastSquaresCommand, JsonTellsWhatTheVerdictRestsOn) {
+  auto json = Json("fit --auto --material HN", 0);
   for (const char* field : {"eps_static", "eps_infinity", "tau", "alpha", "beta"}) {
-    EXPECT_TRUE(json.contains(field) && json.contains(std::string(field) + "_err")) << field;
+    EXPECT_EQ(json["parameters"][field]["role"], "free") << field;
+    EXPECT_GT(json["parameters"][field]["error"].get<double>(), 0.0) << field;
+    EXPECT_TRUE(json.contains(std::string(field) + "_err")) << field;
   }
   EXPECT_NEAR(json["alpha"].get<double>(), 0.2, 0.01);
+  EXPECT_TRUE(json["warnings"].empty());
+  EXPECT_EQ(json["conductivity"], false);
 
-  result = folder.Run("fit --auto --material 1 --json --fix alpha,beta");
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  json = nlohmann::json::parse(result.out);
-  const auto guess = GuessHnParameters(Generated({25, 4, 2e-6, 0.2, 0.6}));
-  EXPECT_NEAR(json["alpha"].get<double>(), guess->alpha, 1e-3) << "held at the graphical-method value";
-  EXPECT_EQ(json["alpha_err"].get<double>(), 0.0);
-  EXPECT_EQ(json["beta_err"].get<double>(), 0.0);
+  json = Json("fit --auto --material Debye", 4);
+  EXPECT_EQ(json["at_bound"].size(), 2u);
+  EXPECT_EQ(json["parameters"]["alpha"]["role"], "at-bound");
+  EXPECT_TRUE(json["parameters"]["alpha"]["error"].is_null());
+  EXPECT_NE(json["warnings"].dump().find("--model debye"), std::string::npos) << json["warnings"];
+
+  json = Json("fit --auto --material Vodivost --conductivity", 0);
+  EXPECT_NEAR(json["conductivity"]["sigma"].get<double>(), 1e-6, 1e-8);
+  EXPECT_GT(json["conductivity"]["sigma_err"].get<double>(), 0.0);
+  EXPECT_EQ(json["conductivity"]["exponent"].get<double>(), 1.0);
+  EXPECT_FALSE(json["conductivity"]["exponent_free"].get<bool>());
+
+  // No conductivity to find: the words say so once, not also of its exponent.
+  json = Json("fit --auto --material HN --conductivity --conductivity-exponent free", 4);
+  EXPECT_NE(json["warnings"].dump().find("σ = 0"), std::string::npos) << json["warnings"];
+  EXPECT_EQ(json["warnings"].dump().find("N = 1"), std::string::npos) << json["warnings"];
+
+  // Without the term the conductivity spoils the fit, and the words say what to try.
+  const auto plain = folder_.Run("fit --auto --material Vodivost");
+  EXPECT_EQ(plain.exitCode, 4);
+  EXPECT_NE(plain.out.find("try --conductivity"), std::string::npos) << plain.out;
+
+  json = Json("fit --auto --material HN --f-min 1e3 --f-max 1e7", 0);
+  EXPECT_LT(json["rows"].get<int>(), 20);
+  EXPECT_GE(json["f_range"][0].get<double>(), 1e3);
+  EXPECT_LE(json["f_range"][1].get<double>(), 1e7);
+
+  json = Json("fit --auto --material HN --eps-real 18 --eps-imag 6 --tau 2e-6", 0);
+  EXPECT_EQ(json["reading"]["tau"].get<double>(), 2e-6);
+  EXPECT_TRUE(json["reading"]["distance_sigma"]["alpha"].is_number());
+  EXPECT_TRUE(json["reading"]["distance_sigma"]["eps_static"].is_number());
+  const auto compared = folder_.Run("fit --auto --material HN --eps-real 18 --eps-imag 6 --tau 2e-6");
+  EXPECT_NE(compared.out.find("Your reading beside the fit"), std::string::npos);
+  EXPECT_NE(compared.out.find("σ"), std::string::npos);
+}
+
+TEST_F(LeastSquaresCommand, HeldValuesAreTheOnesGiven) {
+  // A fit with held values is judged on the parameters it fits.
+  auto json = Json("fit --auto --material HN --fix alpha=0.15,beta=0.65", 0);
+  EXPECT_EQ(json["alpha"].get<double>(), 0.15);
+  EXPECT_EQ(json["beta"].get<double>(), 0.65);
+  EXPECT_EQ(json["held"], nlohmann::json({"alpha", "beta"}));
+  EXPECT_TRUE(json["parameters"]["beta"]["error"].is_null());
+  EXPECT_EQ(json["parameters"]["beta"]["role"], "held");
   EXPECT_GT(json["tau_err"].get<double>(), 0.0);
 
-  result = folder.Run("fit --auto --material 2");
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("did not converge"), std::string::npos) << result.err;
-  EXPECT_EQ(result.out.find("converged"), std::string::npos) << "never shown as converged";
+  // Names alone hold the student's alpha and beta, from the reading typed.
+  const MaterialPoints rows = Generated(kHn);
+  const HnParameters mine = SolveAlphaBeta(18, 6, FindRelaxationLimits(rows).epsStatic,
+                                           FindRelaxationLimits(rows).epsInfinity);
+  json = Json("fit --auto --material HN --fix alpha,beta --eps-real 18 --eps-imag 6 --tau 2e-6", 0);
+  EXPECT_EQ(json["alpha"].get<double>(), json["reading"]["alpha"].get<double>());
+  EXPECT_EQ(json["beta"].get<double>(), json["reading"]["beta"].get<double>());
+  // The file holds three decimals, so eps_s and eps_inf differ a little from the generated rows.
+  EXPECT_NEAR(json["alpha"].get<double>(), mine.alpha, 1e-3);
+  EXPECT_NEAR(json["beta"].get<double>(), mine.beta, 1e-3);
+  EXPECT_EQ(json["reading"]["alpha"].get<double>(), mine.alpha);
+  json = Json("fit --auto --material HN --fix tau --eps-real 18 --eps-imag 6 --tau 2.1e-6", 0);
+  EXPECT_EQ(json["tau"].get<double>(), 2.1e-6);
 
-  result = folder.Run("fit --auto --material 1 --eps-real 18 --eps-imag 6 --tau 2e-6");
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_NE(result.out.find("Your reading beside the fit"), std::string::npos);
-  EXPECT_NE(result.out.find("σ"), std::string::npos);
+  const auto plain = folder_.Run("fit --auto --material HN --fix alpha=0.2");
+  EXPECT_NE(plain.out.find("(held)"), std::string::npos) << plain.out;
+}
 
-  EXPECT_EQ(folder.Run("fit --auto --material 1 --fix gamma").exitCode, 1);
-  EXPECT_EQ(folder.Run("fit --material 1 --eps-real 18 --eps-imag 6 --tau 2e-6 --fix alpha").exitCode, 2);
+TEST_F(LeastSquaresCommand, WrongOptionsAreUsageErrors) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--fix alpha,beta", "holds the value of your reading"},
+      {"--fix alpha,", "empty parameter name"},
+      {"--fix gamma", "unknown parameter \"gamma\""},
+      {"--fix alpha=1.5", "alpha must be at least 0 and below 1"},
+      {"--fix beta=x", "is not a number"},
+      {"--fix alpha=0.1,alpha=0.2", "given twice"},
+      {"--fix sigma=1e-9", "needs --conductivity"},
+      {"--model debye --fix alpha=0.1", "already holds it"},
+      {"--model gauss", "--model"},
+      {"--conductivity-exponent free", "needs --conductivity"},
+      {"--conductivity --conductivity-exponent 2", "use 1 or free"},
+      {"--f-min 100 --f-max 10", "--f-min must not lie above --f-max"},
+      {"--eps-real 18", "give all of"},
+  };
+  for (const auto& [args, message] : cases) {
+    const auto result = folder_.Run(std::string("fit --auto --material HN ") + args);
+    EXPECT_EQ(result.exitCode, 2) << args;
+    EXPECT_NE(result.err.find(message), std::string::npos) << args << ": " << result.err;
+  }
+  const auto graphical = folder_.Run("fit --material HN --eps-real 18 --eps-imag 6 --tau 2e-6 --model debye");
+  EXPECT_EQ(graphical.exitCode, 2);
+  EXPECT_NE(graphical.err.find("need --auto"), std::string::npos) << graphical.err;
+}
+
+TEST_F(LeastSquaresCommand, AFitThatCannotRunExitsWithOne) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--material \"Bez ztrat\"", "no relaxation"},
+      {"--material HN --f-min 1e12", "no row lies inside the frequency window"},
+      {"--material HN --f-min 50 --f-max 200", "2 rows give 4 values, too few for 5 parameters"},
+  };
+  for (const auto& [args, message] : cases) {
+    auto result = folder_.Run(std::string("fit --auto ") + args);
+    EXPECT_EQ(result.exitCode, 1) << args;
+    EXPECT_NE(result.err.find(message), std::string::npos) << args << ": " << result.err;
+    EXPECT_EQ(result.out.find("Verdict"), std::string::npos) << "never shown as a fit";
+    result = folder_.Run(std::string("fit --auto --json ") + args);
+    EXPECT_EQ(result.exitCode, 1) << args;
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_FALSE(json["ran"].get<bool>());
+    EXPECT_TRUE(json["verdict"].is_null());
+  }
+}
+
+// kvt fit, kvt fit --auto with readings and kvt report refuse the same readings
+// with the same words; the dialogue's prompt asks again (its own test shows it).
+TEST(ReadingsCheck, EveryRoadRefusesTheSameReadings) {
+  KvtInFolder folder;
+  folder.Write("KVT.DAT", FileOf("HN", Generated({25, 4, 2e-6, 0.2, 0.6})));
+  const std::pair<const char*, const char*> readings[] = {
+      {"--eps-real 18 --eps-imag 6 --tau 0", "tau must not be 0"},
+      {"--eps-real 100 --eps-imag 6 --tau 2e-6", "the reading lies outside the measured values: ε' must lie within"},
+      {"--eps-real 18 --eps-imag 60 --tau 2e-6", "the reading lies outside the measured values: ε'' must lie within"},
+      {"--eps-real 18 --eps-imag 6 --tau -1", "tau is negative"},
+  };
+  for (const auto& [typed, message] : readings) {
+    for (const std::string road : {"fit", "fit --auto", "report --out rep"}) {
+      const auto result = folder.Run(road + " --material 1 " + typed);
+      EXPECT_EQ(result.exitCode, 1) << road << " " << typed;
+      EXPECT_NE(result.err.find(message), std::string::npos) << road << " " << typed << ": " << result.err;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "rep"));
 }
 
 }  // namespace
@@ -177,7 +324,10 @@ TEST(ReportCommand, WritesTheDiagramsTheFitAndASummary) {
   EXPECT_NE(summary.find("# Dielektrická relaxace: Sklo"), std::string::npos);
   // alpha of the graphical method, a multiple of 0.01, as the program's closing box shows it
   EXPECT_TRUE(std::regex_search(summary, std::regex("\\| α \\| 0\\.[0-9]{2}0 \\|"))) << summary;
-  EXPECT_TRUE(nlohmann::json::parse(folder.Read("rep/fit.json"))["converged"].get<bool>());
+  const auto fit = nlohmann::json::parse(folder.Read("rep/fit.json"));
+  EXPECT_TRUE(fit["converged"].get<bool>());
+  EXPECT_EQ(fit["verdict"], "trustworthy");
+  EXPECT_NE(summary.find("Verdikt: **trustworthy**"), std::string::npos) << summary;
 
   result = folder.Run("report --material 1 --eps-real 100 --eps-imag 6 --tau 2e-6 --out rep2");
   EXPECT_EQ(result.exitCode, 1);

@@ -46,6 +46,9 @@ TEST(FailingOutput, EveryCommandThatCannotWriteStandardOutputSaysSoAndFails) {
   const Case cases[] = {
       {"export --material 1", "kvt export: standard output cannot be written: No space left on device"},
       {"fit --material 1 --eps-real 6 --eps-imag 2.5 --tau 1e-4", "kvt fit: standard output cannot be written"},
+      // A least-squares fit, trustworthy or not (alpha held far off), prints all it found.
+      {"fit --auto --material 1", "kvt fit: standard output cannot be written"},
+      {"fit --auto --material 1 --fix alpha=0.9 --json", "kvt fit: standard output cannot be written"},
       {"generate --list", "kvt generate: standard output cannot be written"},
       {"report --material 1 --eps-real 6 --eps-imag 2.5 --tau 1e-4 --out rep",
        "kvt report: standard output cannot be written"},

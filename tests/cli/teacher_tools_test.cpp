@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
 
 #include "cli/exercise_generator.h"
 #include "support/kvt_process.h"
@@ -101,8 +104,10 @@ TEST(Generate, EveryShapeGetsRowsTheMethodCanSolve) {
     EXPECT_LE(evaluation["alpha"].get<double>(), s.alpha + 0.01 + 1e-9);
     EXPECT_NEAR(evaluation["beta"].get<double>(), s.beta, 0.01);
 
+    // Exit 0 only for a trustworthy fit; Debye and Cole-Cole rows put beta on its bound.
     const auto automatic = folder.Run("fit --auto --json --material 1");
-    ASSERT_EQ(automatic.exitCode, 0) << automatic.err;
+    ASSERT_EQ(automatic.exitCode, key["least_squares"]["trustworthy"].get<bool>() ? 0 : 4) << automatic.err;
+    EXPECT_EQ(key["least_squares"]["trustworthy"].get<bool>(), s.beta < 1.0) << key["least_squares"]["verdict"];
     EXPECT_EQ(key["least_squares"], nlohmann::json::parse(automatic.out));
   }
 }
@@ -245,20 +250,34 @@ TEST(Generate, ListNamesEverySourceAndMarksOurOwnSets) {
   }
 }
 
-// The graphical method on a library material, with the reading taken from its
-// exact curve at omega tau = 1, gives back alpha (to the 0.01 step) and beta.
+// The graphical method on a library material, with the reading taken from the
+// measured row at omega tau = 1 (readings must lie within the measured values,
+// and the exact peak lies above every row that misses it), gives back alpha
+// (to the 0.01 step) and beta.
 TEST(Generate, EvaluatingEachLibraryMaterialGivesBackItsAlphaAndBeta) {
   for (const ReferenceMaterial& m : ReferenceMaterials()) {
     KvtInFolder folder;
     const double fr = 1.0 / (2.0 * std::numbers::pi * m.tau);
+    // Three decades either side, the tenth of the 20 rows at fr.
+    const double fMin = fr / std::pow(1e6, 9.0 / 19.0);
     char range[128];
-    std::snprintf(range, sizeof range, " --f-min %.6g --f-max %.6g", std::max(1.0, fr * 1e-5), fr * 1e5);
+    std::snprintf(range, sizeof range, " --f-min %.9g --f-max %.9g", fMin, fMin * 1e6);
     ASSERT_EQ(folder.Run("generate --name X --material-library " + std::string(m.id) + range).exitCode, 0);
-    const ModelPoint reading = EvaluateHnModel(fr, m.epsStatic, m.epsInfinity, m.tau, m.alpha, m.beta,
-                                               std::numbers::pi);
+    std::istringstream file(folder.Read("KVT.DAT"));
+    std::string line, epsReal, epsImag;
+    double nearest = 0.0;
+    std::getline(file, line);  // the name
+    while (std::getline(file, line)) {
+      std::istringstream row(line);
+      double f = 0.0;
+      std::string real, imag;
+      row >> f >> real >> imag;
+      if (std::fabs(std::log(f / fr)) < std::fabs(std::log(nearest / fr))) nearest = f, epsReal = real, epsImag = imag;
+    }
+    ASSERT_LT(std::fabs(nearest / fr - 1.0), 1e-3) << m.id;
     char args[256];
-    std::snprintf(args, sizeof args, "fit --material 1 --eps-real %.9g --eps-imag %.9g --tau %.9g --json",
-                  reading.epsReal, reading.epsImag, m.tau);
+    std::snprintf(args, sizeof args, "fit --material 1 --eps-real %s --eps-imag %s --tau %.9g --json",
+                  epsReal.c_str(), epsImag.c_str(), m.tau);
     const auto result = folder.Run(args);
     ASSERT_EQ(result.exitCode, 0) << m.id << ": " << result.err;
     const auto json = nlohmann::json::parse(result.out);

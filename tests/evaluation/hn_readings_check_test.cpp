@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <ostream>
 #include <string>
 
 #include "evaluation/hn_alpha_beta.h"
+#include "evaluation/hn_limits.h"
 #include "evaluation/hn_model.h"
 #include "exact_hn.h"
 
@@ -79,6 +81,39 @@ TEST(FindReadingsProblem, NoProblemMeansFiniteResults) {
   for (const ModelPoint& p : curve) {
     EXPECT_TRUE(std::isfinite(p.epsReal) && std::isfinite(p.epsImag));
   }
+}
+
+// The check every road applies: the measured values bound the readings
+// (their ends included), tau is not 0, then the computation must be defined.
+TEST(CheckReadings, AppliesTheReadingsRuleBeforeTheComputation) {
+  const MaterialPoints rows = ExactRows(HnCurve{10.0, 3.0, 1e-4, 0.2, 0.6}, 1.0, 1e7, true, SystemPi);
+  const ReadingBounds b = FindReadingBounds(rows);
+  const RelaxationLimits limits = FindRelaxationLimits(rows);
+  const double inside = (b.realMin + b.realMax) / 2, loss = (b.imagMin + b.imagMax) / 2;
+  const struct {
+    const char* name;
+    double epsReal1, epsImag1, tau;
+    ReadingsProblem expected;
+  } cases[] = {
+      {"Inside", inside, loss, 1e-4, P::None},
+      {"AtTheEnds", b.realMax, b.imagMin, 1e-4, P::None},
+      {"RealBelow", std::nextafter(b.realMin, 0.0), loss, 1e-4, P::RealOutsideMeasured},
+      {"RealAbove", b.realMax + 1, loss, 0.0, P::RealOutsideMeasured},
+      {"ImagAbove", inside, std::nextafter(b.imagMax, 1e9), 1e-4, P::ImagOutsideMeasured},
+      {"NotANumber", NaN, loss, 1e-4, P::RealOutsideMeasured},
+      {"ZeroTau", inside, loss, 0.0, P::ZeroTau},
+      {"NegativeTau", inside, loss, -1e-4, P::NegativeTau},
+      {"AtEpsInfinity", limits.epsInfinity, loss, 1e-4, P::RealAtEpsInfinity},
+  };
+  for (const auto& c : cases) {
+    const ReadingsCheck check = CheckReadings(rows, c.epsReal1, c.epsImag1, c.tau);
+    EXPECT_EQ(check.problem, c.expected) << c.name;
+    EXPECT_EQ(check.bounds, b) << c.name;
+    EXPECT_EQ(check.limits, limits) << c.name;
+  }
+  // The prompts of the evaluation take what the check takes.
+  EXPECT_TRUE(RealReadingAllowed(b.realMin, b) && ImagReadingAllowed(b.imagMax, b) && TauReadingAllowed(-1.0));
+  EXPECT_FALSE(TauReadingAllowed(0.0) || TauReadingAllowed(-0.0));
 }
 
 }  // namespace
