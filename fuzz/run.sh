@@ -29,7 +29,9 @@ run() {
 
 if [ $# -eq 0 ]; then
   reader=$((seconds * 2 / 5))
-  other=$(((seconds - reader) / 6))
+  # A run lasts about a second longer than it is given: two seconds off keep
+  # the six runs within the time four of them had.
+  other=$(((seconds - reader - 2) / 6))
   set -- material_reader_fuzzer key_script_fuzzer key_decoder_fuzzer number_entry_fuzzer measurement_table_fuzzer \
     class_key_fuzzer class_readings_fuzzer
 else
