@@ -40,26 +40,25 @@ struct Fixture {
   ValueWindow window;
 };
 
+// One picture from a fresh graphics screen: the base layer, and with
+// `overlay` the computed curve over it.
+void DrawDiagram(Fixture& f, bool overlay) {
+  f.graphics.OpenGraphics();
+  f.graphics.ClearViewport();
+  DrawBaseLayer(f.graphics, f.measured, f.window, RowsPerMaterial, "Polyvinylchlorid 20%");
+  if (overlay) DrawOverlayLayer(f.graphics, f.computed, f.window, RowsPerMaterial, {0.25, 0.55});
+  benchmark::DoNotOptimize(f.screen.pixels.data());
+}
+
 void BM_BaseAndOverlayLayers(benchmark::State& bench) {
   Fixture f;
-  for (auto _ : bench) {
-    f.graphics.OpenGraphics();
-    f.graphics.ClearViewport();
-    DrawBaseLayer(f.graphics, f.measured, f.window, RowsPerMaterial, "Polyvinylchlorid 20%");
-    DrawOverlayLayer(f.graphics, f.computed, f.window, RowsPerMaterial, {0.25, 0.55});
-    benchmark::DoNotOptimize(f.screen.pixels.data());
-  }
+  for (auto _ : bench) DrawDiagram(f, true);
 }
 BENCHMARK(BM_BaseAndOverlayLayers)->Unit(benchmark::kMicrosecond);
 
 void BM_BaseLayer(benchmark::State& bench) {
   Fixture f;
-  for (auto _ : bench) {
-    f.graphics.OpenGraphics();
-    f.graphics.ClearViewport();
-    DrawBaseLayer(f.graphics, f.measured, f.window, RowsPerMaterial, "Polyvinylchlorid 20%");
-    benchmark::DoNotOptimize(f.screen.pixels.data());
-  }
+  for (auto _ : bench) DrawDiagram(f, false);
 }
 BENCHMARK(BM_BaseLayer)->Unit(benchmark::kMicrosecond);
 

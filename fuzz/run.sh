@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the fuzz targets with clang and runs each for a bounded time.
+# Builds the fuzz targets (preset fuzz, clang) and runs each for a bounded time.
 #   fuzz/run.sh [seconds] [target...]   (FUZZ_SECONDS works too)
 # `seconds` is the whole budget, default 40: the data file reader gets two
 # fifths of it, the other targets share the rest. Naming targets runs only
@@ -11,9 +11,14 @@ seconds=${1:-${FUZZ_SECONDS:-40}}
 build="$root/build/fuzz"
 corpora="$root/fuzz/corpus"
 
-cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j8 >/dev/null
-cd "$build"
+cd "$root"
+# A build folder left by the former standalone fuzz project is configured anew.
+if [ -f "$build/CMakeCache.txt" ] && grep -q "^CMAKE_HOME_DIRECTORY:INTERNAL=$root/fuzz\$" "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j8 >/dev/null
+cd "$build/fuzz"
 
 # run TARGET SECONDS MAX_LEN DICT CORPUS SEED...: one bounded run, new inputs
 # kept in CORPUS; a finding is written beside it and stops the script.

@@ -13,7 +13,7 @@ run_packages=(
 test_packages=(
   python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth tmux clang libclang-rt-14-dev
+  xvfb xauth tmux clang libclang-rt-dev
   dpkg-dev desktop-file-utils man-db
   emscripten chromium
 )

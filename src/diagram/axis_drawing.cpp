@@ -4,9 +4,11 @@ namespace kvt {
 
 namespace {
 constexpr int kBitmapFont = GraphicsDevice::kDefaultFont;
-constexpr int kHorizontal = 0, kUpward = 1;
-constexpr int kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2;
-constexpr int kAlignBottom = 0, kAlignMiddle = 1, kAlignTop = 2;
+constexpr TextDirection kHorizontal = TextDirection::Horizontal, kUpward = TextDirection::Upward;
+constexpr HorizontalAlignment kAlignLeft = HorizontalAlignment::Left, kAlignCentre = HorizontalAlignment::Centre,
+                              kAlignRight = HorizontalAlignment::Right;
+constexpr VerticalAlignment kAlignBottom = VerticalAlignment::Bottom, kAlignMiddle = VerticalAlignment::Centre,
+                            kAlignTop = VerticalAlignment::Top;
 }  // namespace
 
 void DrawAxesPlan(GraphicsDevice& graphics, const PlotFrame& frame, const AxesPlan& plan) {

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/colours.h"
 #include "platform/graphics_device.h"
 
 namespace kvt {
@@ -38,11 +39,11 @@ inline constexpr int kMeasuredSegmentX1 = 250, kMeasuredSegmentX2 = 260;
 inline constexpr int kComputedSegmentX1 = 50, kComputedSegmentX2 = 60;
 inline constexpr int kLegendSegmentY = 463;
 
-inline constexpr int kTitleColour = 14;      // yellow
-inline constexpr int kFrameColour = 7;       // light grey: frame, scales, legend texts
-inline constexpr int kMeasuredColour = 12;   // light red
-inline constexpr int kComputedColour = 10;   // light green, also the prompt
-inline constexpr int kParameterColour = 15;  // white
+inline constexpr int kTitleColour = kYellow;
+inline constexpr int kFrameColour = kLightGrey;  // frame, scales, legend texts
+inline constexpr int kMeasuredColour = kLightRed;
+inline constexpr int kComputedColour = kLightGreen;  // also the prompt
+inline constexpr int kParameterColour = kWhite;
 
 }  // namespace diagram_layout
 

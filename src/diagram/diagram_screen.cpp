@@ -15,7 +15,6 @@ using namespace diagram_layout;
 
 // The frame of the diagram showing `window`.
 PlotFrame FrameOf(const ValueWindow& window) { return {window, kFrameLeft, kFrameTop, kFrameRight, kFrameBottom}; }
-constexpr int kHorizontal = 0;
 
 // Both layers set up the series alike and narrow it to the window.
 PlotContext SeriesOf(const PlotBuffer& buffer, const ValueWindow& window, int count) {
@@ -40,7 +39,7 @@ void DrawBaseLayer(GraphicsDevice& graphics, const PlotBuffer& buffer, const Val
   const PlotContext plot = SeriesOf(buffer, window, count);
 
   graphics.SetDrawColor(kTitleColour);
-  graphics.SelectFont(GraphicsDevice::kTrip, kHorizontal, kTitleFontSize);
+  graphics.SelectFont(GraphicsDevice::kTrip, TextDirection::Horizontal, kTitleFontSize);
   graphics.DrawText(DiagramTitleX(name), kTitleY, name);
 
   graphics.SetDrawColor(kFrameColour);

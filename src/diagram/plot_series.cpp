@@ -7,12 +7,6 @@
 
 namespace kvt {
 
-namespace {
-
-constexpr int kCopyMode = 0, kXorMode = 1;
-
-}  // namespace
-
 PlotContext MakePlotContext(const PlotBuffer& buffer, const PlotFrame& frame, int count) {
   PlotContext plot;
   plot.buffer = &buffer;
@@ -114,13 +108,13 @@ void FindVisibleRange(PlotContext& plot, double xMin, double xMax) {
 }
 
 void PlotSeries(GraphicsDevice& graphics, const PlotContext& plot, bool drawMarkers, int step) {
-  graphics.SetLineMode(kCopyMode);
+  graphics.SetLineMode(LineMode::Copy);
   ForEachSeriesPoint(plot, drawMarkers, step, [&](const SeriesPoint& p) {
     if (p.startsRun || !p.visible) graphics.MovePen(p.x, p.y);
     if (p.lineTo) graphics.DrawLineTo(p.x, p.y);
     if (p.marker) graphics.DrawCircle(p.x, p.y, 1);
   });
-  graphics.SetLineMode(kXorMode);
+  graphics.SetLineMode(LineMode::Xor);
 }
 
 }  // namespace kvt

@@ -11,6 +11,7 @@
 #include "explore/plane_mapping.h"
 #include "explore/readout_text.h"
 #include "platform/charset.h"
+#include "platform/colours.h"
 
 namespace kvt {
 
@@ -18,11 +19,10 @@ namespace {
 
 using namespace explore_layout;
 
-constexpr int kBrown = 6, kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10,
-              kLightCyan = 11, kLightRed = 12, kYellow = 14, kWhite = 15;
 constexpr int kCharWidth = 8, kCharHeight = 8;
 constexpr int kArcRadius = 36;
-constexpr int kLeft = 0, kTop = 2;  // text alignments
+constexpr HorizontalAlignment kLeft = HorizontalAlignment::Left;
+constexpr VerticalAlignment kTop = VerticalAlignment::Top;
 
 constexpr std::string_view kRealTitle = "ε'"_cp;
 constexpr std::string_view kImagTitle = "ε\""_cp;
@@ -88,7 +88,7 @@ void DrawFrameAndScales(GraphicsDevice& g, const PlotFrame& f, std::string_view 
 void DrawMeasured(GraphicsDevice& g, const PlotContext& plot) {
   g.SetDrawColor(diagram_layout::kMeasuredColour);
   PlotSeries(g, plot, true, 1);
-  g.SetLineMode(0);
+  g.SetLineMode(LineMode::Copy);
 }
 
 // The model at log-spaced frequencies beyond the measured ones, as one polyline.
@@ -109,15 +109,15 @@ void DrawModel(GraphicsDevice& g, const ExploreScene& scene, const ExploreState&
   const PlotContext plot = MakePlotContext(buffer, frame, kModelSamples);
   g.SetDrawColor(diagram_layout::kComputedColour);
   PlotSeries(g, plot, false, 1);
-  g.SetLineMode(0);
+  g.SetLineMode(LineMode::Copy);
 }
 
 void DrawTitle(GraphicsDevice& g, const ExploreScene& scene) {
   g.SetTextAlignment(kLeft, kTop);
   g.SetDrawColor(diagram_layout::kTitleColour);
-  g.SelectFont(GraphicsDevice::kTrip, 0, diagram_layout::kTitleFontSize);
+  g.SelectFont(GraphicsDevice::kTrip, TextDirection::Horizontal, diagram_layout::kTitleFontSize);
   g.DrawText(DiagramTitleX(scene.name), 2, scene.name);
-  g.SelectFont(GraphicsDevice::kDefaultFont, 0, 1);
+  g.SelectFont(GraphicsDevice::kDefaultFont, TextDirection::Horizontal, 1);
 }
 
 void DrawConstruction(GraphicsDevice& g, const PlotFrame& f, const OmegaTauConstruction& k) {
@@ -323,7 +323,7 @@ std::vector<FrequencyLabel> PlaceFrequencyLabels(const ExploreScene& scene) {
 
 void DrawExplore(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state) {
   g.ClearViewport();
-  g.SetLineMode(0);
+  g.SetLineMode(LineMode::Copy);
   DrawTitle(g, scene);
   const CursorReadout readout = ReadCursor(scene, state);
   const auto construction = ShownConstruction(scene, state);
@@ -332,7 +332,7 @@ void DrawExplore(GraphicsDevice& g, const ExploreScene& scene, const ExploreStat
   } else {
     DrawFrequencyView(g, scene, state, readout.f);
   }
-  g.SelectFont(GraphicsDevice::kDefaultFont, 0, 1);
+  g.SelectFont(GraphicsDevice::kDefaultFont, TextDirection::Horizontal, 1);
   g.SetTextAlignment(kLeft, kTop);
   DrawCursorPanel(g, readout, state);
   DrawConstructionPanel(g, state, construction);

@@ -61,7 +61,7 @@ void GraphicsDevice::ResetState() {
   xorMode_ = false;
   penX_ = penY_ = 0;
   font_ = kDefaultFont;
-  direction_ = 0;
+  direction_ = TextDirection::Horizontal;
   size_ = 1;
   horizontal_ = HorizontalAlignment::Left;
   vertical_ = VerticalAlignment::Top;
@@ -234,15 +234,15 @@ void GraphicsDevice::DrawLineTo(int x, int y) {
   MovePen(x, y);
 }
 
-void GraphicsDevice::SelectFont(int font, int direction, int size) {
+void GraphicsDevice::SelectFont(int font, TextDirection direction, int size) {
   font_ = font;
-  direction_ = direction == 1 ? 1 : 0;
+  direction_ = direction;
   size_ = size;
 }
 
-void GraphicsDevice::SetTextAlignment(int horizontal, int vertical) {
-  horizontal_ = static_cast<HorizontalAlignment>(std::clamp(horizontal, 0, 2));
-  vertical_ = static_cast<VerticalAlignment>(std::clamp(vertical, 0, 2));
+void GraphicsDevice::SetTextAlignment(HorizontalAlignment horizontal, VerticalAlignment vertical) {
+  horizontal_ = horizontal;
+  vertical_ = vertical;
 }
 
 const StrokeFont* GraphicsDevice::ActiveStrokeFont() const {
@@ -281,7 +281,7 @@ void GraphicsDevice::DrawText(int x, int y, std::string_view text) {
 
 void GraphicsDevice::DrawTextAtPen(std::string_view text) {
   DrawText(penX_, penY_, text);
-  if (horizontal_ == HorizontalAlignment::Left && direction_ == 0) penX_ += TextWidth(text);
+  if (horizontal_ == HorizontalAlignment::Left && direction_ == TextDirection::Horizontal) penX_ += TextWidth(text);
 }
 
 namespace {
@@ -309,7 +309,7 @@ void GraphicsDevice::DrawBitmapText(int x, int y, std::string_view text) {
     case VerticalAlignment::Bottom: across = cell; break;
   }
   const int width = TextWidth(text);
-  if (direction_ == 0) {
+  if (direction_ == TextDirection::Horizontal) {
     KeepTextRun(x - along, y - across, x - along + width, y - across + cell, text);
   } else {
     KeepTextRun(x - across, y - width + along + 1, x - across + cell, y + along + 1, text);
@@ -325,7 +325,7 @@ void GraphicsDevice::DrawBitmapText(int x, int y, std::string_view text) {
           for (int sx = 0; sx < scale; ++sx) {
             const int u = start + gx * scale + sx;  // along the text
             const int v = gy * scale + sy - across;  // down from the top edge
-            if (direction_ == 0) {
+            if (direction_ == TextDirection::Horizontal) {
               Plot(x + u, y + v);
             } else {
               Plot(x + v, y - u);
@@ -359,8 +359,8 @@ void GraphicsDevice::DrawStrokeText(const StrokeFont& font, int x, int y, std::s
       const StrokePoint& p = font.points[glyph.first + i];
       const int u = static_cast<int>(std::lround(origin + p.x * scale));
       const int v = baseline - static_cast<int>(std::lround(p.y * scale));
-      const int px = direction_ == 0 ? x + u : x + v;
-      const int py = direction_ == 0 ? y + v : y - u;
+      const int px = direction_ == TextDirection::Horizontal ? x + u : x + v;
+      const int py = direction_ == TextDirection::Horizontal ? y + v : y - u;
       if (p.penDown) {
         DrawLine(lastX, lastY, px, py);
         left = std::min({left, lastX, px});
@@ -389,8 +389,8 @@ void GraphicsDevice::KeepTextRun(int x0, int y0, int x1, int y1, std::string_vie
   run.x1 = static_cast<std::int16_t>(x1);
   run.y1 = static_cast<std::int16_t>(y1);
   run.colour = drawColor_;
-  run.upward = direction_ == 1;
-  run.alignment = static_cast<std::uint8_t>(horizontal_);
+  run.upward = direction_ == TextDirection::Upward;
+  run.alignment = horizontal_;
   run.length = static_cast<std::uint8_t>(std::min(text.size(), TextRun::Capacity));
   std::copy_n(text.begin(), run.length, run.characters.begin());
   screen_.textRuns.Add(run);

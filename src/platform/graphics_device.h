@@ -9,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "platform/text_placement.h"
 
 namespace kvt {
 
@@ -26,8 +27,9 @@ struct GraphicsMode {
   int mode = 0;
 };
 
-enum class HorizontalAlignment { Left = 0, Centre = 1, Right = 2 };
-enum class VerticalAlignment { Bottom = 0, Centre = 1, Top = 2 };
+// Copy puts the drawing colour; exclusive-or flips the pixel by it, so a
+// second drawing restores what was there.
+enum class LineMode { Copy, Xor };
 
 // Size factor of the stroked fonts as a fraction: 1 -> 3/5 ... 10 -> 4, 0 -> 1.
 struct SizeFactor {
@@ -71,17 +73,17 @@ class GraphicsDevice {
   void DrawLineTo(int x, int y);
   int PenX() const { return penX_; }
   int PenY() const { return penY_; }
-  void SetLineMode(int mode) { xorMode_ = mode == 1; }
+  void SetLineMode(LineMode mode) { xorMode_ = mode == LineMode::Xor; }
 
-  void SelectFont(int font, int direction, int size);
-  void SetTextAlignment(int horizontal, int vertical);
+  void SelectFont(int font, TextDirection direction, int size);
+  void SetTextAlignment(HorizontalAlignment horizontal, VerticalAlignment vertical);
   int TextWidth(std::string_view text) const;
   int TextHeight(std::string_view text) const;
   void DrawText(int x, int y, std::string_view text);
   void DrawTextAtPen(std::string_view text);
 
   int CurrentFont() const { return font_; }
-  int CurrentDirection() const { return direction_; }
+  TextDirection CurrentDirection() const { return direction_; }
   int CurrentSize() const { return size_; }
   HorizontalAlignment CurrentHorizontalAlignment() const { return horizontal_; }
   VerticalAlignment CurrentVerticalAlignment() const { return vertical_; }
@@ -102,7 +104,9 @@ class GraphicsDevice {
   std::uint8_t fillColor_ = 15;
   bool xorMode_ = false;
   int penX_ = 0, penY_ = 0;
-  int font_ = kDefaultFont, direction_ = 0, size_ = 1;
+  int font_ = kDefaultFont;
+  TextDirection direction_ = TextDirection::Horizontal;
+  int size_ = 1;
   HorizontalAlignment horizontal_ = HorizontalAlignment::Left;
   VerticalAlignment vertical_ = VerticalAlignment::Top;
 };

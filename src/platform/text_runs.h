@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/text_placement.h"
+
 namespace kvt {
 
 struct TextRun {
@@ -17,7 +19,7 @@ struct TextRun {
   std::int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   std::uint8_t colour = 0;    // palette index
   bool upward = false;        // drawn bottom to top
-  std::uint8_t alignment = 0; // horizontal alignment: 0 left, 1 centre, 2 right
+  HorizontalAlignment alignment = HorizontalAlignment::Left;
   std::uint8_t length = 0;
   std::array<char, Capacity> characters{};
 

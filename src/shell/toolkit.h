@@ -5,14 +5,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/colours.h"
 #include "platform/text_console.h"
 
 namespace kvt {
-
-// Colours of the text screen.
-inline constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6,
-                     kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11,
-                     kLightRed = 12, kLightMagenta = 13, kYellow = 14, kWhite = 15;
 
 inline constexpr std::uint8_t kBarAttribute = 0x5E;     // yellow on magenta
 inline constexpr std::uint8_t kNoBarAttribute = 0x0F;   // white on black

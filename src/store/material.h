@@ -29,7 +29,7 @@ class OneBasedArray {
   friend constexpr bool operator==(const OneBasedArray&, const OneBasedArray&) = default;
 
  private:
-  std::array<T, N> items_{};
+  std::array<T, static_cast<std::size_t>(N)> items_{};
 };
 
 // One measured row: frequency in Hz, real and imaginary part of the permittivity.

@@ -1,6 +1,6 @@
 // Page 1: Debye's formula and its semicircle in the complex plane.
 #include "platform/charset.h"
-#include "shell/toolkit.h"
+#include "platform/colours.h"
 #include "theory/page_steps.h"
 #include "theory/theory_pages.h"
 

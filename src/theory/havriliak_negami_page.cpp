@@ -1,6 +1,6 @@
 // Page 3: the Havriliak-Negami formula with the asymmetry factor beta; no figure.
 #include "platform/charset.h"
-#include "shell/toolkit.h"
+#include "platform/colours.h"
 #include "theory/page_steps.h"
 #include "theory/theory_pages.h"
 

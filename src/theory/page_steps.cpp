@@ -8,7 +8,7 @@ void DrawPageSteps(GraphicsDevice& graphics, std::span<const PageStep> steps) {
     graphics.SetDrawColor(s.colour);
     switch (s.kind) {
       case StepKind::Text:
-        graphics.SelectFont(GraphicsDevice::kLitt, 0, s.size);
+        graphics.SelectFont(GraphicsDevice::kLitt, TextDirection::Horizontal, s.size);
         graphics.DrawText(s.x1, s.y1, s.text);
         break;
       case StepKind::Line:

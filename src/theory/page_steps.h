@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/colours.h"
 #include "platform/graphics_device.h"
 
 namespace kvt {
@@ -12,7 +13,7 @@ namespace kvt {
 // The black panel every page is drawn on.
 inline constexpr int kPanelLeft = 10, kPanelTop = 90, kPanelRight = 630, kPanelBottom = 450;
 // Palette entry redefined to black: the panel's fill colour.
-inline constexpr int kPanelColor = 5;
+inline constexpr int kPanelColor = kMagenta;
 
 enum class StepKind { Text, Line, Arc };
 

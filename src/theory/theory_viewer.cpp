@@ -19,10 +19,10 @@ constexpr std::string_view kTitle = "Teoretický rozbor"_cp;
 constexpr std::string_view kKeyLine = "Klávesy : SPACE  PgUP  PgDOWN  ESC"_cp;
 constexpr std::string_view kPageWord = "Strana "_cp;
 
-// Palette entry 5 black for the panel, a dark grey screen, a light grey border.
+// The panel's palette entry black for the panel, a dark grey screen, a light grey border.
 void SetUpPageScreen(GraphicsDevice& graphics) {
   graphics.SetPaletteRgb(kPanelColor, 0, 0, 0);
-  graphics.SelectFont(GraphicsDevice::kTrip, 0, 0);
+  graphics.SelectFont(GraphicsDevice::kTrip, TextDirection::Horizontal, 0);
   graphics.SetBorderColor(kLightGrey);
   graphics.SetBackgroundColor(kDarkGrey);
   graphics.SetFill(1, kPanelColor);
@@ -41,9 +41,9 @@ void DrawTitle(GraphicsDevice& graphics) {
 // fill at the panel's colour for the next page.
 void DrawKeyLineAndCounter(GraphicsDevice& graphics, int pageNumber) {
   graphics.SetDrawColor(kLightGreen);
-  graphics.SelectFont(GraphicsDevice::kDefaultFont, 0, 0);
+  graphics.SelectFont(GraphicsDevice::kDefaultFont, TextDirection::Horizontal, 0);
   graphics.DrawText(350, 460, kKeyLine);
-  graphics.SetFill(1, 0);
+  graphics.SetFill(1, kBlack);
   graphics.FillBar(10, 460, 200, 480);
   std::string counter(kPageWord);
   counter += std::to_string(pageNumber);

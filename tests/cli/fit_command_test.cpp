@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -6,6 +7,7 @@
 #include <regex>
 
 #include "cli/exercise_generator.h"
+#include "support/data_file_builder.h"
 #include "support/kvt_process.h"
 #include "evaluation/hn_alpha_beta.h"
 #include "evaluation/hn_limits.h"
@@ -17,7 +19,7 @@ namespace {
 
 using test::KvtInFolder;
 
-std::string FileOf(const std::string& name, const MaterialPoints& rows) { return FormatMaterial(name, rows); }
+std::string FileOf(const std::string& name, const MaterialPoints& rows) { return test::WrittenText({name, rows}); }
 
 MaterialPoints Generated(const ModelSpec& model, double noise = 0.0, std::uint64_t seed = 1) {
   GeneratorSpec spec;

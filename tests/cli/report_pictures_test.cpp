@@ -14,13 +14,15 @@
 #include "evaluation/hn_limits.h"
 #include "evaluation/hn_model.h"
 #include "store/row_writer.h"
+#include "support/data_file_builder.h"
 #include "support/headless_run.h"
+#include "support/picture_compare.h"
 
 namespace kvt {
 namespace {
 
 // Where "Stiskni klávesu" and "O.K. ? [A/N]" stand, right-aligned on x = 600.
-bool InPromptArea(int x, int y) { return x >= 470 && x <= 610 && y >= 462 && y <= 478; }
+constexpr test::PixelRect kPromptArea{470, 462, 610, 478};
 
 std::string Exact(double value) {
   char buffer[64];
@@ -29,20 +31,15 @@ std::string Exact(double value) {
 }
 
 void ExpectSameOutsidePrompt(const Screen& report, const Screen& shown, const char* what) {
-  int promptPixels = 0, differences = 0;
-  for (int y = 0; y < Screen::Height; ++y)
-    for (int x = 0; x < Screen::Width; ++x) {
+  int promptPixels = 0;
+  for (int y = kPromptArea.top; y <= kPromptArea.bottom; ++y)
+    for (int x = kPromptArea.left; x <= kPromptArea.right; ++x) {
       const std::size_t i = static_cast<std::size_t>(y * Screen::Width + x);
-      if (InPromptArea(x, y)) {
-        promptPixels += shown.pixels[i] != 0;
-        EXPECT_EQ(report.pixels[i], 0) << what << ": no prompt at (" << x << ", " << y << ")";
-      } else if (report.pixels[i] != shown.pixels[i] && differences++ < 5) {
-        ADD_FAILURE() << what << " differs at (" << x << ", " << y << "): " << int(report.pixels[i]) << " against "
-                      << int(shown.pixels[i]);
-      }
+      promptPixels += shown.pixels[i] != 0;
+      EXPECT_EQ(report.pixels[i], 0) << what << ": no prompt at (" << x << ", " << y << ")";
     }
   EXPECT_GT(promptPixels, 0) << what << ": the screen shows its prompt there";
-  EXPECT_EQ(differences, 0) << what;
+  EXPECT_TRUE(test::SamePixels(report, shown, what, kPromptArea)) << what;
 }
 
 TEST(ReportPictures, AreTheEvaluationsDiagramsWithoutItsPrompts) {
@@ -50,7 +47,7 @@ TEST(ReportPictures, AreTheEvaluationsDiagramsWithoutItsPrompts) {
   const double epsReal1 = rows[10].epsReal, epsImag1 = rows[10].epsImag, tau = test::kFixtureTau;
   test::HeadlessRun run("Enter snap reading Enter \"" + Exact(epsReal1) + "\" Enter \"" + Exact(epsImag1) +
                         "\" Enter \"" + Exact(tau) + "\" Enter Enter snap comparison \"A\" Enter");
-  std::ofstream(run.state.DataFile, std::ios::binary) << FormatMaterial("Sklo 20 %", rows);
+  test::WriteDataFile(run.state.DataFile, {Material{"Sklo 20 %", rows}}, test::WrittenText);
   for (FontImage font : {FontImage::GOTH, FontImage::SANS, FontImage::LITT, FontImage::TRIP}) {
     run.platform.graphics.RegisterLinkedFont(font);
   }

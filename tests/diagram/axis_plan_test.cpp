@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,7 @@ struct ScaleCase {
   std::vector<std::string> labels;
   const char* raised;
 };
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
 class AxisScaleCases : public ::testing::TestWithParam<ScaleCase> {};
 

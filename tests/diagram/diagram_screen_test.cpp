@@ -86,7 +86,7 @@ TEST(DiagramBaseLayer, LeavesTheTextSettingsTheOverlayUses) {
   const GraphicsDevice& g = run.platform.graphics;
   EXPECT_EQ(g.DrawColor(), 12);
   EXPECT_EQ(g.CurrentFont(), GraphicsDevice::kDefaultFont);
-  EXPECT_EQ(g.CurrentDirection(), 0);
+  EXPECT_EQ(g.CurrentDirection(), TextDirection::Horizontal);
   EXPECT_EQ(g.CurrentSize(), 1);
   EXPECT_EQ(g.CurrentHorizontalAlignment(), HorizontalAlignment::Right);
   EXPECT_EQ(g.CurrentVerticalAlignment(), VerticalAlignment::Centre);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace kvt {
@@ -69,6 +70,7 @@ struct RangeCase {
   ValueWindow window;
   int lo, hi;
 };
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 class FindVisibleRangeTest : public ::testing::TestWithParam<RangeCase> {};
 
@@ -147,7 +149,7 @@ TEST(PlotSeries, DrawsLinesAndMarkersInCopyModeAndLeavesExclusiveOr) {
   } backend;
   GraphicsDevice graphics(screen, backend);
   graphics.OpenGraphics();
-  graphics.SetLineMode(1);
+  graphics.SetLineMode(LineMode::Xor);
   graphics.SetDrawColor(12);
   graphics.PutPixel(200, 200, 12);
   // Two points 100 pixels apart on one row, and one on the frame line.

@@ -1,6 +1,7 @@
 // The editor screen, paging, the marker and the write-back of edits.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,7 @@ struct WriteBackCase {
   std::vector<bool> rewrittenAtS;
   std::vector<bool> rewrittenAtEnd;
 };
+void PrintTo(const WriteBackCase& c, std::ostream* os) { *os << c.name; }
 
 // The fixture with the rewritten materials in the store's layout and their edits.
 std::string FileOf(const std::vector<Material>& edited, const std::vector<bool>& rewritten) {
@@ -187,6 +189,7 @@ struct MarkerCase {
   int field;
   int row;
 };
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << "keys \"" << c.keys << "\""; }
 
 class MarkerTest : public testing::TestWithParam<MarkerCase> {};
 
@@ -255,6 +258,7 @@ struct FirstMaterialCase {
   std::string script;
   bool entered;
 };
+void PrintTo(const FirstMaterialCase& c, std::ostream* os) { *os << c.name; }
 
 class FirstMaterialTest : public testing::TestWithParam<FirstMaterialCase> {};
 

@@ -1,6 +1,7 @@
 // Del: the confirmation, deleting one of several materials, deleting the last.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct RefusalCase {
   std::string name;
   std::string keys;  // from Del on, answering no
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedDeletionTest : public testing::TestWithParam<RefusalCase> {};
 
@@ -63,6 +65,7 @@ struct DeletionCase {
   int k;
   int count;
 };
+void PrintTo(const DeletionCase& c, std::ostream* os) { *os << "material " << c.k << " of " << c.count; }
 
 class DeletionTest : public testing::TestWithParam<DeletionCase> {};
 

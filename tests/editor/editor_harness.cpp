@@ -53,10 +53,7 @@ EditorRun::EditorRun(std::optional<std::string> file, std::string_view script)
       watching_(headless_, folder_.path() / "KVT.DAT"),
       platform_(watching_) {
   state.DataFile = folder_.path() / "KVT.DAT";
-  if (file) {
-    std::ofstream out(state.DataFile, std::ios::binary);
-    out << *file;
-  }
+  if (file) WriteBytes(state.DataFile, *file);
 }
 
 void EditorRun::RunEditor() {
@@ -113,18 +110,6 @@ Material SampleMaterial(std::string name, double f1, double epsReal, double epsI
   return material;
 }
 
-std::string WrittenText(const Material& material) { return FormatMaterial(material.name, material.points); }
-
-std::string HandWrittenText(const Material& material) {
-  std::string text = "[" + material.name + "]\r\n";
-  char line[128];
-  for (const MeasurementPoint& point : material.points) {
-    std::snprintf(line, sizeof line, "  %.0f   %.3f  %.3f  note\r\n", point.f, point.epsReal, point.epsImag);
-    text += line;
-  }
-  return text;
-}
-
 std::vector<Material> SampleMaterials(int count) {
   std::vector<Material> materials;
   for (int i = 1; i <= count; ++i) {
@@ -133,11 +118,7 @@ std::vector<Material> SampleMaterials(int count) {
   return materials;
 }
 
-std::string HandWrittenFile(const std::vector<Material>& materials) {
-  std::string text;
-  for (const Material& material : materials) text += HandWrittenText(material);
-  return text;
-}
+std::string HandWrittenFile(const std::vector<Material>& materials) { return DataFileText(materials, HandWrittenText); }
 
 std::string Typed(std::string_view text) { return "\"" + std::string(text) + "\" Enter "; }
 

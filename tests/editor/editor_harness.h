@@ -13,6 +13,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "program_state.h"
+#include "support/data_file_builder.h"
 #include "support/scratch_folder.h"
 #include "store/material.h"
 #include "store/material_text.h"
@@ -79,11 +80,6 @@ std::vector<std::uint8_t> CellAttributes(const Screen& screen, int row, int firs
 
 // A material for fixtures: row r holds f = f1 * r, eps' and eps'' + r / 100.
 Material SampleMaterial(std::string name, double f1, double epsReal, double epsImag);
-// The 21 lines the store writes for it.
-std::string WrittenText(const Material& material);
-// A layout the store never writes (extra blanks, a remark after the numbers),
-// so any rewrite of it shows in the bytes.
-std::string HandWrittenText(const Material& material);
 // Hand-written materials named M1, M2, ... with distinct values.
 std::vector<Material> SampleMaterials(int count);
 std::string HandWrittenFile(const std::vector<Material>& materials);

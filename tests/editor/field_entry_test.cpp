@@ -2,6 +2,7 @@
 // formats, and what makes a new material complete.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,7 @@ struct ValueEntryCase {
   std::optional<double> kept;  // nothing: refused
   std::string shown;           // the field's 9 cells afterwards (blank when refused)
 };
+void PrintTo(const ValueEntryCase& c, std::ostream* os) { *os << "field " << c.field << " entry \"" << c.entry << "\""; }
 
 double ValueOf(const MeasurementPoint& point, int field) {
   return field == kFrequencyField ? point.f : field == kEpsRealField ? point.epsReal : point.epsImag;
@@ -89,6 +91,7 @@ struct NameEntryCase {
   std::string keys;  // after Space on the name
   std::string kept;  // code page 852
 };
+void PrintTo(const NameEntryCase& c, std::ostream* os) { *os << c.name; }
 
 class NameEntryTest : public testing::TestWithParam<NameEntryCase> {};
 
@@ -134,6 +137,7 @@ struct CompletenessCase {
   std::string keys;
   bool complete;
 };
+void PrintTo(const CompletenessCase& c, std::ostream* os) { *os << c.name; }
 
 class CompletenessTest : public testing::TestWithParam<CompletenessCase> {};
 

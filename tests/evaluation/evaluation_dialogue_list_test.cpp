@@ -107,7 +107,7 @@ TEST(EvaluationList, EnterLoadsTheChosenMaterial) {
   ListRun run(15, Repeat("Down", 11) + "Up Enter snap reading");
   EXPECT_THROW(RunEvaluation(run.state, run.platform), KeyScriptExhausted);
   EXPECT_FALSE(run.state.EscapePressed);
-  const auto expected = test::NumberedMaterials(15)[10].rows;
+  const auto expected = test::NumberedMaterials(15)[10].points;
   EXPECT_NEAR(run.state.CurrentPoints[2].epsReal, expected[2].epsReal, 1e-7) << "material 11";
   EXPECT_EQ(run.Snap("reading").mode, DisplayMode::Graphics);
 }

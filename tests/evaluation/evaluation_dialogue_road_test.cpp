@@ -3,6 +3,7 @@
 // VGA and the readings the computation has no result for.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -40,7 +41,7 @@ int CountColour(const Screen& screen, int x1, int y1, int x2, int y2, int colour
 
 struct RoadRun : HeadlessRun {
   explicit RoadRun(std::string_view keys, GraphicsAdapter adapter = GraphicsAdapter::Vga,
-                   std::vector<test::FixtureMaterial> materials = test::NumberedMaterials(1))
+                   std::vector<Material> materials = test::NumberedMaterials(1))
       : HeadlessRun(keys, adapter) {
     test::WriteDataFile(state.DataFile, materials);
     // The shell registers the fonts at start-up.
@@ -77,8 +78,8 @@ TEST(EvaluationRoad, ReadingOffDiagramKeyIsTheFirstKeyOfTheRealLine) {
 }
 
 TEST(EvaluationRoad, BoundsAreShownRoundedButTestedExactly) {
-  std::vector<test::FixtureMaterial> materials = test::NumberedMaterials(1);
-  materials[0].rows[RowsPerMaterial].epsReal = 2.1004;
+  std::vector<Material> materials = test::NumberedMaterials(1);
+  materials[0].points[RowsPerMaterial].epsReal = 2.1004;
   RoadRun run("Enter \"2.100\" Enter snap refused \"2.1004\" Enter snap accepted", GraphicsAdapter::Vga, materials);
   run.state.GraphicsAvailable = false;
   run.RunUntilScriptEnds();
@@ -159,10 +160,16 @@ TEST(EvaluationRoad, RejectedFitAsksAgainAcceptedFitEndsInTheClosingBox) {
   EXPECT_TRUE(run.backend.scriptUsedUp());
 }
 
-class EvaluationWithoutVga : public ::testing::TestWithParam<GraphicsAdapter> {};
+struct AdapterCase {
+  const char* name;
+  GraphicsAdapter adapter;
+};
+void PrintTo(const AdapterCase& c, std::ostream* os) { *os << c.name; }
+
+class EvaluationWithoutVga : public ::testing::TestWithParam<AdapterCase> {};
 
 TEST_P(EvaluationWithoutVga, ShowsTheBoxThenGoesFromTheReadingsToTheClosingBox) {
-  RoadRun run("Enter snap novga Enter " + std::string(kGoodReadings) + "snap key Space snap closing Enter", GetParam());
+  RoadRun run("Enter snap novga Enter " + std::string(kGoodReadings) + "snap key Space snap closing Enter", GetParam().adapter);
   RunEvaluation(run.state, run.platform);
   EXPECT_FALSE(run.state.GraphicsAvailable);
   const Screen& box = run.Snap("novga");
@@ -182,14 +189,16 @@ TEST_P(EvaluationWithoutVga, ShowsTheBoxThenGoesFromTheReadingsToTheClosingBox) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, EvaluationWithoutVga,
-                         ::testing::Values(GraphicsAdapter::Ega, GraphicsAdapter::None),
-                         [](const auto& info) { return info.param == GraphicsAdapter::Ega ? "Ega" : "None"; });
+                         ::testing::Values(AdapterCase{"Ega", GraphicsAdapter::Ega},
+                                           AdapterCase{"None", GraphicsAdapter::None}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ProblemCase {
   const char* name;
   const char* readings;
   const char* message;
 };
+void PrintTo(const ProblemCase& c, std::ostream* os) { *os << c.name; }
 
 class UndefinedReadings : public ::testing::TestWithParam<ProblemCase> {};
 
@@ -227,13 +236,14 @@ struct MaterialProblemCase {
   const char* readings;
   const char* message;
 };
+void PrintTo(const MaterialProblemCase& c, std::ostream* os) { *os << c.name; }
 
 class MaterialWithoutDefinedResult : public ::testing::TestWithParam<MaterialProblemCase> {};
 
 TEST_P(MaterialWithoutDefinedResult, EndsTheEvaluation) {
   const MaterialProblemCase& c = GetParam();
-  std::vector<test::FixtureMaterial> materials = test::NumberedMaterials(1);
-  c.change(materials[0].rows);
+  std::vector<Material> materials = test::NumberedMaterials(1);
+  c.change(materials[0].points);
   RoadRun run(std::string("Enter ") + c.readings + " snap problem Enter", GraphicsAdapter::Vga, materials);
   run.state.GraphicsAvailable = false;
   RunEvaluation(run.state, run.platform);

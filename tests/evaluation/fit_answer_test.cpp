@@ -1,6 +1,7 @@
 // The answer to the comparison diagram's question "O.K. ? [A/N]".
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "diagram/diagram_fixture.h"
@@ -19,6 +20,7 @@ struct AnswerCase {
   bool accepted;
   bool keysLeft;
 };
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
 class FitAnswer : public ::testing::TestWithParam<AnswerCase> {};
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,10 +71,117 @@ TEST_F(GraphicsTest, LinesDrawBothEndsAndEveryPixelOnce) {
   }
 }
 
+// A digital straight line, checked without the drawing's own arithmetic: one
+// pixel for every step along the longer axis, each within half a pixel of the
+// exact line across it.
+TEST_F(GraphicsTest, LinesAreTheDigitalLineBetweenTheirEnds) {
+  const std::array<int, 4> cases[] = {
+      {100, 100, 100, 100}, {100, 100, 140, 100}, {100, 100, 100, 60},  {100, 100, 140, 140}, {100, 100, 60, 140},
+      {100, 100, 137, 113}, {100, 100, 113, 137}, {100, 100, 63, 87},   {100, 100, 87, 63},   {100, 100, 101, 140},
+      {100, 100, 140, 101}, {0, 0, 639, 479},     {639, 0, 0, 479},     {5, 7, 6, 8},         {300, 200, 100, 199}};
+  for (const auto& [x1, y1, x2, y2] : cases) {
+    SCOPED_TRACE(::testing::Message() << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")");
+    graphics().ClearViewport();
+    graphics().SetDrawColor(12);
+    graphics().DrawLine(x1, y1, x2, y2);
+    const auto drawn = Drawn();
+    const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+    const int majorFrom = steep ? y1 : x1, majorTo = steep ? y2 : x2;
+    const int minorFrom = steep ? x1 : y1, minorTo = steep ? x2 : y2;
+    EXPECT_EQ(drawn.size(), static_cast<std::size_t>(std::abs(majorTo - majorFrom) + 1));
+    std::set<int> majors;
+    for (const auto& [x, y] : drawn) {
+      const int major = steep ? y : x, minor = steep ? x : y;
+      EXPECT_TRUE(majors.insert(major).second) << "two pixels at " << major;
+      EXPECT_GE(major, std::min(majorFrom, majorTo));
+      EXPECT_LE(major, std::max(majorFrom, majorTo));
+      const double exact = majorTo == majorFrom ? minorFrom
+                                                : minorFrom + static_cast<double>(minorTo - minorFrom) *
+                                                                  (major - majorFrom) / (majorTo - majorFrom);
+      EXPECT_LE(std::fabs(minor - exact), 0.5) << "pixel " << x << "," << y;
+    }
+  }
+}
+
+// Every pixel of a circle lies within half a pixel of its radius, the ring has
+// no gap along either axis, and it is the same in all eight octants.
+TEST_F(GraphicsTest, CirclesKeepWithinHalfAPixelOfTheirRadiusWithoutGaps) {
+  constexpr int cx = 320, cy = 240;
+  for (int radius : {1, 2, 3, 4, 5, 7, 10, 16, 25, 50, 99, 200}) {
+    SCOPED_TRACE(::testing::Message() << "radius " << radius);
+    graphics().ClearViewport();
+    graphics().SetDrawColor(10);
+    graphics().DrawCircle(cx, cy, radius);
+    const auto drawn = Drawn();
+    std::set<std::pair<int, int>> offsets;
+    for (const auto& [x, y] : drawn) {
+      const int dx = x - cx, dy = y - cy;
+      offsets.insert({dx, dy});
+      EXPECT_LE(std::fabs(std::hypot(dx, dy) - radius), 0.5) << "pixel " << dx << "," << dy;
+    }
+    for (const auto& [dx, dy] : offsets) {
+      for (const auto& mirrored : {std::pair{-dx, dy}, {dx, -dy}, {dy, dx}}) {
+        EXPECT_TRUE(offsets.count(mirrored)) << dx << "," << dy << " without its mirror image";
+      }
+    }
+    for (int t = -radius; t <= radius; ++t) {
+      bool above = false, below = false, left = false, right = false;
+      for (const auto& [dx, dy] : offsets) {
+        above = above || (dx == t && dy <= 0);
+        below = below || (dx == t && dy >= 0);
+        left = left || (dy == t && dx <= 0);
+        right = right || (dy == t && dx >= 0);
+      }
+      EXPECT_TRUE(above && below && left && right) << "a gap at " << t;
+    }
+  }
+}
+
+// Exclusive-or flips a pixel each time it is drawn: a shape that touched any
+// pixel twice would leave holes where the copy mode shows its colour.
+TEST_F(GraphicsTest, ExclusiveOrDrawsEachPixelOnce) {
+  struct Shape {
+    const char* name;
+    void (*draw)(GraphicsDevice&);
+  };
+  const Shape shapes[] = {
+      {"steep line", [](GraphicsDevice& g) { g.DrawLine(10, 10, 33, 90); }},
+      {"shallow line", [](GraphicsDevice& g) { g.DrawLine(200, 90, 10, 61); }},
+      {"point", [](GraphicsDevice& g) { g.DrawLine(50, 50, 50, 50); }},
+      {"rectangle", [](GraphicsDevice& g) { g.DrawRectangle(20, 20, 50, 40); }},
+      {"flat rectangle", [](GraphicsDevice& g) { g.DrawRectangle(20, 20, 50, 21); }},
+      {"thin rectangle", [](GraphicsDevice& g) { g.DrawRectangle(20, 20, 20, 40); }},
+      {"rectangle of one row", [](GraphicsDevice& g) { g.DrawRectangle(20, 20, 50, 20); }},
+      {"small circle", [](GraphicsDevice& g) { g.DrawCircle(100, 100, 1); }},
+      {"circle", [](GraphicsDevice& g) { g.DrawCircle(100, 100, 37); }},
+      {"arc", [](GraphicsDevice& g) { g.DrawArc(300, 200, 25, 55, 90, 90); }},
+      {"half circle", [](GraphicsDevice& g) { g.DrawArc(300, 200, 0, 180, 70, 70); }},
+      {"polyline", [](GraphicsDevice& g) {
+         g.MovePen(400, 100);
+         g.DrawLineTo(450, 130);
+         g.MovePen(451, 131);
+         g.DrawLineTo(500, 100);
+       }},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    graphics().ClearViewport();
+    graphics().SetDrawColor(9);
+    graphics().SetLineMode(LineMode::Copy);
+    shape.draw(graphics());
+    const auto copied = Drawn();
+    graphics().ClearViewport();
+    graphics().SetLineMode(LineMode::Xor);
+    shape.draw(graphics());
+    EXPECT_EQ(Drawn(), copied);
+    graphics().SetLineMode(LineMode::Copy);
+  }
+}
+
 TEST_F(GraphicsTest, ExclusiveOrTwiceRestoresThePicture) {
   graphics().SetFill(1, 3);
   graphics().FillBar(0, 0, 100, 100);
-  graphics().SetLineMode(1);
+  graphics().SetLineMode(LineMode::Xor);
   graphics().SetDrawColor(10);
   graphics().DrawLine(5, 5, 90, 60);
   graphics().DrawRectangle(20, 20, 50, 40);
@@ -167,12 +277,12 @@ TEST_F(TextMetricsTest, WidthAndHeightFollowTheSizeFactor) {
   const std::string_view text = "ε =ε  +"_cp;
   for (int size : {0, 1, 4, 5, 6}) {
     const SizeFactor f = StrokeSizeFactor(size);
-    graphics().SelectFont(GraphicsDevice::kLitt, 0, size);
+    graphics().SelectFont(GraphicsDevice::kLitt, TextDirection::Horizontal, size);
     EXPECT_EQ(graphics().TextWidth(text), Advances(GraphicsDevice::kLitt, text) * f.numerator / f.denominator);
     EXPECT_EQ(graphics().TextHeight(text), (8 + 2) * f.numerator / f.denominator);
-    graphics().SelectFont(GraphicsDevice::kTrip, 0, size);
+    graphics().SelectFont(GraphicsDevice::kTrip, TextDirection::Horizontal, size);
     EXPECT_EQ(graphics().TextHeight(text), (24 + 7) * f.numerator / f.denominator);
-    graphics().SelectFont(GraphicsDevice::kDefaultFont, 0, size);
+    graphics().SelectFont(GraphicsDevice::kDefaultFont, TextDirection::Horizontal, size);
     EXPECT_EQ(graphics().TextWidth(text), 8 * std::max(size, 1) * 7);
     EXPECT_EQ(graphics().TextHeight(text), 8 * std::max(size, 1));
   }
@@ -180,20 +290,20 @@ TEST_F(TextMetricsTest, WidthAndHeightFollowTheSizeFactor) {
 
 TEST_F(TextMetricsTest, AnUnregisteredStrokedFontFallsBackToTheBitmapFont) {
   HeadlessRun fresh("");
-  fresh.platform.graphics.SelectFont(GraphicsDevice::kLitt, 0, 1);
+  fresh.platform.graphics.SelectFont(GraphicsDevice::kLitt, TextDirection::Horizontal, 1);
   EXPECT_EQ(fresh.platform.graphics.TextWidth("ab"), 16);
 }
 
 TEST_F(TextMetricsTest, DrawTextAtPenMovesThePenOnlyForLeftAlignedHorizontalText) {
-  graphics().SelectFont(GraphicsDevice::kLitt, 0, 4);
+  graphics().SelectFont(GraphicsDevice::kLitt, TextDirection::Horizontal, 4);
   graphics().MovePen(100, 50);
   graphics().DrawTextAtPen("abc");
   EXPECT_EQ(graphics().PenX(), 100 + graphics().TextWidth("abc"));
-  graphics().SetTextAlignment(1, 2);
+  graphics().SetTextAlignment(HorizontalAlignment::Centre, VerticalAlignment::Top);
   graphics().DrawTextAtPen("abc");
   EXPECT_EQ(graphics().PenX(), 100 + graphics().TextWidth("abc"));
-  graphics().SetTextAlignment(0, 2);
-  graphics().SelectFont(GraphicsDevice::kLitt, 1, 4);
+  graphics().SetTextAlignment(HorizontalAlignment::Left, VerticalAlignment::Top);
+  graphics().SelectFont(GraphicsDevice::kLitt, TextDirection::Upward, 4);
   graphics().DrawTextAtPen("abc");
   EXPECT_EQ(graphics().PenX(), 100 + graphics().TextWidth("abc"));
 }
@@ -213,18 +323,18 @@ std::vector<std::string> RunTexts(const Screen& screen) {
 TEST_F(GraphicsTest, TextRunsCoverTheGlyphsDrawnAndGoWhenOverdrawn) {
   graphics().RegisterLinkedFont(FontImage::LITT);
   graphics().SetDrawColor(14);
-  graphics().SetTextAlignment(2, 1);  // right, centre
+  graphics().SetTextAlignment(HorizontalAlignment::Right, VerticalAlignment::Centre);
   graphics().DrawText(600, 20, "Alfa = 0.150");
   ASSERT_EQ(screen().textRuns.count, 1);
   const TextRun& run = screen().textRuns.runs[0];
   EXPECT_EQ(run.colour, 14);
-  EXPECT_EQ(run.alignment, 2);
+  EXPECT_EQ(run.alignment, HorizontalAlignment::Right);
   // Every glyph pixel lies in the run's box.
   for (const auto& [x, y] : Drawn()) {
     EXPECT_TRUE(x >= run.x0 && x < run.x1 && y >= run.y0 && y < run.y1) << x << ',' << y;
   }
-  graphics().SetTextAlignment(0, 2);
-  graphics().SelectFont(GraphicsDevice::kLitt, 1, 6);
+  graphics().SetTextAlignment(HorizontalAlignment::Left, VerticalAlignment::Top);
+  graphics().SelectFont(GraphicsDevice::kLitt, TextDirection::Upward, 6);
   graphics().DrawText(300, 300, "upward");
   const TextRun& upward = screen().textRuns.runs[1];
   EXPECT_TRUE(upward.upward);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/png_file.h"
+#include "support/picture_compare.h"
 
 namespace kvt {
 namespace {
@@ -130,9 +131,9 @@ TEST(RenderCursorCell, BlinksTheCursorCellToWhatAWholeRenderingGives) {
   ASSERT_TRUE(cell.has_value());
   EXPECT_EQ(cell->x, 79 * 8);
   EXPECT_EQ(cell->y, 24 * 16);
-  EXPECT_TRUE(picture.pixels == RenderScreen(screen, false).pixels);
+  EXPECT_TRUE(test::SamePicture(picture, RenderScreen(screen, false), "off"));
   RenderCursorCell(screen, true, picture);
-  EXPECT_TRUE(picture.pixels == RenderScreen(screen, true).pixels);
+  EXPECT_TRUE(test::SamePicture(picture, RenderScreen(screen, true), "on"));
 
   screen.cursorFirstLine = 6;  // hidden: nothing to blink
   screen.cursorLastLine = 0;
@@ -192,7 +193,7 @@ TEST_F(ScreenshotTest, SavedPngHasThePicturesPixels) {
   const ScreenPicture back = testing::ReadPng(file);
   EXPECT_EQ(back.width, picture.width);
   EXPECT_EQ(back.height, picture.height);
-  EXPECT_TRUE(back.pixels == picture.pixels);
+  EXPECT_TRUE(test::SamePicture(back, picture));
 }
 
 TEST_F(ScreenshotTest, NeverOverwritesAnExistingFile) {

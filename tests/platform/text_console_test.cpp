@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "support/headless_run.h"
 
 namespace kvt {
@@ -72,6 +74,7 @@ struct ReadLineCase {
   std::string expected;
   const char* echo;  // first cells of the row after the line is read
 };
+void PrintTo(const ReadLineCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadLineTest : public ::testing::TestWithParam<ReadLineCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 
 #include "support/headless_run.h"
@@ -56,6 +57,7 @@ struct ExitCase {
   const char* name;
   const char* keys;
 };
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 class WaysOut : public ::testing::TestWithParam<ExitCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "support/headless_run.h"
 
 namespace kvt {
@@ -60,6 +62,7 @@ struct BarMenuCase {
   int barOn;  // the item the bar ends on
   bool escape;
 };
+void PrintTo(const BarMenuCase& c, std::ostream* os) { *os << c.name; }
 
 class BarMenuTest : public ::testing::TestWithParam<BarMenuCase> {};
 

@@ -16,10 +16,7 @@
 namespace kvt {
 namespace {
 
-using test::Fixture;
-using test::ReadBytes;
-using test::ScratchFolder;
-using test::WriteBytes;
+using namespace test;  // the store tests' files and folders
 
 // Passes every step to the system, except that step number `failAt` (from 1)
 // fails with an I/O error, or with `crash` throws past all clean-up as if the
@@ -101,13 +98,6 @@ struct WriteCase {
   const char* result;  // fixture with the new content; nullptr: empty
   bool writes;  // false: the new content is empty
 };
-
-void PutNewMaterial(MaterialStore& store, int k) {
-  store.MaterialNames[k] = "Teflon";
-  for (int r = 1; r <= RowsPerMaterial; ++r) {
-    store.CurrentPoints[r] = {50.0 * r + 0.5, 2.0625 + r, -0.0625 * r};
-  }
-}
 
 TEST(DataFileFaults, TheDataFileIsAlwaysWholeOldOrWholeNew) {
   const WriteCase cases[] = {

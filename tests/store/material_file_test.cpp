@@ -12,19 +12,7 @@
 namespace kvt {
 namespace {
 
-using test::Fixture;
-using test::HasSwapFile;
-using test::ReadBytes;
-using test::ScratchFolder;
-using test::WriteBytes;
-
-// The material the golden results hold (tests/store/data/make_fixtures.py).
-void PutNewMaterial(MaterialStore& store, int k) {
-  store.MaterialNames[k] = "Teflon";
-  for (int r = 1; r <= RowsPerMaterial; ++r) {
-    store.CurrentPoints[r] = {50.0 * r + 0.5, 2.0625 + r, -0.0625 * r};
-  }
-}
+using namespace test;  // the store tests' files and folders
 
 class MaterialFileTest : public testing::Test {
  protected:

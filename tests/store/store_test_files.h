@@ -4,26 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
+#include "store/material_file.h"
+#include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 
 namespace kvt::test {
-
-inline std::string ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  EXPECT_TRUE(in) << "cannot read " << file;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out) << "cannot write " << file;
-}
 
 // Whether a swap file of any process stands in the folder.
 inline bool HasSwapFile(const std::filesystem::path& folder) {
@@ -36,6 +24,15 @@ inline bool HasSwapFile(const std::filesystem::path& folder) {
 // A fixture file from tests/store/data.
 inline std::string Fixture(std::string_view name) {
   return ReadBytes(std::filesystem::path(KVT_TEST_DATA_DIR) / name);
+}
+
+// Puts the material the golden results hold (tests/store/data/make_fixtures.py)
+// at place k, as the editor leaves a new one.
+inline void PutNewMaterial(MaterialStore& store, int k) {
+  store.MaterialNames[k] = "Teflon";
+  for (int r = 1; r <= RowsPerMaterial; ++r) {
+    store.CurrentPoints[r] = {50.0 * r + 0.5, 2.0625 + r, -0.0625 * r};
+  }
 }
 
 }  // namespace kvt::test

@@ -7,6 +7,7 @@
 #include "platform/charset.h"
 #include "shell/toolkit.h"
 #include "theory_test_support.h"
+#include "support/picture_compare.h"
 
 namespace kvt::test {
 namespace {
@@ -149,7 +150,7 @@ TEST(TheoryPage, EachPageRepaintsThePanelFirst) {
     Canvas over;
     kPageRoutines[page % 4](over.graphics());  // some other page first
     kPageRoutines[page - 1](over.graphics());
-    EXPECT_TRUE(alone.screen().pixels == over.screen().pixels) << "page " << page << " keeps a trace of the page before";
+    EXPECT_TRUE(test::SamePixels(over.screen(), alone.screen(), "page" + std::to_string(page))) << "page " << page << " keeps a trace of the page before";
     EXPECT_EQ(PixelAt(alone.screen(), kPanelLeft, kPanelTop), kPanelColor);
     EXPECT_EQ(PixelAt(alone.screen(), kPanelRight, kPanelBottom), kPanelColor);
   }

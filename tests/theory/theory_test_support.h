@@ -59,7 +59,7 @@ inline constexpr PageRoutine kPageRoutines[4] = {DrawDebyePage, DrawColeColePage
 // The pixels of a text drawn alone at (x, y), top-left aligned.
 inline std::vector<Point> TextPixels(int font, int size, int x, int y, std::string_view text) {
   Canvas canvas;
-  canvas.graphics().SelectFont(font, 0, size);
+  canvas.graphics().SelectFont(font, TextDirection::Horizontal, size);
   canvas.graphics().SetDrawColor(15);
   canvas.graphics().DrawText(x, y, text);
   return canvas.DrawnPixels();

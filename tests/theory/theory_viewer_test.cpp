@@ -84,7 +84,7 @@ std::optional<Point> PanelDifference(const Screen& a, const Screen& b) {
 void ExpectCounter(const Screen& screen, int page) {
   Canvas canvas;
   canvas.graphics().SetDrawColor(kLightGreen);
-  canvas.graphics().SelectFont(GraphicsDevice::kDefaultFont, 0, 0);
+  canvas.graphics().SelectFont(GraphicsDevice::kDefaultFont, TextDirection::Horizontal, 0);
   canvas.graphics().DrawText(15, 460, std::string("Strana "_cp) + std::to_string(page) + "/4");
   ASSERT_FALSE(canvas.DrawnPixels(10, 460, 200, 479).empty()) << "the bitmap font draws nothing";
   for (int y = 460; y < Screen::Height; ++y) {

@@ -36,10 +36,10 @@ constexpr Rgb kAdvance{200, 40, 40};
 
 class Image {
  public:
-  Image(int width, int height) : width_(width), height_(height), pixels_(std::size_t(width) * height, kBackground) {}
+  Image(int width, int height) : width_(width), height_(height), pixels_(std::size_t(width) * std::size_t(height), kBackground) {}
 
   void set(int x, int y, Rgb c) {
-    if (x >= 0 && y >= 0 && x < width_ && y < height_) pixels_[std::size_t(y) * width_ + x] = c;
+    if (x >= 0 && y >= 0 && x < width_ && y < height_) pixels_[Index(x, y)] = c;
   }
 
   void fill(int x, int y, int w, int h, Rgb c) {
@@ -55,7 +55,7 @@ class Image {
     }
   }
 
-  Rgb at(int x, int y) const { return pixels_[std::size_t(y) * width_ + x]; }
+  Rgb at(int x, int y) const { return pixels_[Index(x, y)]; }
 
   bool save(const std::string& path) const {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -74,7 +74,7 @@ class Image {
     std::vector<std::uint8_t> row(std::size_t(width_) * 3);
     for (int y = 0; y < height_; ++y) {
       for (int x = 0; x < width_; ++x) {
-        const Rgb& p = pixels_[std::size_t(y) * width_ + x];
+        const Rgb& p = pixels_[Index(x, y)];
         row[std::size_t(x) * 3] = p.r;
         row[std::size_t(x) * 3 + 1] = p.g;
         row[std::size_t(x) * 3 + 2] = p.b;
@@ -87,6 +87,7 @@ class Image {
   }
 
  private:
+  std::size_t Index(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
   int width_, height_;
   std::vector<Rgb> pixels_;
 };
@@ -142,7 +143,7 @@ bool BitmapSheet(const kvt::BitmapFont& font, int zoom, const std::string& path)
 // Strokes of one glyph with its origin at (x, baseline), `scale` pixels a font unit.
 void DrawStrokeGlyph(Image& image, const kvt::StrokeFont& font, std::uint8_t code, double x, double baseline,
                      double scale) {
-  const kvt::StrokeGlyph& glyph = font.glyphs[code];
+  const kvt::StrokeGlyph& glyph = font.glyphs[std::size_t(code)];
   double px = 0, py = 0;
   for (std::size_t i = glyph.first; i < std::size_t(glyph.first) + glyph.count; ++i) {
     const kvt::StrokePoint& p = font.points[i];
@@ -161,6 +162,20 @@ const std::array<std::string_view, 4> kSamples = {
     "\xEE \xEF \xF0 \xFE \xEA \xE1   \xEE' \xEE\"  1+(j\xF0\xFE)  0123456789",
 };
 
+// The sample lines from (x, baseline), one every `lineHeight` pixels, at
+// `scale` pixels a font unit.
+void DrawSamples(Image& image, const kvt::StrokeFont& font, double left, double baseline, double scale,
+                 int lineHeight) {
+  for (std::string_view s : kSamples) {
+    double x = left;
+    for (char ch : s) {
+      DrawStrokeGlyph(image, font, std::uint8_t(ch), x, baseline, scale);
+      x += font.glyphs[std::uint8_t(ch)].advance * scale;
+    }
+    baseline += lineHeight;
+  }
+}
+
 bool StrokeSheet(const kvt::StrokeFont& font, double scale, const std::string& path) {
   int maxAdvance = 0;
   for (const kvt::StrokeGlyph& g : font.glyphs) maxAdvance = std::max<int>(maxAdvance, g.advance);
@@ -176,7 +191,7 @@ bool StrokeSheet(const kvt::StrokeFont& font, double scale, const std::string& p
   Image image(std::max(grid.width(), sampleWidth), grid.height() + 16 + int(kSamples.size()) * sampleHeight);
   grid.draw(image);
   for (int code = 0; code < 256; ++code) {
-    const kvt::StrokeGlyph& glyph = font.glyphs[code];
+    const kvt::StrokeGlyph& glyph = font.glyphs[std::size_t(code)];
     const double x = grid.x(code) + 8;
     const double baseline = grid.y(code) + 6 + box * 0.25 + font.capitalHeight * scale;
     const int right = int(x + glyph.advance * scale);
@@ -186,15 +201,7 @@ bool StrokeSheet(const kvt::StrokeFont& font, double scale, const std::string& p
     image.line(right, baseline - 3, right, baseline + 3, kAdvance);
     DrawStrokeGlyph(image, font, std::uint8_t(code), x, baseline, scale);
   }
-  double baseline = grid.height() + 16 + (box * 0.25 + font.capitalHeight * scale);
-  for (std::string_view s : kSamples) {
-    double x = 20;
-    for (char ch : s) {
-      DrawStrokeGlyph(image, font, std::uint8_t(ch), x, baseline, scale);
-      x += font.glyphs[std::uint8_t(ch)].advance * scale;
-    }
-    baseline += sampleHeight;
-  }
+  DrawSamples(image, font, 20, grid.height() + 16 + (box * 0.25 + font.capitalHeight * scale), scale, sampleHeight);
   return image.save(path);
 }
 
@@ -209,15 +216,7 @@ bool TextSample(const kvt::StrokeFont& font, double factor, int zoom, const std:
     width = std::max(width, int(w * factor) + 8);
   }
   Image small(width, lineHeight * int(kSamples.size()));
-  double baseline = font.capitalHeight * factor * 1.4;
-  for (std::string_view s : kSamples) {
-    double x = 4;
-    for (char ch : s) {
-      DrawStrokeGlyph(small, font, std::uint8_t(ch), x, baseline, factor);
-      x += font.glyphs[std::uint8_t(ch)].advance * factor;
-    }
-    baseline += lineHeight;
-  }
+  DrawSamples(small, font, 4, font.capitalHeight * factor * 1.4, factor, lineHeight);
   Image image(width * zoom, lineHeight * int(kSamples.size()) * zoom);
   for (int y = 0; y < lineHeight * int(kSamples.size()); ++y)
     for (int x = 0; x < width; ++x) image.fill(x * zoom, y * zoom, zoom, zoom, small.at(x, y));

@@ -47,23 +47,22 @@ class Pen {
 
  private:
   std::string Foreground(Rgb8 c) const {
-    switch (controls_.depth) {
-      case ColourDepth::Direct: return DirectForeground(c);
-      case ColourDepth::Palette256: return controls_.foreground(NearestPalette256(c));
-      case ColourDepth::Palette16: return controls_.foreground(AnsiColourNumber(NearestTextColour(c)));
-      case ColourDepth::Palette8: break;
-    }
-    return controls_.foreground(AnsiColourNumber(NearestTextColour(c)) & 7);
+    return controls_.depth == ColourDepth::Direct ? DirectForeground(c) : controls_.foreground(PaletteNumber(c));
   }
 
   std::string Background(Rgb8 c) const {
+    return controls_.depth == ColourDepth::Direct ? DirectBackground(c) : controls_.background(PaletteNumber(c));
+  }
+
+  // The nearest colour the terminal's palette holds, by its number.
+  int PaletteNumber(Rgb8 c) const {
     switch (controls_.depth) {
-      case ColourDepth::Direct: return DirectBackground(c);
-      case ColourDepth::Palette256: return controls_.background(NearestPalette256(c));
-      case ColourDepth::Palette16: return controls_.background(AnsiColourNumber(NearestTextColour(c)));
+      case ColourDepth::Palette256: return NearestPalette256(c);
+      case ColourDepth::Direct:
+      case ColourDepth::Palette16: return AnsiColourNumber(NearestTextColour(c));
       case ColourDepth::Palette8: break;
     }
-    return controls_.background(AnsiColourNumber(NearestTextColour(c)) & 7);
+    return AnsiColourNumber(NearestTextColour(c)) & 7;
   }
 
   const TerminalControls& controls_;

@@ -36,8 +36,10 @@ std::vector<std::uint8_t> PixelsWithoutTextGlyphs(const Screen& screen, const Pi
 namespace {
 // First cell of `length` cells placed by `alignment` in [first, last], kept
 // inside [low, high] where it fits.
-int PlacedStart(int alignment, int first, int last, int length, int low, int high) {
-  int start = alignment == 2 ? last - length + 1 : alignment == 1 ? (first + last + 1) / 2 - length / 2 : first;
+int PlacedStart(HorizontalAlignment alignment, int first, int last, int length, int low, int high) {
+  int start = first;
+  if (alignment == HorizontalAlignment::Right) start = last - length + 1;
+  if (alignment == HorizontalAlignment::Centre) start = (first + last + 1) / 2 - length / 2;
   start = std::min(start, high - length + 1);
   return std::max(start, low);
 }
@@ -62,7 +64,7 @@ void WriteTextRuns(const Screen& screen, const PicturePlace& place, CellFrame& f
     const int length = static_cast<int>(text.size());
     if (run.upward) {
       const int column = place.Column((run.x0 + run.x1 - 1) / 2);
-      const int start = PlacedStart(0, place.Row(run.y0), place.Row(run.y1 - 1), length, lowRow, highRow);
+      const int start = PlacedStart(HorizontalAlignment::Left, place.Row(run.y0), place.Row(run.y1 - 1), length, lowRow, highRow);
       for (int k = 0; k < length && start + k <= highRow; ++k) {
         WriteCharacter(frame, column, start + k, static_cast<std::uint8_t>(text[static_cast<std::size_t>(k)]), colour);
       }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -298,13 +299,16 @@ bool WindowBackend::keyAvailable(const Screen& screen) {
 
 void WindowBackend::pause(int milliseconds, const Screen& screen) {
   Show(screen);
-  const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(milliseconds, 0));
+  // A clock finer than the millisecond ticks, so a pause is never cut short
+  // by the part of a tick that had already passed when it began.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
   for (;;) {
     ThrowIfClosed();
     StrokeWaiting();
-    const Uint64 now = SDL_GetTicks64();
+    const Clock::time_point now = Clock::now();
     if (now >= deadline) return;
-    int timeout = static_cast<int>(deadline - now);
+    int timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
     const int toBlink = MillisecondsToBlink();
     if (toBlink >= 0) timeout = std::min(timeout, toBlink);
     HandleEvents(timeout);

@@ -106,8 +106,8 @@ TEST_P(BitmapFontTest, ShadesDarkenFromLightToFull) {
   const int half = font().height / 2;
   const Glyph upper = GlyphOf(font(), 0xDF), lower = GlyphOf(font(), 0xDC);
   for (int y = 0; y < font().height; ++y) {
-    EXPECT_EQ(upper[y], y < half ? 0xFF : 0x00) << "upper half block, row " << y;
-    EXPECT_EQ(lower[y], y < half ? 0x00 : 0xFF) << "lower half block, row " << y;
+    EXPECT_EQ(upper[static_cast<std::size_t>(y)], y < half ? 0xFF : 0x00) << "upper half block, row " << y;
+    EXPECT_EQ(lower[static_cast<std::size_t>(y)], y < half ? 0x00 : 0xFF) << "lower half block, row " << y;
   }
 }
 

@@ -45,7 +45,7 @@ bool SameGlyph(const StrokeFont& font, std::uint8_t a, std::uint8_t b) {
 // Top of a letter without strokes lying wholly above the x-height: for i the
 // top of its stem, for every other letter its own top.
 float TopWithoutDot(const StrokeFont& font, std::uint8_t code) {
-  const float xHeight = font.capitalHeight * 14.0f / 21.0f;
+  const float xHeight = static_cast<float>(font.capitalHeight) * 14.0f / 21.0f;
   const auto points = PointsOf(font, code);
   float top = -1e9f;
   for (std::size_t start = 0; start < points.size();) {
@@ -144,7 +144,7 @@ TEST_P(StrokeFontTest, CzechLettersCarryTheirMarks) {
     EXPECT_FALSE(SameGlyph(font(), letter.code, base)) << letter.name;
     const Extent accented = ExtentOf(PointsOf(font(), letter.code));
     if (letter.base == 'd' || letter.base == 't') {
-      const float ascender = font().capitalHeight * 14.0f / 21.0f + 0.5f;
+      const float ascender = static_cast<float>(font().capitalHeight) * 14.0f / 21.0f + 0.5f;
       EXPECT_GT(RightAbove(PointsOf(font(), letter.code), ascender),
                 RightAbove(PointsOf(font(), base), ascender) + 0.3f) << letter.name << ": apostrophe beside the stem";
       EXPECT_GE(font().glyphs[letter.code].advance, font().glyphs[base].advance) << letter.name;
@@ -198,8 +198,8 @@ void ExpectGreek(const StrokeFont& font, const std::vector<GreekLetter>& letters
         EXPECT_FALSE(SameGlyph(font, letter.code, other.code)) << letter.name;
       }
     const Extent e = ExtentOf(PointsOf(font, letter.code));
-    EXPECT_LT(e.bottom, font.capitalHeight * 0.3f) << font.name << " " << letter.name << " sits on the baseline";
-    EXPECT_GT(e.top, font.capitalHeight * 0.4f) << font.name << " " << letter.name;
+    EXPECT_LT(e.bottom, static_cast<float>(font.capitalHeight) * 0.3f) << font.name << " " << letter.name << " sits on the baseline";
+    EXPECT_GT(e.top, static_cast<float>(font.capitalHeight) * 0.4f) << font.name << " " << letter.name;
   }
 }
 

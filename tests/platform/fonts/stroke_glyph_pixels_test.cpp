@@ -37,7 +37,7 @@ std::set<Pixel> Render(const FontSize& font, std::uint8_t code) {
   graphics.RegisterLinkedFont(FontImage::LITT);
   graphics.RegisterLinkedFont(FontImage::TRIP);
   graphics.SetDrawColor(15);
-  graphics.SelectFont(font.font, 0, font.size);
+  graphics.SelectFont(font.font, TextDirection::Horizontal, font.size);
   const char text[] = {static_cast<char>(code), '\0'};
   graphics.DrawText(kOriginX, kOriginY, text);
   std::set<Pixel> drawn;

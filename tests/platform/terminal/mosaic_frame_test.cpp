@@ -55,9 +55,9 @@ TEST(MosaicFrame, SmallTextsAreCharactersAtTheirPlaceWithNoSmudgeAroundThem) {
   graphics.SetFill(1, 5);
   graphics.FillBar(0, 0, 639, 479);  // a filled panel under the text
   graphics.SetDrawColor(15);
-  graphics.SetTextAlignment(2, 1);
+  graphics.SetTextAlignment(HorizontalAlignment::Right, VerticalAlignment::Centre);
   graphics.DrawText(600, 20, "Alfa = 0.150");
-  graphics.SetTextAlignment(0, 2);
+  graphics.SetTextAlignment(HorizontalAlignment::Left, VerticalAlignment::Top);
   graphics.DrawText(8, 240, "left");
   graphics.SetDrawColor(14);
   graphics.DrawLine(0, 300, 639, 300);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/charset.h"
@@ -16,6 +17,7 @@ struct KeyCase {
   unsigned modifiers;
   BrowserKeyPress expected;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << "key \"" << c.key << "\" modifiers " << c.modifiers; }
 
 constexpr BrowserKeyPress Stroke(KeyStroke stroke) { return {BrowserKeyAction::Stroke, stroke}; }
 constexpr BrowserKeyPress Ignored() { return {}; }

@@ -22,6 +22,7 @@
 #include "platform/png_file.h"
 #include "program_state.h"
 #include "shell/main_loop.h"
+#include "support/picture_compare.h"
 
 namespace kvt {
 namespace {
@@ -215,7 +216,7 @@ TEST_F(WindowBackendTest, KeysArriveAsPcKeystrokes) {
   PushText("\xE2\x82\xAC");        // "€": the screen has no such character
   PushKey(SDLK_ESCAPE);
 
-  const KeyStroke want[] = {ExtendedKey(scan::Down), CharacterKey('a'), CharacterKey("Č"_cp[0]),
+  const KeyStroke want[] = {ExtendedKey(scan::Down), CharacterKey('a'), CharacterKey(static_cast<std::uint8_t>("Č"_cp[0])),
                             CharacterKey(13),        ExtendedKey(scan::F1), CharacterKey(27)};
   for (const KeyStroke key : want) {
     const KeyStroke got = window.waitKey(screen);
@@ -247,7 +248,7 @@ TEST_F(WindowBackendTest, ScreenshotKeySavesTheShownPictureAndIsNotPassedOn) {
     const ScreenPicture saved = testing::ReadPng(file);
     ASSERT_EQ(saved.width, 640);
     ASSERT_EQ(saved.height, 400);
-    EXPECT_TRUE(saved.pixels == window.shownPicture().pixels);
+    EXPECT_TRUE(test::SamePicture(saved, window.shownPicture()));
     // ... and that is what the window shows, sampled across the bar's row.
     const ScreenPicture pixels = window.ReadWindowPixels();
     for (int x = 0; x < 640; x += 3) {
@@ -269,7 +270,7 @@ TEST_F(WindowBackendTest, ScreenshotShowsTheScreenAfterTheKeysTypedBeforeIt) {
   EXPECT_EQ(RunProgram(state, platform), 0);
   ASSERT_TRUE(backend_->lastScreenshot().has_value());
   const ScreenPicture saved = testing::ReadPng(*backend_->lastScreenshot());
-  EXPECT_TRUE(saved.pixels == RenderScreen(MainMenuAfter("Down Down"), true).pixels)
+  EXPECT_TRUE(test::SamePicture(saved, RenderScreen(MainMenuAfter("Down Down"), true)))
       << "the screenshot shows the bar on the third item";
 }
 

@@ -4,6 +4,7 @@ A source is anything with `name`, `height` and `rows(char)` (None when it has no
 glyph): a PsfFont, a HexFont, or one of the adapters below.
 """
 
+import itertools
 import unicodedata
 from dataclasses import dataclass
 
@@ -101,13 +102,7 @@ class Composed:
         return (min(columns) + max(columns)) / 2 if columns else 3.5
 
     def _letters(self):
-        for code in range(0x100, 0x250):
-            char = chr(code)
-            split = self._split(char)
-            rows = self.source.rows(char) if split else None
-            if rows is not None:
-                yield char, split, rows
-        for code in range(0xC0, 0x100):
+        for code in itertools.chain(range(0x100, 0x250), range(0xC0, 0x100)):
             char = chr(code)
             split = self._split(char)
             rows = self.source.rows(char) if split else None
