@@ -3,99 +3,42 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <set>
 #include <sstream>
+#include <system_error>
 
 #include "cli/answer_key.h"
 #include "cli/material_source.h"
 #include "cli/user_messages.h"
 #include "numbers/fixed_point.h"
 #include "platform/charset.h"
-#include "store/number_reader.h"
+#include "store/quoted_text.h"
 
 namespace kvt {
 
 namespace {
 
-struct CsvTable {
-  std::map<std::string, std::size_t> columns;
-  std::vector<std::pair<int, std::vector<std::string>>> rows;  // line number, fields
-};
+// A class's CSV files are small; the bound keeps a device or a disk image
+// named by mistake from being read without end.
+constexpr std::uintmax_t kLargestCsv = 16u << 20;
 
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// A table with a header line; blank lines are passed over.
-CsvTable ReadCsv(const std::filesystem::path& file) {
+std::string ReadCsvFile(const std::filesystem::path& file) {
+  const std::string shown = EscapeForMessage(file.string());
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) throw CommandError(shown + ": is a folder, not a CSV file");
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw CommandError(file.string() + ": cannot be read");
-  CsvTable table;
-  std::string line;
-  int number = 0;
-  char separator = ',';
-  bool header = true;
-  while (std::getline(in, line)) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-    if (Trimmed(line).empty()) continue;
-    if (header) {
-      if (line.find(',') == std::string::npos && line.find(';') != std::string::npos) separator = ';';
-      const auto names = SplitCsvLine(line, separator);
-      for (std::size_t i = 0; i < names.size(); ++i) table.columns[Trimmed(names[i])] = i;
-      header = false;
-      continue;
-    }
-    auto fields = SplitCsvLine(line, separator);
-    if (fields.size() > table.columns.size()) {
-      throw CommandError(file.string() + ", line " + std::to_string(number) + ": more fields than the header names");
-    }
-    fields.resize(table.columns.size());
-    table.rows.emplace_back(number, std::move(fields));
+  if (!in) throw CommandError(shown + ": cannot be read");
+  std::string bytes;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > kLargestCsv) throw CommandError(shown + ": larger than 16 MB; this is no class's CSV file");
   }
-  if (header) throw CommandError(file.string() + ": empty, no header line");
-  return table;
-}
-
-void NeedColumns(const CsvTable& table, const std::filesystem::path& file, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    if (!table.columns.contains(name)) {
-      throw CommandError(file.string() + ": no column \"" + name + "\" in the header");
-    }
-  }
-}
-
-std::string Field(const CsvTable& table, const std::vector<std::string>& row, const char* column) {
-  return Trimmed(row[table.columns.at(column)]);
-}
-
-double NumberField(const std::filesystem::path& file, int line, const std::string& text, const char* column) {
-  const ParsedNumber number = ParseDecimalNumber(text);
-  if (number.status != NumberStatus::Valid || !std::isfinite(number.value)) {
-    throw CommandError(file.string() + ", line " + std::to_string(line) + ": " + column + " \"" + text +
-                       "\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)");
-  }
-  return number.value;
-}
-
-std::optional<double> OptionalNumberField(const std::filesystem::path& file, int line, const std::string& text,
-                                          const char* column) {
-  if (text.empty()) return std::nullopt;
-  return NumberField(file, line, text, column);
-}
-
-// "1" and "01" name the same student: spreadsheets drop leading zeros.
-std::string FolderName(const std::string& text) {
-  if (!text.empty() && text.size() < 2 && text.find_first_not_of("0123456789") == std::string::npos) {
-    return "0" + text;
-  }
-  return text;
+  if (in.bad()) throw CommandError(shown + ": cannot be read");
+  return bytes;
 }
 
 std::string Fixed3(const std::optional<double>& value) { return value ? FormatFixed(*value, 3) : std::string(); }
@@ -122,88 +65,13 @@ void Worse(StudentResult& result, Verdict verdict, const std::string& reason) {
 
 }  // namespace
 
-std::vector<std::string> SplitCsvLine(const std::string& line, char separator) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        fields.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == separator) {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
-
 std::vector<ClassKeyRow> ReadClassKey(const std::filesystem::path& file) {
-  const CsvTable table = ReadCsv(file);
-  NeedColumns(table, file,
-              {"folder", "name", "point_eps_real", "point_eps_imag", "point_tau", "reachable_alpha", "reachable_beta"});
-  std::vector<ClassKeyRow> key;
-  std::set<std::string> folders;
-  for (const auto& [line, row] : table.rows) {
-    ClassKeyRow k;
-    k.folder = FolderName(Field(table, row, "folder"));
-    k.name = Field(table, row, "name");
-    k.tau = NumberField(file, line, Field(table, row, "point_tau"), "point_tau");
-    k.pointEpsReal = NumberField(file, line, Field(table, row, "point_eps_real"), "point_eps_real");
-    k.pointEpsImag = NumberField(file, line, Field(table, row, "point_eps_imag"), "point_eps_imag");
-    k.reachableAlpha = OptionalNumberField(file, line, Field(table, row, "reachable_alpha"), "reachable_alpha");
-    k.reachableBeta = OptionalNumberField(file, line, Field(table, row, "reachable_beta"), "reachable_beta");
-    if (k.folder.empty() || k.folder.find_first_of("/\\") != std::string::npos || k.folder == "." || k.folder == "..") {
-      throw CommandError(file.string() + ", line " + std::to_string(line) + ": \"" + k.folder +
-                         "\" is not a student's folder");
-    }
-    if (!folders.insert(k.folder).second) {
-      throw CommandError(file.string() + ", line " + std::to_string(line) + ": student " + k.folder + " twice");
-    }
-    key.push_back(std::move(k));
-  }
-  if (key.empty()) throw CommandError(file.string() + ": no students in the key");
-  return key;
+  return ParseClassKey(ReadCsvFile(file), EscapeForMessage(file.string()));
 }
 
 std::vector<StudentReadingRow> ReadStudentReadings(const std::filesystem::path& file,
                                                    const std::vector<ClassKeyRow>& key) {
-  const CsvTable table = ReadCsv(file);
-  NeedColumns(table, file, {"folder", "eps_real", "eps_imag", "tau"});
-  const bool computed = table.columns.contains("alpha") && table.columns.contains("beta");
-  std::set<std::string> known, seen;
-  for (const ClassKeyRow& k : key) known.insert(k.folder);
-  std::vector<StudentReadingRow> readings;
-  for (const auto& [line, row] : table.rows) {
-    StudentReadingRow r;
-    r.line = line;
-    r.folder = FolderName(Field(table, row, "folder"));
-    if (!known.contains(r.folder)) {
-      throw CommandError(file.string() + ", line " + std::to_string(line) + ": no student \"" + r.folder +
-                         "\" in the key");
-    }
-    if (!seen.insert(r.folder).second) {
-      throw CommandError(file.string() + ", line " + std::to_string(line) + ": student " + r.folder + " twice");
-    }
-    r.reading.epsReal = NumberField(file, line, Field(table, row, "eps_real"), "eps_real");
-    r.reading.epsImag = NumberField(file, line, Field(table, row, "eps_imag"), "eps_imag");
-    r.reading.tau = NumberField(file, line, Field(table, row, "tau"), "tau");
-    if (computed) {
-      r.alpha = OptionalNumberField(file, line, Field(table, row, "alpha"), "alpha");
-      r.beta = OptionalNumberField(file, line, Field(table, row, "beta"), "beta");
-    }
-    readings.push_back(r);
-  }
-  return readings;
+  return ParseStudentReadings(ReadCsvFile(file), EscapeForMessage(file.string()), key);
 }
 
 std::vector<StudentResult> CheckClass(const std::filesystem::path& keyFolder, const std::vector<ClassKeyRow>& key,

@@ -10,23 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/class_csv.h"
 #include "cli/reading_evaluation.h"
 
 namespace kvt {
-
-struct ClassKeyRow {
-  std::string folder, name;  // name in UTF-8
-  double tau = 0.0;          // the true tau (point_tau)
-  double pointEpsReal = 0.0, pointEpsImag = 0.0;
-  std::optional<double> reachableAlpha, reachableBeta;
-};
-
-struct StudentReadingRow {
-  int line = 0;
-  std::string folder;
-  Reading reading;
-  std::optional<double> alpha, beta;  // what the student computed, when given
-};
 
 struct CheckTolerances {
   double alpha = 0.02;
@@ -46,18 +33,12 @@ struct StudentResult {
   std::string reason;                 // empty for a clean pass
 };
 
-// Comma-separated fields of one line; fields in double quotes may hold commas
-// and doubled quotes.
-std::vector<std::string> SplitCsvLine(const std::string& line, char separator = ',');
-
-// Reads DIR/answer-key.csv (header as kvt generate --class writes it).
-// Throws CommandError naming the file and line.
+// Reads DIR/answer-key.csv (see ParseClassKey), the file named in messages as
+// given. Throws CommandError for a file that cannot be read, a folder and a
+// file of more than 16 MB as well.
 std::vector<ClassKeyRow> ReadClassKey(const std::filesystem::path& file);
 
-// Reads the readings: header folder,eps_real,eps_imag,tau[,alpha,beta] in any
-// order, commas or semicolons; a folder written as 1 means 01. Throws
-// CommandError for a missing column, a non-number, a student not in the key or
-// named twice.
+// Reads the students' readings (see ParseStudentReadings).
 std::vector<StudentReadingRow> ReadStudentReadings(const std::filesystem::path& file,
                                                    const std::vector<ClassKeyRow>& key);
 

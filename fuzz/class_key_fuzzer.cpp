@@ -1,0 +1,115 @@
+// Feeds arbitrary bytes to the reader of a class's answer key. It returns
+// the students or throws CommandError, whose message is one line starting
+// with the file's name, naming only lines the text has. Students it returns
+// have folders that name one folder beside the key (not empty, no path
+// separator, no "." or "..", no control byte but tab and form feeds, never
+// twice, one digit written as two), names without them or blanks at either
+// end, and numbers the data file's range holds. The students written back as a spreadsheet
+// would, every field quoted, read the same; so does the text with CR LF or
+// lone CR line ends or a byte-order mark.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "class_csv_checks.h"
+#include "cli/class_csv.h"
+#include "cli/user_messages.h"
+
+namespace {
+
+using kvt::ClassKeyRow;
+using kvt::fuzz::Check;
+
+constexpr std::string_view kSource = "answer-key.csv";
+
+struct Outcome {
+  std::optional<std::vector<ClassKeyRow>> rows;
+  std::string message;
+};
+
+Outcome Parse(std::string_view text) {
+  try {
+    return {kvt::ParseClassKey(text, kSource), {}};
+  } catch (const kvt::CommandError& error) {
+    return {std::nullopt, error.what()};
+  }
+}
+
+bool Same(const ClassKeyRow& a, const ClassKeyRow& b) {
+  return a.folder == b.folder && a.name == b.name && a.tau == b.tau && a.pointEpsReal == b.pointEpsReal &&
+         a.pointEpsImag == b.pointEpsImag && a.reachableAlpha == b.reachableAlpha &&
+         a.reachableBeta == b.reachableBeta;
+}
+
+bool Same(const std::vector<ClassKeyRow>& a, const std::vector<ClassKeyRow>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!Same(a[i], b[i])) return false;
+  }
+  return true;
+}
+
+bool HasControlByte(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\f' && c != '\v') return true;
+  }
+  return false;
+}
+
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+void CheckRows(const std::vector<ClassKeyRow>& rows) {
+  Check(!rows.empty());
+  std::set<std::string> folders;
+  for (const ClassKeyRow& k : rows) {
+    Check(!k.folder.empty() && k.folder.find_first_of("/\\") == std::string::npos);
+    Check(k.folder != "." && k.folder != "..");
+    Check(!HasControlByte(k.folder) && !HasControlByte(k.name));
+    Check(!(k.folder.size() == 1 && k.folder[0] >= '0' && k.folder[0] <= '9'));
+    Check(!Blank(k.folder.front()) && !Blank(k.folder.back()));
+    Check(k.name.empty() || (!Blank(k.name.front()) && !Blank(k.name.back())));
+    Check(folders.insert(k.folder).second);
+    for (double v : {k.tau, k.pointEpsReal, k.pointEpsImag}) Check(kvt::fuzz::InRange(v));
+    for (const auto& v : {k.reachableAlpha, k.reachableBeta}) Check(!v || kvt::fuzz::InRange(*v));
+  }
+}
+
+std::string Written(const std::vector<ClassKeyRow>& rows) {
+  using kvt::fuzz::CsvQuoted;
+  using kvt::fuzz::Number;
+  std::string text = "folder,name,point_eps_real,point_eps_imag,point_tau,reachable_alpha,reachable_beta\n";
+  for (const ClassKeyRow& k : rows) {
+    text += CsvQuoted(k.folder) + ',' + CsvQuoted(k.name) + ',' + Number(k.pointEpsReal) + ',' +
+            Number(k.pointEpsImag) + ',' + Number(k.tau) + ',' + (k.reachableAlpha ? Number(*k.reachableAlpha) : "") +
+            ',' + (k.reachableBeta ? Number(*k.reachableBeta) : "") + '\n';
+  }
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const Outcome outcome = Parse(text);
+  if (outcome.rows) {
+    CheckRows(*outcome.rows);
+    const Outcome again = Parse(Written(*outcome.rows));
+    Check(again.rows && Same(*again.rows, *outcome.rows));
+  } else {
+    kvt::fuzz::CheckMessage(outcome.message, kSource, text);
+  }
+  // Moving the bytes changes what looks like UTF-16, so with a NUL byte only
+  // the refusal must stay.
+  const bool nul = kvt::HoldsNul(text);
+  for (const std::string& variant : kvt::fuzz::LineEndVariants(text)) {
+    const Outcome same = Parse(variant);
+    Check(same.rows.has_value() == outcome.rows.has_value());
+    if (outcome.rows) Check(Same(*same.rows, *outcome.rows));
+    if (!nul) Check(same.message == outcome.message);
+  }
+  return 0;
+}
