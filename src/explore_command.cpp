@@ -4,28 +4,12 @@
 
 #include "cli/user_messages.h"
 #include "evaluation/evaluation_readings.h"
-#include "evaluation/hn_limits.h"
+#include "explore/explore_in_program.h"
 #include "explore/explore_screen.h"
 #include "platform/charset.h"
 #include "store/material_file.h"
 
 namespace kvt {
-
-namespace {
-
-// What no reading can mend: the evaluation ends with these for the material.
-ReadingsProblem MaterialProblem(const MaterialPoints& rows) {
-  for (const MeasurementPoint& p : rows) {
-    if (p.f < 0.0) return ReadingsProblem::NegativeFrequency;
-  }
-  const RelaxationLimits limits = FindRelaxationLimits(rows);
-  if (!(limits.epsStatic > limits.epsInfinity)) return ReadingsProblem::LimitsNotOrdered;
-  const ReadingBounds bounds = FindReadingBounds(rows);
-  if (!(bounds.imagMax > 0.0)) return ReadingsProblem::ZeroLoss;
-  return ReadingsProblem::None;
-}
-
-}  // namespace
 
 CLI::App* AddExploreCommand(CLI::App& app, ExploreOptions& options) {
   CLI::App* explore = app.add_subcommand(
@@ -55,7 +39,7 @@ std::optional<LoadedMaterial> LoadExploreMaterial(const ExploreOptions& options,
       return std::nullopt;
     }
     LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
-    const ReadingsProblem problem = MaterialProblem(material.points);
+    const ReadingsProblem problem = ExploreMaterialProblem(material.points);
     if (problem != ReadingsProblem::None) {
       err << "kvt explore: " << Cp852ToUtf8(ReadingsProblemText(problem)) << ' '
           << Cp852ToUtf8("Tento materiál nelze vyhodnotit."_cp) << '\n';
@@ -73,8 +57,7 @@ std::optional<LoadedMaterial> LoadExploreMaterial(const ExploreOptions& options,
 int RunExploreSession(Platform& platform, const LoadedMaterial& material, std::ostream& err) {
   const ExploreStart start = StartingModel(material.points);
   const ExploreScene scene = MakeExploreScene(material.name, material.points, start.model);
-  ExploreState state = MakeExploreState(scene, start.model);
-  state.message = start.message;
+  ExploreState state = MakeExploreState(scene, start);
   if (RunExplore(platform, scene, state) == ExploreOutcome::NoGraphics) {
     err << "kvt explore: " << Cp852ToUtf8("Graf je zobrazitelný pouze na kartě VGA !!!"_cp) << '\n';
     return 1;

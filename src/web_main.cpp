@@ -1,7 +1,8 @@
 // kvt in a web page: the interactive program over the canvas back end. The
 // page has mounted its storage at /data and loaded it before main runs; the
 // program works on /data/KVT.DAT, seeded with the example materials on the
-// first visit.
+// first visit. With ?explore=K in the page's address the explore screen of
+// material K comes first, and its Esc leads to the program.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <system_error>
 
 #include "cli/user_messages.h"
+#include "explore/explore_in_program.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
 #include "platform/web/browser_file_system.h"
@@ -32,6 +34,8 @@ EM_JS(char*, kvt_page_key_script, (), {
   return copy;
 });
 EM_ASYNC_JS(int, kvt_page_persist, (), { return await kvtPage.persist(); });
+EM_JS(int, kvt_page_explore_material, (), { return kvtPage.exploreMaterial(); });
+EM_JS(void, kvt_page_explore_ended, (const char* problem), { kvtPage.exploreEnded(UTF8ToString(problem)); });
 EM_JS(void, kvt_page_program_ended, (const char* message), { kvtPage.programEnded(UTF8ToString(message)); });
 
 namespace kvt {
@@ -101,6 +105,11 @@ int main() {
     SeedDataFile(*state);
     kvt::WebBackend backend(KeyScriptOfPage());
     auto platform = std::make_unique<kvt::Platform>(backend);
+    if (const int k = kvt_page_explore_material(); k > 0) {
+      auto store = std::make_unique<kvt::MaterialStore>();
+      store->DataFile = state->DataFile;
+      kvt_page_explore_ended(kvt::ExploreStoredMaterial(*platform, *store, k).c_str());
+    }
     kvt::RunProgram(*state, *platform);
   } catch (const kvt::MaterialFileError& e) {
     problem = kvt::DescribeForUser(e);

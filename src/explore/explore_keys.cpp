@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "evaluation/evaluation_readings.h"
+#include "explore/live_fit.h"
 #include "explore/plane_mapping.h"
-#include "explore/readout_text.h"
 #include "platform/charset.h"
 
 namespace kvt {
@@ -37,13 +37,20 @@ void ChooseParameter(ExploreState& state, int direction) {
 void StepSelected(ExploreState& state, const ExploreScene& scene, int direction, bool fine) {
   if (StepModel(state.model, state.selected, direction, fine, scene.steps)) {
     state.message.clear();
+    state.leastSquares.reset();
   } else {
     state.message = "Parametr je na své mezi."_cp;
   }
 }
 
+// The reading must pass the check every road to an evaluation applies.
 void TakeReading(ExploreState& state, const ExploreScene& scene) {
   const CursorReadout r = ReadCursor(scene, state);
+  const ReadingsProblem problem = CheckReadings(scene.rows, r.epsReal, r.epsImag, r.tau).problem;
+  if (problem != ReadingsProblem::None) {
+    state.message = std::string(ReadingsProblemText(problem));
+    return;
+  }
   state.reading = ExploreReading{r.epsReal, r.epsImag, r.tau};
   state.message = "Odečet převzat."_cp;
 }
@@ -60,17 +67,16 @@ void SetModelFromReading(ExploreState& state, const ExploreScene& scene) {
     return;
   }
   state.model = m.model;
+  state.leastSquares.reset();
   state.message = "Model z odečtu (metoda úlohy)."_cp;
 }
 
 void SetModelFromFit(ExploreState& state, const ExploreScene& scene) {
   const LiveFit fit = FitLiveModel(scene.rows);
-  if (!fit.converged) {
-    state.message = "Nejmenší čtverce: výpočet nekonvergoval."_cp;
-    return;
-  }
-  state.model = fit.model;
-  state.message = std::string("Nejmenší čtverce: konvergoval, rms = "_cp) + ReadoutNumber(fit.rms, 4);
+  state.message = fit.message;
+  if (!fit.model) return;
+  state.model = *fit.model;
+  state.leastSquares = fit.verdict;
 }
 
 void ToggleConstruction(ExploreState& state, const ExploreScene& scene) {

@@ -4,12 +4,13 @@
 //                   Home/End by 40 pixels; with the model panel in focus Up/Down
 //                   choose a parameter and Left/Right change it finely
 //   Tab             cursor to the next measured point (in frequency order)
-//   Enter           the read-out becomes the reading
+//   Enter           the read-out becomes the reading, when the evaluation
+//                   would take it (else the message says why not)
 //   + / -           the chosen parameter, a coarse step
 //   M               focus: cursor or model panel
 //   K               the construction on and off (on: the cursor goes to its point)
 //   R               the model from the reading (the evaluation's method)
-//   L               the model from the least-squares fit
+//   L               the model from the least-squares fit, with its verdict
 //   V               the view: complex plane or over frequency
 //   Esc             ends
 #pragma once

@@ -4,8 +4,7 @@
 
 #include "explore/explore_drawing.h"
 #include "explore/explore_keys.h"
-#include "explore/readout_text.h"
-#include "platform/charset.h"
+#include "explore/live_fit.h"
 
 namespace kvt {
 
@@ -18,19 +17,21 @@ KeyStroke ReadKey(TextConsole& console) {
 }  // namespace
 
 ExploreStart StartingModel(const MaterialPoints& rows) {
-  const LiveFit fit = FitLiveModel(rows);
-  if (fit.converged) {
-    return {fit.model, std::string("Model z nejmenších čtverců, rms = "_cp) + ReadoutNumber(fit.rms, 4)};
-  }
-  if (const auto guess = GuessHnParameters(rows)) {
-    return {*guess, std::string("Nejmenší čtverce nekonvergovaly; model z odhadu."_cp)};
-  }
+  const LiveFit fit = StartingFit(rows);
+  if (fit.model) return {*fit.model, fit.message, fit.verdict};
   // Callers refuse materials without a loss peak; this only keeps the start defined.
   HnFitValues model;
   model.epsStatic = 1.0;
   model.epsInfinity = 0.0;
   model.tau = 1.0 / (2.0 * std::numbers::pi);
-  return {model, {}};
+  return {model, {}, std::nullopt};
+}
+
+ExploreState MakeExploreState(const ExploreScene& scene, const ExploreStart& start) {
+  ExploreState state = MakeExploreState(scene, start.model);
+  state.message = start.message;
+  if (start.verdict && start.verdict->verdict != FitVerdict::DidNotConverge) state.leastSquares = start.verdict;
+  return state;
 }
 
 ExploreOutcome RunExplore(Platform& platform, const ExploreScene& scene, ExploreState& state) {

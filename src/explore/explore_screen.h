@@ -11,12 +11,16 @@ namespace kvt {
 enum class ExploreOutcome { Ended, NoGraphics };
 
 // The model the screen starts from: the least-squares fit when it converges,
-// else its starting guess; the message says which.
+// else its starting guess; the message says which, and the verdict.
 struct ExploreStart {
   HnFitValues model;
   std::string message;  // code page 852
+  std::optional<LeastSquaresVerdict> verdict;
 };
 ExploreStart StartingModel(const MaterialPoints& rows);
+
+// The state for a start: the model, its verdict and the message.
+ExploreState MakeExploreState(const ExploreScene& scene, const ExploreStart& start);
 
 // Opens the graphics mode (NoGraphics, with nothing drawn, when the adapter is
 // not a VGA), redraws the whole screen after every key and returns after Esc

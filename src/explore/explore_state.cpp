@@ -9,6 +9,7 @@
 #include "evaluation/hn_limits.h"
 #include "explore/explore_series.h"
 #include "explore/plane_mapping.h"
+#include "platform/charset.h"
 
 namespace kvt {
 
@@ -141,6 +142,14 @@ nlohmann::json ExploreStateJson(const ExploreScene& scene, const ExploreState& s
   } else {
     json["reading"] = nullptr;
   }
+  if (state.leastSquares) {
+    nlohmann::json named = nlohmann::json::array();
+    for (const HnParameter p : state.leastSquares->named) named.push_back(HnParameterName(p));
+    json["least_squares"] = {{"verdict", FitVerdictName(state.leastSquares->verdict)}, {"parameters", named}};
+  } else {
+    json["least_squares"] = nullptr;
+  }
+  json["message"] = Cp852ToUtf8(state.message);
   const auto peak = LossPeakFrequency(scene.curve);
   json["loss_peak_f"] = peak ? finite(*peak) : nlohmann::json(nullptr);
   return json;

@@ -11,6 +11,7 @@
 #include "diagram/axis_plan.h"
 #include "evaluation/hn_least_squares.h"
 #include "evaluation/hn_types.h"
+#include "explore/fit_verdict_text.h"
 #include "explore/live_model.h"
 #include "explore/measured_curve.h"
 #include "store/material.h"
@@ -57,6 +58,9 @@ struct ExploreState {
   HnParameter selected = HnParameter::EpsStatic;
   std::optional<ExploreReading> reading;
   bool constructionShown = false;
+  // The verdict of the least-squares fit the model came from; nothing once
+  // the model is changed otherwise (or no fit ran).
+  std::optional<LeastSquaresVerdict> leastSquares;
   std::string message;  // the outcome of the last action (code page 852), shown above the key line
 };
 
@@ -74,7 +78,8 @@ CursorReadout ReadCursor(const ExploreScene& scene, const ExploreState& state);
 std::optional<OmegaTauConstruction> ShownConstruction(const ExploreScene& scene, const ExploreState& state);
 
 // view, cursor, model (with rms), mapping (of the plane), points (x, y on the
-// plane), construction, reading, focus, selected parameter, loss peak.
+// plane), construction, reading, focus, selected parameter, loss peak, the
+// least-squares verdict and the message line (UTF-8).
 nlohmann::json ExploreStateJson(const ExploreScene& scene, const ExploreState& state);
 
 }  // namespace kvt

@@ -70,24 +70,14 @@ bool StepModel(HnFitValues& m, HnParameter parameter, int direction, bool fine, 
 }
 
 ModelFromReading ModelFromReadingOf(const MaterialPoints& rows, double epsReal1, double epsImag1, double tau) {
-  const RelaxationLimits limits = FindRelaxationLimits(rows);
+  const ReadingsCheck check = CheckReadings(rows, epsReal1, epsImag1, tau);
   ModelFromReading result;
-  result.problem = FindReadingsProblem(rows, epsReal1, epsImag1, limits.epsStatic, limits.epsInfinity, tau);
+  result.problem = check.problem;
   if (result.problem != ReadingsProblem::None) return result;
+  const RelaxationLimits& limits = check.limits;
   const HnParameters ab = SolveAlphaBeta(epsReal1, epsImag1, limits.epsStatic, limits.epsInfinity);
   result.model = {limits.epsStatic, limits.epsInfinity, tau, ab.alpha, ab.beta};
   return result;
-}
-
-LiveFit FitLiveModel(const MaterialPoints& rows) {
-  const FitResult fit = FitRelaxation(rows);
-  LiveFit live;
-  live.converged = fit.ran && fit.verdict != FitVerdict::DidNotConverge;
-  live.verdict = fit.ran ? std::optional<FitVerdict>(fit.verdict) : std::nullopt;
-  live.model = RelaxationValuesOf(live.converged ? fit.values : fit.start);
-  live.rms = fit.rms;
-  live.failure = fit.failure;
-  return live;
 }
 
 }  // namespace kvt

@@ -1,11 +1,8 @@
 // The model of the explore screen: the five Havriliak-Negami parameters the
 // user changes, their steps and bounds, the rms deviation from the measured
 // rows, and the two ways to set them at once: from a reading (the
-// evaluation's own method) and by the least-squares fit.
+// evaluation's own method) and by the least-squares fit (live_fit.h).
 #pragma once
-
-#include <optional>
-#include <string>
 
 #include "evaluation/hn_least_squares.h"
 #include "evaluation/hn_readings_check.h"
@@ -42,21 +39,12 @@ bool StepModel(HnFitValues& model, HnParameter parameter, int direction, bool fi
 
 // The evaluation's method: eps_s and eps_inf from the rows of lowest and
 // highest frequency, tau as read, alpha and beta from the reading. Fails as
-// the evaluation refuses readings.
+// the evaluation refuses readings (CheckReadings: within the measured values,
+// tau not 0, a defined result).
 struct ModelFromReading {
   ReadingsProblem problem = ReadingsProblem::None;
   HnFitValues model;
 };
 ModelFromReading ModelFromReadingOf(const MaterialPoints& rows, double epsReal1, double epsImag1, double tau);
-
-// The least-squares fit of all five parameters, as `kvt fit --auto` runs it.
-struct LiveFit {
-  bool converged = false;
-  std::optional<FitVerdict> verdict;  // nothing when the fit could not run
-  HnFitValues model;
-  double rms = 0.0;
-  std::string failure;  // why not, in English, as the fit reports it
-};
-LiveFit FitLiveModel(const MaterialPoints& rows);
 
 }  // namespace kvt

@@ -41,7 +41,7 @@ struct ExploreSession {
       : backend(ParseKeyScript(script), {}), platform(backend) {
     const ExploreStart start = StartingModel(rows);
     scene = MakeExploreScene(std::string("Zkouška"_cp), rows, start.model);
-    state = MakeExploreState(scene, start.model);
+    state = MakeExploreState(scene, start);
     outcome = RunExplore(platform, scene, state);
   }
 

@@ -3,7 +3,8 @@
 
 Serves build/web on 127.0.0.1, opens it in headless Chromium (driven through
 its DevTools protocol over a pipe, standard library only), plays key scripts
-through the page's address and types keys as a user would, and compares the
+through the page's address (the explore screen among them) and types keys as
+a user would, and compares the
 canvas, pixel for pixel, with what the headless back end shows for the same
 keys (render_snapshots, from the desktop build). A reload keeps an edit.
 
@@ -45,6 +46,15 @@ Enter snap comparison "A" snap closing Enter snap menu
 EDIT = """
 Down Down Enter snap editor Right Space "123.6" Enter snap edited Esc snap menu
 """
+# The explore screen (?explore=1): the plane, the cursor moved and snapped to
+# a point, the construction, the view over frequency, the least-squares key
+# (which in the browser says where the fit is); Esc leads to the program.
+EXPLORE = """
+snap plane Right Right Up Up snap moved Tab snap point "K" snap construction "V" snap frequency
+"L" snap fitless Esc snap program
+"""
+# Started by the page's own button on material 2: the explore screen, untouched.
+EXPLORE_BUTTON_SCRIPT = "snap button"
 # After a reload: the editor shows the edit.
 AFTER_RELOAD = "Down Down Enter snap reloaded"
 
@@ -203,14 +213,15 @@ def serve(folder):
     return server
 
 
-def references(renderer, work, name, script):
-    """The headless back end's pictures of `script`, run on the data file in `work`."""
+def references(renderer, work, name, script, explore=None):
+    """The headless back end's pictures of `script`, run on the data file in `work`
+    (with `explore`, the explore screen of that material first, as the page's ?explore=K)."""
     script_file = os.path.join(work, f"{name}.keys")
     with open(script_file, "w", encoding="utf-8") as f:
         f.write(script)
     out = os.path.join(work, name)
-    listing = subprocess.run([renderer, script_file, out], cwd=work, check=True, capture_output=True,
-                             text=True).stdout
+    listing = subprocess.run([renderer, script_file, out] + ([str(explore)] if explore else []), cwd=work,
+                             check=True, capture_output=True, text=True).stdout
     pictures = {}
     for line in listing.splitlines():
         snap, width, height = line.split()
@@ -234,13 +245,13 @@ def compare(checks, devtools, expected, label):
                      + ("" if differing <= 0 else f" - {differing} pixels differ"))
 
 
-def page_url(port, keys=None):
-    url = f"http://127.0.0.1:{port}/index.html"
-    return url if keys is None else url + "?keys=" + urllib.parse.quote(keys)
+def page_url(port, keys=None, explore=None):
+    query = ([f"explore={explore}"] if explore else []) + ([] if keys is None else ["keys=" + urllib.parse.quote(keys)])
+    return f"http://127.0.0.1:{port}/index.html" + ("?" + "&".join(query) if query else "")
 
 
-def run_script(devtools, port, script):
-    devtools.navigate(page_url(port, script))
+def run_script(devtools, port, script, explore=None):
+    devtools.navigate(page_url(port, script, explore))
     devtools.wait_for("window.kvtTest && kvtTest.scriptDone === true")
 
 
@@ -251,6 +262,7 @@ def main():
                                                            "render_snapshots"))
     parser.add_argument("--chromium", default=shutil.which("chromium") or "/usr/bin/chromium")
     args = parser.parse_args()
+    args.renderer = os.path.abspath(args.renderer)  # it runs in the scratch folder
 
     checks = Checks()
     size = sum(os.path.getsize(os.path.join(args.web, f)) for f in ("kvt.js", "kvt.wasm"))
@@ -269,6 +281,30 @@ def main():
         run_script(devtools, port, TOUR)
         ready = devtools.evaluate("kvtTest.readyMs")
         compare(checks, devtools, references(args.renderer, work, "tour", TOUR), "tour")
+
+        run_script(devtools, port, EXPLORE, explore=1)
+        compare(checks, devtools, references(args.renderer, work, "explore", EXPLORE, explore=1), "explore")
+        after = devtools.evaluate("[kvtTest.exploreProblem, new URLSearchParams(location.search).has('explore'), "
+                                  "new URLSearchParams(location.search).get('keys'), "
+                                  "document.getElementById('explore').textContent]")
+        checks.check(after == ["", False, EXPLORE, "Průzkum"],
+                     f"Esc on the explore screen leads to the program, and a reload would not explore again ({after!r})")
+
+        # The page's own control: material 2, "Průzkum", and the same button back.
+        devtools.navigate(page_url(port))
+        devtools.wait_for("window.kvtTest && kvtTest.idle()")
+        devtools.evaluate("document.getElementById('explore-material').value = '2'; "
+                          "document.getElementById('explore').click(); true")
+        devtools.wait_for("location.search === '?explore=2' && window.kvtTest && kvtTest.idle()")
+        devtools.evaluate("kvtPage.recordSnapshot('button'), true")
+        compare(checks, devtools, references(args.renderer, work, "button", EXPLORE_BUTTON_SCRIPT, explore=2),
+                "explore from the button")
+        checks.check(devtools.evaluate("document.getElementById('explore').textContent") == "Zpět do programu",
+                     "while exploring, the button leads back to the program")
+        devtools.evaluate("document.getElementById('explore').click(); true")
+        devtools.wait_for("location.search === '' && window.kvtTest && kvtTest.idle() && "
+                          "document.getElementById('explore').textContent === 'Průzkum'")
+        checks.check(True, "the button leads back to the program")
 
         run_script(devtools, port, EDIT)
         compare(checks, devtools, references(args.renderer, work, "edit", EDIT), "edit")

@@ -1,12 +1,17 @@
 // The pictures the browser test compares the page's canvas with: plays a key
 // script headless on KVT.DAT in the current folder and writes each snapshot
 // as the screen shows it (the cursor on), NAME.rgba: 8-bit R, G, B, A rows.
+// With EXPLORE_MATERIAL the explore screen of that material comes first, as
+// the page's ?explore=K runs it (the browser build's screen, without the
+// least-squares solver), then the program.
 //
-//   render_snapshots SCRIPT OUT_DIR
+//   render_snapshots SCRIPT OUT_DIR [EXPLORE_MATERIAL]
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "explore/explore_in_program.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
@@ -15,10 +20,11 @@
 #include "shell/main_loop.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: render_snapshots SCRIPT OUT_DIR\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: render_snapshots SCRIPT OUT_DIR [EXPLORE_MATERIAL]\n";
     return 2;
   }
+  const int exploreMaterial = argc == 4 ? std::atoi(argv[3]) : 0;
   std::ifstream in(argv[1], std::ios::binary);
   std::ostringstream script;
   script << in.rdbuf();
@@ -28,6 +34,12 @@ int main(int argc, char** argv) {
     auto platform = std::make_unique<kvt::Platform>(backend);
     auto state = std::make_unique<kvt::ProgramState>();
     try {
+      if (exploreMaterial > 0) {
+        auto store = std::make_unique<kvt::MaterialStore>();
+        store->DataFile = state->DataFile;
+        const std::string problem = kvt::ExploreStoredMaterial(*platform, *store, exploreMaterial);
+        if (!problem.empty()) std::cerr << "render_snapshots: " << problem << '\n';
+      }
       kvt::RunProgram(*state, *platform);
     } catch (const kvt::KeyScriptExhausted&) {
       // the page goes on with the keyboard here

@@ -2,7 +2,8 @@
 // program sends into the canvas, queues the keyboard's keys for it, keeps the
 // data file in the browser's storage (IndexedDB, mounted at /data), and runs
 // the buttons. With ?keys=SCRIPT in the address the program plays that key
-// script first; window.kvtTest then shows what a test needs to see.
+// script first; window.kvtTest then shows what a test needs to see. With
+// ?explore=K the program starts with the explore screen of material K.
 "use strict";
 (function () {
   const params = new URLSearchParams(location.search);
@@ -44,6 +45,18 @@
   window.kvtTest = test;
 
   function setStatus(text) { statusLine.textContent = text; }
+  let loading = true;  // the status line says so until the program waits for its first key
+
+  // "Průzkum" starts the explore screen of the chosen material; while it runs
+  // the same button leads back to the program.
+  const exploreButton = document.getElementById("explore");
+  const exploreMaterialInput = document.getElementById("explore-material");
+  let exploring = false;
+  function showExploring(on) {
+    exploring = on;
+    exploreButton.textContent = on ? "Zpět do programu" : "Průzkum";
+    exploreMaterialInput.disabled = on;
+  }
 
   function download(blob, name) {
     const link = document.createElement("a");
@@ -108,6 +121,33 @@
   // Called from the program (web_backend.cpp, web_main.cpp).
   window.kvtPage = {
     keyScript() { return params.has("keys") ? params.get("keys") : null; },
+    exploreMaterial() {
+      if (!params.has("explore")) return 0;
+      const text = params.get("explore");
+      const k = /^[0-9]+$/.test(text) ? Number.parseInt(text, 10) : 0;
+      if (k < 1) {
+        setStatus(`Průzkum: „${text}“ není číslo materiálu.`);
+        loading = false;
+        return 0;
+      }
+      exploreMaterialInput.value = String(k);
+      showExploring(true);
+      return k;
+    },
+    // The screen has ended (Esc) or could not start (why not); the program follows.
+    exploreEnded(problem) {
+      showExploring(false);
+      test.exploreProblem = problem;
+      if (problem) {
+        setStatus(`Průzkum: ${problem}`);
+        loading = false;
+      }
+      // A reload starts the program, not the screen again.
+      const rest = new URLSearchParams(location.search);
+      rest.delete("explore");
+      const query = rest.toString();
+      history.replaceState(null, "", location.pathname + (query ? `?${query}` : ""));
+    },
     draw(rgba, width, height, border) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
@@ -132,8 +172,9 @@
     },
     waitForKey(timeoutMs) {
       keyTime = null;
-      if (test.readyMs === null) {
-        test.readyMs = performance.now();
+      if (test.readyMs === null) test.readyMs = performance.now();
+      if (loading) {
+        loading = false;
         if (storageWorks) setStatus("");
       }
       if (keys.length) return Promise.resolve();
@@ -199,6 +240,19 @@
     canvas.focus();
   });
   document.getElementById("fullscreen").addEventListener("click", toggleFullscreen);
+  exploreButton.addEventListener("click", () => {
+    if (exploring) {
+      location.href = location.pathname;
+      return;
+    }
+    const k = Number.parseInt(exploreMaterialInput.value, 10);
+    if (!(k >= 1)) {
+      setStatus("Zadejte číslo materiálu (1, 2, …).");
+      exploreMaterialInput.focus();
+      return;
+    }
+    location.href = `${location.pathname}?explore=${k}`;
+  });
   document.getElementById("restart").addEventListener("click", () => location.reload());
 
   document.getElementById("download-data").addEventListener("click", () => {
