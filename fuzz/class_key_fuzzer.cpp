@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "class_csv_checks.h"
+#include "table_checks.h"
 #include "cli/class_csv.h"
 #include "cli/user_messages.h"
 
@@ -25,19 +25,6 @@ using kvt::ClassKeyRow;
 using kvt::fuzz::Check;
 
 constexpr std::string_view kSource = "answer-key.csv";
-
-struct Outcome {
-  std::optional<std::vector<ClassKeyRow>> rows;
-  std::string message;
-};
-
-Outcome Parse(std::string_view text) {
-  try {
-    return {kvt::ParseClassKey(text, kSource), {}};
-  } catch (const kvt::CommandError& error) {
-    return {std::nullopt, error.what()};
-  }
-}
 
 bool Same(const ClassKeyRow& a, const ClassKeyRow& b) {
   return a.folder == b.folder && a.name == b.name && a.tau == b.tau && a.pointEpsReal == b.pointEpsReal &&
@@ -94,22 +81,9 @@ std::string Written(const std::vector<ClassKeyRow>& rows) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const Outcome outcome = Parse(text);
-  if (outcome.rows) {
-    CheckRows(*outcome.rows);
-    const Outcome again = Parse(Written(*outcome.rows));
-    Check(again.rows && Same(*again.rows, *outcome.rows));
-  } else {
-    kvt::fuzz::CheckMessage(outcome.message, kSource, text);
-  }
-  // Moving the bytes changes what looks like UTF-16, so with a NUL byte only
-  // the refusal must stay.
-  const bool nul = kvt::HoldsNul(text);
-  for (const std::string& variant : kvt::fuzz::LineEndVariants(text)) {
-    const Outcome same = Parse(variant);
-    Check(same.rows.has_value() == outcome.rows.has_value());
-    if (outcome.rows) Check(Same(*same.rows, *outcome.rows));
-    if (!nul) Check(same.message == outcome.message);
-  }
+  kvt::fuzz::CheckReader<std::vector<ClassKeyRow>>(
+      text, kSource, [](std::string_view t) { return kvt::ParseClassKey(t, kSource); },
+      [](const std::vector<ClassKeyRow>& rows) { CheckRows(rows); }, Written,
+      [](const std::vector<ClassKeyRow>& a, const std::vector<ClassKeyRow>& b, bool) { return Same(a, b); });
   return 0;
 }

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "class_csv_checks.h"
+#include "table_checks.h"
 #include "cli/class_csv.h"
 #include "cli/user_messages.h"
 
@@ -36,19 +36,6 @@ const std::vector<kvt::ClassKeyRow>& Key() {
     return rows;
   }();
   return key;
-}
-
-struct Outcome {
-  std::optional<std::vector<StudentReadingRow>> rows;
-  std::string message;
-};
-
-Outcome Parse(std::string_view text) {
-  try {
-    return {kvt::ParseStudentReadings(text, kSource, Key()), {}};
-  } catch (const kvt::CommandError& error) {
-    return {std::nullopt, error.what()};
-  }
 }
 
 bool Same(const StudentReadingRow& a, const StudentReadingRow& b, bool lines) {
@@ -95,22 +82,11 @@ std::string Written(const std::vector<StudentReadingRow>& rows) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const Outcome outcome = Parse(text);
-  if (outcome.rows) {
-    CheckRows(*outcome.rows, text);
-    const Outcome again = Parse(Written(*outcome.rows));
-    Check(again.rows && Same(*again.rows, *outcome.rows, false));
-  } else {
-    kvt::fuzz::CheckMessage(outcome.message, kSource, text);
-  }
-  // Moving the bytes changes what looks like UTF-16, so with a NUL byte only
-  // the refusal must stay.
-  const bool nul = kvt::HoldsNul(text);
-  for (const std::string& variant : kvt::fuzz::LineEndVariants(text)) {
-    const Outcome same = Parse(variant);
-    Check(same.rows.has_value() == outcome.rows.has_value());
-    if (outcome.rows) Check(Same(*same.rows, *outcome.rows, true));
-    if (!nul) Check(same.message == outcome.message);
-  }
+  kvt::fuzz::CheckReader<std::vector<StudentReadingRow>>(
+      text, kSource, [](std::string_view t) { return kvt::ParseStudentReadings(t, kSource, Key()); },
+      [&](const std::vector<StudentReadingRow>& rows) { CheckRows(rows, text); }, Written,
+      [](const std::vector<StudentReadingRow>& a, const std::vector<StudentReadingRow>& b, bool lines) {
+        return Same(a, b, lines);
+      });
   return 0;
 }

@@ -23,44 +23,18 @@
 #include "cli/table_rounding.h"
 #include "cli/user_messages.h"
 #include "store/real_range.h"
+#include "table_checks.h"
 
 namespace {
 
 using kvt::MeasurementPoint;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
 constexpr std::string_view kSource = "table.csv";
 
-int LineCount(std::string_view text) {
-  int lines = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
-  }
-  return lines + (text.empty() || text.back() == '\n' || text.back() == '\r' ? 0 : 1);
-}
+using kvt::fuzz::Check;
+using kvt::fuzz::LineCount;
 
-// One line, clean for a terminal, starting with the table's name; a line it
-// names lies in the text.
-void CheckMessage(std::string_view message, std::string_view text) {
-  Check(kvt::EscapeForMessage(message) == message);
-  Check(message.starts_with(kSource));
-  message.remove_prefix(kSource.size());
-  if (!message.starts_with(", line ")) {
-    Check(message.starts_with(": "));
-    return;
-  }
-  message.remove_prefix(7);
-  long long line = 0;
-  std::size_t digits = 0;
-  while (digits < message.size() && message[digits] >= '0' && message[digits] <= '9' && digits < 12) {
-    line = line * 10 + (message[digits++] - '0');
-  }
-  Check(digits > 0 && message.substr(digits).starts_with(": "));
-  Check(line >= 1 && line <= LineCount(text));
-}
+void CheckMessage(std::string_view message, std::string_view text) { kvt::fuzz::CheckMessage(message, kSource, text); }
 
 struct Outcome {
   std::optional<kvt::MaterialPoints> points;

@@ -1,16 +1,18 @@
-// What both fuzzers of a class's CSV files check: a refusal is one line,
-// clean for a terminal, starting with the file's name, and a line it names
-// lies in the text; the same text with CR LF or lone CR line ends or a
-// byte-order mark reads the same.
+// What the fuzzers of tables (measurement tables, a class's CSV files) check:
+// a refusal is one line, clean for a terminal, starting with the file's name,
+// and a line it names lies in the text; the same text with CR LF or lone CR
+// line ends or a byte-order mark reads the same.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/user_messages.h"
 #include "store/quoted_text.h"
 #include "store/real_range.h"
 
@@ -72,6 +74,47 @@ inline std::vector<std::string> LineEndVariants(std::string_view text) {
     cr += c == '\n' ? '\r' : c;
   }
   return {crlf, cr, "\xEF\xBB\xBF" + std::string(text)};
+}
+
+// A reader's outcome: its rows, or the message of its refusal.
+template <typename Rows>
+struct ReadOutcome {
+  std::optional<Rows> rows;
+  std::string message;
+};
+
+template <typename Rows, typename Read>
+ReadOutcome<Rows> ReadText(Read read, std::string_view text) {
+  try {
+    return {read(text), {}};
+  } catch (const kvt::CommandError& error) {
+    return {std::nullopt, error.what()};
+  }
+}
+
+// What a table reader must do with any text: give rows that pass `checkRows`
+// and read the same when written back (`same(a, b, false)`: line numbers
+// aside), or refuse with a message CheckMessage accepts; and read the text's
+// line-end variants alike (`same(a, b, true)`), with the same message unless
+// the text holds a NUL (moving the bytes changes what looks like UTF-16).
+template <typename Rows, typename Read, typename CheckRows, typename Write, typename Same>
+void CheckReader(std::string_view text, std::string_view source, Read read, CheckRows checkRows, Write written,
+                 Same same) {
+  const ReadOutcome<Rows> outcome = ReadText<Rows>(read, text);
+  if (outcome.rows) {
+    checkRows(*outcome.rows);
+    const ReadOutcome<Rows> again = ReadText<Rows>(read, written(*outcome.rows));
+    Check(again.rows && same(*again.rows, *outcome.rows, false));
+  } else {
+    CheckMessage(outcome.message, source, text);
+  }
+  const bool nul = kvt::HoldsNul(text);
+  for (const std::string& variant : LineEndVariants(text)) {
+    const ReadOutcome<Rows> alike = ReadText<Rows>(read, variant);
+    Check(alike.rows.has_value() == outcome.rows.has_value());
+    if (outcome.rows) Check(same(*alike.rows, *outcome.rows, true));
+    if (!nul) Check(alike.message == outcome.message);
+  }
 }
 
 }  // namespace kvt::fuzz
