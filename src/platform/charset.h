@@ -106,6 +106,24 @@ constexpr char32_t DisplayCodePoint(std::uint8_t code) {
   return charset_detail::kDisplayCodePoints[code];
 }
 
+// The Unicode character a code shows as in graphics font `font` (the graphics
+// device's numbers): the stroked fonts carry Greek letters where code page 852
+// has others (TRIP ε β, LITT ε ∞ ω τ α β); every other code as DisplayCodePoint.
+constexpr char32_t FontCodePoint(int font, std::uint8_t code) {
+  constexpr int kTrip = 1, kLitt = 2;
+  if (font == kTrip || font == kLitt) {
+    if (code == 0xEE) return U'ε';
+    if (code == 0xE1) return U'β';
+  }
+  if (font == kLitt) {
+    if (code == 0xEF) return U'∞';
+    if (code == 0xF0) return U'ω';
+    if (code == 0xFE) return U'τ';
+    if (code == 0xEA) return U'α';
+  }
+  return DisplayCodePoint(code);
+}
+
 // The code a typed or imported Unicode character stands for on the text screen;
 // nothing for a character the screen cannot show.
 std::optional<std::uint8_t> CodeForTypedCharacter(char32_t cp);

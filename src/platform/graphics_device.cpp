@@ -389,6 +389,7 @@ void GraphicsDevice::KeepTextRun(int x0, int y0, int x1, int y1, std::string_vie
   run.x1 = static_cast<std::int16_t>(x1);
   run.y1 = static_cast<std::int16_t>(y1);
   run.colour = drawColor_;
+  run.font = static_cast<std::uint8_t>(font_);
   run.upward = direction_ == TextDirection::Upward;
   run.alignment = horizontal_;
   run.length = static_cast<std::uint8_t>(std::min(text.size(), TextRun::Capacity));

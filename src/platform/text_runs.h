@@ -18,6 +18,7 @@ struct TextRun {
   // The pixels the glyphs may cover: x0 <= x < x1, y0 <= y < y1.
   std::int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   std::uint8_t colour = 0;    // palette index
+  std::uint8_t font = 0;      // the graphics device's font number: 0 the 8x8 font, 1 TRIP, 2 LITT, ...
   bool upward = false;        // drawn bottom to top
   HorizontalAlignment alignment = HorizontalAlignment::Left;
   std::uint8_t length = 0;

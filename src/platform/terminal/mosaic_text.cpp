@@ -44,12 +44,12 @@ int PlacedStart(HorizontalAlignment alignment, int first, int last, int length, 
   return std::max(start, low);
 }
 
-void WriteCharacter(CellFrame& frame, int column, int row, std::uint8_t code, Rgb8 colour) {
+void WriteCharacter(CellFrame& frame, int column, int row, int font, std::uint8_t code, Rgb8 colour) {
   if (code == ' ' || column < 0 || row < 0 || column >= frame.columns || row >= frame.rows) return;
   TerminalCell& cell = frame.at(column, row);
   Rgb8 background = cell.background;
   if (background == colour) background = cell.foreground;
-  cell = {DisplayCodePoint(code), colour, background};
+  cell = {FontCodePoint(font, code), colour, background};
 }
 }  // namespace
 
@@ -66,14 +66,14 @@ void WriteTextRuns(const Screen& screen, const PicturePlace& place, CellFrame& f
       const int column = place.Column((run.x0 + run.x1 - 1) / 2);
       const int start = PlacedStart(HorizontalAlignment::Left, place.Row(run.y0), place.Row(run.y1 - 1), length, lowRow, highRow);
       for (int k = 0; k < length && start + k <= highRow; ++k) {
-        WriteCharacter(frame, column, start + k, static_cast<std::uint8_t>(text[static_cast<std::size_t>(k)]), colour);
+        WriteCharacter(frame, column, start + k, run.font, static_cast<std::uint8_t>(text[static_cast<std::size_t>(k)]), colour);
       }
     } else {
       const int row = place.Row((run.y0 + run.y1 - 1) / 2);
       const int start = PlacedStart(run.alignment, place.Column(run.x0), place.Column(run.x1 - 1), length,
                                     lowColumn, highColumn);
       for (int k = 0; k < length && start + k <= highColumn; ++k) {
-        WriteCharacter(frame, start + k, row, static_cast<std::uint8_t>(text[static_cast<std::size_t>(k)]), colour);
+        WriteCharacter(frame, start + k, row, run.font, static_cast<std::uint8_t>(text[static_cast<std::size_t>(k)]), colour);
       }
     }
   }

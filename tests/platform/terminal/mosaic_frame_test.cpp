@@ -90,5 +90,35 @@ TEST(MosaicFrame, SmallTextsAreCharactersAtTheirPlaceWithNoSmudgeAroundThem) {
   }
 }
 
+// The stroked fonts carry Greek letters at codes where the text screen shows
+// others; as characters they read as the picture shows them.
+TEST(MosaicFrame, TextsInStrokedFontsKeepTheirGreekLetters) {
+  struct Case {
+    int font;
+    std::string_view text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {GraphicsDevice::kLitt, "(při ω=0) ε∞ τ α β"_cp, "(při ω=0) ε∞ τ α β"},
+      {GraphicsDevice::kTrip, "ε β"_cp, "ε β"},
+      {GraphicsDevice::kDefaultFont, "ε'"_cp, "ε'"},
+  };
+  for (const Case& c : cases) {
+    test::HeadlessRun run("");
+    GraphicsDevice& graphics = run.platform.graphics;
+    graphics.RegisterLinkedFont(FontImage::LITT);
+    graphics.RegisterLinkedFont(FontImage::TRIP);
+    graphics.OpenGraphics();
+    graphics.SetDrawColor(15);
+    graphics.SelectFont(c.font, TextDirection::Horizontal, c.font == GraphicsDevice::kLitt ? 4 : 1);
+    graphics.DrawText(100, 200, c.text);
+    const CellFrame frame = ComposeMosaicFrame(run.platform.screen(), 120, 40, Mosaic::Braille);
+    const PicturePlace place = MosaicPlace(120, 40, Mosaic::Braille);
+    std::string shown;
+    for (int row = place.FirstRow(); row <= place.LastRow(); ++row) shown += RowText(frame, row);
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << c.shown;
+  }
+}
+
 }  // namespace
 }  // namespace kvt
