@@ -120,5 +120,28 @@ TEST(MosaicFrame, TextsInStrokedFontsKeepTheirGreekLetters) {
   }
 }
 
+// An index drawn beside its letter in a smaller box stays beside it as a
+// character, in the space the line leaves for it, not over a later letter.
+TEST(MosaicFrame, IndicesStayBesideTheirLetters) {
+  test::HeadlessRun run("");
+  GraphicsDevice& graphics = run.platform.graphics;
+  graphics.RegisterLinkedFont(FontImage::LITT);
+  graphics.OpenGraphics();
+  graphics.SetDrawColor(14);
+  graphics.SelectFont(GraphicsDevice::kLitt, TextDirection::Horizontal, 6);
+  graphics.DrawText(230, 170, "ε =ε  +"_cp);
+  graphics.DrawText(267, 175, "∞"_cp);
+  graphics.DrawText(50, 220, "kde :      ε  je statická"_cp);
+  graphics.DrawText(153, 240, "ε  je optická"_cp);
+  graphics.DrawText(162, 225, "s"_cp);
+  graphics.DrawText(161, 245, "∞"_cp);
+  const CellFrame frame = ComposeMosaicFrame(run.platform.screen(), 120, 40, Mosaic::Braille);
+  std::string shown;
+  for (int row = 0; row < 40; ++row) shown += RowText(frame, row) + "\n";
+  for (const char* expected : {"ε =ε∞ +", "εs je statická", "ε∞ je optická"}) {
+    EXPECT_NE(shown.find(expected), std::string::npos) << expected << "\n" << shown;
+  }
+}
+
 }  // namespace
 }  // namespace kvt
