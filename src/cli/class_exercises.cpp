@@ -2,12 +2,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <random>
 #include <system_error>
 
 #include "cli/material_sink.h"
 #include "cli/user_messages.h"
+#include "platform/whole_file.h"
 
 namespace kvt {
 
@@ -53,19 +53,13 @@ bool SameModel(const ModelSpec& a, const ModelSpec& b) {
 
 std::string TwoDigits(int i) { return (i < 10 ? "0" : "") + std::to_string(i); }
 
-// Writes `text` to `path` through a temporary file beside it.
+// Writes `text` to `path` whole or not at all.
 void WriteWhole(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::path temporary = path;
-  temporary += ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) throw CommandError(temporary.string() + ": cannot be written");
+  try {
+    WriteWholeFile(path, text);
+  } catch (const std::runtime_error& error) {
+    throw CommandError(error.what());
   }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) throw CommandError(path.string() + ": cannot be written (" + error.message() + ")");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "cli/fit_json.h"
@@ -20,6 +19,7 @@
 #include "numbers/fixed_point.h"
 #include "platform/charset.h"
 #include "platform/snapshot.h"
+#include "platform/whole_file.h"
 
 namespace kvt {
 
@@ -38,17 +38,6 @@ std::string Short(double value) {
   return buffer;
 }
 
-void WriteFile(const std::filesystem::path& file, const std::string& content) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << content;
-  out.flush();
-  if (!out) {
-    out.close();
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);  // no truncated file is left behind
-    throw CommandError(file.string() + ": cannot be written");
-  }
-}
 
 const char* RoleText(FitRole role) {
   switch (role) {
@@ -159,8 +148,8 @@ void RunReport(const ReportOptions& o) {
     fitJson["reading"] = ReadingComparisonJson(
         fit, {limits.epsStatic, limits.epsInfinity, tau, graphical.alpha, graphical.beta});
   }
-  WriteFile(o.out / "fit.json", fitJson.dump(2) + "\n");
-  WriteFile(o.out / "report.md", Markdown(material, epsReal1, epsImag1, tau, limits, graphical, fit));
+  WriteWholeFile(o.out / "fit.json", fitJson.dump(2) + "\n");
+  WriteWholeFile(o.out / "report.md", Markdown(material, epsReal1, epsImag1, tau, limits, graphical, fit));
   std::cout << o.out.string()
             << ": reading.png, comparison.png, reading-print.png, comparison-print.png, fit.json, report.md\n";
 }

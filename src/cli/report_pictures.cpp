@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
-#include <system_error>
 
 #include "diagram/diagram_screen.h"
 #include "diagram/value_window.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/whole_file.h"
 
 namespace kvt {
 
@@ -86,25 +86,7 @@ ScreenPicture PrintPicture(const Screen& screen) {
 }
 
 void WritePictureFile(const ScreenPicture& picture, const std::filesystem::path& file) {
-  std::filesystem::path partial = file;
-  partial += ".partial";
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(partial.c_str(), "wb"));
-  if (!out) throw std::runtime_error(file.string() + ": cannot be written");
-  try {
-    WritePicturePng(picture, out.get(), file.string());
-    if (std::fflush(out.get()) != 0 || std::fclose(out.release()) != 0) {
-      throw std::runtime_error(file.string() + ": cannot be written");
-    }
-    std::filesystem::rename(partial, file);
-  } catch (...) {
-    out.reset();
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    throw;
-  }
+  WriteWholeFile(file, [&](std::FILE* out) { WritePicturePng(picture, out, file.string()); });
 }
 
 }  // namespace kvt

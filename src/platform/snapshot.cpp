@@ -1,19 +1,14 @@
 #include "platform/snapshot.h"
 
 #include <png.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <functional>
 #include <memory>
 #include <stdexcept>
-#include <system_error>
-#include <utility>
 #include <vector>
 
 #include "platform/charset.h"
+#include "platform/whole_file.h"
 
 namespace kvt {
 
@@ -45,34 +40,6 @@ std::string AttributeDump(const Screen& screen) {
 
 namespace {
 
-// Writes `file` through a temporary file beside it, renamed over it only when
-// every byte is written and closed, so a failing write (a full disk) leaves
-// no truncated file behind. `fill` throws std::runtime_error on failure.
-void WriteAtomically(const std::filesystem::path& file, const std::function<void(std::FILE*)>& fill) {
-  std::filesystem::path part = file;
-  part += "." + std::to_string(::getpid()) + ".part";
-  std::FILE* out = std::fopen(part.c_str(), "wbx");
-  if (out == nullptr) {
-    throw std::runtime_error(file.string() + ": cannot be created: " + std::strerror(errno));
-  }
-  try {
-    fill(out);
-    const bool failed = std::fflush(out) != 0 || std::ferror(out) != 0;
-    const int error = errno;
-    if (std::fclose(std::exchange(out, nullptr)) != 0 || failed) {
-      throw std::runtime_error(file.string() + ": cannot be written: " + std::strerror(failed ? error : errno));
-    }
-    if (std::rename(part.c_str(), file.c_str()) != 0) {
-      throw std::runtime_error(file.string() + ": cannot be written: " + std::strerror(errno));
-    }
-  } catch (...) {
-    if (out != nullptr) std::fclose(out);
-    std::error_code ignored;
-    std::filesystem::remove(part, ignored);
-    throw;
-  }
-}
-
 void WritePng(const Screen& screen, std::FILE* out, const std::filesystem::path& file) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -101,24 +68,20 @@ void WritePng(const Screen& screen, std::FILE* out, const std::filesystem::path&
   png_destroy_write_struct(&png, &info);
 }
 
-void WriteTextFile(const std::filesystem::path& file, const std::string& content) {
-  WriteAtomically(file, [&](std::FILE* out) { std::fwrite(content.data(), 1, content.size(), out); });
-}
-
 }  // namespace
 
 void WriteFramebufferPng(const Screen& screen, const std::filesystem::path& file) {
-  WriteAtomically(file, [&](std::FILE* out) { WritePng(screen, out, file); });
+  WriteWholeFile(file, [&](std::FILE* out) { WritePng(screen, out, file); });
 }
 
 void WriteSnapshot(const Screen& screen, const std::filesystem::path& dir, const std::string& name) {
-  WriteTextFile(dir / (name + ".txt"), TextDump(screen));
-  WriteTextFile(dir / (name + ".attr"), AttributeDump(screen));
+  WriteWholeFile(dir / (name + ".txt"), TextDump(screen));
+  WriteWholeFile(dir / (name + ".attr"), AttributeDump(screen));
   if (screen.mode == DisplayMode::Graphics) WriteFramebufferPng(screen, dir / (name + ".png"));
 }
 
 void WriteSnapshotState(const std::string& state, const std::filesystem::path& dir, const std::string& name) {
-  WriteTextFile(dir / (name + ".json"), state);
+  WriteWholeFile(dir / (name + ".json"), state);
 }
 
 }  // namespace kvt
