@@ -7,20 +7,12 @@
 #include "diagram/diagram_screen.h"
 #include "diagram/value_window.h"
 #include "evaluation/hn_model.h"
+#include "platform/drawing_only_backend.h"
 #include "platform/graphics_device.h"
 
 namespace {
 
 using namespace kvt;
-
-// Draws only; the overlay's question is not asked here.
-struct NoKeys : Backend {
-  void present(const Screen&) override {}
-  KeyStroke waitKey(const Screen&) override { return CharacterKey('A'); }
-  bool keyAvailable(const Screen&) override { return false; }
-  void pause(int, const Screen&) override {}
-  GraphicsAdapter graphicsAdapter() const override { return GraphicsAdapter::Vga; }
-};
 
 struct Fixture {
   Fixture() : graphics(screen, backend) {
@@ -34,7 +26,7 @@ struct Fixture {
                                                test::kFixtureTau, 0.25, 0.55));
   }
   Screen screen;
-  NoKeys backend;
+  DrawingOnlyBackend backend;
   GraphicsDevice graphics;
   PlotBuffer measured, computed;
   ValueWindow window;

@@ -3,27 +3,16 @@
 #include <array>
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
 
 #include "diagram/diagram_screen.h"
 #include "diagram/value_window.h"
-#include "platform/backend.h"
+#include "platform/drawing_only_backend.h"
 #include "platform/platform.h"
 #include "platform/whole_file.h"
 
 namespace kvt {
 
 namespace {
-
-// Drawing needs no display and no keys; a diagram that asked for one is a fault.
-class PictureOnlyBackend : public Backend {
- public:
-  void present(const Screen&) override {}
-  KeyStroke waitKey(const Screen&) override { throw std::logic_error("a report picture waited for a key"); }
-  bool keyAvailable(const Screen&) override { return false; }
-  void pause(int, const Screen&) override {}
-  GraphicsAdapter graphicsAdapter() const override { return GraphicsAdapter::Vga; }
-};
 
 constexpr int kPrintScale = 2;
 
@@ -47,7 +36,7 @@ void DrawInGraphicsMode(Platform& platform) {
 
 ReportPictures DrawReportPictures(std::string_view name, const MaterialPoints& points, const HnParameters& hn,
                                   const ModelCurve& model) {
-  PictureOnlyBackend backend;
+  DrawingOnlyBackend backend;
   auto platform = std::make_unique<Platform>(backend);
   ReportPictures pictures;
   PlotBuffer measured;

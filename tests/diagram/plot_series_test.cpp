@@ -6,6 +6,8 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/drawing_only_backend.h"
+
 namespace kvt {
 namespace {
 
@@ -140,13 +142,7 @@ TEST(ForEachSeriesPoint, FirstPointIsAlwaysVisited) {
 
 TEST(PlotSeries, DrawsLinesAndMarkersInCopyModeAndLeavesExclusiveOr) {
   Screen screen;
-  struct NoKeys : Backend {
-    void present(const Screen&) override {}
-    KeyStroke waitKey(const Screen&) override { return {}; }
-    bool keyAvailable(const Screen&) override { return false; }
-    void pause(int, const Screen&) override {}
-    GraphicsAdapter graphicsAdapter() const override { return GraphicsAdapter::Vga; }
-  } backend;
+  DrawingOnlyBackend backend;
   GraphicsDevice graphics(screen, backend);
   graphics.OpenGraphics();
   graphics.SetLineMode(LineMode::Xor);

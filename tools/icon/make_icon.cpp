@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "evaluation/hn_model.h"
+#include "platform/drawing_only_backend.h"
 #include "platform/graphics_device.h"
 #include "platform/screen.h"
 #include "platform/screen_picture.h"
@@ -68,14 +69,6 @@ std::vector<Shape> IconShapes() {
   return shapes;
 }
 
-struct NoDisplay : kvt::Backend {
-  void present(const kvt::Screen&) override {}
-  kvt::KeyStroke waitKey(const kvt::Screen&) override { return {}; }
-  bool keyAvailable(const kvt::Screen&) override { return false; }
-  void pause(int, const kvt::Screen&) override {}
-  kvt::GraphicsAdapter graphicsAdapter() const override { return kvt::GraphicsAdapter::Vga; }
-};
-
 // A square of side `side` pixels around (x, y), clipped by the device.
 void Square(kvt::GraphicsDevice& graphics, double x, double y, double side) {
   const int half = std::max(0, static_cast<int>(std::lround(side / 2.0)));
@@ -108,7 +101,7 @@ void WritePng(const std::vector<Shape>& shapes, int size, const fs::path& file) 
   const int factor = std::max(1, kvt::Screen::Height / size);  // drawn this many times larger
   const int drawn = size * factor;
   kvt::Screen screen;
-  NoDisplay display;
+  kvt::DrawingOnlyBackend display;
   kvt::GraphicsDevice graphics(screen, display);
   graphics.OpenGraphics();
   graphics.SetFill(1, kBlack);
