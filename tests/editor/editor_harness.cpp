@@ -84,7 +84,14 @@ std::optional<std::string> EditorRun::FileAtSnap(std::string_view name) const {
 
 std::optional<std::string> EditorRun::FileBytes() const { return ReadFile(state.DataFile); }
 
-bool EditorRun::SwapFileExists() const { return std::filesystem::exists(folder_.path() / "Swapfile.$$$"); }
+bool EditorRun::SwapFileExists() const {
+  // Each process has its own swap file, Swapfile.<pid>.$$$; none may be left.
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("Swapfile.") && name.ends_with(".$$$")) return true;
+  }
+  return false;
+}
 
 std::string CellText(const Screen& screen, int row, int firstColumn, int lastColumn) {
   std::string text;
