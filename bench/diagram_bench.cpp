@@ -6,7 +6,7 @@
 #include "diagram/diagram_fixture.h"
 #include "diagram/diagram_screen.h"
 #include "diagram/value_window.h"
-#include "evaluation/hn_model.h"
+#include "relaxation/hn_model.h"
 #include "platform/drawing_only_backend.h"
 #include "platform/graphics_device.h"
 

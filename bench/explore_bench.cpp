@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "evaluation/hn_model.h"
+#include "relaxation/hn_model.h"
 #include "explore/explore_drawing.h"
 #include "explore/explore_keys.h"
 #include "explore/explore_screen.h"

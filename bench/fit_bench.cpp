@@ -3,8 +3,8 @@
 // no conductivity to find).
 #include <benchmark/benchmark.h>
 
-#include "cli/exercise_generator.h"
-#include "evaluation/hn_least_squares.h"
+#include "classroom/exercise_generator.h"
+#include "relaxation/hn_least_squares.h"
 
 namespace {
 

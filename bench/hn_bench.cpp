@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "evaluation/hn_alpha_beta.h"
-#include "evaluation/hn_model.h"
+#include "relaxation/hn_alpha_beta.h"
+#include "relaxation/hn_model.h"
 
 namespace {
 

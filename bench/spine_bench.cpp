@@ -4,7 +4,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
-#include "program_state.h"
+#include "state/program_state.h"
 #include "shell/main_loop.h"
 #include "shell/main_menu.h"
 #include "shell/toolkit.h"

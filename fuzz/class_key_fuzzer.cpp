@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "table_checks.h"
-#include "cli/class_csv.h"
-#include "cli/user_messages.h"
+#include "classroom/class_csv.h"
+#include "model/command_error.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/measurement_table.h"
-#include "store/quoted_text.h"
-#include "cli/table_rounding.h"
-#include "cli/user_messages.h"
-#include "store/real_range.h"
+#include "import/measurement_table.h"
+#include "model/quoted_text.h"
+#include "import/table_rounding.h"
+#include "model/command_error.h"
+#include "model/real_range.h"
 #include "table_checks.h"
 
 namespace {

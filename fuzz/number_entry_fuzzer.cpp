@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "shell/number_entry.h"
-#include "store/real_range.h"
+#include "model/real_range.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/user_messages.h"
-#include "store/quoted_text.h"
-#include "store/real_range.h"
+#include "model/command_error.h"
+#include "model/quoted_text.h"
+#include "model/real_range.h"
 
 namespace kvt::fuzz {
 

@@ -8,10 +8,10 @@ set -euo pipefail
 run_packages=(
   build-essential cmake pkg-config
   libcli11-dev libpng-dev nlohmann-json3-dev libsdl2-dev libncurses-dev libgsl-dev
-  libchafa-dev
+  libchafa-dev libsqlite3-dev libeigen3-dev
 )
 test_packages=(
-  python3
+  python3 clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux clang libclang-rt-dev
   dpkg-dev desktop-file-utils man-db

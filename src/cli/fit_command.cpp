@@ -11,17 +11,18 @@
 #include <iostream>
 #include <ostream>
 
-#include "cli/fit_json.h"
-#include "cli/fit_words.h"
-#include "cli/material_source.h"
-#include "cli/user_messages.h"
-#include "evaluation/hn_alpha_beta.h"
-#include "evaluation/hn_least_squares.h"
-#include "evaluation/hn_limits.h"
-#include "evaluation/hn_model.h"
-#include "evaluation/hn_readings_check.h"
-#include "numbers/fixed_point.h"
-#include "platform/charset.h"
+#include "report/fit_json.h"
+#include "report/fit_words.h"
+#include "classroom/material_source.h"
+#include "model/command_error.h"
+#include "store/file_error_text.h"
+#include "relaxation/hn_alpha_beta.h"
+#include "relaxation/hn_least_squares.h"
+#include "relaxation/hn_limits.h"
+#include "relaxation/hn_model.h"
+#include "relaxation/hn_readings_check.h"
+#include "model/fixed_point.h"
+#include "model/charset.h"
 
 namespace kvt {
 

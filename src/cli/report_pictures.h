@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string_view>
 
-#include "evaluation/hn_types.h"
+#include "relaxation/hn_types.h"
 #include "platform/screen.h"
 #include "platform/screen_picture.h"
-#include "store/material.h"
+#include "model/material.h"
 
 namespace kvt {
 

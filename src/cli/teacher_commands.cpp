@@ -5,18 +5,19 @@
 #include <iostream>
 #include <sstream>
 
-#include "cli/answer_key.h"
-#include "cli/class_exercises.h"
-#include "cli/exercise_generator.h"
-#include "cli/material_sink.h"
-#include "cli/material_source.h"
-#include "cli/measurement_table.h"
-#include "store/quoted_text.h"
-#include "cli/table_units.h"
-#include "cli/reference_materials.h"
-#include "cli/user_messages.h"
-#include "numbers/fixed_point.h"
-#include "platform/charset.h"
+#include "classroom/answer_key.h"
+#include "classroom/class_exercises.h"
+#include "classroom/exercise_generator.h"
+#include "classroom/material_sink.h"
+#include "classroom/material_source.h"
+#include "import/measurement_table.h"
+#include "model/quoted_text.h"
+#include "import/table_units.h"
+#include "classroom/reference_materials.h"
+#include "model/command_error.h"
+#include "store/file_error_text.h"
+#include "model/fixed_point.h"
+#include "model/charset.h"
 
 namespace kvt {
 

@@ -4,8 +4,8 @@
 
 #include "diagram/axis_drawing.h"
 #include "diagram/diagram_layout.h"
-#include "numbers/fixed_point.h"
-#include "platform/charset.h"
+#include "model/fixed_point.h"
+#include "model/charset.h"
 
 namespace kvt {
 

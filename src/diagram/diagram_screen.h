@@ -10,7 +10,7 @@
 
 #include "diagram/plot_buffer.h"
 #include "diagram/plot_series.h"
-#include "evaluation/hn_types.h"
+#include "relaxation/hn_types.h"
 #include "platform/graphics_device.h"
 
 namespace kvt {

@@ -1,7 +1,7 @@
 // The points of one series as the diagram draws them.
 #pragma once
 
-#include "store/material.h"
+#include "model/material.h"
 
 namespace kvt {
 

@@ -49,7 +49,7 @@ bool ConfirmDeletion(EditorContext& editor, int n, int field, int row) {
     if (key.character == 'N' || key.character == 'n' || key.character == kKeyEscape) break;
   }
   RestoreDialogArea(editor);
-  WritePosition(console, n, editor.state.MaterialCount);
+  WritePosition(console, n, editor.state.store.MaterialCount);
   DrawMarker(console, field, row);
   return false;
 }
@@ -59,8 +59,8 @@ void DeleteWhileBrowsing(EditorContext& editor) {
   TextConsole& console = editor.console;
   if (!ConfirmDeletion(editor, editor.n, editor.field, editor.row)) return;
 
-  if (state.MaterialCount == 1) {
-    CreateEmptyMaterialFile(state, true);
+  if (state.store.MaterialCount == 1) {
+    CreateEmptyMaterialFile(state.store, true);
     ClearEditorFields(console);
     DrawMessageBox(console, kAllDeletedBox);
     WaitForKey(console);
@@ -70,9 +70,9 @@ void DeleteWhileBrowsing(EditorContext& editor) {
     return;
   }
 
-  DeleteMaterial(state, editor.n);
+  DeleteMaterial(state.store, editor.n);
   editor.Modified = false;
-  --state.MaterialCount;
+  --state.store.MaterialCount;
   editor.n = 1;
   RestoreDialogArea(editor);
   ClearEditorFields(console);

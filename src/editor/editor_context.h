@@ -6,7 +6,7 @@
 
 #include "editor/editor_layout.h"
 #include "platform/text_console.h"
-#include "program_state.h"
+#include "state/program_state.h"
 
 namespace kvt {
 

@@ -5,7 +5,7 @@
 
 #include "editor/editor_layout.h"
 #include "editor/field_text.h"
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "shell/toolkit.h"
 #include "store/material_file.h"
 
@@ -121,14 +121,14 @@ void ShowBrowseKeys(TextConsole& console) { ShowKeys(console, false); }
 void ShowEntryKeys(TextConsole& console) { ShowKeys(console, true); }
 
 void ShowMaterial(ProgramState& state, TextConsole& console, int k) {
-  LoadMaterialPoints(state, k);
+  LoadMaterialPoints(state.store, k);
   WriteMaterialFields(state, console, k);
 }
 
 void WriteMaterialFields(const ProgramState& state, TextConsole& console, int k) {
-  WriteFieldName(console, state.MaterialNames[k]);
+  WriteFieldName(console, state.store.MaterialNames[k]);
   for (int row = 1; row <= RowsPerMaterial; ++row) {
-    const MeasurementPoint& point = state.CurrentPoints[row];
+    const MeasurementPoint& point = state.store.CurrentPoints[row];
     WriteFieldValue(console, kFrequencyField, row, point.f);
     WriteFieldValue(console, kEpsRealField, row, point.epsReal);
     WriteFieldValue(console, kEpsImagField, row, point.epsImag);
@@ -151,7 +151,7 @@ void WriteFieldName(TextConsole& console, std::string_view name) {
 }
 
 void ShowPosition(const ProgramState& state, TextConsole& console, int n) {
-  WritePosition(console, n, state.MaterialCount);
+  WritePosition(console, n, state.store.MaterialCount);
 }
 
 void WritePosition(TextConsole& console, int n, int count) {

@@ -59,14 +59,14 @@ void EditField(EditorContext& editor, int field, int row, int k) {
   if (field == kNameField) {
     const std::string name = ReadName(console);
     WriteFieldName(console, name);
-    editor.state.MaterialNames[k] = name;
+    editor.state.store.MaterialNames[k] = name;
     editor.NameEntered = true;
     return;
   }
 
   const double value = ReadValue(console, field, row);
   WriteFieldValue(console, field, row, value);
-  MeasurementPoint& point = editor.state.CurrentPoints[row];
+  MeasurementPoint& point = editor.state.store.CurrentPoints[row];
   switch (field) {
     case kFrequencyField:
       point.f = value;

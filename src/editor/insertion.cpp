@@ -12,19 +12,19 @@ namespace kvt {
 void InsertWhileBrowsing(EditorContext& editor) {
   ProgramState& state = editor.state;
   TextConsole& console = editor.console;
-  if (state.MaterialCount >= MaxMaterials) {
+  if (state.store.MaterialCount >= MaxMaterials) {
     LimitWarning(editor, editor.n, editor.field, editor.row);
     return;
   }
   if (editor.Modified) {
-    ReplaceMaterial(state, editor.n);
+    ReplaceMaterial(state.store, editor.n);
     editor.Modified = false;
   }
   ShowEntryKeys(console);
   InsertMaterial(editor);
 
   editor.Modified = false;
-  editor.n = state.MaterialCount;
+  editor.n = state.store.MaterialCount;
   ShowPosition(state, console, editor.n);
   // The Esc that ended the dialogue ends only the dialogue.
   state.EscapePressed = false;
@@ -39,11 +39,11 @@ void InsertWhileBrowsing(EditorContext& editor) {
 void InsertMaterial(EditorContext& editor) {
   ProgramState& state = editor.state;
   ClearEditorFields(editor.console);
-  ++state.MaterialCount;
-  if (NewMaterialDialog(editor, state.MaterialCount)) {
-    AppendMaterial(state, state.MaterialCount);
+  ++state.store.MaterialCount;
+  if (NewMaterialDialog(editor, state.store.MaterialCount)) {
+    AppendMaterial(state.store, state.store.MaterialCount);
   } else {
-    --state.MaterialCount;
+    --state.store.MaterialCount;
   }
 }
 

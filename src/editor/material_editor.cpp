@@ -8,7 +8,7 @@
 #include "editor/editor_screen.h"
 #include "editor/field_entry.h"
 #include "editor/insertion.h"
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "shell/file_changed_box.h"
 #include "shell/toolkit.h"
 #include "store/material_file.h"
@@ -21,7 +21,7 @@ namespace {
 // With no material in the file only a first one can be entered.
 void EnterFirstMaterial(EditorContext& editor) {
   ShowEntryKeys(editor.console);
-  if (NewMaterialDialog(editor, 1)) ReplaceMaterial(editor.state, 1);
+  if (NewMaterialDialog(editor, 1)) ReplaceMaterial(editor.state.store, 1);
 }
 
 void MoveMarker(EditorContext& editor, int field, int row) {
@@ -35,7 +35,7 @@ void MoveMarker(EditorContext& editor, int field, int row) {
 void PageTo(EditorContext& editor, int n) {
   ProgramState& state = editor.state;
   if (editor.Modified) {
-    ReplaceMaterial(state, editor.n);
+    ReplaceMaterial(state.store, editor.n);
     editor.Modified = false;
   }
   editor.n = n;
@@ -54,7 +54,7 @@ void ActOnExtendedKey(EditorContext& editor, std::uint8_t scanCode) {
       if (editor.n > 1) PageTo(editor, editor.n - 1);
       break;
     case scan::PgDn:
-      if (editor.n < editor.state.MaterialCount) PageTo(editor, editor.n + 1);
+      if (editor.n < editor.state.store.MaterialCount) PageTo(editor, editor.n + 1);
       break;
     case scan::Right: MoveMarker(editor, field == kFieldCount ? 1 : field + 1, row); break;
     case scan::Left: MoveMarker(editor, field == 1 ? kFieldCount : field - 1, row); break;
@@ -77,7 +77,7 @@ void Browse(EditorContext& editor, int first) {
   editor.row = 1;
   editor.n = first;
   DrawMarker(console, editor.field, editor.row);
-  LoadMaterialNames(state);
+  LoadMaterialNames(state.store);
   ShowPosition(state, console, editor.n);
   ShowMaterial(state, console, editor.n);
 
@@ -91,7 +91,7 @@ void Browse(EditorContext& editor, int first) {
       ActOnExtendedKey(editor, key.scanCode);
     }
   }
-  if (editor.Modified) ReplaceMaterial(state, editor.n);
+  if (editor.Modified) ReplaceMaterial(state.store, editor.n);
 }
 
 }  // namespace
@@ -105,13 +105,13 @@ void RunEditor(EditorContext& editor, int first) {
   editor.n = 1;
   DrawEditorScreen(console);
 
-  if (MaterialFileMissing(state)) {
-    CreateEmptyMaterialFile(state, false);
+  if (MaterialFileMissing(state.store)) {
+    CreateEmptyMaterialFile(state.store, false);
     EnterFirstMaterial(editor);
-  } else if (CountMaterials(state) == 0) {
+  } else if (CountMaterials(state.store) == 0) {
     EnterFirstMaterial(editor);
   } else {
-    Browse(editor, std::min(first, state.MaterialCount));
+    Browse(editor, std::min(first, state.store.MaterialCount));
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "program_state.h"
+#include "state/program_state.h"
 
 namespace kvt {
 

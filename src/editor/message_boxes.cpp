@@ -1,6 +1,6 @@
 #include "editor/message_boxes.h"
 
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "shell/toolkit.h"
 
 namespace kvt {

@@ -5,7 +5,7 @@
 
 #include "diagram/diagram_layout.h"
 #include "diagram/diagram_screen.h"
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "shell/toolkit.h"
 
 namespace kvt {
@@ -39,7 +39,7 @@ std::uint8_t UpperCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_ca
 
 // The name of material k as the diagram's title, none for a number outside the tables.
 std::string_view TitleOf(const ProgramState& state, int k) {
-  return k >= 1 && k <= MaxMaterials ? std::string_view(state.MaterialNames[k]) : std::string_view();
+  return k >= 1 && k <= MaxMaterials ? std::string_view(state.store.MaterialNames[k]) : std::string_view();
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ void ShowReadingDiagram(ProgramState& state, Platform& platform, int k) {
   }
   graphics.ClearViewport();
   PlotBuffer buffer;
-  FillPlotBuffer(buffer, state.CurrentPoints);
+  FillPlotBuffer(buffer, state.store.CurrentPoints);
   const ValueWindow window = FormValueWindow(ExtremesOf(buffer, RowsPerMaterial));
   DrawBaseLayer(graphics, buffer, window, RowsPerMaterial, TitleOf(state, k));
   // In the font and alignment the base layer leaves: it ends at x = 600.
@@ -79,7 +79,7 @@ void ShowReadingDiagram(ProgramState& state, Platform& platform, int k) {
 void ShowComparisonDiagram(ProgramState& state, Platform& platform, int k) {
   platform.console.SetTextWindow(1, 1, 80, 25);
   PlotBuffer buffer;
-  FillPlotBuffer(buffer, state.CurrentPoints);
+  FillPlotBuffer(buffer, state.store.CurrentPoints);
   const ValueWindow window =
       FormValueWindow(WidenedByModel(ExtremesOf(buffer, RowsPerMaterial), state.LastModelCurve));
   GraphicsDevice& graphics = platform.graphics;

@@ -7,9 +7,9 @@
 #include "diagram/plot_buffer.h"
 #include "diagram/plot_series.h"
 #include "diagram/value_window.h"
-#include "evaluation/hn_types.h"
+#include "relaxation/hn_types.h"
 #include "platform/platform.h"
-#include "program_state.h"
+#include "state/program_state.h"
 
 namespace kvt {
 

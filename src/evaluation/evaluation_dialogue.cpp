@@ -3,11 +3,11 @@
 #include "evaluation/evaluation_diagrams.h"
 #include "evaluation/evaluation_list.h"
 #include "evaluation/evaluation_readings.h"
-#include "evaluation/hn_alpha_beta.h"
-#include "evaluation/hn_limits.h"
-#include "evaluation/hn_model.h"
-#include "evaluation/hn_readings_check.h"
-#include "platform/charset.h"
+#include "relaxation/hn_alpha_beta.h"
+#include "relaxation/hn_limits.h"
+#include "relaxation/hn_model.h"
+#include "relaxation/hn_readings_check.h"
+#include "model/charset.h"
 #include "shell/file_changed_box.h"
 #include "shell/toolkit.h"
 #include "store/material_file.h"
@@ -48,7 +48,7 @@ int ChooseMaterial(ProgramState& state, TextConsole& console) {
   console.MoveCursor(12, 5);
   console.WriteText(" Hodnocený materiál "_cp);
   console.SetTextColor(kWhite);
-  if (state.MaterialCount == 0) {
+  if (state.store.MaterialCount == 0) {
     WriteAt(console, 13, 7, "žádný není zadán !!!"_cp);
     console.SetTextColor(kLightGreen);
     console.Pause(500);
@@ -59,8 +59,8 @@ int ChooseMaterial(ProgramState& state, TextConsole& console) {
   }
   // 11 lines: ten names and an empty last line that scrolling writes into.
   console.SetTextWindow(13, 7, 34, 17);
-  MaterialListPage page{1, state.MaterialCount < kListVisibleRows ? state.MaterialCount : kListVisibleRows};
-  LoadMaterialNames(state);
+  MaterialListPage page{1, state.store.MaterialCount < kListVisibleRows ? state.store.MaterialCount : kListVisibleRows};
+  LoadMaterialNames(state.store);
   ShowMaterialNames(state, console, page.first, page.last);
   HighlightBar(console, kBarColumn, kBarRow, kBarWidth);
   const std::optional<int> k = PickFromList(state, console, page, kBarColumn, kBarRow, kBarWidth, kListVisibleRows);
@@ -102,14 +102,14 @@ int ChooseAndLoadMaterial(ProgramState& state, TextConsole& console) {
   for (;;) {
     DrawTitleScreen(console);
     HideCursor(console);
-    if (MaterialFileMissing(state)) {
+    if (MaterialFileMissing(state.store)) {
       ShowMissingFileBox(console);
       return 0;
     }
     try {
-      state.MaterialCount = CountMaterials(state);
+      state.store.MaterialCount = CountMaterials(state.store);
       const int k = ChooseMaterial(state, console);
-      if (k != 0) LoadMaterialPoints(state, k);
+      if (k != 0) LoadMaterialPoints(state.store, k);
       return k;
     } catch (const MaterialFileChanged&) {
       console.SetTextWindow(1, 1, 80, 25);
@@ -131,8 +131,8 @@ void RunEvaluation(ProgramState& state, Platform& platform) {
 
   if (state.GraphicsAvailable) ShowReadingDiagram(state, platform, k);
 
-  const RelaxationLimits limits = FindRelaxationLimits(state.CurrentPoints);
-  const ReadingBounds bounds = FindReadingBounds(state.CurrentPoints);
+  const RelaxationLimits limits = FindRelaxationLimits(state.store.CurrentPoints);
+  const ReadingBounds bounds = FindReadingBounds(state.store.CurrentPoints);
   for (;;) {
     const Readings readings = AskReadings(console, bounds);
     HideCursor(console);
@@ -140,7 +140,7 @@ void RunEvaluation(ProgramState& state, Platform& platform) {
     // meaningless alpha or beta could be shown (the prompts already hold the
     // readings within the measured values and tau off 0).
     const ReadingsProblem problem =
-        CheckReadings(state.CurrentPoints, readings.epsReal1, readings.epsImag1, readings.tau).problem;
+        CheckReadings(state.store.CurrentPoints, readings.epsReal1, readings.epsImag1, readings.tau).problem;
     if (problem != ReadingsProblem::None) {
       const bool liesInMaterial = ProblemLiesInMaterial(problem, bounds);
       ShowReadingsProblem(console, problem, liesInMaterial);
@@ -155,7 +155,7 @@ void RunEvaluation(ProgramState& state, Platform& platform) {
     console.SetTextColor(kLightGreen);
     WriteAt(console, 52, 10, " Stiskni klávesu "_cp);
     WaitForKey(console);
-    state.LastModelCurve = ComputeModelCurve(state.CurrentPoints, limits.epsStatic, limits.epsInfinity, readings.tau,
+    state.LastModelCurve = ComputeModelCurve(state.store.CurrentPoints, limits.epsStatic, limits.epsInfinity, readings.tau,
                                              state.LastHnParameters.alpha, state.LastHnParameters.beta);
     // Without a VGA no answer can be asked for: the evaluation ends in the
     // closing box.

@@ -9,7 +9,7 @@ namespace kvt {
 
 void ShowMaterialNames(const ProgramState& state, TextConsole& console, int first, int last) {
   for (int i = std::max(first, 1); i <= std::min(last, MaxMaterials); ++i) {
-    console.WriteText(state.MaterialNames[i]);
+    console.WriteText(state.store.MaterialNames[i]);
     console.EndLine();
   }
 }
@@ -17,7 +17,7 @@ void ShowMaterialNames(const ProgramState& state, TextConsole& console, int firs
 std::optional<int> PickFromList(const ProgramState& state, TextConsole& console, MaterialListPage& page, int column,
                                 int row, int width, int visibleRows) {
   HideCursor(console);
-  visibleRows = std::min(visibleRows, state.MaterialCount);
+  visibleRows = std::min(visibleRows, state.store.MaterialCount);
   int selected = 1;
   int position = 1;  // the bar's line within the page
   int barRow = row;
@@ -48,10 +48,10 @@ std::optional<int> PickFromList(const ProgramState& state, TextConsole& console,
         ++barRow;
         ++position;
         HighlightBar(console, column, barRow, width);
-      } else if (selected < state.MaterialCount) {
+      } else if (selected < state.store.MaterialCount) {
         ++selected;
         ++page.first;
-        if (page.last < state.MaterialCount) ++page.last;
+        if (page.last < state.store.MaterialCount) ++page.last;
         ShowMaterialNames(state, console, page.first, page.last);
         HighlightBar(console, column, barRow, width);
       }

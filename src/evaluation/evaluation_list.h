@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/text_console.h"
-#include "program_state.h"
+#include "state/program_state.h"
 
 namespace kvt {
 

@@ -1,6 +1,6 @@
 #include "evaluation/evaluation_readings.h"
 
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "shell/number_entry.h"
 #include "shell/toolkit.h"
 

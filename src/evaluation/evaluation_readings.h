@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "evaluation/hn_readings_check.h"
-#include "evaluation/hn_types.h"
+#include "relaxation/hn_readings_check.h"
+#include "relaxation/hn_types.h"
 #include "platform/text_console.h"
 
 namespace kvt {

@@ -10,7 +10,7 @@
 #include "diagram/diagram_screen.h"
 #include "explore/plane_mapping.h"
 #include "explore/readout_text.h"
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "platform/colours.h"
 
 namespace kvt {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "evaluation/hn_readings_check.h"
+#include "relaxation/hn_readings_check.h"
 #include "platform/platform.h"
-#include "store/material.h"
+#include "store/material_store.h"
 
 namespace kvt {
 

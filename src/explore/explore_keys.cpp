@@ -5,7 +5,7 @@
 #include "evaluation/evaluation_readings.h"
 #include "explore/live_fit.h"
 #include "explore/plane_mapping.h"
-#include "platform/charset.h"
+#include "model/charset.h"
 
 namespace kvt {
 

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "evaluation/evaluation_diagrams.h"
-#include "evaluation/hn_limits.h"
+#include "relaxation/hn_limits.h"
 #include "explore/explore_series.h"
 #include "explore/plane_mapping.h"
-#include "platform/charset.h"
+#include "model/charset.h"
 
 namespace kvt {
 

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "diagram/axis_plan.h"
-#include "evaluation/hn_least_squares.h"
-#include "evaluation/hn_types.h"
+#include "relaxation/hn_least_squares.h"
+#include "relaxation/hn_types.h"
 #include "explore/fit_verdict_text.h"
 #include "explore/live_model.h"
 #include "explore/measured_curve.h"
-#include "store/material.h"
+#include "model/material.h"
 
 namespace kvt {
 

@@ -1,7 +1,7 @@
 #include "explore/fit_verdict_text.h"
 
 #include "explore/readout_text.h"
-#include "platform/charset.h"
+#include "model/charset.h"
 
 namespace kvt {
 

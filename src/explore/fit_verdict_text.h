@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/hn_least_squares.h"
+#include "relaxation/hn_least_squares.h"
 
 namespace kvt {
 

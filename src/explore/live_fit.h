@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "evaluation/hn_least_squares.h"
+#include "relaxation/hn_least_squares.h"
 #include "explore/fit_verdict_text.h"
-#include "store/material.h"
+#include "model/material.h"
 
 namespace kvt {
 

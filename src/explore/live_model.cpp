@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "evaluation/hn_alpha_beta.h"
-#include "evaluation/hn_limits.h"
-#include "evaluation/hn_model.h"
+#include "relaxation/hn_alpha_beta.h"
+#include "relaxation/hn_limits.h"
+#include "relaxation/hn_model.h"
 
 namespace kvt {
 

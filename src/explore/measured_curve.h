@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-#include "store/material.h"
+#include "model/material.h"
 
 namespace kvt {
 

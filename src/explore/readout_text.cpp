@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "numbers/fixed_point.h"
+#include "model/fixed_point.h"
 
 namespace kvt {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "platform/whole_file.h"
 
 namespace kvt {

@@ -1,6 +1,6 @@
 #include "platform/text_console.h"
 
-#include "numbers/fixed_point.h"
+#include "model/fixed_point.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "shell/file_changed_box.h"
 
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "shell/toolkit.h"
 
 namespace kvt {

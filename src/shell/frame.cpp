@@ -1,4 +1,4 @@
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "shell/toolkit.h"
 
 namespace kvt {

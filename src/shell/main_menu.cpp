@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "shell/toolkit.h"
 
 namespace kvt {

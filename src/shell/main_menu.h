@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/text_console.h"
-#include "program_state.h"
+#include "state/program_state.h"
 
 namespace kvt {
 

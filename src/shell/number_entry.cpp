@@ -4,8 +4,8 @@
 #include <charconv>
 #include <system_error>
 
-#include "numbers/decimal_conversion.h"
-#include "store/real_range.h"
+#include "model/decimal_conversion.h"
+#include "model/real_range.h"
 
 namespace kvt {
 

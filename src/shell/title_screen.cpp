@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "shell/toolkit.h"
 
 namespace kvt {

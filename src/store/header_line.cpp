@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "store/material.h"
+#include "model/material.h"
 
 namespace kvt {
 

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "store/file_system.h"
-#include "store/material.h"
+#include "store/material_store.h"
 
 namespace kvt {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "store/material.h"
+#include "store/material_store.h"
 
 namespace kvt {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/material.h"
+#include "model/material.h"
 
 namespace kvt {
 

@@ -6,7 +6,7 @@
 #include "store/line_reader.h"
 #include "store/material_file_error.h"
 #include "store/material_text.h"
-#include "store/real_range.h"
+#include "model/real_range.h"
 #include "store/row_writer.h"
 
 namespace kvt {

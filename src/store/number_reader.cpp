@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "store/material_file_error.h"
-#include "numbers/decimal_conversion.h"
-#include "store/quoted_text.h"
-#include "store/real_range.h"
+#include "model/decimal_conversion.h"
+#include "model/quoted_text.h"
+#include "model/real_range.h"
 
 namespace kvt {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "numbers/fixed_point.h"
-#include "store/material.h"
+#include "model/fixed_point.h"
+#include "model/material.h"
 
 namespace kvt {
 

@@ -1,6 +1,6 @@
 // Page 2: the Cole-Cole arc with its centre below the real axis, and the
 // Cole-Cole formula with the distribution parameter alpha.
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "platform/colours.h"
 #include "theory/page_steps.h"
 #include "theory/theory_pages.h"

@@ -1,5 +1,5 @@
 // Page 1: Debye's formula and its semicircle in the complex plane.
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "platform/colours.h"
 #include "theory/page_steps.h"
 #include "theory/theory_pages.h"

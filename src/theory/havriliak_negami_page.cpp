@@ -1,5 +1,5 @@
 // Page 3: the Havriliak-Negami formula with the asymmetry factor beta; no figure.
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "platform/colours.h"
 #include "theory/page_steps.h"
 #include "theory/theory_pages.h"

@@ -1,6 +1,6 @@
 // Page 4: the construction that finds the point (omega tau) = 1 on a
 // Havriliak-Negami diagram.
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "platform/colours.h"
 #include "theory/page_steps.h"
 #include "theory/theory_pages.h"

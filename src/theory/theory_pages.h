@@ -5,7 +5,7 @@
 
 #include "platform/graphics_device.h"
 #include "platform/platform.h"
-#include "program_state.h"
+#include "state/program_state.h"
 
 namespace kvt {
 

@@ -2,7 +2,7 @@
 // counter, and the paging keys.
 #include <string>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "shell/toolkit.h"
 #include "theory/page_steps.h"
 #include "theory/theory_pages.h"

@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "cli/class_check.h"
+#include "classroom/class_check.h"
 #include "store/material_text.h"
 #include "support/kvt_process.h"
 

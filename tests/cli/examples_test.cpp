@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/reading_evaluation.h"
+#include "classroom/reading_evaluation.h"
 #include "diagram/diagram_screen.h"
 #include "diagram/value_window.h"
-#include "evaluation/hn_model.h"
-#include "platform/charset.h"
+#include "relaxation/hn_model.h"
+#include "model/charset.h"
 #include "platform/fonts/fonts.h"
 #include "store/material_text.h"
 #include "support/headless_run.h"

@@ -6,12 +6,12 @@
 #include <numbers>
 #include <regex>
 
-#include "cli/exercise_generator.h"
+#include "classroom/exercise_generator.h"
 #include "support/data_file_builder.h"
 #include "support/kvt_process.h"
-#include "evaluation/hn_alpha_beta.h"
-#include "evaluation/hn_limits.h"
-#include "evaluation/hn_model.h"
+#include "relaxation/hn_alpha_beta.h"
+#include "relaxation/hn_limits.h"
+#include "relaxation/hn_model.h"
 #include "store/row_writer.h"
 
 namespace kvt {

@@ -10,9 +10,9 @@
 
 #include "diagram/diagram_fixture.h"
 #include "evaluation/evaluation_dialogue.h"
-#include "evaluation/hn_alpha_beta.h"
-#include "evaluation/hn_limits.h"
-#include "evaluation/hn_model.h"
+#include "relaxation/hn_alpha_beta.h"
+#include "relaxation/hn_limits.h"
+#include "relaxation/hn_model.h"
 #include "store/row_writer.h"
 #include "support/data_file_builder.h"
 #include "support/headless_run.h"
@@ -47,13 +47,13 @@ TEST(ReportPictures, AreTheEvaluationsDiagramsWithoutItsPrompts) {
   const double epsReal1 = rows[10].epsReal, epsImag1 = rows[10].epsImag, tau = test::kFixtureTau;
   test::HeadlessRun run("Enter snap reading Enter \"" + Exact(epsReal1) + "\" Enter \"" + Exact(epsImag1) +
                         "\" Enter \"" + Exact(tau) + "\" Enter Enter snap comparison \"A\" Enter");
-  test::WriteDataFile(run.state.DataFile, {Material{"Sklo 20 %", rows}}, test::WrittenText);
+  test::WriteDataFile(run.state.store.DataFile, {Material{"Sklo 20 %", rows}}, test::WrittenText);
   for (FontImage font : {FontImage::GOTH, FontImage::SANS, FontImage::LITT, FontImage::TRIP}) {
     run.platform.graphics.RegisterLinkedFont(font);
   }
   RunEvaluation(run.state, run.platform);
 
-  const MaterialPoints& loaded = run.state.CurrentPoints;
+  const MaterialPoints& loaded = run.state.store.CurrentPoints;
   const RelaxationLimits limits = FindRelaxationLimits(loaded);
   const HnParameters hn = SolveAlphaBeta(epsReal1, epsImag1, limits.epsStatic, limits.epsInfinity);
   const ModelCurve model = ComputeModelCurve(loaded, limits.epsStatic, limits.epsInfinity, tau, hn.alpha, hn.beta);

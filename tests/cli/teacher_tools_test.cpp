@@ -7,13 +7,13 @@
 #include <numbers>
 #include <sstream>
 
-#include "cli/exercise_generator.h"
+#include "classroom/exercise_generator.h"
 #include "support/kvt_process.h"
-#include "cli/measurement_table.h"
-#include "cli/reference_materials.h"
-#include "cli/user_messages.h"
-#include "evaluation/hn_limits.h"
-#include "evaluation/hn_model.h"
+#include "import/measurement_table.h"
+#include "classroom/reference_materials.h"
+#include "model/command_error.h"
+#include "relaxation/hn_limits.h"
+#include "relaxation/hn_model.h"
 #include "store/material_text.h"
 
 namespace kvt {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "evaluation/hn_model.h"
-#include "store/material.h"
+#include "relaxation/hn_model.h"
+#include "model/material.h"
 
 namespace kvt::test {
 

@@ -8,12 +8,12 @@
 #include "diagram/diagram_fixture.h"
 #include "diagram/diagram_screen.h"
 #include "diagram/value_window.h"
-#include "evaluation/hn_model.h"
+#include "relaxation/hn_model.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
 #include "platform/snapshot.h"
-#include "program_state.h"
+#include "state/program_state.h"
 
 int main(int argc, char** argv) {
   using namespace kvt;
@@ -26,23 +26,23 @@ int main(int argc, char** argv) {
     HeadlessBackend backend(ParseKeyScript(""), {});
     Platform platform(backend);
     ProgramState state;
-    state.MaterialNames[1] = "Polyvinylchlorid 20%";
-    state.CurrentPoints = test::FixtureRows();
+    state.store.MaterialNames[1] = "Polyvinylchlorid 20%";
+    state.store.CurrentPoints = test::FixtureRows();
     for (FontImage font : {FontImage::GOTH, FontImage::SANS, FontImage::LITT, FontImage::TRIP}) {
       platform.graphics.RegisterLinkedFont(font);
     }
     platform.graphics.OpenGraphics();
     platform.graphics.ClearViewport();
     PlotBuffer measured;
-    FillPlotBuffer(measured, state.CurrentPoints);
+    FillPlotBuffer(measured, state.store.CurrentPoints);
     const ValueWindow window = FormValueWindow(ExtremesOf(measured, RowsPerMaterial));
-    DrawBaseLayer(platform.graphics, measured, window, RowsPerMaterial, state.MaterialNames[1]);
+    DrawBaseLayer(platform.graphics, measured, window, RowsPerMaterial, state.store.MaterialNames[1]);
     if (baseOnly) {
       platform.graphics.SetDrawColor(10);
       platform.graphics.DrawText(600, 470, "Stiskni kl\xA0vesu");
     } else {
       state.LastHnParameters = {0.25, 0.55};
-      state.LastModelCurve = ComputeModelCurve(state.CurrentPoints, test::kFixtureEpsStatic,
+      state.LastModelCurve = ComputeModelCurve(state.store.CurrentPoints, test::kFixtureEpsStatic,
                                                test::kFixtureEpsInfinity, test::kFixtureTau, 0.25, 0.55);
       PlotBuffer computed;
       FillPlotBuffer(computed, state.LastModelCurve);

@@ -8,7 +8,7 @@
 #include "diagram/diagram_layout.h"
 #include "diagram/value_window.h"
 #include "diagram/diagram_fixture.h"
-#include "evaluation/hn_model.h"
+#include "relaxation/hn_model.h"
 #include "platform/fonts/fonts.h"
 #include "support/headless_run.h"
 
@@ -26,9 +26,9 @@ const std::string kTwentyCharacterName = "Polyvinylchlorid 20%";
 // graphics mode entered, as the evaluation leaves it before a diagram.
 struct DiagramRun : HeadlessRun {
   explicit DiagramRun(std::string_view keys = "") : HeadlessRun(keys) {
-    state.MaterialNames[1] = kTwentyCharacterName;
-    state.CurrentPoints = test::FixtureRows();
-    FillPlotBuffer(measured, state.CurrentPoints);
+    state.store.MaterialNames[1] = kTwentyCharacterName;
+    state.store.CurrentPoints = test::FixtureRows();
+    FillPlotBuffer(measured, state.store.CurrentPoints);
     window = FormValueWindow(ExtremesOf(measured, RowsPerMaterial));
     platform.graphics.RegisterLinkedFont(FontImage::TRIP);
     platform.graphics.OpenGraphics();
@@ -118,7 +118,7 @@ TEST(DiagramBaseLayer, TitleOfTwentyCharactersStartsAt160) {
 TEST(DiagramOverlayLayer, AddsComputedPointsLegendAndQuestion) {
   DiagramRun run;
   DrawBaseLayer(run.platform.graphics, run.measured, run.window, 20, kTwentyCharacterName);
-  const ModelCurve curve = ComputeModelCurve(run.state.CurrentPoints, test::kFixtureEpsStatic,
+  const ModelCurve curve = ComputeModelCurve(run.state.store.CurrentPoints, test::kFixtureEpsStatic,
                                              test::kFixtureEpsInfinity, 1.1e-3, 0.25, 0.5);
   PlotBuffer computed;
   FillPlotBuffer(computed, curve);

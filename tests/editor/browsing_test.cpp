@@ -8,7 +8,7 @@
 #include "editor/editor_layout.h"
 #include "editor/field_text.h"
 #include "editor_harness.h"
-#include "platform/charset.h"
+#include "model/charset.h"
 
 namespace kvt::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor_harness.h"
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "platform/snapshot.h"
 
 namespace kvt::test {
@@ -90,8 +90,8 @@ TEST_P(DeletionTest, RemovesTheMaterialAndShowsTheFirst) {
   EXPECT_EQ(CellText(after, 3, 38, 46), firstF);
   EXPECT_EQ(CellText(after, 4, 37, 47).front(), '>') << "field and row stay";
   EXPECT_EQ(CellText(after, 8, 25, 56).find("Opravdu"), std::string::npos) << "the box is gone";
-  EXPECT_EQ(run.state.MaterialCount, c.count - 1);
-  for (int i = 1; i < c.count; ++i) EXPECT_EQ(run.state.MaterialNames[i], kept[static_cast<std::size_t>(i - 1)].name);
+  EXPECT_EQ(run.state.store.MaterialCount, c.count - 1);
+  for (int i = 1; i < c.count; ++i) EXPECT_EQ(run.state.store.MaterialNames[i], kept[static_cast<std::size_t>(i - 1)].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Materials, DeletionTest,

@@ -52,8 +52,8 @@ EditorRun::EditorRun(std::optional<std::string> file, std::string_view script)
     : headless_(ParseKeyScript(script), {}),
       watching_(headless_, folder_.path() / "KVT.DAT"),
       platform_(watching_) {
-  state.DataFile = folder_.path() / "KVT.DAT";
-  if (file) WriteBytes(state.DataFile, *file);
+  state.store.DataFile = folder_.path() / "KVT.DAT";
+  if (file) WriteBytes(state.store.DataFile, *file);
 }
 
 void EditorRun::RunEditor() {
@@ -82,7 +82,7 @@ std::optional<std::string> EditorRun::FileAtSnap(std::string_view name) const {
   return found->second;
 }
 
-std::optional<std::string> EditorRun::FileBytes() const { return ReadFile(state.DataFile); }
+std::optional<std::string> EditorRun::FileBytes() const { return ReadFile(state.store.DataFile); }
 
 bool EditorRun::SwapFileExists() const {
   // Each process has its own swap file, Swapfile.<pid>.$$$; none may be left.

@@ -12,10 +12,10 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
-#include "program_state.h"
+#include "state/program_state.h"
 #include "support/data_file_builder.h"
 #include "support/scratch_folder.h"
-#include "store/material.h"
+#include "model/material.h"
 #include "store/material_text.h"
 
 namespace kvt::test {

@@ -8,7 +8,7 @@
 
 #include "editor/editor_layout.h"
 #include "editor_harness.h"
-#include "platform/charset.h"
+#include "model/charset.h"
 
 namespace kvt::test {
 namespace {
@@ -44,8 +44,8 @@ TEST_P(ValueEntryTest, TakesOnlyANumberInTheFieldsRange) {
   const ValueColumn& column = ValueColumnOf(c.field);
   EXPECT_EQ(CellText(after, 4, column.textColumn, column.windowRight), c.shown);
   EXPECT_EQ(after.cursorVisible(), !c.kept) << "a refused entry waits for the next";
-  EXPECT_EQ(ValueOf(run.state.CurrentPoints[2], c.field), c.kept.value_or(7.0));
-  EXPECT_EQ(run.state.CurrentPoints[1], SampleMaterials(1)[0].points[1]) << "other rows stay";
+  EXPECT_EQ(ValueOf(run.state.store.CurrentPoints[2], c.field), c.kept.value_or(7.0));
+  EXPECT_EQ(run.state.store.CurrentPoints[1], SampleMaterials(1)[0].points[1]) << "other rows stay";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,14 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ValueEntryTest, FrequencyIsKeptUnroundedAndWrittenWhole) {
   EditorRun run(HandWrittenFile(SampleMaterials(1)), "Right Space " + Typed("123.6") + "Esc");
   run.RunEditor();
-  EXPECT_EQ(run.state.CurrentPoints[1].f, 123.6);
+  EXPECT_EQ(run.state.store.CurrentPoints[1].f, 123.6);
   EXPECT_EQ(run.FileBytes()->substr(0, 30), "[M1]\r\n       124 1.010 0.110\r\n");
 }
 
 TEST(ValueEntryTest, AVeryLargeFrequencyIsAccepted) {
   EditorRun run(HandWrittenFile(SampleMaterials(1)), "Right Space " + Typed("1.5e30") + "Esc");
   run.RunEditor();
-  EXPECT_EQ(run.state.CurrentPoints[1].f, 1.5e30);
+  EXPECT_EQ(run.state.store.CurrentPoints[1].f, 1.5e30);
 }
 
 struct NameEntryCase {
@@ -99,7 +99,7 @@ TEST_P(NameEntryTest, KeepsWhatTheFileCanHold) {
   const NameEntryCase& c = GetParam();
   EditorRun run(HandWrittenFile(SampleMaterials(2)), "Space " + c.keys + " snap s Esc");
   run.RunEditor();
-  EXPECT_EQ(run.state.MaterialNames[1], c.kept);
+  EXPECT_EQ(run.state.store.MaterialNames[1], c.kept);
   EXPECT_EQ(CellText(run.Snap("s"), 7, 6, 26), c.kept + std::string(21 - c.kept.size(), ' '));
   const std::string file = *run.FileBytes();
   EXPECT_EQ(file.substr(0, file.find("\r\n")), "[" + c.kept + "]");
@@ -196,7 +196,7 @@ TEST(NewMaterialDialogTest, AColumnIsEnteredRowByRowWithTheMarkerMovingDown) {
   EXPECT_FALSE(markerAt(done, 20));
   EXPECT_EQ(CellText(done, 22, 52, 62), "   20.0000 ");
   EXPECT_FALSE(done.cursorVisible());
-  for (int r = 1; r <= RowsPerMaterial; ++r) EXPECT_EQ(run.state.CurrentPoints[r].epsReal, r);
+  for (int r = 1; r <= RowsPerMaterial; ++r) EXPECT_EQ(run.state.store.CurrentPoints[r].epsReal, r);
 }
 
 TEST(NewMaterialDialogTest, OnlyLeftRightSpaceAndEscDoAnything) {

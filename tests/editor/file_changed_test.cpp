@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor_harness.h"
-#include "platform/charset.h"
+#include "model/charset.h"
 
 namespace kvt::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editor_harness.h"
-#include "platform/charset.h"
+#include "model/charset.h"
 
 namespace kvt::test {
 namespace {
@@ -42,7 +42,7 @@ TEST(InsertionTest, AnIncompleteEntryAddsNothingAndShowsTheLastMaterial) {
   EXPECT_EQ(after.attribute(5, 14), kLightCyan) << "browsing keys";
   EXPECT_TRUE(run.ScriptUsedUp()) << "the Esc that ended the entry did not end the editor";
   EXPECT_EQ(run.FileBytes(), fixture);
-  EXPECT_EQ(run.state.MaterialCount, 3);
+  EXPECT_EQ(run.state.store.MaterialCount, 3);
 }
 
 TEST(InsertionTest, ACompleteEntryIsAppendedAndShownAsTheLast) {
@@ -103,7 +103,7 @@ TEST(InsertionTest, TheTwentiethFitsAndTheLimitBoxKeepsPendingEdits) {
   Material edited = NewMaterial(std::string("Nový"_cp));
   edited.points[2].f = 77;
   EXPECT_EQ(run.FileBytes(), fixture + WrittenText(edited)) << "the edit stayed pending until Esc";
-  EXPECT_EQ(run.state.MaterialCount, 20);
+  EXPECT_EQ(run.state.store.MaterialCount, 20);
 }
 
 }  // namespace

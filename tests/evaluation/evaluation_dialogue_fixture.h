@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "diagram/diagram_fixture.h"
-#include "store/material.h"
+#include "model/material.h"
 #include "support/data_file_builder.h"
 #include "support/headless_run.h"
 

@@ -51,7 +51,7 @@ void ExpectPage(const Screen& screen, int first, const char* where) {
 
 struct ListRun : HeadlessRun {
   ListRun(int materials, std::string_view keys) : HeadlessRun(keys) {
-    test::WriteDataFile(state.DataFile, test::NumberedMaterials(materials));
+    test::WriteDataFile(state.store.DataFile, test::NumberedMaterials(materials));
   }
 };
 
@@ -59,7 +59,7 @@ TEST(EvaluationList, ThreeMaterialsNeitherScrollNorWrap) {
   ListRun run(3, "snap start Up snap up Down Down Down snap down Up Esc");
   RunEvaluation(run.state, run.platform);
   EXPECT_TRUE(run.state.EscapePressed);
-  EXPECT_EQ(run.state.MaterialCount, 3);
+  EXPECT_EQ(run.state.store.MaterialCount, 3);
   const Screen& start = run.Snap("start");
   EXPECT_EQ(ScreenText(start, 10, 5, 26), "╔═ Hodnocený materiál ═══╗");
   EXPECT_EQ(Attr(start, 13, 5), 0x0B);
@@ -108,7 +108,7 @@ TEST(EvaluationList, EnterLoadsTheChosenMaterial) {
   EXPECT_THROW(RunEvaluation(run.state, run.platform), KeyScriptExhausted);
   EXPECT_FALSE(run.state.EscapePressed);
   const auto expected = test::NumberedMaterials(15)[10].points;
-  EXPECT_NEAR(run.state.CurrentPoints[2].epsReal, expected[2].epsReal, 1e-7) << "material 11";
+  EXPECT_NEAR(run.state.store.CurrentPoints[2].epsReal, expected[2].epsReal, 1e-7) << "material 11";
   EXPECT_EQ(run.Snap("reading").mode, DisplayMode::Graphics);
 }
 
@@ -132,10 +132,10 @@ TEST(EvaluationList, MissingDataFile) {
 
 TEST(EvaluationList, EmptyDataFile) {
   HeadlessRun run("snap box Enter");
-  test::WriteDataFile(run.state.DataFile, {});
+  test::WriteDataFile(run.state.store.DataFile, {});
   RunEvaluation(run.state, run.platform);
   const Screen& box = run.Snap("box");
-  EXPECT_EQ(run.state.MaterialCount, 0);
+  EXPECT_EQ(run.state.store.MaterialCount, 0);
   EXPECT_EQ(ScreenText(box, 13, 7, 20), "žádný není zadán !!!");
   EXPECT_EQ(Attr(box, 13, 7), 0x0F);
   EXPECT_EQ(ScreenText(box, 17, 18, 17), " Stiskni klávesu ");

@@ -43,7 +43,7 @@ struct RoadRun : HeadlessRun {
   explicit RoadRun(std::string_view keys, GraphicsAdapter adapter = GraphicsAdapter::Vga,
                    std::vector<Material> materials = test::NumberedMaterials(1))
       : HeadlessRun(keys, adapter) {
-    test::WriteDataFile(state.DataFile, materials);
+    test::WriteDataFile(state.store.DataFile, materials);
     // The shell registers the fonts at start-up.
     for (FontImage font : {FontImage::GOTH, FontImage::SANS, FontImage::LITT, FontImage::TRIP}) {
       platform.graphics.RegisterLinkedFont(font);
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EvaluationRoad, IsTheSecondMenuItem) {
   HeadlessRun run("Down Enter snap list Esc snap menu Esc");
-  test::WriteDataFile(run.state.DataFile, test::NumberedMaterials(2));
+  test::WriteDataFile(run.state.store.DataFile, test::NumberedMaterials(2));
   EXPECT_EQ(RunProgram(run.state, run.platform), 0);
   EXPECT_EQ(ScreenText(run.Snap("list"), 13, 8, 11), "Material 02");
   EXPECT_EQ(ScreenText(run.Snap("menu"), 33, 11, 15), "Provedení úlohy");

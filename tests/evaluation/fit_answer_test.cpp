@@ -6,7 +6,7 @@
 
 #include "diagram/diagram_fixture.h"
 #include "evaluation/evaluation_diagrams.h"
-#include "evaluation/hn_model.h"
+#include "relaxation/hn_model.h"
 #include "support/headless_run.h"
 
 namespace kvt {
@@ -46,10 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShowComparisonDiagram, AsksOverTheOverlayAndSetsFitAccepted) {
   for (const auto& [keys, accepted] : {std::pair{"snap question \"n\"", false}, std::pair{"snap question \"a\"", true}}) {
     HeadlessRun run(keys);
-    run.state.MaterialNames[1] = "PVC";
-    run.state.CurrentPoints = test::FixtureRows();
+    run.state.store.MaterialNames[1] = "PVC";
+    run.state.store.CurrentPoints = test::FixtureRows();
     run.state.LastHnParameters = {0.25, 0.5};
-    run.state.LastModelCurve = ComputeModelCurve(run.state.CurrentPoints, test::kFixtureEpsStatic,
+    run.state.LastModelCurve = ComputeModelCurve(run.state.store.CurrentPoints, test::kFixtureEpsStatic,
                                                  test::kFixtureEpsInfinity, test::kFixtureTau, 0.25, 0.5);
     run.state.FitAccepted = !accepted;
     ShowComparisonDiagram(run.state, run.platform, 1);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "evaluation/evaluation_readings.h"
-#include "evaluation/hn_model.h"
+#include "relaxation/hn_model.h"
 #include "explore/fit_verdict_text.h"
 #include "explore/live_model.h"
 #include "explore_fixture.h"

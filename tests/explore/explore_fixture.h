@@ -9,9 +9,9 @@
 #include <numbers>
 #include <string_view>
 
-#include "evaluation/hn_model.h"
+#include "relaxation/hn_model.h"
 #include "explore/explore_screen.h"
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"

@@ -3,8 +3,8 @@
 #include <complex>
 #include <numbers>
 
-#include "evaluation/hn_alpha_beta.h"
-#include "evaluation/hn_limits.h"
+#include "relaxation/hn_alpha_beta.h"
+#include "relaxation/hn_limits.h"
 #include "explore/explore_keys.h"
 #include "explore_fixture.h"
 

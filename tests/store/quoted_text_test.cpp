@@ -1,4 +1,4 @@
-#include "store/quoted_text.h"
+#include "model/quoted_text.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/material.h"
+#include "model/material.h"
 #include "store/material_text.h"
 #include "store/row_writer.h"
 #include "support/file_bytes.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
 #include "platform/snapshot.h"
-#include "program_state.h"
+#include "state/program_state.h"
 #include "support/scratch_folder.h"
 
 namespace kvt::test {
@@ -22,7 +22,7 @@ namespace kvt::test {
 struct HeadlessRun {
   explicit HeadlessRun(std::string_view script, GraphicsAdapter adapter = GraphicsAdapter::Vga)
       : backend(ParseKeyScript(script), {}, adapter), platform(backend) {
-    state.DataFile = folder.path() / "KVT.DAT";
+    state.store.DataFile = folder.path() / "KVT.DAT";
   }
 
   // The screen as it was at `snap NAME`; fails the test when there was none.

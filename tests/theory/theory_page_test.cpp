@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "shell/toolkit.h"
 #include "theory_test_support.h"
 #include "support/picture_compare.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "platform/headless/key_script.h"
 #include "platform/snapshot.h"
 #include "shell/toolkit.h"

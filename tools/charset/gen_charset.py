@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/platform/charset_table.inc: the program's character set (code page
+"""Writes src/model/charset_table.inc: the program's character set (code page
 852 with the Greek letters the texts use) mapped to Unicode code points.
 
   gen_charset.py OUT            writes the table to OUT

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/hn_model.h"
+#include "relaxation/hn_model.h"
 #include "platform/drawing_only_backend.h"
 #include "platform/graphics_device.h"
 #include "platform/screen.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 
 namespace kvt {
 

@@ -1,6 +1,6 @@
 #include "platform/terminal/frame_update.h"
 
-#include "platform/charset.h"
+#include "model/charset.h"
 
 namespace kvt {
 

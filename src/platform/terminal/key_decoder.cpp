@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 
 namespace kvt {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 
 namespace kvt {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 
 namespace kvt {
 

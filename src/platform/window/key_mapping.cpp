@@ -2,7 +2,7 @@
 
 #include <SDL_keyboard.h>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 
 namespace kvt {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "support/headless_run.h"
 
 namespace kvt {

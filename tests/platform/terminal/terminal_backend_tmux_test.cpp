@@ -10,7 +10,7 @@
 
 #include "diagram/diagram_screen.h"
 #include "evaluation/evaluation_dialogue_fixture.h"
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "platform/terminal/mosaic_frame.h"
 #include "platform/terminal/tmux_pane.h"
 #include "shell/main_loop.h"
@@ -281,7 +281,7 @@ const std::string kToComparison =
 
 TEST_F(TerminalBackendInTmux, TheComparisonDiagramShowsInBrailleWithItsTextsAsCharacters) {
   test::HeadlessRun reference(kToComparison);
-  test::WriteDataFile(reference.state.DataFile, test::NumberedMaterials(1));
+  test::WriteDataFile(reference.state.store.DataFile, test::NumberedMaterials(1));
   EXPECT_THROW(RunProgram(reference.state, reference.platform), KeyScriptExhausted);
   const Screen& compare = reference.Snap("compare");
   ASSERT_EQ(compare.mode, DisplayMode::Graphics);

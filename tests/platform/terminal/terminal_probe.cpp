@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal_backend.h"
 #include "platform/terminal/terminal_interrupted.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 #include "platform/terminal/frame_update.h"
 #include "platform/terminal/emulated_terminal.h"
 

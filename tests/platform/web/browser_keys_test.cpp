@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 
 namespace kvt {
 namespace {

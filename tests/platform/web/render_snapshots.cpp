@@ -16,7 +16,7 @@
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
 #include "platform/screen_picture.h"
-#include "program_state.h"
+#include "state/program_state.h"
 #include "shell/main_loop.h"
 
 int main(int argc, char** argv) {
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     try {
       if (exploreMaterial > 0) {
         auto store = std::make_unique<kvt::MaterialStore>();
-        store->DataFile = state->DataFile;
+        store->DataFile = state->store.DataFile;
         const std::string problem = kvt::ExploreStoredMaterial(*platform, *store, exploreMaterial);
         if (!problem.empty()) std::cerr << "render_snapshots: " << problem << '\n';
       }

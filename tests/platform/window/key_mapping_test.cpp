@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/charset.h"
+#include "model/charset.h"
 
 namespace kvt {
 namespace {

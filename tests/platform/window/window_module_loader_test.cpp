@@ -1,5 +1,5 @@
 // Where the window module is looked for, and which modules the loader refuses.
-#include "window_module_loader.h"
+#include "app/window_module_loader.h"
 
 #include <gtest/gtest.h>
 

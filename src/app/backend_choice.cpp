@@ -1,0 +1,100 @@
+#include "app/backend_choice.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
+#include "platform/terminal/terminal_backend.h"
+#include "app/window_module_loader.h"
+
+namespace kvt {
+
+namespace {
+std::string ReadAll(const std::string& file) {
+  if (file == "-") {
+    std::string text(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>{});
+    if (std::cin.bad()) throw UsageError("the key script on standard input cannot be read");
+    return text;
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) {
+    throw UsageError(file + ": is a folder, not a key script");
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw UsageError(file + ": the key script cannot be read: " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw UsageError(file + ": the key script cannot be read");
+  return text.str();
+}
+
+void PrepareSnapDir(const std::filesystem::path& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) throw UsageError(dir.string() + ": the snapshot folder cannot be made: " + error.message());
+  if (!std::filesystem::is_directory(dir, error)) {
+    throw UsageError(dir.string() + ": is not a folder, so no snapshots can go there");
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    throw UsageError(dir.string() + ": the snapshot folder cannot be written: " + std::strerror(errno));
+  }
+}
+
+std::unique_ptr<Backend> MakeHeadless(const BackendOptions& options) {
+  if (options.keysFile.empty()) throw UsageError("the headless back end needs --keys FILE");
+  auto script = ParseKeyScript(ReadAll(options.keysFile));
+  if (!options.snapDir.empty()) PrepareSnapDir(options.snapDir);
+  return std::make_unique<HeadlessBackend>(std::move(script), options.snapDir, options.adapter);
+}
+
+std::unique_ptr<Backend> MakeWindow() { return MakeWindowBackend(); }
+
+std::unique_ptr<Backend> MakeTerminal(const BackendOptions& options) {
+  const auto graphics = ParseTerminalGraphics(options.terminalGraphics);
+  if (!graphics) throw std::runtime_error("unknown --graphics " + options.terminalGraphics);
+  return std::make_unique<TerminalBackend>(*graphics);
+}
+}  // namespace
+
+void CheckBackendOptions(const BackendOptions& options, bool headlessFlag) {
+  if (headlessFlag && !options.backend.empty() && options.backend != "headless") {
+    throw UsageError("--headless and --backend " + options.backend + " contradict each other");
+  }
+  if (headlessFlag || options.backend == "headless") return;
+  for (const auto& [given, option] : {std::pair{!options.keysFile.empty(), "--keys"},
+                                      std::pair{!options.snapDir.empty(), "--snap-dir"}}) {
+    if (given) throw UsageError(std::string(option) + " works only with --headless");
+  }
+}
+
+std::unique_ptr<Backend> MakeBackend(const BackendOptions& options) {
+  if (options.backend == "headless") return MakeHeadless(options);
+  if (options.backend == "window") return MakeWindow();
+  if (options.backend == "terminal") return MakeTerminal(options);
+  // A display is named: try the window (probing SDL first and opening it
+  // afterwards is not reliable on every X server), else fall back.
+  std::string windowProblem;
+  if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) {
+    try {
+      return MakeWindow();
+    } catch (const std::runtime_error& e) {
+      windowProblem = e.what();
+    }
+  }
+  if (TerminalAvailable()) return MakeTerminal(options);
+  if (!windowProblem.empty()) throw std::runtime_error(windowProblem + "; and there is no terminal here either");
+  throw std::runtime_error(
+      "no display and no terminal here; run kvt on a desktop or in a terminal, or use --headless --keys FILE");
+}
+
+}  // namespace kvt

@@ -1,0 +1,184 @@
+// kvt: with no arguments the interactive program; subcommands are tools for
+// scripts and teachers.
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <new>
+
+#include "app/backend_choice.h"
+#include "app/explore_command.h"
+#include "app/window_module_loader.h"
+#include "app/commands.h"
+#include "model/command_error.h"
+#include "store/file_error_text.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
+#include "platform/platform.h"
+#include "platform/terminal/terminal_interrupted.h"
+#include "platform/window/window_closed.h"
+#include "state/program_state.h"
+#include "shell/main_loop.h"
+
+#ifndef KVT_VERSION
+#define KVT_VERSION "0"
+#endif
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitNotTrustworthy = 4;  // kvt fit --auto
+constexpr int kExitUsage = 2;
+constexpr int kExitScriptUsedUp = 3;
+
+// What an interactive run is set up with: where it runs and on which file.
+struct InteractiveSetup {
+  kvt::BackendOptions backend;
+  // The data file (KVT.DAT in the current folder unless --data names
+  // another); the swap file is made beside it.
+  std::filesystem::path dataFile = "KVT.DAT";
+};
+
+// The screens of an interactive run: the whole program, or one screen of it.
+using InteractiveBody = std::function<int(kvt::ProgramState&, kvt::Platform&)>;
+
+int RunInteractive(const InteractiveSetup& setup, const InteractiveBody& body) {
+  bool inWindow = false;
+  try {
+    // The back end is gone (terminal restored, window closed) before any message.
+    std::unique_ptr<kvt::Backend> backend = kvt::MakeBackend(setup.backend);
+    inWindow = kvt::IsWindowBackend(*backend);
+    auto platform = std::make_unique<kvt::Platform>(*backend);
+    auto state = std::make_unique<kvt::ProgramState>();
+    state->store.DataFile = setup.dataFile;
+    return body(*state, *platform);
+  } catch (const kvt::WindowClosed&) {
+    return 0;  // the user closed the window: a normal end
+  } catch (const kvt::UsageError& e) {
+    std::cerr << "kvt: " << e.what() << '\n';
+    return kExitUsage;
+  } catch (const kvt::KeyScriptError& e) {
+    std::cerr << "kvt: " << e.what() << '\n';
+    return kExitUsage;
+  } catch (const kvt::KeyScriptExhausted& e) {
+    std::cerr << "kvt: " << e.what() << '\n';
+    return kExitScriptUsedUp;
+  } catch (const kvt::MaterialFileError& e) {
+    const std::string message = kvt::DescribeForUser(e);
+    std::cerr << "kvt: " << message << '\n';
+    if (inWindow) kvt::ShowWindowErrorBox(message);
+    return kExitFailure;
+  } catch (const kvt::TerminalInterrupted& e) {
+    return e.exitCode();  // Ctrl+C or a signal: the terminal is restored, nothing to report
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kvt: out of memory\n";
+    return kExitFailure;
+  } catch (const std::exception& e) {
+    std::cerr << "kvt: " << e.what() << '\n';
+    return kExitFailure;
+  }
+}
+
+// Standard output, flushed: a command whose output could not be written
+// (a full disk, /dev/full) must not end as if it had been.
+int CheckStandardOutput(const CLI::App& app, int exitCode) {
+  // The command has said what failed; a fit that is not trustworthy (4) has
+  // printed all its output, which must have been written.
+  if (exitCode != 0 && exitCode != kExitNotTrustworthy) return exitCode;
+  errno = 0;
+  std::cout.flush();
+  const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  if (!failed) return exitCode;
+  const int error = errno;
+  std::string command = "kvt";
+  if (!app.get_subcommands().empty()) command += " " + app.get_subcommands().front()->get_name();
+  std::cerr << command << ": standard output cannot be written"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+  return kExitFailure;
+}
+
+int Main(int argc, char** argv) {
+  CLI::App app{"kvt - dielectric relaxation laboratory (Havriliak-Negami evaluation, material editor, theory)",
+               "kvt"};
+  app.set_version_flag("--version", std::string("kvt ") + KVT_VERSION);
+
+  InteractiveSetup setup;
+  kvt::BackendOptions& options = setup.backend;
+  bool headless = false;
+  std::string adapter = "vga";
+  app.add_option("--backend", options.backend, "Where the program runs")
+      ->check(CLI::IsMember({"window", "terminal", "headless"}));
+  app.add_flag("--headless", headless, "Same as --backend headless");
+  app.add_option("--keys", options.keysFile, "Headless: key script to play (- reads standard input)");
+  app.add_option("--snap-dir", options.snapDir, "Headless: folder for the snapshots the script takes");
+  app.add_option("--graphics", options.terminalGraphics, "Terminal: how graphics show (default auto)")
+      ->check(CLI::IsMember({"auto", "kitty", "sixel", "braille", "blocks"}));
+  app.add_option("--adapter", adapter, "Headless: graphics adapter to report")
+      ->check(CLI::IsMember({"vga", "ega", "none"}));
+  CLI::Option* dataOption = app.add_option("--data", setup.dataFile,
+                                           "Data file of the interactive program (default KVT.DAT in the current folder)");
+
+  int exitCode = 0;
+  kvt::AddCommands(app, exitCode);
+  kvt::ExploreOptions exploreOptions;
+  CLI::App* explore = kvt::AddExploreCommand(app, exploreOptions);
+
+  // A --data before a command would silently not reach it (explore takes it
+  // as its own): refused before any command runs.
+  app.parse_complete_callback([&] {
+    if (dataOption->count() > 0 && !app.get_subcommands().empty() && !explore->parsed()) {
+      throw CLI::ValidationError("--data", "goes after the command: kvt " +
+                                               app.get_subcommands().front()->get_name() + " --data FILE");
+    }
+  });
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return CheckStandardOutput(app, code == 0 ? 0 : kExitUsage);
+  }
+  const bool interactive = app.get_subcommands().empty() || explore->parsed();
+  if (dataOption->count() > 0 && explore->parsed() && explore->get_option("--data")->count() == 0) {
+    exploreOptions.dataFile = setup.dataFile;
+  }
+  if (!interactive) return CheckStandardOutput(app, exitCode);
+  try {
+    kvt::CheckBackendOptions(options, headless);
+  } catch (const kvt::UsageError& e) {
+    std::cerr << "kvt: " << e.what() << '\n';
+    return kExitUsage;
+  }
+  if (headless) options.backend = "headless";
+  options.adapter = adapter == "ega" ? kvt::GraphicsAdapter::Ega
+                    : adapter == "none" ? kvt::GraphicsAdapter::None
+                                        : kvt::GraphicsAdapter::Vga;
+  if (explore->parsed()) {
+    // The material is checked before a window or the terminal is taken over.
+    const auto material = kvt::LoadExploreMaterial(exploreOptions, std::cerr);
+    if (!material) return kExitFailure;
+    setup.dataFile = exploreOptions.dataFile;
+    return RunInteractive(setup, [&](kvt::ProgramState&, kvt::Platform& platform) {
+      return kvt::RunExploreSession(platform, *material, std::cerr);
+    });
+  }
+  return RunInteractive(setup, [](kvt::ProgramState& state, kvt::Platform& platform) {
+    return kvt::RunProgram(state, platform);
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Running out of memory anywhere ends with a message, never with an abort.
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kvt: out of memory\n";
+    return kExitFailure;
+  }
+}

@@ -1,0 +1,122 @@
+// kvt in a web page: the interactive program over the canvas back end. The
+// page has mounted its storage at /data and loaded it before main runs; the
+// program works on /data/KVT.DAT, seeded with the example materials on the
+// first visit. With ?explore=K in the page's address the explore screen of
+// material K comes first, and its Esc leads to the program.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "model/command_error.h"
+#include "store/file_error_text.h"
+#include "explore/explore_in_program.h"
+#include "platform/headless/key_script.h"
+#include "platform/platform.h"
+#include "platform/web/browser_file_system.h"
+#include "platform/web/browser_keys.h"
+#include "platform/web/web_backend.h"
+#include "state/program_state.h"
+#include "shell/main_loop.h"
+#include "store/data_file_io.h"
+#include "store/material_file.h"
+
+// The page's side (kvt-page.js).
+EM_JS(char*, kvt_page_key_script, (), {
+  const text = kvtPage.keyScript();
+  if (text === null) return 0;
+  const size = lengthBytesUTF8(text) + 1;
+  const copy = _malloc(size);
+  stringToUTF8(text, copy, size);
+  return copy;
+});
+EM_ASYNC_JS(int, kvt_page_persist, (), { return await kvtPage.persist(); });
+EM_JS(int, kvt_page_explore_material, (), { return kvtPage.exploreMaterial(); });
+EM_JS(void, kvt_page_explore_ended, (const char* problem), { kvtPage.exploreEnded(UTF8ToString(problem)); });
+EM_JS(void, kvt_page_program_ended, (const char* message), { kvtPage.programEnded(UTF8ToString(message)); });
+
+namespace kvt {
+
+FileSystem& SystemFileSystem() {
+  static BrowserFileSystem files(PosixFiles(), [] {
+    return kvt_page_persist() == 0 ? std::error_code{} : std::make_error_code(std::errc::io_error);
+  });
+  return files;
+}
+
+}  // namespace kvt
+
+namespace {
+
+constexpr const char* kSeedFile = "/seed/KVT.DAT";
+
+void SeedDataFile(const kvt::MaterialStore& store) {
+  std::error_code error;
+  if (std::filesystem::exists(store.DataFile, error) || error) return;
+  kvt::FileSystem& files = kvt::SystemFileSystem();
+  kvt::ReplaceFileContent(files, store.DataFile, kvt::ReadWholeFile(files, kSeedFile).bytes);
+}
+
+std::optional<std::vector<kvt::ScriptItem>> KeyScriptOfPage() {
+  char* text = kvt_page_key_script();
+  if (text == nullptr) return std::nullopt;
+  const std::string script(text);
+  std::free(text);
+  return kvt::ParseKeyScript(script);
+}
+
+
+}  // namespace
+
+// Called by the page's key handler: the meaning of a keydown, packed.
+extern "C" EMSCRIPTEN_KEEPALIVE int kvt_web_map_key(const char* key, unsigned modifiers) {
+  return kvt::PackBrowserKey(kvt::MapBrowserKey(key, modifiers));
+}
+
+// Called by the page before it takes a data file from the computer: reads it
+// whole as the program would; an empty string when it is good, else why not.
+// The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kvt_web_check_data_file(const char* path) {
+  static std::string problem;
+  problem.clear();
+  try {
+    auto store = std::make_unique<kvt::MaterialStore>();
+    store->DataFile = path;
+    kvt::FileSystem& files = kvt::PosixFiles();
+    const int count = kvt::CountMaterials(*store, files);
+    kvt::LoadMaterialNames(*store, files);
+    for (int k = 1; k <= count; ++k) kvt::LoadMaterialPoints(*store, k, files);
+  } catch (const kvt::MaterialFileError& e) {
+    problem = kvt::DescribeForUser(e);
+  } catch (const std::exception& e) {
+    problem = e.what();
+  }
+  return problem.c_str();
+}
+
+int main() {
+  std::string problem;
+  try {
+    std::filesystem::current_path("/data");
+    auto state = std::make_unique<kvt::ProgramState>();
+    SeedDataFile(*state);
+    kvt::WebBackend backend(KeyScriptOfPage());
+    auto platform = std::make_unique<kvt::Platform>(backend);
+    if (const int k = kvt_page_explore_material(); k > 0) {
+      auto store = std::make_unique<kvt::MaterialStore>();
+      store->DataFile = state->store.DataFile;
+      kvt_page_explore_ended(kvt::ExploreStoredMaterial(*platform, *store, k).c_str());
+    }
+    kvt::RunProgram(*state, *platform);
+  } catch (const kvt::MaterialFileError& e) {
+    problem = kvt::DescribeForUser(e);
+  } catch (const std::exception& e) {
+    problem = e.what();
+  }
+  kvt_page_program_ended(problem.c_str());
+  return 0;
+}

@@ -1,0 +1,198 @@
+#include "classroom/answer_key.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+#include "report/least_squares_fields.h"
+#include "relaxation/hn_model.h"
+#include "model/fixed_point.h"
+
+namespace kvt {
+
+// Noise can lower the largest measured eps'' below the exact point's.
+ReachedAnswer ReachExactPoint(const MaterialPoints& rows, const ExactPoint& point) {
+  ReachedAnswer out;
+  out.reading = {TypedWithThreeDecimals(point.epsReal), TypedWithThreeDecimals(point.epsImag), point.tau};
+  ReadingOutcome outcome = EvaluateReading(rows, out.reading);
+  if (!outcome.accepted()) {
+    const ReadingBounds& b = outcome.bounds;
+    const Reading clamped{std::clamp(out.reading.epsReal, b.realMin, b.realMax),
+                          std::clamp(out.reading.epsImag, b.imagMin, b.imagMax), point.tau};
+    if (clamped.epsReal != out.reading.epsReal || clamped.epsImag != out.reading.epsImag) {
+      out.reading = clamped;
+      out.clamped = true;
+      outcome = EvaluateReading(rows, out.reading);
+    }
+  }
+  out.refusal = outcome.refusal;
+  if (outcome.accepted()) out.parameters = outcome.parameters;
+  return out;
+}
+
+namespace {
+
+std::string Percent(double share) { return FormatFixed(100.0 * share, 1) + " %"; }
+
+std::string AlphaBeta(const std::optional<HnParameters>& p) {
+  if (!p) return "no α, β";
+  return "α " + FormatFixed(p->alpha, 3) + ", β " + FormatFixed(p->beta, 3);
+}
+
+nlohmann::json NumberOrNull(const std::optional<HnParameters>& p, double HnParameters::*field) {
+  return p ? nlohmann::json((*p).*field) : nlohmann::json(nullptr);
+}
+
+}  // namespace
+
+std::string ShortestNumber(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + '"';
+}
+
+AnswerKey MakeAnswerKey(const std::string& name, const GeneratorSpec& spec, const GeneratedExercise& exercise) {
+  AnswerKey key;
+  key.name = name;
+  key.model = spec.model;
+  const ModelSpec& m = spec.model;
+  const double fr = exercise.relaxationFrequency;
+  const ModelPoint p = EvaluateHnModel(fr, m.epsStatic, m.epsInfinity, m.tau, m.alpha, m.beta, std::numbers::pi);
+  key.exactPoint = {fr, p.epsReal, p.epsImag, m.tau};
+  key.relaxationRow = exercise.relaxationRow;
+  key.notes = exercise.notes;
+
+  const MaterialPoints rows = RowsAsWritten(exercise.rows);
+  const MaterialPoints exactRows = RowsAsWritten(exercise.exactRows);
+  key.fMin = rows[1].f;
+  key.fMax = rows[RowsPerMaterial].f;
+  const double strength = m.epsStatic - m.epsInfinity;
+  key.staticGap = (m.epsStatic - exactRows[1].epsReal) / strength;
+  key.infinityGap = (exactRows[RowsPerMaterial].epsReal - m.epsInfinity) / strength;
+
+  const ReachedAnswer reached = ReachExactPoint(rows, key.exactPoint);
+  key.reading = reached.reading;
+  key.clamped = reached.clamped;
+  key.refusal = reached.refusal;
+  key.reachable = reached.parameters;
+  key.noise = spec.noise;
+  key.seed = spec.seed;
+  if (spec.noise > 0.0) key.reachableWithoutNoise = ReachExactPoint(exactRows, key.exactPoint).parameters;
+  key.leastSquares = LeastSquaresFields(name, rows);
+  return key;
+}
+
+nlohmann::json AnswerKeyJson(const AnswerKey& key) {
+  const ModelSpec& m = key.model;
+  nlohmann::json reachable = {{"alpha", NumberOrNull(key.reachable, &HnParameters::alpha)},
+                              {"beta", NumberOrNull(key.reachable, &HnParameters::beta)},
+                              {"reading",
+                               {{"eps_real", key.reading.epsReal},
+                                {"eps_imag", key.reading.epsImag},
+                                {"tau", key.reading.tau}}},
+                              {"clamped", key.clamped}};
+  if (!key.refusal.empty()) reachable["refusal"] = key.refusal;
+  nlohmann::json out = {
+      {"material", key.name},
+      {"true",
+       {{"eps_static", m.epsStatic}, {"eps_infinity", m.epsInfinity}, {"tau", m.tau}, {"alpha", m.alpha}, {"beta", m.beta}}},
+      {"exact_point",
+       {{"f", key.exactPoint.f},
+        {"eps_real", key.exactPoint.epsReal},
+        {"eps_imag", key.exactPoint.epsImag},
+        {"tau", key.exactPoint.tau}}},
+      {"reachable", reachable},
+      {"range",
+       {{"f_min", key.fMin},
+        {"f_max", key.fMax},
+        {"relaxation_row", key.relaxationRow},
+        {"static_gap", key.staticGap},
+        {"infinity_gap", key.infinityGap},
+        {"notes", key.notes}}},
+  };
+  if (key.noise > 0.0) {
+    const auto& clean = key.reachableWithoutNoise;
+    nlohmann::json noise = {{"relative", key.noise}, {"seed", key.seed}};
+    noise["alpha_without_noise"] = NumberOrNull(clean, &HnParameters::alpha);
+    noise["beta_without_noise"] = NumberOrNull(clean, &HnParameters::beta);
+    if (clean && key.reachable) {
+      noise["alpha_shift"] = key.reachable->alpha - clean->alpha;
+      noise["beta_shift"] = key.reachable->beta - clean->beta;
+    }
+    out["noise"] = noise;
+  }
+  out["least_squares"] = key.leastSquares;
+  return out;
+}
+
+std::vector<std::string> AnswerKeyWarnings(const AnswerKey& key) {
+  std::vector<std::string> out;
+  std::string why;
+  for (const std::string& note : key.notes) why += (why.empty() ? " (" : "; ") + note;
+  if (!why.empty()) why += ")";
+  const std::string gives = "; for the exact reading the evaluation gives " + AlphaBeta(key.reachable) +
+                            " (true α " + ShortestNumber(key.model.alpha) + ", β " + ShortestNumber(key.model.beta) + ")";
+  if (std::abs(key.staticGap) > kEndRowShare) {
+    out.push_back("the lowest row (" + FormatFixed(key.fMin, 0) + " Hz) lies " + Percent(key.staticGap) +
+                  " of (εs − ε∞) below εs" + why + gives);
+  }
+  if (std::abs(key.infinityGap) > kEndRowShare) {
+    out.push_back("the highest row (" + FormatFixed(key.fMax, 0) + " Hz) lies " + Percent(key.infinityGap) +
+                  " of (εs − ε∞) above ε∞" + why + gives);
+  }
+  if (key.relaxationRow == 0) out.push_back("no row lies at 1/(2πτ) = " + FormatFixed(key.exactPoint.f, 3) + " Hz");
+  if (!key.refusal.empty()) {
+    out.push_back("the evaluation refuses the exact reading: " + key.refusal);
+  } else if (key.clamped) {
+    out.push_back("the exact reading lies outside the measured values; the nearest one a student can type (ε' " +
+                  FormatFixed(key.reading.epsReal, 3) + ", ε'' " + FormatFixed(key.reading.epsImag, 3) + ") gives " +
+                  AlphaBeta(key.reachable));
+  }
+  return out;
+}
+
+std::string AnswerKeySummary(const AnswerKey& key) {
+  const ModelSpec& m = key.model;
+  std::string s = "answer for \"" + key.name + "\": true εs " + ShortestNumber(m.epsStatic) + ", ε∞ " +
+                  ShortestNumber(m.epsInfinity) + ", τ " + ShortestNumber(m.tau) + " s, α " + ShortestNumber(m.alpha) +
+                  ", β " + ShortestNumber(m.beta) + "\n";
+  s += "  ωτ = 1 at f " + FormatFixed(key.exactPoint.f, 3) + " Hz: ε' " + FormatFixed(key.exactPoint.epsReal, 3) +
+       ", ε'' " + FormatFixed(key.exactPoint.epsImag, 3) + "; the evaluation gives " + AlphaBeta(key.reachable) + "\n";
+  if (key.reachableWithoutNoise && key.reachable) {
+    s += "  noise " + Percent(key.noise) + " moves α by " + FormatFixed(key.reachable->alpha - key.reachableWithoutNoise->alpha, 3) +
+         " and β by " + FormatFixed(key.reachable->beta - key.reachableWithoutNoise->beta, 3) + "\n";
+  }
+  const nlohmann::json& ls = key.leastSquares;
+  if (ls.value("converged", false)) {
+    s += "  least squares: α " + FormatFixed(ls["alpha"].get<double>(), 3) + ", β " +
+         FormatFixed(ls["beta"].get<double>(), 3) + ", τ " + ShortestNumber(ls["tau"].get<double>()) + " s\n";
+  } else {
+    s += "  least squares: no fit (" + ls.value("failure", std::string()) + ")\n";
+  }
+  return s;
+}
+
+std::string AnswerKeyCsvRow(const std::string& folder, const AnswerKey& key) {
+  const ModelSpec& m = key.model;
+  const auto reachable = [&](double HnParameters::*field) {
+    return key.reachable ? ShortestNumber((*key.reachable).*field) : std::string();
+  };
+  return CsvField(folder) + ',' + CsvField(key.name) + ',' + ShortestNumber(m.epsStatic) + ',' +
+         ShortestNumber(m.epsInfinity) + ',' + ShortestNumber(m.tau) + ',' + ShortestNumber(m.alpha) + ',' +
+         ShortestNumber(m.beta) + ',' + ShortestNumber(key.exactPoint.f) + ',' + ShortestNumber(key.exactPoint.epsReal) +
+         ',' + ShortestNumber(key.exactPoint.epsImag) + ',' + ShortestNumber(key.exactPoint.tau) + ',' +
+         reachable(&HnParameters::alpha) + ',' + reachable(&HnParameters::beta);
+}
+
+}  // namespace kvt

@@ -1,0 +1,48 @@
+// The two CSV files of a class, read from their bytes: the answer key that
+// kvt generate --class writes and the readings the students hand in.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classroom/reading_evaluation.h"
+
+namespace kvt {
+
+struct ClassKeyRow {
+  std::string folder, name;  // name in UTF-8
+  double tau = 0.0;          // the true tau (point_tau)
+  double pointEpsReal = 0.0, pointEpsImag = 0.0;
+  std::optional<double> reachableAlpha, reachableBeta;
+};
+
+struct StudentReadingRow {
+  int line = 0;
+  std::string folder;
+  Reading reading;
+  std::optional<double> alpha, beta;  // what the student computed, when given
+};
+
+// Comma-separated fields of one line; fields in double quotes may hold commas
+// and doubled quotes.
+std::vector<std::string> SplitCsvLine(const std::string& line, char separator = ',');
+
+// The key's rows (header as kvt generate --class writes it). `source` names
+// the file in messages and is shown as given. Throws CommandError, one line
+// starting with `source` (and the line to blame), the file's text escaped,
+// for text that is no table (UTF-16, control bytes), a missing or doubled
+// column, a non-number, a folder that is no student's folder, a student named
+// twice and a key without students. Lines end at LF, CR LF or a lone CR; a
+// UTF-8 byte-order mark is passed over.
+std::vector<ClassKeyRow> ParseClassKey(std::string_view bytes, std::string_view source);
+
+// The readings: header folder,eps_real,eps_imag,tau[,alpha,beta] in any
+// order, commas or semicolons; a folder written as 1 means 01. Throws
+// CommandError as ParseClassKey does, and for a student not in the key or
+// named twice.
+std::vector<StudentReadingRow> ParseStudentReadings(std::string_view bytes, std::string_view source,
+                                                    const std::vector<ClassKeyRow>& key);
+
+}  // namespace kvt

@@ -1,0 +1,47 @@
+#include "classroom/material_source.h"
+
+#include <charconv>
+
+#include "model/command_error.h"
+#include "model/charset.h"
+#include "store/material_file.h"
+#include "store/number_reader.h"
+
+namespace kvt {
+
+LoadedMaterial LoadMaterialFor(const std::filesystem::path& dataFile, const std::string& which) {
+  MaterialStore store;
+  store.DataFile = dataFile;
+  if (MaterialFileMissing(store)) throw CommandError(dataFile.string() + ": the data file cannot be opened");
+  const int count = CountMaterials(store);
+  LoadMaterialNames(store);
+
+  int k = 0;
+  const char* end = which.data() + which.size();
+  if (auto [ptr, ec] = std::from_chars(which.data(), end, k); ec != std::errc() || ptr != end) {
+    k = 0;
+    const auto name = Utf8ToCp852(which);
+    for (int i = 1; name && i <= count; ++i) {
+      if (store.MaterialNames[i] == *name) {
+        k = i;
+        break;
+      }
+    }
+    if (k == 0) throw CommandError(dataFile.string() + ": no material named \"" + which + "\"");
+  } else if (k < 1 || k > count) {
+    throw CommandError(dataFile.string() + ": no material " + which + " (the file holds " + std::to_string(count) +
+                       ")");
+  }
+  LoadMaterialPoints(store, k);
+  return {k, store.MaterialNames[k], store.CurrentPoints};
+}
+
+double ParseOptionNumber(const std::string& option, const std::string& text) {
+  const ParsedNumber number = ParseDecimalNumber(text);
+  if (number.status != NumberStatus::Valid) {
+    throw CommandError(option + ": \"" + text + "\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)");
+  }
+  return number.value;
+}
+
+}  // namespace kvt

@@ -1,0 +1,50 @@
+// Which fields of a table's rows hold f, eps' and eps'' (or tan delta), and in
+// which frequency unit: from --columns, the header's names, or the first
+// three numeric columns.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/table_fields.h"
+#include "import/table_options.h"
+#include "import/table_text.h"
+#include "import/table_units.h"
+
+namespace kvt {
+
+struct TableHeader {
+  std::vector<std::string> names;  // the names line's fields; empty without one
+  std::vector<std::string> units;  // the fields of a line between it and the data (a units line)
+  int namesLine = 0;
+};
+
+// From the lines before the first line of numbers: the last line that names
+// a known quantity, else the last line of three or more fields with no
+// number among them. With blanks as separator, "Frequency (Hz)" and "tan d"
+// stay one name.
+TableHeader ReadTableHeader(const std::vector<TableLine>& before, Separator separator);
+
+enum class Origin { Default, Header, Option };
+
+struct ColumnChoice {
+  std::array<std::size_t, 3> index{};  // 0-based fields: f, eps', eps'' or tan delta
+  std::array<std::string, 3> name;     // their header names, "" without
+  bool tanDelta = false;
+  Origin lossOrigin = Origin::Default;
+  FrequencyUnit unit = FrequencyUnit::Hz;
+  Origin unitOrigin = Origin::Default;
+  std::optional<FrequencyUnit> headerUnit;  // what the header says, also when --f-unit overrides it
+};
+
+// `firstRow`: the fields of the first line of numbers. Throws CommandError
+// (starting with `source`) for a --columns that the table does not have, and
+// for a header that names some of the quantities but not all three.
+ColumnChoice ChooseColumns(const TableHeader& header, const std::vector<std::string>& firstRow,
+                           const TableImportOptions& options, std::string_view source);
+
+}  // namespace kvt

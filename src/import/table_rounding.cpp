@@ -1,0 +1,65 @@
+#include "import/table_rounding.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "model/fixed_point.h"
+
+namespace kvt {
+
+namespace {
+
+struct Written {
+  std::string text;
+  double value = 0.0;
+};
+
+// What the data file's writer makes of the value.
+Written AsWritten(double value, int decimals) {
+  Written w{FormatFixed(value, decimals), 0.0};
+  std::from_chars(w.text.data(), w.text.data() + w.text.size(), w.value);
+  return w;
+}
+
+std::string Shown(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.6g", value);
+  return buffer;
+}
+
+std::string Line(int line) { return "line " + std::to_string(line) + ": "; }
+
+void CheckValue(const char* name, double value, int line, std::vector<RoundingLoss>& losses) {
+  const Written w = AsWritten(value, 3);
+  if ((value != 0.0 && w.value == 0.0) || std::fabs(w.value - value) > 0.01 * std::fabs(value)) {
+    losses.push_back({line, Line(line) + name + " = " + Shown(value) + " would be written as " + w.text});
+  }
+}
+
+}  // namespace
+
+std::vector<RoundingLoss> FindRoundingLosses(const std::vector<TableRow>& rows) {
+  std::vector<RoundingLoss> losses;
+  std::map<std::string, const TableRow*> byWrittenFrequency;
+  for (const TableRow& row : rows) {
+    const double f = row.point.f;
+    const Written w = AsWritten(f, 0);
+    if (w.value == 0.0 || std::fabs(w.value - f) > 0.01 * std::fabs(f)) {
+      losses.push_back({row.line, Line(row.line) + "f = " + Shown(f) + " Hz would be written as " + w.text + " Hz"});
+    } else if (const auto [it, added] = byWrittenFrequency.emplace(w.text, &row); !added) {
+      losses.push_back({std::min(row.line, it->second->line), "lines " + std::to_string(it->second->line) + " and " + std::to_string(row.line) +
+                                      ": f = " + Shown(it->second->point.f) + " Hz and " + Shown(f) +
+                                      " Hz would both be written as " + w.text + " Hz"});
+    }
+    CheckValue("eps'", row.point.epsReal, row.line, losses);
+    CheckValue("eps''", row.point.epsImag, row.line, losses);
+  }
+  std::stable_sort(losses.begin(), losses.end(),
+                   [](const RoundingLoss& a, const RoundingLoss& b) { return a.line < b.line; });
+  return losses;
+}
+
+}  // namespace kvt

@@ -1,0 +1,21 @@
+// A whole measurement as an instrument gives it: every row at full precision,
+// the sample, the temperature when known and where it came from.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/material.h"
+
+namespace kvt {
+
+struct Measurement {
+  std::string sample;                 // UTF-8
+  std::optional<double> temperatureK;  // absent when neither the file nor the user gave it
+  std::vector<MeasurementPoint> rows;  // in the file's order, f in Hz
+  std::string sourceName;             // the file it was read from (UTF-8), empty when none
+  friend bool operator==(const Measurement&, const Measurement&) = default;
+};
+
+}  // namespace kvt

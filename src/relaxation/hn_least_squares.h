@@ -1,0 +1,137 @@
+// A complex nonlinear least-squares fit of a relaxation model to the measured
+// rows, inside physical bounds, with a verdict on whether to trust it.
+//
+// The model: eps* = eps_inf + (eps_s - eps_inf) / [1 + (j omega tau)^(1-alpha)]^beta,
+// eps* = eps' - j eps'', optionally with a conductivity term
+// sigma / (eps0 omega)^N added to eps''. Residuals are model minus measured,
+// eps' and eps'' of every row inside the frequency window. The model uses the
+// exact value of pi.
+//
+// Bounds: eps_s > eps_inf > 0, 0 <= alpha < 1, 0 < beta <= 1,
+// 1/(2 pi f_max)/1000 <= tau <= 1000/(2 pi f_min) over the rows fitted,
+// sigma >= 0, 0 < N <= 1. The solver works in unbounded coordinates mapped
+// onto these ranges; a parameter that ends on a bound (or whose closed bound,
+// alpha = 0, beta = 1, sigma = 0, N = 1, lies within one standard error) is
+// held there and the others are fitted again.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/material.h"
+
+namespace kvt {
+
+enum class FitParameter { EpsStatic, EpsInfinity, Tau, Alpha, Beta, Sigma, SigmaExponent };
+inline constexpr int kFitParameterCount = 7;
+inline constexpr int kHnParameterCount = 5;  // the first five: the relaxation itself
+
+// Cole-Cole holds beta = 1, Cole-Davidson alpha = 0, Debye both.
+enum class RelaxationModel { HavriliakNegami, ColeCole, ColeDavidson, Debye };
+
+struct FitValues {
+  std::array<double, kFitParameterCount> value{};
+  double& operator[](FitParameter p) { return value[static_cast<std::size_t>(p)]; }
+  double operator[](FitParameter p) const { return value[static_cast<std::size_t>(p)]; }
+};
+
+struct FitSettings {
+  RelaxationModel model = RelaxationModel::HavriliakNegami;
+  // Values held by the caller (e.g. alpha and beta of a student's reading);
+  // they must lie within the bounds (see FindHeldValueProblem).
+  std::array<std::optional<double>, kFitParameterCount> held{};
+  bool conductivity = false;              // fit sigma
+  bool conductivityExponentFree = false;  // fit N as well (else N = 1); needs `conductivity`
+  std::optional<double> fMin, fMax;       // fit only the rows with fMin <= f <= fMax
+  int maxIterations = 300;                // of the solver, per run
+};
+
+// How a parameter took part in the fit.
+enum class FitRole {
+  Free,     // fitted; `errors` holds its standard error
+  Held,     // held by the caller or the model; no standard error
+  AtBound,  // ended on a bound and was held there while the rest were fitted again
+  Unused,   // not part of the model (the conductivity term when it is off)
+};
+
+// PoorFit: the solver converged but the model misses the data (residuals
+// above 3 % of the measured spread); the parameters mean little.
+enum class FitVerdict { Trustworthy, AtBound, Undetermined, PoorFit, DidNotConverge };
+
+// Which bound a parameter reached.
+enum class FitBound { Lower, Upper };
+
+struct BoundFinding {
+  FitParameter parameter;
+  FitBound bound;
+};
+
+struct FitResult {
+  bool ran = false;     // false: the fit could not run (no usable rows, no starting guess); see `failure`
+  std::string failure;  // why it could not run, or why the solver stopped
+  FitVerdict verdict = FitVerdict::DidNotConverge;
+  RelaxationModel model = RelaxationModel::HavriliakNegami;
+  bool conductivity = false;
+  bool conductivityExponentFree = false;
+  FitValues start;   // the starting guess
+  FitValues values;  // sigma 0 and N 1 when the conductivity term is off
+  FitValues errors;  // standard errors scaled by the residual; 0 unless the role is Free
+  std::array<FitRole, kFitParameterCount> role{};
+  std::vector<BoundFinding> atBound;  // in parameter order
+  // Error above half the value, part of a singular covariance, or a limit the data do not reach.
+  std::vector<FitParameter> undetermined;
+  // eps_s or eps_inf, when the model at the lowest / highest frequency stays
+  // more than 10 % of eps_s - eps_inf away from it: an extrapolation.
+  std::vector<FitParameter> unreachedLimits;
+  bool singularCovariance = false;
+  double tauMin = 0.0, tauMax = 0.0;  // the bounds of tau over the rows fitted
+  double fMin = 0.0, fMax = 0.0;      // the lowest and highest frequency fitted
+  int rowsUsed = 0;
+  double rms = 0.0;                      // root mean square of the residuals
+  double misfit = 0.0;                   // rms over the measured spread of eps' (or of eps'' when larger)
+  bool lossRisesAtLowFrequency = false;  // eps'' rises towards the lowest frequencies and no conductivity is fitted
+  int iterations = 0;
+};
+
+// The fit of `rows` under `settings`. Never throws for bad data; `ran` and
+// `verdict` say what came of it. No value in the result is NaN or infinite.
+FitResult FitRelaxation(const MaterialPoints& rows, const FitSettings& settings = {});
+
+// Why a held value lies outside its bound ("alpha must be at least 0 and below 1"),
+// or nothing when it may be held. tau and sigma are only checked for sign here.
+std::optional<std::string> FindHeldValueProblem(FitParameter parameter, double value);
+
+// The distance of a student's value from the fitted one in standard errors;
+// nothing when the parameter has no standard error.
+std::optional<double> DistanceInErrors(const FitResult& fit, FitParameter parameter, double value);
+
+// The five relaxation parameters alone, by name: a model to draw or change
+// by hand. HnParameter numbers them as FitParameter does.
+enum class HnParameter { EpsStatic, EpsInfinity, Tau, Alpha, Beta };
+struct HnFitValues {
+  double epsStatic = 0.0, epsInfinity = 0.0, tau = 0.0, alpha = 0.0, beta = 1.0;
+  double& operator[](HnParameter p);
+  double operator[](HnParameter p) const;
+};
+HnFitValues RelaxationValuesOf(const FitValues& values);
+// "eps_static", "eps_infinity", "tau", "alpha", "beta".
+const char* HnParameterName(HnParameter p);
+
+// The point FitRelaxation starts from with the default settings; nothing when
+// the rows give none (see FitResult::failure for the reasons).
+std::optional<HnFitValues> GuessHnParameters(const MaterialPoints& rows);
+
+// "eps_static", "eps_infinity", "tau", "alpha", "beta", "sigma", "sigma_exponent".
+const char* FitParameterName(FitParameter p);
+std::optional<FitParameter> FitParameterNamed(const std::string& name);
+
+// "hn", "cole-cole", "cole-davidson", "debye".
+const char* RelaxationModelName(RelaxationModel model);
+std::optional<RelaxationModel> RelaxationModelNamed(const std::string& name);
+
+// "trustworthy", "at-bound", "undetermined", "poor-fit", "did-not-converge".
+const char* FitVerdictName(FitVerdict verdict);
+
+}  // namespace kvt

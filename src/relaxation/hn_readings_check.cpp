@@ -1,0 +1,75 @@
+#include "relaxation/hn_readings_check.h"
+
+#include <cmath>
+
+#include "relaxation/hn_alpha_beta.h"
+#include "relaxation/hn_model.h"
+
+namespace kvt {
+
+namespace {
+
+bool AllFinite(const ReadingGeometry& g) {
+  return std::isfinite(g.phi) && std::isfinite(g.rho) && std::isfinite(g.target);
+}
+
+bool AllFinite(const ModelCurve& curve) {
+  for (const ModelPoint& point : curve) {
+    if (!std::isfinite(point.epsReal) || !std::isfinite(point.epsImag)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1, double epsImag1,
+                                    double epsStatic, double epsInfinity, double tau, double pi) {
+  if (epsReal1 == epsInfinity && epsImag1 == 0.0) return ReadingsProblem::PointAtEpsInfinity;
+  if (epsReal1 == epsInfinity) return ReadingsProblem::RealAtEpsInfinity;
+  if (epsImag1 == 0.0) return ReadingsProblem::ZeroLoss;
+  if (!(epsStatic > epsInfinity)) return ReadingsProblem::LimitsNotOrdered;
+  if (tau < 0.0) return ReadingsProblem::NegativeTau;
+  for (const MeasurementPoint& row : rows) {
+    if (row.f < 0.0) return ReadingsProblem::NegativeFrequency;
+  }
+
+  // Overflowing squares or non-numbers in the inputs end up here.
+  if (!AllFinite(AnalyseReading(epsReal1, epsImag1, epsStatic, epsInfinity))) {
+    return ReadingsProblem::NonFiniteResult;
+  }
+  const HnParameters hn = SolveAlphaBeta(epsReal1, epsImag1, epsStatic, epsInfinity);
+  if (!std::isfinite(hn.alpha) || !std::isfinite(hn.beta)) return ReadingsProblem::NonFiniteResult;
+  if (!AllFinite(ComputeModelCurve(rows, epsStatic, epsInfinity, tau, hn.alpha, hn.beta, pi))) {
+    return ReadingsProblem::NonFiniteResult;
+  }
+  return ReadingsProblem::None;
+}
+
+bool RealReadingAllowed(double epsReal1, const ReadingBounds& bounds) {
+  return bounds.realMin <= epsReal1 && epsReal1 <= bounds.realMax;
+}
+
+bool ImagReadingAllowed(double epsImag1, const ReadingBounds& bounds) {
+  return bounds.imagMin <= epsImag1 && epsImag1 <= bounds.imagMax;
+}
+
+bool TauReadingAllowed(double tau) { return tau != 0.0; }
+
+ReadingsCheck CheckReadings(const MaterialPoints& rows, double epsReal1, double epsImag1, double tau, double pi) {
+  ReadingsCheck check;
+  check.limits = FindRelaxationLimits(rows);
+  check.bounds = FindReadingBounds(rows);
+  if (!RealReadingAllowed(epsReal1, check.bounds)) {
+    check.problem = ReadingsProblem::RealOutsideMeasured;
+  } else if (!ImagReadingAllowed(epsImag1, check.bounds)) {
+    check.problem = ReadingsProblem::ImagOutsideMeasured;
+  } else if (!TauReadingAllowed(tau)) {
+    check.problem = ReadingsProblem::ZeroTau;
+  } else {
+    check.problem = FindReadingsProblem(rows, epsReal1, epsImag1, check.limits.epsStatic, check.limits.epsInfinity,
+                                        tau, pi);
+  }
+  return check;
+}
+
+}  // namespace kvt

@@ -1,0 +1,55 @@
+// Whether SolveAlphaBeta and ComputeModelCurve have a defined result for the
+// readings of one evaluation, so that no undefined value is shown as a number,
+// and the one check of a student's readings that every road to an evaluation
+// applies: the prompts of the dialogue, kvt fit and kvt report.
+#pragma once
+
+#include "relaxation/hn_limits.h"
+#include "relaxation/hn_math.h"
+#include "relaxation/hn_types.h"
+#include "model/material.h"
+
+namespace kvt {
+
+// The first problem found, checked in this order.
+enum class ReadingsProblem {
+  None,                // both results are defined and finite
+  PointAtEpsInfinity,  // eps'1 = eps_inf and eps''1 = 0: no distance, no angle
+  RealAtEpsInfinity,   // eps'1 = eps_inf: the angle divides by zero
+  ZeroLoss,            // eps''1 = 0: angle 0, T divides by zero
+  LimitsNotOrdered,    // eps_s <= eps_inf (or not a number): no positive distance
+  NegativeTau,         // tau < 0: power of a negative base
+  NegativeFrequency,   // some row has f < 0: power of a negative base
+  NonFiniteResult,     // an intermediate, alpha, beta or a model point is not finite
+  // Refused by the readings' own rule (CheckReadings) before any computation:
+  RealOutsideMeasured,  // eps'1 outside [realMin, realMax]
+  ImagOutsideMeasured,  // eps''1 outside [imagMin, imagMax]
+  ZeroTau,              // tau = 0
+};
+
+// Checks the readings eps'1, eps''1 and tau against eps_s, eps_inf and the
+// rows, and runs both computations (model with the given pi) to see that
+// everything they produce is finite.
+ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1, double epsImag1,
+                                    double epsStatic, double epsInfinity, double tau,
+                                    double pi = SystemPi);
+
+// The rule of the readings themselves, as the prompts apply it: eps'1 and
+// eps''1 within the measured values (bounds included), tau not 0.
+bool RealReadingAllowed(double epsReal1, const ReadingBounds& bounds);
+bool ImagReadingAllowed(double epsImag1, const ReadingBounds& bounds);
+bool TauReadingAllowed(double tau);
+
+struct ReadingsCheck {
+  ReadingsProblem problem = ReadingsProblem::None;
+  RelaxationLimits limits;  // from the rows, as the evaluation finds them
+  ReadingBounds bounds;     // the measured values the readings must lie within
+};
+
+// The whole check of three readings against a material: eps'1, then eps''1
+// within the measured values, tau not 0, then FindReadingsProblem with the
+// material's eps_s and eps_inf.
+ReadingsCheck CheckReadings(const MaterialPoints& rows, double epsReal1, double epsImag1, double tau,
+                            double pi = SystemPi);
+
+}  // namespace kvt

@@ -1,0 +1,29 @@
+// The words of a least-squares fit for a student: the verdict first, then
+// what each finding means and what to try.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "relaxation/hn_least_squares.h"
+#include "relaxation/hn_readings_check.h"
+
+namespace kvt {
+
+// One line that says whether the fit can be trusted, e.g.
+// "Verdict: at-bound — not trustworthy as it stands: β reached the edge of its range."
+std::string FitVerdictHeadline(const FitResult& fit);
+
+// The findings behind the verdict, one sentence each: what a parameter on its
+// bound means and which model to try, which parameters the data do not
+// determine, why the solver stopped. Empty for a trustworthy fit.
+std::vector<std::string> FitWarnings(const FitResult& fit);
+
+// Why kvt fit and kvt report refuse a student's readings, naming the bounds
+// of the measured values; empty for readings without a problem.
+std::string DescribeReadingsProblem(const ReadingsCheck& check);
+
+// The symbol a student knows: "εs", "ε∞", "τ", "α", "β", "σ", "N".
+const char* FitParameterSymbol(FitParameter p);
+
+}  // namespace kvt

@@ -1,0 +1,14 @@
+#include "report/least_squares_fields.h"
+
+#include "report/fit_json.h"
+#include "relaxation/hn_least_squares.h"
+
+namespace kvt {
+
+nlohmann::json LeastSquaresFields(const std::string& name, const MaterialPoints& rows) {
+  nlohmann::json result = FitResultJson(FitRelaxation(rows));
+  result["material"] = name;
+  return result;
+}
+
+}  // namespace kvt

@@ -1,0 +1,16 @@
+// The least-squares fit of a material's rows as the fields that
+// `kvt fit --auto --json` prints for it, for answer keys.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "model/material.h"
+
+namespace kvt {
+
+// name in UTF-8; rows as the data file holds them.
+nlohmann::json LeastSquaresFields(const std::string& name, const MaterialPoints& rows);
+
+}  // namespace kvt

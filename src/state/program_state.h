@@ -1,0 +1,25 @@
+// The program-wide state: the shell's flags, the material tables with their
+// data file, and the results of the last evaluation. One record, passed by reference.
+#pragma once
+
+#include "relaxation/hn_types.h"
+#include "store/material_store.h"
+
+namespace kvt {
+
+struct ProgramState {
+  // The material tables and the data file they come from
+  MaterialStore store;
+
+  // Shell
+  bool EscapePressed = false;
+  int MenuChoice = 1;
+  bool GraphicsAvailable = true;
+
+  // Last evaluation
+  HnParameters LastHnParameters;
+  ModelCurve LastModelCurve;
+  bool FitAccepted = false;
+};
+
+}  // namespace kvt

@@ -1,0 +1,29 @@
+// The store's working record: the material tables and the data file they are
+// read from and written to.
+#pragma once
+
+#include <filesystem>
+
+#include "model/material.h"
+#include "store/file_identity.h"
+
+namespace kvt {
+
+// The data file as this program works on it.
+struct DataFileSession {
+  // The data file; the swap file is made beside it (beside the file its
+  // links lead to).
+  std::filesystem::path DataFile = "KVT.DAT";
+
+  // The file as this store last saw it: a rewrite or a load that finds it
+  // changed since is refused (MaterialFileChanged).
+  SeenDataFile Seen;
+  // Whether a DataFileLock of this store is held, so that the operations
+  // inside it do not lock again.
+  bool LockHeld = false;
+};
+
+// What every store operation takes: the tables and their file.
+struct MaterialStore : MaterialTables, DataFileSession {};
+
+}  // namespace kvt
