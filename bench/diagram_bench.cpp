@@ -6,9 +6,9 @@
 #include "diagram/diagram_fixture.h"
 #include "diagram/diagram_screen.h"
 #include "diagram/value_window.h"
-#include "relaxation/hn_model.h"
 #include "platform/drawing_only_backend.h"
 #include "platform/graphics_device.h"
+#include "relaxation/hn_model.h"
 
 namespace {
 

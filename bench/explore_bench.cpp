@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "relaxation/hn_model.h"
 #include "explore/explore_drawing.h"
 #include "explore/explore_keys.h"
 #include "explore/explore_screen.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "relaxation/hn_model.h"
 
 namespace {
 

@@ -23,8 +23,8 @@ void BM_SolveAndModelCurve(benchmark::State& state) {
   double tau = 1e-4;
   // The point at omega tau = 1 of a curve with alpha = 0.495: the search
   // stops at 0.50, halfway through its candidates.
-  const kvt::ModelPoint reading = kvt::EvaluateHnModel(1.0 / (2.0 * kvt::SystemPi * tau), epsStatic,
-                                                       epsInfinity, tau, 0.495, 0.6);
+  const kvt::ModelPoint reading =
+      kvt::EvaluateHnModel(1.0 / (2.0 * kvt::SystemPi * tau), epsStatic, epsInfinity, tau, 0.495, 0.6);
   double epsReal1 = reading.epsReal;
   double epsImag1 = reading.epsImag;
   const double alpha = kvt::SolveAlphaBeta(epsReal1, epsImag1, epsStatic, epsInfinity).alpha;
@@ -34,8 +34,7 @@ void BM_SolveAndModelCurve(benchmark::State& state) {
     benchmark::DoNotOptimize(epsImag1);
     benchmark::DoNotOptimize(tau);
     const kvt::HnParameters hn = kvt::SolveAlphaBeta(epsReal1, epsImag1, epsStatic, epsInfinity);
-    kvt::ModelCurve curve =
-        kvt::ComputeModelCurve(rows, epsStatic, epsInfinity, tau, hn.alpha, hn.beta);
+    kvt::ModelCurve curve = kvt::ComputeModelCurve(rows, epsStatic, epsInfinity, tau, hn.alpha, hn.beta);
     benchmark::DoNotOptimize(curve);
   }
 }

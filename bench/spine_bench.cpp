@@ -4,10 +4,10 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
-#include "state/program_state.h"
 #include "shell/main_loop.h"
 #include "shell/main_menu.h"
 #include "shell/toolkit.h"
+#include "state/program_state.h"
 
 namespace {
 

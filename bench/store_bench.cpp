@@ -1,11 +1,11 @@
 // The store's operations on a full data file of 20 materials: on disk (with
 // the swap file's flushes), and the same work on bytes in memory.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "store/material_file.h"
 #include "store/material_text.h"
@@ -34,8 +34,7 @@ std::string FullFile() {
 class FullDataFile {
  public:
   FullDataFile() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kvt-store-bench-" + std::to_string(::getpid()));
+    folder_ = std::filesystem::temp_directory_path() / ("kvt-store-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
     store.DataFile = folder_ / "KVT.DAT";
     std::ofstream(store.DataFile, std::ios::binary) << FullFile();

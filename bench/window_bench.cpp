@@ -26,7 +26,8 @@ kvt::Screen FullTextScreen() {
 kvt::Screen FullGraphicsFrame() {
   kvt::Screen screen;
   screen.mode = kvt::DisplayMode::Graphics;
-  for (std::size_t i = 0; i < screen.pixels.size(); ++i) screen.pixels[i] = static_cast<std::uint8_t>((i ^ (i >> 9)) & 15);
+  for (std::size_t i = 0; i < screen.pixels.size(); ++i)
+    screen.pixels[i] = static_cast<std::uint8_t>((i ^ (i >> 9)) & 15);
   screen.backgroundColor = 1;
   return screen;
 }

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "table_checks.h"
 #include "classroom/class_csv.h"
 #include "model/command_error.h"
+#include "table_checks.h"
 
 namespace {
 
@@ -28,8 +28,7 @@ constexpr std::string_view kSource = "answer-key.csv";
 
 bool Same(const ClassKeyRow& a, const ClassKeyRow& b) {
   return a.folder == b.folder && a.name == b.name && a.tau == b.tau && a.pointEpsReal == b.pointEpsReal &&
-         a.pointEpsImag == b.pointEpsImag && a.reachableAlpha == b.reachableAlpha &&
-         a.reachableBeta == b.reachableBeta;
+         a.pointEpsImag == b.pointEpsImag && a.reachableAlpha == b.reachableAlpha && a.reachableBeta == b.reachableBeta;
 }
 
 bool Same(const std::vector<ClassKeyRow>& a, const std::vector<ClassKeyRow>& b) {

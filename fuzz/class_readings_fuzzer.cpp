@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "table_checks.h"
 #include "classroom/class_csv.h"
 #include "model/command_error.h"
+#include "table_checks.h"
 
 namespace {
 
@@ -71,9 +71,8 @@ std::string Written(const std::vector<StudentReadingRow>& rows) {
   std::string text = "tau,beta,alpha,eps_imag,eps_real,folder\n";
   for (const StudentReadingRow& r : rows) {
     const std::string folder = r.folder.size() == 2 && r.folder[0] == '0' ? r.folder.substr(1) : r.folder;
-    text += Number(r.reading.tau) + ',' + (r.beta ? Number(*r.beta) : "") + ',' +
-            (r.alpha ? Number(*r.alpha) : "") + ',' + Number(r.reading.epsImag) + ',' +
-            Number(r.reading.epsReal) + ',' + CsvQuoted(folder) + '\n';
+    text += Number(r.reading.tau) + ',' + (r.beta ? Number(*r.beta) : "") + ',' + (r.alpha ? Number(*r.alpha) : "") +
+            ',' + Number(r.reading.epsImag) + ',' + Number(r.reading.epsReal) + ',' + CsvQuoted(folder) + '\n';
   }
   return text;
 }

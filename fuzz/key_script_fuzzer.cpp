@@ -65,8 +65,8 @@ int LineCount(std::string_view text) {
 
 bool IsKnownScanCode(std::uint8_t code) {
   using namespace kvt::scan;
-  for (std::uint8_t known : {F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Home, Up, PgUp, Left, Right, End,
-                             Down, PgDn, Ins, Del, CtrlLeft, CtrlRight, CtrlUp, CtrlDown}) {
+  for (std::uint8_t known : {F1, F2,   F3,   F4,    F5,  F6,   F7,   F8,  F9,  F10,      F11,       F12,    Home,
+                             Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del, CtrlLeft, CtrlRight, CtrlUp, CtrlDown}) {
     if (code == known) return true;
   }
   return false;

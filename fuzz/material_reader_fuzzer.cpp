@@ -139,8 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(kvt::ReplaceMaterialInText(replaced, k, added, "KVT.DAT") == replaced);
   }
   if (count > 4) {
-    Check(kvt::CountHeaderLines(kvt::DeleteMaterialFromText(bytes, count, "KVT.DAT")) ==
-          count - 1);
+    Check(kvt::CountHeaderLines(kvt::DeleteMaterialFromText(bytes, count, "KVT.DAT")) == count - 1);
   }
 
   if (!writable) {

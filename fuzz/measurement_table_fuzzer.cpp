@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "import/measurement_table.h"
-#include "model/quoted_text.h"
 #include "import/table_rounding.h"
 #include "model/command_error.h"
+#include "model/quoted_text.h"
 #include "model/real_range.h"
 #include "table_checks.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/number_entry.h"
 #include "model/real_range.h"
+#include "shell/number_entry.h"
 
 namespace {
 

@@ -8,6 +8,9 @@ cd "$root"
 "$root/scripts/setup.sh"
 jobs=$(nproc)
 
+# The code style, before anything is built.
+"$root/scripts/check-format.sh"
+
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j"$jobs"
 # Under a virtual X server, so the window back end is tested on a real display.

@@ -12,10 +12,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/window_module_loader.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/terminal/terminal_backend.h"
-#include "app/window_module_loader.h"
 
 namespace kvt {
 
@@ -71,8 +71,8 @@ void CheckBackendOptions(const BackendOptions& options, bool headlessFlag) {
     throw UsageError("--headless and --backend " + options.backend + " contradict each other");
   }
   if (headlessFlag || options.backend == "headless") return;
-  for (const auto& [given, option] : {std::pair{!options.keysFile.empty(), "--keys"},
-                                      std::pair{!options.snapDir.empty(), "--snap-dir"}}) {
+  for (const auto& [given, option] :
+       {std::pair{!options.keysFile.empty(), "--keys"}, std::pair{!options.snapDir.empty(), "--snap-dir"}}) {
     if (given) throw UsageError(std::string(option) + " works only with --headless");
   }
 }

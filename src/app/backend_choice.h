@@ -12,7 +12,7 @@
 namespace kvt {
 
 struct BackendOptions {
-  std::string backend;  // "", "window", "terminal" or "headless"
+  std::string backend;   // "", "window", "terminal" or "headless"
   std::string keysFile;  // headless: the key script ("-" standard input)
   std::filesystem::path snapDir;
   GraphicsAdapter adapter = GraphicsAdapter::Vga;

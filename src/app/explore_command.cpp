@@ -2,20 +2,21 @@
 
 #include <ostream>
 
-#include "model/command_error.h"
-#include "store/file_error_text.h"
 #include "evaluation/evaluation_readings.h"
 #include "explore/explore_in_program.h"
 #include "explore/explore_screen.h"
 #include "model/charset.h"
+#include "model/command_error.h"
+#include "store/file_error_text.h"
 #include "store/material_file.h"
 
 namespace kvt {
 
 CLI::App* AddExploreCommand(CLI::App& app, ExploreOptions& options) {
   CLI::App* explore = app.add_subcommand(
-      "explore", "The complex plane at equal scales with a cursor, the construction of omega*tau = 1 and a live "
-                 "model (same back ends and options as the interactive program)");
+      "explore",
+      "The complex plane at equal scales with a cursor, the construction of omega*tau = 1 and a live "
+      "model (same back ends and options as the interactive program)");
   explore->add_option("--material", options.material, "Material number (1-based) or exact name (default 1)");
   explore->add_option("--data", options.dataFile, "Data file (default KVT.DAT in the current folder)");
   explore->fallthrough();

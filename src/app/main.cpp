@@ -1,7 +1,6 @@
 // kvt: with no arguments the interactive program; subcommands are tools for
 // scripts and teachers.
 #include <CLI/CLI.hpp>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,18 +11,18 @@
 #include <new>
 
 #include "app/backend_choice.h"
+#include "app/commands.h"
 #include "app/explore_command.h"
 #include "app/window_module_loader.h"
-#include "app/commands.h"
 #include "model/command_error.h"
-#include "store/file_error_text.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal_interrupted.h"
 #include "platform/window/window_closed.h"
-#include "state/program_state.h"
 #include "shell/main_loop.h"
+#include "state/program_state.h"
+#include "store/file_error_text.h"
 
 #ifndef KVT_VERSION
 #define KVT_VERSION "0"
@@ -103,8 +102,7 @@ int CheckStandardOutput(const CLI::App& app, int exitCode) {
 }
 
 int Main(int argc, char** argv) {
-  CLI::App app{"kvt - dielectric relaxation laboratory (Havriliak-Negami evaluation, material editor, theory)",
-               "kvt"};
+  CLI::App app{"kvt - dielectric relaxation laboratory (Havriliak-Negami evaluation, material editor, theory)", "kvt"};
   app.set_version_flag("--version", std::string("kvt ") + KVT_VERSION);
 
   InteractiveSetup setup;
@@ -120,8 +118,8 @@ int Main(int argc, char** argv) {
       ->check(CLI::IsMember({"auto", "kitty", "sixel", "braille", "blocks"}));
   app.add_option("--adapter", adapter, "Headless: graphics adapter to report")
       ->check(CLI::IsMember({"vga", "ega", "none"}));
-  CLI::Option* dataOption = app.add_option("--data", setup.dataFile,
-                                           "Data file of the interactive program (default KVT.DAT in the current folder)");
+  CLI::Option* dataOption = app.add_option(
+      "--data", setup.dataFile, "Data file of the interactive program (default KVT.DAT in the current folder)");
 
   int exitCode = 0;
   kvt::AddCommands(app, exitCode);
@@ -132,8 +130,8 @@ int Main(int argc, char** argv) {
   // as its own): refused before any command runs.
   app.parse_complete_callback([&] {
     if (dataOption->count() > 0 && !app.get_subcommands().empty() && !explore->parsed()) {
-      throw CLI::ValidationError("--data", "goes after the command: kvt " +
-                                               app.get_subcommands().front()->get_name() + " --data FILE");
+      throw CLI::ValidationError(
+          "--data", "goes after the command: kvt " + app.get_subcommands().front()->get_name() + " --data FILE");
     }
   });
   try {
@@ -154,7 +152,7 @@ int Main(int argc, char** argv) {
     return kExitUsage;
   }
   if (headless) options.backend = "headless";
-  options.adapter = adapter == "ega" ? kvt::GraphicsAdapter::Ega
+  options.adapter = adapter == "ega"    ? kvt::GraphicsAdapter::Ega
                     : adapter == "none" ? kvt::GraphicsAdapter::None
                                         : kvt::GraphicsAdapter::Vga;
   if (explore->parsed()) {
@@ -166,9 +164,8 @@ int Main(int argc, char** argv) {
       return kvt::RunExploreSession(platform, *material, std::cerr);
     });
   }
-  return RunInteractive(setup, [](kvt::ProgramState& state, kvt::Platform& platform) {
-    return kvt::RunProgram(state, platform);
-  });
+  return RunInteractive(
+      setup, [](kvt::ProgramState& state, kvt::Platform& platform) { return kvt::RunProgram(state, platform); });
 }
 
 }  // namespace

@@ -12,23 +12,23 @@
 #include <string>
 #include <system_error>
 
-#include "model/command_error.h"
-#include "store/file_error_text.h"
 #include "explore/explore_in_program.h"
+#include "model/command_error.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
 #include "platform/web/browser_file_system.h"
 #include "platform/web/browser_keys.h"
 #include "platform/web/web_backend.h"
-#include "state/program_state.h"
 #include "shell/main_loop.h"
+#include "state/program_state.h"
 #include "store/data_file_io.h"
+#include "store/file_error_text.h"
 #include "store/material_file.h"
 
 // The page's side (kvt-page.js).
 EM_JS(char*, kvt_page_key_script, (), {
   const text = kvtPage.keyScript();
-  if (text === null) return 0;
+  if (text == = null) return 0;
   const size = lengthBytesUTF8(text) + 1;
   const copy = _malloc(size);
   stringToUTF8(text, copy, size);
@@ -68,7 +68,6 @@ std::optional<std::vector<kvt::ScriptItem>> KeyScriptOfPage() {
   std::free(text);
   return kvt::ParseKeyScript(script);
 }
-
 
 }  // namespace
 

@@ -27,7 +27,6 @@ struct WindowModule {
   KvtWindowErrorBoxFunction* errorBox = nullptr;
 };
 
-
 // Opens the module file and takes its entry points, or says why it cannot be
 // used; a refused module is closed again.
 WindowModule OpenModule(const std::filesystem::path& file) {
@@ -128,7 +127,7 @@ std::filesystem::path FindWindowModule(const std::filesystem::path& executable) 
   }
   const std::filesystem::path folder = executable.parent_path();
   const std::filesystem::path candidates[] = {
-      folder / kWindowModuleFile,                                        // the build tree
+      folder / kWindowModuleFile,                                                      // the build tree
       (folder / kInstalledWindowModuleFolder / kWindowModuleFile).lexically_normal(),  // an installation
   };
   for (const std::filesystem::path& file : candidates) {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "report/least_squares_fields.h"
-#include "relaxation/hn_model.h"
 #include "model/fixed_point.h"
+#include "relaxation/hn_model.h"
+#include "report/least_squares_fields.h"
 
 namespace kvt {
 
@@ -95,18 +95,20 @@ AnswerKey MakeAnswerKey(const std::string& name, const GeneratorSpec& spec, cons
 
 nlohmann::json AnswerKeyJson(const AnswerKey& key) {
   const ModelSpec& m = key.model;
-  nlohmann::json reachable = {{"alpha", NumberOrNull(key.reachable, &HnParameters::alpha)},
-                              {"beta", NumberOrNull(key.reachable, &HnParameters::beta)},
-                              {"reading",
-                               {{"eps_real", key.reading.epsReal},
-                                {"eps_imag", key.reading.epsImag},
-                                {"tau", key.reading.tau}}},
-                              {"clamped", key.clamped}};
+  nlohmann::json reachable = {
+      {"alpha", NumberOrNull(key.reachable, &HnParameters::alpha)},
+      {"beta", NumberOrNull(key.reachable, &HnParameters::beta)},
+      {"reading", {{"eps_real", key.reading.epsReal}, {"eps_imag", key.reading.epsImag}, {"tau", key.reading.tau}}},
+      {"clamped", key.clamped}};
   if (!key.refusal.empty()) reachable["refusal"] = key.refusal;
   nlohmann::json out = {
       {"material", key.name},
       {"true",
-       {{"eps_static", m.epsStatic}, {"eps_infinity", m.epsInfinity}, {"tau", m.tau}, {"alpha", m.alpha}, {"beta", m.beta}}},
+       {{"eps_static", m.epsStatic},
+        {"eps_infinity", m.epsInfinity},
+        {"tau", m.tau},
+        {"alpha", m.alpha},
+        {"beta", m.beta}}},
       {"exact_point",
        {{"f", key.exactPoint.f},
         {"eps_real", key.exactPoint.epsReal},
@@ -141,8 +143,8 @@ std::vector<std::string> AnswerKeyWarnings(const AnswerKey& key) {
   std::string why;
   for (const std::string& note : key.notes) why += (why.empty() ? " (" : "; ") + note;
   if (!why.empty()) why += ")";
-  const std::string gives = "; for the exact reading the evaluation gives " + AlphaBeta(key.reachable) +
-                            " (true α " + ShortestNumber(key.model.alpha) + ", β " + ShortestNumber(key.model.beta) + ")";
+  const std::string gives = "; for the exact reading the evaluation gives " + AlphaBeta(key.reachable) + " (true α " +
+                            ShortestNumber(key.model.alpha) + ", β " + ShortestNumber(key.model.beta) + ")";
   if (std::abs(key.staticGap) > kEndRowShare) {
     out.push_back("the lowest row (" + FormatFixed(key.fMin, 0) + " Hz) lies " + Percent(key.staticGap) +
                   " of (εs − ε∞) below εs" + why + gives);
@@ -170,8 +172,9 @@ std::string AnswerKeySummary(const AnswerKey& key) {
   s += "  ωτ = 1 at f " + FormatFixed(key.exactPoint.f, 3) + " Hz: ε' " + FormatFixed(key.exactPoint.epsReal, 3) +
        ", ε'' " + FormatFixed(key.exactPoint.epsImag, 3) + "; the evaluation gives " + AlphaBeta(key.reachable) + "\n";
   if (key.reachableWithoutNoise && key.reachable) {
-    s += "  noise " + Percent(key.noise) + " moves α by " + FormatFixed(key.reachable->alpha - key.reachableWithoutNoise->alpha, 3) +
-         " and β by " + FormatFixed(key.reachable->beta - key.reachableWithoutNoise->beta, 3) + "\n";
+    s += "  noise " + Percent(key.noise) + " moves α by " +
+         FormatFixed(key.reachable->alpha - key.reachableWithoutNoise->alpha, 3) + " and β by " +
+         FormatFixed(key.reachable->beta - key.reachableWithoutNoise->beta, 3) + "\n";
   }
   const nlohmann::json& ls = key.leastSquares;
   if (ls.value("converged", false)) {
@@ -190,9 +193,10 @@ std::string AnswerKeyCsvRow(const std::string& folder, const AnswerKey& key) {
   };
   return CsvField(folder) + ',' + CsvField(key.name) + ',' + ShortestNumber(m.epsStatic) + ',' +
          ShortestNumber(m.epsInfinity) + ',' + ShortestNumber(m.tau) + ',' + ShortestNumber(m.alpha) + ',' +
-         ShortestNumber(m.beta) + ',' + ShortestNumber(key.exactPoint.f) + ',' + ShortestNumber(key.exactPoint.epsReal) +
-         ',' + ShortestNumber(key.exactPoint.epsImag) + ',' + ShortestNumber(key.exactPoint.tau) + ',' +
-         reachable(&HnParameters::alpha) + ',' + reachable(&HnParameters::beta);
+         ShortestNumber(m.beta) + ',' + ShortestNumber(key.exactPoint.f) + ',' +
+         ShortestNumber(key.exactPoint.epsReal) + ',' + ShortestNumber(key.exactPoint.epsImag) + ',' +
+         ShortestNumber(key.exactPoint.tau) + ',' + reachable(&HnParameters::alpha) + ',' +
+         reachable(&HnParameters::beta);
 }
 
 }  // namespace kvt

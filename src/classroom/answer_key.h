@@ -4,9 +4,8 @@
 // can reach), and the least-squares fit of the file.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,7 +35,7 @@ struct AnswerKey {
   // measured bounds past it, brought onto the nearest bound (clamped).
   Reading reading;
   bool clamped = false;
-  std::string refusal;                // why the evaluation refuses even that; empty otherwise
+  std::string refusal;  // why the evaluation refuses even that; empty otherwise
   std::optional<HnParameters> reachable;
   double noise = 0.0;
   std::uint64_t seed = 0;

@@ -1,22 +1,21 @@
 #include "classroom/class_check.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 
 #include "classroom/answer_key.h"
 #include "classroom/material_source.h"
-#include "model/command_error.h"
-#include "store/file_error_text.h"
-#include "model/fixed_point.h"
 #include "model/charset.h"
+#include "model/command_error.h"
+#include "model/fixed_point.h"
 #include "model/quoted_text.h"
+#include "store/file_error_text.h"
 
 namespace kvt {
 
@@ -76,7 +75,8 @@ std::vector<StudentReadingRow> ReadStudentReadings(const std::filesystem::path& 
 }
 
 std::vector<StudentResult> CheckClass(const std::filesystem::path& keyFolder, const std::vector<ClassKeyRow>& key,
-                                      const std::vector<StudentReadingRow>& readings, const CheckTolerances& tolerances) {
+                                      const std::vector<StudentReadingRow>& readings,
+                                      const CheckTolerances& tolerances) {
   // Every student's file first, so that a key from another class is found out
   // before anything is judged.
   std::map<std::string, MaterialPoints> files;
@@ -98,10 +98,9 @@ std::vector<StudentResult> CheckClass(const std::filesystem::path& keyFolder, co
     const bool matches = reached ? same(k.reachableAlpha, reached->alpha) && same(k.reachableBeta, reached->beta)
                                  : !k.reachableAlpha && !k.reachableBeta;
     if (!matches) {
-      throw CommandError("the key does not match the folders: for the key's exact point " + file.string() +
-                         " gives " + (reached ? "α " + ShortestNumber(reached->alpha) + ", β " +
-                                                    ShortestNumber(reached->beta)
-                                              : std::string("no α, β")) +
+      throw CommandError("the key does not match the folders: for the key's exact point " + file.string() + " gives " +
+                         (reached ? "α " + ShortestNumber(reached->alpha) + ", β " + ShortestNumber(reached->beta)
+                                  : std::string("no α, β")) +
                          ", not the key's reachable α, β");
     }
     files[k.folder] = material.points;
@@ -183,10 +182,9 @@ void PrintCheckCsv(std::ostream& out, const std::vector<StudentResult>& results)
   for (const StudentResult& r : results) {
     out << CsvField(r.student.folder) << ',' << CsvField(r.name) << ',' << ShortestNumber(r.student.reading.epsReal)
         << ',' << ShortestNumber(r.student.reading.epsImag) << ',' << ShortestNumber(r.student.reading.tau) << ','
-        << number(r.alpha) << ',' << number(r.beta) << ',' << number(r.reachableAlpha) << ','
-        << number(r.reachableBeta) << ',' << number(Difference(r.alpha, r.reachableAlpha)) << ','
-        << number(Difference(r.beta, r.reachableBeta)) << ',' << number(r.tauOff) << ',' << VerdictName(r.verdict)
-        << ',' << CsvField(r.reason) << '\n';
+        << number(r.alpha) << ',' << number(r.beta) << ',' << number(r.reachableAlpha) << ',' << number(r.reachableBeta)
+        << ',' << number(Difference(r.alpha, r.reachableAlpha)) << ',' << number(Difference(r.beta, r.reachableBeta))
+        << ',' << number(r.tauOff) << ',' << VerdictName(r.verdict) << ',' << CsvField(r.reason) << '\n';
   }
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
-
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -28,9 +27,9 @@ struct StudentResult {
   std::string name;
   std::optional<double> alpha, beta;  // the evaluation's, for the student's reading
   std::optional<double> reachableAlpha, reachableBeta;
-  std::optional<double> tauOff;       // relative
+  std::optional<double> tauOff;  // relative
   Verdict verdict = Verdict::Pass;
-  std::string reason;                 // empty for a clean pass
+  std::string reason;  // empty for a clean pass
 };
 
 // Reads DIR/answer-key.csv (see ParseClassKey), the file named in messages as
@@ -51,7 +50,8 @@ std::vector<StudentReadingRow> ReadStudentReadings(const std::filesystem::path& 
 // file missing, another name, or the key's exact point giving another alpha,
 // beta than the key says.
 std::vector<StudentResult> CheckClass(const std::filesystem::path& keyFolder, const std::vector<ClassKeyRow>& key,
-                                      const std::vector<StudentReadingRow>& readings, const CheckTolerances& tolerances);
+                                      const std::vector<StudentReadingRow>& readings,
+                                      const CheckTolerances& tolerances);
 
 const char* VerdictName(Verdict verdict);
 

@@ -8,8 +8,8 @@
 
 #include "import/table_text.h"
 #include "model/command_error.h"
-#include "store/number_reader.h"
 #include "model/quoted_text.h"
+#include "store/number_reader.h"
 
 namespace kvt {
 
@@ -20,7 +20,7 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 struct CsvTable {
   std::string file;  // as shown in messages
   std::map<std::string, std::size_t> columns;
-  std::size_t width = 0;  // fields of the header, unnamed ones too
+  std::size_t width = 0;                                       // fields of the header, unnamed ones too
   std::vector<std::pair<int, std::vector<std::string>>> rows;  // line number, fields
 };
 
@@ -142,8 +142,8 @@ std::vector<std::string> SplitCsvLine(const std::string& line, char separator) {
 
 std::vector<ClassKeyRow> ParseClassKey(std::string_view bytes, std::string_view source) {
   const CsvTable table = ParseCsv(bytes, source);
-  NeedColumns(table, {"folder", "name", "point_eps_real", "point_eps_imag", "point_tau", "reachable_alpha",
-                      "reachable_beta"});
+  NeedColumns(table,
+              {"folder", "name", "point_eps_real", "point_eps_imag", "point_tau", "reachable_alpha", "reachable_beta"});
   std::vector<ClassKeyRow> key;
   std::set<std::string> folders;
   for (const auto& [line, row] : table.rows) {

@@ -17,10 +17,10 @@ inline constexpr int kMaxClassSize = 99;  // two-digit folders
 struct ClassSpec {
   int students = 0;
   std::filesystem::path out;
-  GeneratorSpec base;             // the seed is the class's seed
+  GeneratorSpec base;               // the seed is the class's seed
   std::optional<std::string> name;  // UTF-8; default "Vzorek NN"
-  bool vary = true;               // a slightly different tau and shape for each student
-  bool force = false;             // replace what an earlier class left
+  bool vary = true;                 // a slightly different tau and shape for each student
+  bool force = false;               // replace what an earlier class left
 };
 
 struct StudentExercise {

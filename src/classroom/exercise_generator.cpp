@@ -6,8 +6,8 @@
 #include <string>
 
 #include "model/command_error.h"
-#include "relaxation/hn_model.h"
 #include "model/fixed_point.h"
+#include "relaxation/hn_model.h"
 
 namespace kvt {
 
@@ -30,8 +30,12 @@ struct ShapeDecades {
 
 ShapeDecades DecadesTheShapeNeeds(const ModelSpec& m, double fr) {
   const double strength = m.epsStatic - m.epsInfinity;
-  const auto staticGap = [&](double u) { return (m.epsStatic - ExactModel(m, fr * std::pow(10.0, -u)).epsReal) / strength; };
-  const auto infinityGap = [&](double u) { return (ExactModel(m, fr * std::pow(10.0, u)).epsReal - m.epsInfinity) / strength; };
+  const auto staticGap = [&](double u) {
+    return (m.epsStatic - ExactModel(m, fr * std::pow(10.0, -u)).epsReal) / strength;
+  };
+  const auto infinityGap = [&](double u) {
+    return (ExactModel(m, fr * std::pow(10.0, u)).epsReal - m.epsInfinity) / strength;
+  };
   ShapeDecades d;
   const auto solve = [](auto gap) {
     if (gap(kMaxDecades) > kPlannedShare) return kMaxDecades;
@@ -80,7 +84,8 @@ std::vector<double> FrequenciesAround(double fr, double below, double above, int
 std::vector<double> FrequenciesBetween(double fMin, double fMax) {
   std::vector<double> f(RowsPerMaterial);
   const double step = std::log10(fMax / fMin) / (RowsPerMaterial - 1);
-  for (int i = 0; i < RowsPerMaterial; ++i) f[static_cast<std::size_t>(i)] = std::round(fMin * std::pow(10.0, step * i));
+  for (int i = 0; i < RowsPerMaterial; ++i)
+    f[static_cast<std::size_t>(i)] = std::round(fMin * std::pow(10.0, step * i));
   return f;
 }
 
@@ -121,7 +126,8 @@ std::vector<double> DefaultFrequencies(const GeneratorSpec& spec, double fr, Gen
   }
   if (clipped) {
     const std::string from = spec.coveredMin ? "from " + FormatFixed(*spec.coveredMin, 0) + " " : "";
-    const std::string to = spec.coveredMax ? (from.empty() ? "up to " : "to ") + FormatFixed(*spec.coveredMax, 0) + " " : "";
+    const std::string to =
+        spec.coveredMax ? (from.empty() ? "up to " : "to ") + FormatFixed(*spec.coveredMax, 0) + " " : "";
     out.notes.push_back("the source covers frequencies " + from + to + "Hz");
   }
   bool raised = false;

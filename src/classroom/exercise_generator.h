@@ -34,8 +34,8 @@ struct GeneratorSpec {
 inline constexpr double kEndRowShare = 0.01;
 
 struct GeneratedExercise {
-  MaterialPoints rows;       // with noise
-  MaterialPoints exactRows;  // the same frequencies without noise
+  MaterialPoints rows;               // with noise
+  MaterialPoints exactRows;          // the same frequencies without noise
   double relaxationFrequency = 0.0;  // 1 / (2 pi tau), exact
   int relaxationRow = 0;             // the row at round(relaxationFrequency); 0 when none
   std::vector<std::string> notes;    // why the range is what it is, when not the shape's
@@ -47,12 +47,10 @@ struct GeneratedExercise {
 // Default range: from the shape, so that eps' of the exact model at the end
 // rows lies within 0.3 % of (eps_s - eps_inf) from eps_s and eps_inf (well
 // inside kEndRowShare: the graphical method then gives alpha to its 0.01 step
-// and beta within about 0.005), clipped to the covered frequencies, at most 12 decades on either side, and raised at the low
-// end where whole-hertz rounding would make frequencies repeat.
-// Frequencies are rounded to whole hertz first (so the model is evaluated where
-// the file will hold the frequency), then eps' and eps'' of the exact model
-// (exact pi), each times (1 + noise * N(0,1)).
-// Throws CommandError for an invalid model or range, or one whose rounded
+// and beta within about 0.005), clipped to the covered frequencies, at most 12 decades on either side, and raised at
+// the low end where whole-hertz rounding would make frequencies repeat. Frequencies are rounded to whole hertz first
+// (so the model is evaluated where the file will hold the frequency), then eps' and eps'' of the exact model (exact
+// pi), each times (1 + noise * N(0,1)). Throws CommandError for an invalid model or range, or one whose rounded
 // frequencies repeat.
 GeneratedExercise GenerateExercise(const GeneratorSpec& spec);
 

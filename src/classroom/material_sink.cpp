@@ -1,7 +1,7 @@
 #include "classroom/material_sink.h"
 
-#include "model/command_error.h"
 #include "model/charset.h"
+#include "model/command_error.h"
 #include "store/data_file_lock.h"
 #include "store/material_file.h"
 

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "model/command_error.h"
 #include "model/charset.h"
+#include "model/command_error.h"
 #include "store/material_file.h"
 #include "store/number_reader.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "model/fixed_point.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_readings_check.h"
-#include "model/fixed_point.h"
 #include "store/material_text.h"
 #include "store/row_writer.h"
 

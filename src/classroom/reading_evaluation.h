@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "relaxation/hn_types.h"
 #include "model/material.h"
+#include "relaxation/hn_types.h"
 
 namespace kvt {
 
@@ -22,7 +22,7 @@ struct Reading {
 struct ReadingOutcome {
   RelaxationLimits limits;
   ReadingBounds bounds;
-  std::string refusal;  // empty when the dialogue accepts the reading
+  std::string refusal;      // empty when the dialogue accepts the reading
   HnParameters parameters;  // defined only when accepted
   bool accepted() const { return refusal.empty(); }
 };

@@ -15,8 +15,8 @@ constexpr std::array kMaterials = {
                       "correlation at 25 °C, eps_s 78.39, eps_inf 5.085, tau 8.272 ps (not the table row "
                       "78.36 / 5.2 / 8.27 ps)",
                       1.1e9, 57e9},
-    ReferenceMaterial{"ethanediol-25", "Ethandiol 25 °C", 40.75, 4.70, TauOfRelaxationFrequency(1.190e9), 0.0,
-                      0.859, "Cole-Davidson",
+    ReferenceMaterial{"ethanediol-25", "Ethandiol 25 °C", 40.75, 4.70, TauOfRelaxationFrequency(1.190e9), 0.0, 0.859,
+                      "Cole-Davidson",
                       "A. P. Gregory, R. N. Clarke, NPL Report MAT 23 (2012), tables up to 5 GHz: eps_s 40.75, "
                       "eps_inf 4.70, fr 1.190 GHz, beta 0.859",
                       0.0, 5e9},

@@ -1,28 +1,27 @@
 #include "cli/fit_command.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <ostream>
 #include <stdexcept>
 #include <vector>
-#include <iostream>
-#include <ostream>
 
-#include "report/fit_json.h"
-#include "report/fit_words.h"
 #include "classroom/material_source.h"
+#include "model/charset.h"
 #include "model/command_error.h"
-#include "store/file_error_text.h"
+#include "model/fixed_point.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_least_squares.h"
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_model.h"
 #include "relaxation/hn_readings_check.h"
-#include "model/fixed_point.h"
-#include "model/charset.h"
+#include "report/fit_json.h"
+#include "report/fit_words.h"
+#include "store/file_error_text.h"
 
 namespace kvt {
 
@@ -48,8 +47,9 @@ void PrintPlain(std::ostream& out, const LoadedMaterial& material, double tau, c
   out << "      f [Hz]  ε' measured ε'' measured     ε' model    ε'' model\n";
   for (int i = 1; i <= RowsPerMaterial; ++i) {
     const MeasurementPoint& p = material.points[i];
-    out << Padded(FormatFixed(p.f, 0), 12) << Padded(FormatFixed(p.epsReal, 3), 13) << Padded(FormatFixed(p.epsImag, 3), 13)
-        << Padded(FormatFixed(e.curve[i].epsReal, 3), 13) << Padded(FormatFixed(e.curve[i].epsImag, 3), 13) << '\n';
+    out << Padded(FormatFixed(p.f, 0), 12) << Padded(FormatFixed(p.epsReal, 3), 13)
+        << Padded(FormatFixed(p.epsImag, 3), 13) << Padded(FormatFixed(e.curve[i].epsReal, 3), 13)
+        << Padded(FormatFixed(e.curve[i].epsImag, 3), 13) << '\n';
   }
 }
 
@@ -189,7 +189,8 @@ FitSettings SettingsFrom(const FitOptions& options, bool withReadings) {
       if (!fix.value && !withReadings) {
         throw UsageError(std::string("--fix ") + FitParameterName(fix.parameter) +
                          " without a value holds the value of your reading: give --eps-real, --eps-imag and --tau, "
-                         "or a value (" + FitParameterName(fix.parameter) + "=…)");
+                         "or a value (" +
+                         FitParameterName(fix.parameter) + "=…)");
       }
       const bool heldByModel =
           (fix.parameter == FitParameter::Beta &&
@@ -242,8 +243,8 @@ void PrintAutoPlain(std::ostream& out, const LoadedMaterial& material, const Fit
         std::find(fit.undetermined.begin(), fit.undetermined.end(), parameter) != fit.undetermined.end();
     char line[200];
     if (role == FitRole::Free) {
-      std::snprintf(line, sizeof line, "  %s %14.6g  ± %.3g%s", labels[p], fit.values[parameter],
-                    fit.errors[parameter], undetermined ? " (undetermined)" : "");
+      std::snprintf(line, sizeof line, "  %s %14.6g  ± %.3g%s", labels[p], fit.values[parameter], fit.errors[parameter],
+                    undetermined ? " (undetermined)" : "");
     } else {
       std::snprintf(line, sizeof line, "  %s %14.6g  %s", labels[p], fit.values[parameter],
                     role == FitRole::Held ? "(held)" : "(at its bound)");
@@ -319,8 +320,8 @@ int RunFitCommand(const FitOptions& options, std::ostream& out, std::ostream& er
     err << "kvt fit: --eps-real, --eps-imag and --tau are all needed (or --auto)\n";
     return 2;
   }
-  if (options.fixed || options.model != "hn" || options.conductivity || options.conductivityExponent ||
-      options.fMin || options.fMax) {
+  if (options.fixed || options.model != "hn" || options.conductivity || options.conductivityExponent || options.fMin ||
+      options.fMax) {
     err << "kvt fit: --fix, --model, --conductivity, --conductivity-exponent, --f-min and --f-max need --auto\n";
     return 2;
   }
@@ -362,12 +363,15 @@ void AddFitCommand(CLI::App& app, int& exitCode) {
   fit->add_option("--tau", options->tau, "Relaxation time tau in seconds");
   fit->add_option("--data", options->dataFile, "Data file (default KVT.DAT in the current folder)");
   fit->add_flag("--json", options->json, "Print one JSON object");
-  fit->add_flag("--auto", options->automatic, "Least-squares fit inside physical bounds with a verdict; exit 4 "
-                                              "when it is not trustworthy");
-  fit->add_option("--fix", options->fixed, "With --auto: parameters held, with values (alpha=0.2,beta=0.6) or, "
-                                           "with readings, at the values of your reading (alpha,beta)");
-  fit->add_option("--model", options->model, "With --auto: hn (default), cole-cole (beta = 1), "
-                                             "cole-davidson (alpha = 0) or debye (both)");
+  fit->add_flag("--auto", options->automatic,
+                "Least-squares fit inside physical bounds with a verdict; exit 4 "
+                "when it is not trustworthy");
+  fit->add_option("--fix", options->fixed,
+                  "With --auto: parameters held, with values (alpha=0.2,beta=0.6) or, "
+                  "with readings, at the values of your reading (alpha,beta)");
+  fit->add_option("--model", options->model,
+                  "With --auto: hn (default), cole-cole (beta = 1), "
+                  "cole-davidson (alpha = 0) or debye (both)");
   fit->add_flag("--conductivity", options->conductivity, "With --auto: add sigma/(eps0 omega)^N to eps''");
   fit->add_option("--conductivity-exponent", options->conductivityExponent,
                   "With --conductivity: the exponent N, 1 (default) or free");

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
-
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -16,12 +15,12 @@ struct FitOptions {
   std::optional<std::string> epsReal, epsImag, tau;
   std::filesystem::path dataFile = "KVT.DAT";
   bool json = false;
-  bool automatic = false;    // --auto: the least-squares fit
+  bool automatic = false;            // --auto: the least-squares fit
   std::optional<std::string> fixed;  // --fix: "alpha=0.2,beta=0.6", or names held at the reading's values
-  std::string model = "hn";  // --model hn|cole-cole|cole-davidson|debye
-  bool conductivity = false;                       // --conductivity
+  std::string model = "hn";          // --model hn|cole-cole|cole-davidson|debye
+  bool conductivity = false;         // --conductivity
   std::optional<std::string> conductivityExponent;  // --conductivity-exponent 1|free
-  std::optional<std::string> fMin, fMax;           // --f-min, --f-max
+  std::optional<std::string> fMin, fMax;            // --f-min, --f-max
 };
 
 // Returns the exit code: 0 (for --auto: a trustworthy fit), 1 for an error or

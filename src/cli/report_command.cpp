@@ -1,26 +1,25 @@
 #include "cli/report_command.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
-#include "report/fit_json.h"
-#include "report/fit_words.h"
 #include "classroom/material_source.h"
 #include "cli/report_pictures.h"
+#include "model/charset.h"
 #include "model/command_error.h"
-#include "store/file_error_text.h"
+#include "model/fixed_point.h"
+#include "platform/snapshot.h"
+#include "platform/whole_file.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_least_squares.h"
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_model.h"
 #include "relaxation/hn_readings_check.h"
-#include "model/fixed_point.h"
-#include "model/charset.h"
-#include "platform/snapshot.h"
-#include "platform/whole_file.h"
+#include "report/fit_json.h"
+#include "report/fit_words.h"
+#include "store/file_error_text.h"
 
 namespace kvt {
 
@@ -38,7 +37,6 @@ std::string Short(double value) {
   std::snprintf(buffer, sizeof buffer, "%.6g", value);
   return buffer;
 }
-
 
 const char* RoleText(FitRole role) {
   switch (role) {
@@ -86,7 +84,9 @@ std::string Markdown(const LoadedMaterial& material, double epsReal1, double eps
   md += "| α | " + FormatFixed(graphical.alpha, 3) + " |\n";
   md += "| β | " + FormatFixed(graphical.beta, 3) + " |\n\n";
   md += "![Odečtení bodu ωτ = 1](reading.png)\n\n![Porovnání s modelem](comparison.png)\n\n";
-  md += "Pro tisk (bílé pozadí): [reading-print.png](reading-print.png), [comparison-print.png](comparison-print.png)\n\n";
+  md +=
+      "Pro tisk (bílé pozadí): [reading-print.png](reading-print.png), "
+      "[comparison-print.png](comparison-print.png)\n\n";
   md += "## Metoda nejmenších čtverců\n\n";
   if (!fit.ran) {
     md += "Fit nelze provést: " + fit.failure + "\n";
@@ -105,8 +105,7 @@ std::string Markdown(const LoadedMaterial& material, double epsReal1, double eps
       diff = d;
     }
     std::snprintf(line, sizeof line, "| %s | %.6g | %.3g%s | %s | %s |\n", label, value, error,
-                  RoleText(fit.role[static_cast<std::size_t>(p)]), mine ? Short(*mine).c_str() : "",
-                  diff.c_str());
+                  RoleText(fit.role[static_cast<std::size_t>(p)]), mine ? Short(*mine).c_str() : "", diff.c_str());
     md += line;
   };
   row("εs", FitParameter::EpsStatic, limits.epsStatic);
@@ -146,8 +145,8 @@ void RunReport(const ReportOptions& o) {
   nlohmann::json fitJson = FitResultJson(fit);
   fitJson["material"] = Cp852ToUtf8(material.name);
   if (fit.ran) {
-    fitJson["reading"] = ReadingComparisonJson(
-        fit, {limits.epsStatic, limits.epsInfinity, tau, graphical.alpha, graphical.beta});
+    fitJson["reading"] =
+        ReadingComparisonJson(fit, {limits.epsStatic, limits.epsInfinity, tau, graphical.alpha, graphical.beta});
   }
   WriteWholeFile(o.out / "fit.json", fitJson.dump(2) + "\n");
   WriteWholeFile(o.out / "report.md", Markdown(material, epsReal1, epsImag1, tau, limits, graphical, fit));
@@ -159,8 +158,9 @@ void RunReport(const ReportOptions& o) {
 
 void AddReportCommand(CLI::App& app, int& exitCode) {
   auto o = std::make_shared<ReportOptions>();
-  CLI::App* cmd = app.add_subcommand("report", "Run one evaluation headless and write its diagrams, the "
-                                               "least-squares fit and a summary for a lab report");
+  CLI::App* cmd = app.add_subcommand("report",
+                                     "Run one evaluation headless and write its diagrams, the "
+                                     "least-squares fit and a summary for a lab report");
   cmd->add_option("--material", o->material, "Material number or exact name")->required();
   cmd->add_option("--eps-real", o->epsReal, "eps' read off at omega*tau = 1")->required();
   cmd->add_option("--eps-imag", o->epsImag, "eps'' read off at omega*tau = 1")->required();

@@ -18,8 +18,8 @@ constexpr int kPrintScale = 2;
 
 // The print colour of each of the 16 colours on white paper.
 constexpr std::array<std::uint32_t, 16> kPrintColours = {
-    0xFFFFFF,  // black: the paper
-    0x00007F, 0x006000, 0x005F5F, 0x7F0000, 0x5F005F, 0x5F3F00, 0x404040,  // dark colours, grey frame
+    0xFFFFFF,                                                                        // black: the paper
+    0x00007F, 0x006000, 0x005F5F, 0x7F0000, 0x5F005F, 0x5F3F00, 0x404040,            // dark colours, grey frame
     0x606060, 0x0000C0, 0x007F00, 0x007070, 0xC00000, 0x800080, 0x806000, 0x000000,  // light ones, white text
 };
 
@@ -67,8 +67,9 @@ ScreenPicture PrintPicture(const Screen& screen) {
     for (int x = 0; x < picture.width; ++x) {
       const std::uint8_t index =
           screen.pixels[static_cast<std::size_t>((y / kPrintScale) * Screen::Width + x / kPrintScale)];
-      picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
-                     static_cast<std::size_t>(x)] = kPrintColours[index & 0x0F];
+      picture
+          .pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)] =
+          kPrintColours[index & 0x0F];
     }
   }
   return picture;

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string_view>
 
-#include "relaxation/hn_types.h"
+#include "model/material.h"
 #include "platform/screen.h"
 #include "platform/screen_picture.h"
-#include "model/material.h"
+#include "relaxation/hn_types.h"
 
 namespace kvt {
 

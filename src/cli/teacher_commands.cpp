@@ -10,14 +10,14 @@
 #include "classroom/exercise_generator.h"
 #include "classroom/material_sink.h"
 #include "classroom/material_source.h"
-#include "import/measurement_table.h"
-#include "model/quoted_text.h"
-#include "import/table_units.h"
 #include "classroom/reference_materials.h"
-#include "model/command_error.h"
-#include "store/file_error_text.h"
-#include "model/fixed_point.h"
+#include "import/measurement_table.h"
+#include "import/table_units.h"
 #include "model/charset.h"
+#include "model/command_error.h"
+#include "model/fixed_point.h"
+#include "model/quoted_text.h"
+#include "store/file_error_text.h"
 
 namespace kvt {
 
@@ -64,8 +64,8 @@ void ListReferenceMaterials(std::ostream& out) {
     if (m.coveredMin > 0.0) spec.coveredMin = m.coveredMin;
     if (m.coveredMax > 0.0) spec.coveredMax = m.coveredMax;
     const GeneratedExercise rows = GenerateExercise(spec);
-    out << "    default rows: " << FormatFixed(rows.rows[1].f, 0) << " to " << FormatFixed(rows.rows[RowsPerMaterial].f, 0)
-        << " Hz\n";
+    out << "    default rows: " << FormatFixed(rows.rows[1].f, 0) << " to "
+        << FormatFixed(rows.rows[RowsPerMaterial].f, 0) << " Hz\n";
   }
 }
 
@@ -115,7 +115,8 @@ GeneratorSpec SpecFromOptions(const GenerateOptions& o) {
 }
 
 void PrintKeyMessages(const std::string& prefix, const AnswerKey& key) {
-  for (const std::string& warning : AnswerKeyWarnings(key)) std::cerr << "kvt generate: warning: " << prefix << warning << '\n';
+  for (const std::string& warning : AnswerKeyWarnings(key))
+    std::cerr << "kvt generate: warning: " << prefix << warning << '\n';
   std::cerr << "kvt generate: " << prefix << AnswerKeySummary(key);
 }
 
@@ -281,7 +282,9 @@ void AddGenerateCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--out", o->out, "With --class: the folder of the class");
   cmd->add_flag("--force", o->force, "With --class: replace what an earlier class left in DIR");
   cmd->add_flag("--same-model", o->sameModel, "With --class: the same tau and shape for every student");
-  cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)")->each([o](const std::string&) { o->dataGiven = true; });
+  cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)")->each([o](const std::string&) {
+    o->dataGiven = true;
+  });
   cmd->callback([o, &exitCode] { exitCode = Guarded("generate", [&] { RunGenerate(*o); }); });
 }
 
@@ -295,7 +298,8 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--columns", o->columns, "Columns of f, eps', eps'': 1-based numbers or header names, e.g. 1,3,4");
   cmd->add_option("--f-unit", o->fUnit, "Unit of the frequency column (default: what the header says, else Hz)")
       ->check(CLI::IsMember({"Hz", "kHz", "MHz", "GHz", "rad/s"}));
-  cmd->add_option("--loss", o->loss, "The third column holds eps'' or tan delta (default: what the header says, else eps)")
+  cmd->add_option("--loss", o->loss,
+                  "The third column holds eps'' or tan delta (default: what the header says, else eps)")
       ->check(CLI::IsMember({"eps", "tan-delta"}));
   cmd->add_option("--f-min", o->fMin, "Leave out rows below this frequency (Hz)");
   cmd->add_option("--f-max", o->fMax, "Leave out rows above this frequency (Hz)");

@@ -111,7 +111,8 @@ int LabelEvery(double labelSpacing, int labelLength) {
 AxesPlan PlanAxes(const PlotFrame& frame, std::string_view xTitle, std::string_view yTitle) {
   xTitle = xTitle.substr(0, std::min(xTitle.size(), kTitleMaxLength));
   yTitle = yTitle.substr(0, std::min(yTitle.size(), kTitleMaxLength));
-  AxesPlan plan{PlanFromScale(ScaleOf(frame.values.xLeft, frame.values.xRight)), PlanFromScale(ScaleOf(frame.values.yBottom, frame.values.yTop))};
+  AxesPlan plan{PlanFromScale(ScaleOf(frame.values.xLeft, frame.values.xRight)),
+                PlanFromScale(ScaleOf(frame.values.yBottom, frame.values.yTop))};
   AxisPlan& x = plan.x;
   AxisPlan& y = plan.y;
 
@@ -144,10 +145,10 @@ AxesPlan PlanAxes(const PlotFrame& frame, std::string_view xTitle, std::string_v
   // x labels stand at every 2k-th step, k chosen so the longest fits with
   // two characters to spare.
   if (x.step > 0.0) {
-    const std::string widest =
-        AxisLabelText(std::fabs(x.lo) >= std::fabs(x.hi) ? x.lo : x.hi, x.exponent, x.decimals);
+    const std::string widest = AxisLabelText(std::fabs(x.lo) >= std::fabs(x.hi) ? x.lo : x.hi, x.exponent, x.decimals);
     const double spacing =
-        kLabelStepMultiple * x.step * std::fabs(static_cast<double>(frame.right - frame.left) / (frame.values.xRight - frame.values.xLeft));
+        kLabelStepMultiple * x.step *
+        std::fabs(static_cast<double>(frame.right - frame.left) / (frame.values.xRight - frame.values.xLeft));
     x.labelEvery = LabelEvery(spacing, Length(widest));
   }
   const long long labelModulus = static_cast<long long>(kLabelStepMultiple) * x.labelEvery;

@@ -13,8 +13,8 @@
 namespace kvt {
 
 // Fixed values of the axis routine.
-inline constexpr int kRangeDivisions = 9;           // the range / 9 gives the step
-inline constexpr int kLabelStepMultiple = 2;        // labels and long ticks at even multiples
+inline constexpr int kRangeDivisions = 9;     // the range / 9 gives the step
+inline constexpr int kLabelStepMultiple = 2;  // labels and long ticks at even multiples
 inline constexpr int kLongTickLength = 6;
 inline constexpr int kShortTickLength = 3;
 inline constexpr int kXLabelGap = 4;                // bottom edge to the top of an x label
@@ -29,7 +29,6 @@ inline constexpr std::string_view kScaleSuffix = " X10";
 inline constexpr std::size_t kTitleMaxLength = 40;
 inline constexpr int kLargestUnscaledExponent = 3;  // 1000 .. under a million in full
 inline constexpr int kMaxTicks = 32;                // an axis has 9 to 22 steps
-
 
 // Screen x of v: round((v - xLeft) / (xRight - xLeft) * (right - left) + left)
 // as a ScreenCoordinate. Needs xLeft != xRight, yBottom != yTop, left != right.
@@ -63,8 +62,8 @@ struct AxisTick {
 
 struct AxisTitlePlan {
   ComposedTitle text;
-  bool drawn = false;   // false when it does not fit
-  int x = 0, y = 0;     // where the name starts (the pen)
+  bool drawn = false;  // false when it does not fit
+  int x = 0, y = 0;    // where the name starts (the pen)
   int raisedX = 0, raisedY = 0;
 };
 
@@ -73,7 +72,7 @@ struct AxisPlan {
   int exponent = 0;
   double step = 0.0;
   int decimals = 0;
-  int labelEvery = 1;  // x axis: labels at every 2k-th step
+  int labelEvery = 1;                        // x axis: labels at every 2k-th step
   long long firstIndex = 0, lastIndex = -1;  // the indices the tick loop runs over
   std::array<AxisTick, kMaxTicks> ticks{};   // the ticks with lo <= v <= hi
   int tickCount = 0;

@@ -14,7 +14,7 @@ namespace diagram_layout {
 // The frame, and with it the area a point must lie strictly inside.
 inline constexpr int kFrameLeft = 70;
 inline constexpr int kFrameTop = 70;
-inline constexpr int kFrameRight = GraphicsDevice::ScreenMaxX();       // 639
+inline constexpr int kFrameRight = GraphicsDevice::ScreenMaxX();        // 639
 inline constexpr int kFrameBottom = GraphicsDevice::ScreenMaxY() - 58;  // 421
 
 // The material name, in TRIP at size 0, from (320 - 8 * length, 15).

@@ -4,8 +4,8 @@
 
 #include "diagram/axis_drawing.h"
 #include "diagram/diagram_layout.h"
-#include "model/fixed_point.h"
 #include "model/charset.h"
+#include "model/fixed_point.h"
 
 namespace kvt {
 
@@ -25,9 +25,7 @@ PlotContext SeriesOf(const PlotBuffer& buffer, const ValueWindow& window, int co
 
 }  // namespace
 
-int DiagramTitleX(std::string_view name) {
-  return kTitleCentreX - kTitleHalfCharWidth * static_cast<int>(name.size());
-}
+int DiagramTitleX(std::string_view name) { return kTitleCentreX - kTitleHalfCharWidth * static_cast<int>(name.size()); }
 
 // Rounded as the closing box and the data file round, so one value reads alike everywhere.
 std::string ParameterText(std::string_view caption, double value) {

@@ -10,8 +10,8 @@
 
 #include "diagram/plot_buffer.h"
 #include "diagram/plot_series.h"
-#include "relaxation/hn_types.h"
 #include "platform/graphics_device.h"
+#include "relaxation/hn_types.h"
 
 namespace kvt {
 

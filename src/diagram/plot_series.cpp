@@ -19,14 +19,16 @@ PlotContext MakePlotContext(const PlotBuffer& buffer, const PlotFrame& frame, in
 
 int PlotMapX(const PlotContext& plot, double v) {
   const ValueWindow& w = plot.frame.values;
-  return ScreenCoordinate((v - w.xLeft) * (static_cast<double>(plot.frame.right - plot.frame.left) / (w.xRight - w.xLeft)) +
-                 plot.frame.left);
+  return ScreenCoordinate((v - w.xLeft) *
+                              (static_cast<double>(plot.frame.right - plot.frame.left) / (w.xRight - w.xLeft)) +
+                          plot.frame.left);
 }
 
 int PlotMapY(const PlotContext& plot, double v) {
   const ValueWindow& w = plot.frame.values;
-  return ScreenCoordinate((v - w.yBottom) * (static_cast<double>(plot.frame.top - plot.frame.bottom) / (w.yTop - w.yBottom)) +
-                 plot.frame.bottom);
+  return ScreenCoordinate((v - w.yBottom) *
+                              (static_cast<double>(plot.frame.top - plot.frame.bottom) / (w.yTop - w.yBottom)) +
+                          plot.frame.bottom);
 }
 
 double PointX(const PlotContext& plot, int i) {

@@ -55,10 +55,10 @@ void FindVisibleRange(PlotContext& plot, double xMin, double xMax);
 struct SeriesPoint {
   int index = 0;
   int x = 0, y = 0;
-  bool visible = false;   // strictly inside the frame
+  bool visible = false;    // strictly inside the frame
   bool startsRun = false;  // the first point of a run: the pen moves there
-  bool lineTo = false;    // a line from the previous point of its run
-  bool marker = false;    // a circle of radius 1
+  bool lineTo = false;     // a line from the previous point of its run
+  bool marker = false;     // a circle of radius 1
 };
 
 // Visits the points lo, lo + step, ... while not past hi (lo always): a point

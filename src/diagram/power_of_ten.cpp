@@ -7,8 +7,7 @@ namespace kvt {
 
 namespace {
 // Exact in 32-bit floats, as the table has always held them.
-constexpr std::array<float, 11> kSmallPowers = {1.0f,   1e1f,   1e2f,   1e3f,   1e4f,  1e5f,
-                                                1e6f,   1e7f,   1e8f,   1e9f,   1e10f};
+constexpr std::array<float, 11> kSmallPowers = {1.0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 constexpr double kPowerEleven = 1e11;
 constexpr long double kLn10 = 2.302585092994045684017991454684364208L;
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "diagram/plot_buffer.h"
 #include "diagram/plot_series.h"
-#include "relaxation/hn_types.h"
 #include "model/material.h"
+#include "relaxation/hn_types.h"
 
 namespace kvt {
 

@@ -19,9 +19,9 @@ struct EditorContext {
   ProgramState& state;
   TextConsole& console;
 
-  int n = 1;              // the material on the screen
+  int n = 1;               // the material on the screen
   int field = kNameField;  // the selected field
-  int row = 1;            // the selected row, kept while the name is selected
+  int row = 1;             // the selected row, kept while the name is selected
 
   // The current material has been edited in memory since it was loaded or written.
   bool Modified = false;

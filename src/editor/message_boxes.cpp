@@ -19,15 +19,20 @@ void WriteBoxText(TextConsole& console, const BoxText& text) {
 }  // namespace
 
 const MessageBox kConfirmationBox = {
-    20, 6, 60, 10, {}, {25, 8, kWhite, "Opravdu chceš tato data smazat ?"_cp}, {50, 10, kLightGreen, " A/N "_cp},
+    20,   6, 60, 10, {}, {25, 8, kWhite, "Opravdu chceš tato data smazat ?"_cp}, {50, 10, kLightGreen, " A/N "_cp},
     false};
 
-const MessageBox kLimitBox = {12, 6, 67, 10, kWarningTitle(15),
+const MessageBox kLimitBox = {12,
+                              6,
+                              67,
+                              10,
+                              kWarningTitle(15),
                               {15, 8, kWhite, "Nelze přidat další materiál, protože maximum je 20."_cp},
-                              kPressAKey(47), true};
+                              kPressAKey(47),
+                              true};
 
-const MessageBox kAllDeletedBox = {14, 6, 65, 10, kWarningTitle(17),
-                                   {23, 8, kWhite, "Všechny materiály jsou smazány !!!"_cp}, kPressAKey(45), true};
+const MessageBox kAllDeletedBox = {
+    14, 6, 65, 10, kWarningTitle(17), {23, 8, kWhite, "Všechny materiály jsou smazány !!!"_cp}, kPressAKey(45), true};
 
 void DrawMessageBox(TextConsole& console, const MessageBox& box) {
   console.SetTextWindow(1, 1, Screen::Columns, Screen::Rows);

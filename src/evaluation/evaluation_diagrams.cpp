@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-
 #include "diagram/diagram_layout.h"
 #include "diagram/diagram_screen.h"
 #include "model/charset.h"
@@ -80,8 +79,7 @@ void ShowComparisonDiagram(ProgramState& state, Platform& platform, int k) {
   platform.console.SetTextWindow(1, 1, 80, 25);
   PlotBuffer buffer;
   FillPlotBuffer(buffer, state.store.CurrentPoints);
-  const ValueWindow window =
-      FormValueWindow(WidenedByModel(ExtremesOf(buffer, RowsPerMaterial), state.LastModelCurve));
+  const ValueWindow window = FormValueWindow(WidenedByModel(ExtremesOf(buffer, RowsPerMaterial), state.LastModelCurve));
   GraphicsDevice& graphics = platform.graphics;
   graphics.OpenGraphics();
   DrawBaseLayer(graphics, buffer, window, RowsPerMaterial, TitleOf(state, k));

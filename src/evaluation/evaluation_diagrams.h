@@ -7,8 +7,8 @@
 #include "diagram/plot_buffer.h"
 #include "diagram/plot_series.h"
 #include "diagram/value_window.h"
-#include "relaxation/hn_types.h"
 #include "platform/platform.h"
+#include "relaxation/hn_types.h"
 #include "state/program_state.h"
 
 namespace kvt {

@@ -3,11 +3,11 @@
 #include "evaluation/evaluation_diagrams.h"
 #include "evaluation/evaluation_list.h"
 #include "evaluation/evaluation_readings.h"
+#include "model/charset.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_model.h"
 #include "relaxation/hn_readings_check.h"
-#include "model/charset.h"
 #include "shell/file_changed_box.h"
 #include "shell/toolkit.h"
 #include "store/material_file.h"
@@ -155,8 +155,8 @@ void RunEvaluation(ProgramState& state, Platform& platform) {
     console.SetTextColor(kLightGreen);
     WriteAt(console, 52, 10, " Stiskni klávesu "_cp);
     WaitForKey(console);
-    state.LastModelCurve = ComputeModelCurve(state.store.CurrentPoints, limits.epsStatic, limits.epsInfinity, readings.tau,
-                                             state.LastHnParameters.alpha, state.LastHnParameters.beta);
+    state.LastModelCurve = ComputeModelCurve(state.store.CurrentPoints, limits.epsStatic, limits.epsInfinity,
+                                             readings.tau, state.LastHnParameters.alpha, state.LastHnParameters.beta);
     // Without a VGA no answer can be asked for: the evaluation ends in the
     // closing box.
     if (!state.GraphicsAvailable) break;

@@ -23,8 +23,7 @@ double AskNumber(TextConsole& console, WritePrompt writePrompt, Accept accept) {
   }
 }
 
-void WriteBoundedPrompt(TextConsole& console, std::string_view text, double low, double high,
-                        std::string_view close) {
+void WriteBoundedPrompt(TextConsole& console, std::string_view text, double low, double high, std::string_view close) {
   console.WriteText(text);
   console.WriteReal(low, kBoundWidth, kBoundDecimals);
   console.WriteText(",");
@@ -49,13 +48,11 @@ Readings AskReadings(TextConsole& console, const ReadingBounds& bounds) {
 
   Readings readings;
   readings.epsReal1 = AskNumber(
-      console,
-      [&] { WriteBoundedPrompt(console, "Vlož ε' pro (ot)=1 <"_cp, bounds.realMin, bounds.realMax, "> : "); },
+      console, [&] { WriteBoundedPrompt(console, "Vlož ε' pro (ot)=1 <"_cp, bounds.realMin, bounds.realMax, "> : "); },
       [&](double v) { return RealReadingAllowed(v, bounds); });
   console.SetTextWindow(12, 7, 69, 9);
   readings.epsImag1 = AskNumber(
-      console,
-      [&] { WriteBoundedPrompt(console, "Vlož ε\" pro (ot)=1 <"_cp, bounds.imagMin, bounds.imagMax, ">: "); },
+      console, [&] { WriteBoundedPrompt(console, "Vlož ε\" pro (ot)=1 <"_cp, bounds.imagMin, bounds.imagMax, ">: "); },
       [&](double v) { return ImagReadingAllowed(v, bounds); });
   console.SetTextWindow(12, 8, 69, 9);
   readings.tau = AskNumber(

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
+#include "platform/text_console.h"
 #include "relaxation/hn_readings_check.h"
 #include "relaxation/hn_types.h"
-#include "platform/text_console.h"
 
 namespace kvt {
 

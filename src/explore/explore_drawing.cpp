@@ -121,7 +121,8 @@ void DrawTitle(GraphicsDevice& g, const ExploreScene& scene) {
 }
 
 void DrawConstruction(GraphicsDevice& g, const PlotFrame& f, const OmegaTauConstruction& k) {
-  const double reach = 4.0 * std::max(std::fabs(f.values.xRight - f.values.xLeft), std::fabs(f.values.yTop - f.values.yBottom));
+  const double reach =
+      4.0 * std::max(std::fabs(f.values.xRight - f.values.xLeft), std::fabs(f.values.yTop - f.values.yBottom));
   const double ox = k.originReal;
   g.SetDrawColor(kLightCyan);
   DrawValueLine(g, f, ox, 0.0, ox + reach * std::cos(k.tangentAngle), reach * std::sin(k.tangentAngle));
@@ -235,8 +236,7 @@ std::string Degrees(double radians) {
   return ReadoutNumber(radians * 180.0 / std::numbers::pi, 1) + std::string("°"_cp);
 }
 
-void DrawConstructionPanel(GraphicsDevice& g, const ExploreState& state,
-                           const std::optional<OmegaTauConstruction>& k) {
+void DrawConstructionPanel(GraphicsDevice& g, const ExploreState& state, const std::optional<OmegaTauConstruction>& k) {
   int y = kPanelTop;
   Text(g, kLightCyan, kConstructionColumn, y, "Konstrukce (K)"_cp);
   y += kLineHeight + 2;
@@ -269,8 +269,7 @@ void DrawModelPanel(GraphicsDevice& g, const ExploreScene& scene, const ExploreS
       Line("beta = ", ReadoutNumber(m.beta, 3))};
   for (int p = 0; p < kHnParameterCount; ++p, y += kLineHeight) {
     const bool chosen = static_cast<int>(state.selected) == p;
-    Text(g, chosen ? (focused ? kYellow : kWhite) : kLightGreen, kModelColumn, y,
-         (chosen ? "> " : "  ") + lines[p]);
+    Text(g, chosen ? (focused ? kYellow : kWhite) : kLightGreen, kModelColumn, y, (chosen ? "> " : "  ") + lines[p]);
   }
   Text(g, kLightGreen, kModelColumn, y, Line("  rms  = ", ReadoutNumber(LiveModelRms(scene.rows, m), 4)));
 }

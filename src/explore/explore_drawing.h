@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "explore/explore_state.h"
 #include "explore/explore_series.h"
+#include "explore/explore_state.h"
 #include "platform/graphics_device.h"
 
 namespace kvt {
@@ -16,7 +16,7 @@ namespace explore_layout {
 inline constexpr int kPanelTop = 330, kLineHeight = 12;
 inline constexpr int kCursorColumn = 8, kConstructionColumn = 222, kModelColumn = 436;
 inline constexpr int kMessageY = 440, kKeyLineY = 454;
-inline constexpr int kModelSamples = 50;        // points of the model curve
+inline constexpr int kModelSamples = 50;            // points of the model curve
 inline constexpr double kModelDecadesBeyond = 1.5;  // beyond the measured frequencies
 inline constexpr int kCrossHalf = 10;
 inline constexpr int kLabelGap = 3;

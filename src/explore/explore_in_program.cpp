@@ -1,9 +1,9 @@
 #include "explore/explore_in_program.h"
 
 #include "evaluation/evaluation_readings.h"
-#include "relaxation/hn_limits.h"
 #include "explore/explore_screen.h"
 #include "model/charset.h"
+#include "relaxation/hn_limits.h"
 #include "store/material_file.h"
 
 namespace kvt {

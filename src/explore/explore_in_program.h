@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "relaxation/hn_readings_check.h"
 #include "platform/platform.h"
+#include "relaxation/hn_readings_check.h"
 #include "store/material_store.h"
 
 namespace kvt {

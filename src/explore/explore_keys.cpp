@@ -15,10 +15,10 @@ constexpr std::uint8_t kTab = 9, kEnter = 13, kEscape = 27;
 
 void MoveCursor(ExploreState& state, const ExploreScene& scene, int dxPixels, int dyPixels) {
   const PlotFrame& f = scene.plane;
-  state.cursorReal = std::clamp(state.cursorReal + dxPixels / PixelsPerUnitX(f), std::min(f.values.xLeft, f.values.xRight),
-                                std::max(f.values.xLeft, f.values.xRight));
-  state.cursorImag = std::clamp(state.cursorImag + dyPixels / PixelsPerUnitY(f), std::min(f.values.yBottom, f.values.yTop),
-                                std::max(f.values.yBottom, f.values.yTop));
+  state.cursorReal = std::clamp(state.cursorReal + dxPixels / PixelsPerUnitX(f),
+                                std::min(f.values.xLeft, f.values.xRight), std::max(f.values.xLeft, f.values.xRight));
+  state.cursorImag = std::clamp(state.cursorImag + dyPixels / PixelsPerUnitY(f),
+                                std::min(f.values.yBottom, f.values.yTop), std::max(f.values.yBottom, f.values.yTop));
 }
 
 void NextPoint(ExploreState& state, const ExploreScene& scene) {
@@ -60,8 +60,8 @@ void SetModelFromReading(ExploreState& state, const ExploreScene& scene) {
     state.message = "Nejprve odečtěte bod klávesou Enter."_cp;
     return;
   }
-  const ModelFromReading m = ModelFromReadingOf(scene.rows, state.reading->epsReal, state.reading->epsImag,
-                                                state.reading->tau);
+  const ModelFromReading m =
+      ModelFromReadingOf(scene.rows, state.reading->epsReal, state.reading->epsImag, state.reading->tau);
   if (m.problem != ReadingsProblem::None) {
     state.message = std::string(ReadingsProblemText(m.problem));
     return;

@@ -42,8 +42,7 @@ ExploreOutcome RunExplore(Platform& platform, const ExploreScene& scene, Explore
     graphics.CloseGraphics();
     return ExploreOutcome::NoGraphics;
   }
-  const SnapshotStateScope snapshots(platform.backend(),
-                                     [&] { return ExploreStateJson(scene, state).dump(2) + "\n"; });
+  const SnapshotStateScope snapshots(platform.backend(), [&] { return ExploreStateJson(scene, state).dump(2) + "\n"; });
   do {
     DrawExplore(graphics, scene, state);
   } while (ApplyExploreKey(state, scene, ReadKey(console)));

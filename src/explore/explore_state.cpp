@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "evaluation/evaluation_diagrams.h"
-#include "relaxation/hn_limits.h"
 #include "explore/explore_series.h"
 #include "explore/plane_mapping.h"
 #include "model/charset.h"
+#include "relaxation/hn_limits.h"
 
 namespace kvt {
 
@@ -46,8 +46,11 @@ PlotFrame OverLogF(const MeasuredCurve& curve, bool imaginary, int top, int bott
 }
 
 nlohmann::json ModelJson(const ExploreScene& scene, const HnFitValues& m) {
-  nlohmann::json model = {{"eps_static", m.epsStatic}, {"eps_infinity", m.epsInfinity}, {"tau", m.tau},
-                          {"alpha", m.alpha},          {"beta", m.beta}};
+  nlohmann::json model = {{"eps_static", m.epsStatic},
+                          {"eps_infinity", m.epsInfinity},
+                          {"tau", m.tau},
+                          {"alpha", m.alpha},
+                          {"beta", m.beta}};
   const double rms = LiveModelRms(scene.rows, m);
   model["rms"] = std::isfinite(rms) ? nlohmann::json(rms) : nlohmann::json(nullptr);
   return model;
@@ -105,9 +108,9 @@ nlohmann::json ExploreStateJson(const ExploreScene& scene, const ExploreState& s
   nlohmann::json json;
   json["view"] = state.view == ExploreView::Plane ? "plane" : "frequency";
   json["focus"] = state.focus == ExploreFocus::Cursor ? "cursor" : "model";
-  json["cursor"] = {{"eps_real", cursor.epsReal}, {"eps_imag", cursor.epsImag}, {"f", finite(cursor.f)},
-                    {"tau", finite(cursor.tau)},  {"x", series.ScreenX(cursor.epsReal)},
-                    {"y", series.ScreenY(cursor.epsImag)}};
+  json["cursor"] = {
+      {"eps_real", cursor.epsReal}, {"eps_imag", cursor.epsImag},          {"f", finite(cursor.f)},
+      {"tau", finite(cursor.tau)},  {"x", series.ScreenX(cursor.epsReal)}, {"y", series.ScreenY(cursor.epsImag)}};
   json["model"] = ModelJson(scene, state.model);
   json["model"]["selected"] = HnParameterName(state.selected);
   json["mapping"] = {{"x_pixels_per_unit", PixelsPerUnitX(scene.plane)},
@@ -136,9 +139,8 @@ nlohmann::json ExploreStateJson(const ExploreScene& scene, const ExploreState& s
     json["construction"] = nullptr;
   }
   if (state.reading) {
-    json["reading"] = {{"eps_real", state.reading->epsReal},
-                       {"eps_imag", state.reading->epsImag},
-                       {"tau", state.reading->tau}};
+    json["reading"] = {
+        {"eps_real", state.reading->epsReal}, {"eps_imag", state.reading->epsImag}, {"tau", state.reading->tau}};
   } else {
     json["reading"] = nullptr;
   }

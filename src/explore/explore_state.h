@@ -4,17 +4,16 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 
 #include "diagram/axis_plan.h"
-#include "relaxation/hn_least_squares.h"
-#include "relaxation/hn_types.h"
 #include "explore/fit_verdict_text.h"
 #include "explore/live_model.h"
 #include "explore/measured_curve.h"
 #include "model/material.h"
+#include "relaxation/hn_least_squares.h"
+#include "relaxation/hn_types.h"
 
 namespace kvt {
 
@@ -34,7 +33,7 @@ struct ExploreScene {
   MeasuredCurve curve;
   RelaxationLimits limits;
   ModelSteps steps;
-  PlotFrame plane;   // equal scales
+  PlotFrame plane;  // equal scales
   PlotFrame realOverLogF, imagOverLogF;
 };
 

@@ -39,17 +39,14 @@ std::string LeastSquaresMessage(const std::optional<LeastSquaresVerdict>& verdic
   if (!verdict) return head + std::string("z těchto dat nelze počítat, "_cp) + FallbackText(fallback);
   const bool one = verdict->named.size() == 1;
   switch (verdict->verdict) {
-    case FitVerdict::Trustworthy:
-      return head + std::string("spolehlivý výsledek, rms = "_cp) + ReadoutNumber(rms, 4);
+    case FitVerdict::Trustworthy: return head + std::string("spolehlivý výsledek, rms = "_cp) + ReadoutNumber(rms, 4);
     case FitVerdict::AtBound:
-      return head + std::string("nespolehlivé, na mezi rozsahu "_cp) + (one ? "je " : "jsou ") +
-             Labels(verdict->named);
+      return head + std::string("nespolehlivé, na mezi rozsahu "_cp) + (one ? "je " : "jsou ") + Labels(verdict->named);
     case FitVerdict::Undetermined:
       return head + std::string("nespolehlivé, data neurčují "_cp) + Labels(verdict->named);
     case FitVerdict::PoorFit:
       return head + std::string("nespolehlivé, model data nepopisuje, rms = "_cp) + ReadoutNumber(rms, 4);
-    case FitVerdict::DidNotConverge:
-      return head + std::string("výpočet nekonvergoval, "_cp) + FallbackText(fallback);
+    case FitVerdict::DidNotConverge: return head + std::string("výpočet nekonvergoval, "_cp) + FallbackText(fallback);
   }
   return head;
 }

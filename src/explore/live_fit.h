@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "relaxation/hn_least_squares.h"
 #include "explore/fit_verdict_text.h"
 #include "model/material.h"
+#include "relaxation/hn_least_squares.h"
 
 namespace kvt {
 

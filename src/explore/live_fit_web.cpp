@@ -4,7 +4,9 @@
 
 namespace kvt {
 
-LiveFit FitLiveModel(const MaterialPoints&) { return {std::nullopt, std::nullopt, LeastSquaresElsewhereMessage(false)}; }
+LiveFit FitLiveModel(const MaterialPoints&) {
+  return {std::nullopt, std::nullopt, LeastSquaresElsewhereMessage(false)};
+}
 
 LiveFit StartingFit(const MaterialPoints& rows) {
   return {GuessHnParameters(rows), std::nullopt, LeastSquaresElsewhereMessage(true)};

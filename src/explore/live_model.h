@@ -4,10 +4,10 @@
 // evaluation's own method) and by the least-squares fit (live_fit.h).
 #pragma once
 
+#include "model/material.h"
 #include "relaxation/hn_least_squares.h"
 #include "relaxation/hn_readings_check.h"
 #include "relaxation/hn_types.h"
-#include "model/material.h"
 
 namespace kvt {
 

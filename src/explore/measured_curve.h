@@ -42,7 +42,7 @@ struct OmegaTauConstruction {
   double originReal = 0.0;    // eps_inf
   double tangentAngle = 0.0;  // radians, from the eps' axis
   double bisectorAngle = 0.0;
-  int tangentRow = 0;         // 0-based row of the curve the tangent touches
+  int tangentRow = 0;  // 0-based row of the curve the tangent touches
   CurvePlace point;
   double f = 0.0;
 };

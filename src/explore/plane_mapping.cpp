@@ -34,8 +34,11 @@ PlotFrame FitEqualScale(const PlaneExtent& extent, int left, int top, int right,
 double PixelsPerUnitX(const PlotFrame& f) { return (f.right - f.left) / (f.values.xRight - f.values.xLeft); }
 double PixelsPerUnitY(const PlotFrame& f) { return (f.bottom - f.top) / (f.values.yTop - f.values.yBottom); }
 
-double ScreenXOf(const PlotFrame& f, double v) { return (v - f.values.xLeft) / (f.values.xRight - f.values.xLeft) * (f.right - f.left) + f.left; }
-double ScreenYOf(const PlotFrame& f, double v) { return (v - f.values.yBottom) / (f.values.yTop - f.values.yBottom) * (f.top - f.bottom) + f.bottom; }
-
+double ScreenXOf(const PlotFrame& f, double v) {
+  return (v - f.values.xLeft) / (f.values.xRight - f.values.xLeft) * (f.right - f.left) + f.left;
+}
+double ScreenYOf(const PlotFrame& f, double v) {
+  return (v - f.values.yBottom) / (f.values.yTop - f.values.yBottom) * (f.top - f.bottom) + f.bottom;
+}
 
 }  // namespace kvt

@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "model/quoted_text.h"
 #include "import/table_columns.h"
 #include "import/table_fields.h"
 #include "import/table_number.h"
@@ -13,6 +12,7 @@
 #include "import/table_row.h"
 #include "import/table_text.h"
 #include "model/command_error.h"
+#include "model/quoted_text.h"
 #include "model/real_range.h"
 
 namespace kvt {
@@ -33,13 +33,9 @@ std::string Excerpt(std::string_view line) {
   return "\"" + EscapeForMessage(line.substr(0, kExcerptLength)) + (cut ? "...\"" : "\"");
 }
 
-std::string Counted(std::size_t n, const char* noun) {
-  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
-}
+std::string Counted(std::size_t n, const char* noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); }
 
-bool IsBlankLine(std::string_view line) {
-  return line.find_first_not_of(" \t\f\v") == std::string_view::npos;
-}
+bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t\f\v") == std::string_view::npos; }
 
 std::string At(const std::string& file, int line) { return file + ", line " + std::to_string(line) + ": "; }
 
@@ -198,10 +194,9 @@ std::string OriginText(Origin origin) {
   return origin == Origin::Header ? " from the header" : origin == Origin::Option ? " from the option" : "";
 }
 
-std::string Summary(const std::string& file, Separator separator, const DecimalMarks& marks,
-                    const ColumnChoice& choice, const DataBlock& block, std::size_t inWindow,
-                    const TableImportOptions& options, const std::vector<TableRow>& kept, bool turned,
-                    std::size_t roundingAccepted) {
+std::string Summary(const std::string& file, Separator separator, const DecimalMarks& marks, const ColumnChoice& choice,
+                    const DataBlock& block, std::size_t inWindow, const TableImportOptions& options,
+                    const std::vector<TableRow>& kept, bool turned, std::size_t roundingAccepted) {
   std::string s = file + ": separator " + std::string(SeparatorName(separator)) + ", " +
                   (marks.point && marks.comma ? "decimal point and comma"
                    : marks.comma              ? "decimal comma"
@@ -267,7 +262,8 @@ ImportedTable ImportMeasurementTable(std::string_view bytes, std::string_view so
   }
   if (inWindow.size() < static_cast<std::size_t>(RowsPerMaterial)) {
     std::string count = "the table has " + Counted(rows.size(), "row");
-    if (options.fMin || options.fMax) count += ", " + std::to_string(inWindow.size()) + " of them " + WindowText(options);
+    if (options.fMin || options.fMax)
+      count += ", " + std::to_string(inWindow.size()) + " of them " + WindowText(options);
     throw CommandError(file + ": " + count + "; a material holds " + std::to_string(RowsPerMaterial));
   }
   CheckValues(inWindow, choice, file);
@@ -280,8 +276,9 @@ ImportedTable ImportMeasurementTable(std::string_view bytes, std::string_view so
 
   const std::vector<RoundingLoss> losses = FindRoundingLosses(kept);
   if (!losses.empty() && !options.acceptRounding) {
-    std::string text = file + ": the data file keeps f in whole hertz and eps', eps'' with three decimals, which "
-                              "would change these values: ";
+    std::string text = file +
+                       ": the data file keeps f in whole hertz and eps', eps'' with three decimals, which "
+                       "would change these values: ";
     for (std::size_t i = 0; i < losses.size() && i < kLossesNamed; ++i) text += (i == 0 ? "" : "; ") + losses[i].reason;
     if (losses.size() > kLossesNamed) text += " (and " + std::to_string(losses.size() - kLossesNamed) + " more)";
     text += ". Cut such rows off with --f-min/--f-max, or take the rounding with --accept-rounding";

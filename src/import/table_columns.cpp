@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
-#include "model/quoted_text.h"
 #include "import/table_header.h"
 #include "import/table_number.h"
 #include "model/command_error.h"
+#include "model/quoted_text.h"
 
 namespace kvt {
 

@@ -14,13 +14,13 @@ namespace {
 // slash taken off, and blanks, underscores, dots and hyphens dropped.
 std::string Normalized(std::string_view name) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kSpellings = {{
-      {"\xCE\xB5", "eps"},      // ε
-      {"\xCF\xB5", "eps"},      // ϵ
-      {"\xCE\xB4", "delta"},    // δ
-      {"\xCF\x89", "omega"},    // ω
-      {"\xE2\x80\xB2", "'"},    // ′
-      {"\xE2\x80\xB3", "''"},   // ″
-      {"\xE2\x80\x99", "'"},    // ’
+      {"\xCE\xB5", "eps"},     // ε
+      {"\xCF\xB5", "eps"},     // ϵ
+      {"\xCE\xB4", "delta"},   // δ
+      {"\xCF\x89", "omega"},   // ω
+      {"\xE2\x80\xB2", "'"},   // ′
+      {"\xE2\x80\xB3", "''"},  // ″
+      {"\xE2\x80\x99", "'"},   // ’
       {"\"", "''"},
   }};
   std::string text;
@@ -50,8 +50,8 @@ std::string Normalized(std::string_view name) {
     if (text[i] == '(' || text[i] == '/') {
       const std::size_t close = text[i] == '(' ? text.find(')', i) : text.size();
       const std::string inner = text.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
-      if (close != std::string::npos && (FrequencyUnitIn(text.substr(i)) || inner.empty() || inner == "-" ||
-                                         inner == "1" || inner == "a.u.")) {
+      if (close != std::string::npos &&
+          (FrequencyUnitIn(text.substr(i)) || inner.empty() || inner == "-" || inner == "1" || inner == "a.u.")) {
         if (text[i] == '/') break;
         i = close;
         continue;

@@ -68,7 +68,8 @@ long long LeadingDecimalExponent(std::string_view canonical) {
   const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
   const std::size_t first = mantissa.find_first_of("123456789");
   if (first == std::string_view::npos) return 0;
-  return exponent + (first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point));
+  return exponent +
+         (first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point));
 }
 
 }  // namespace

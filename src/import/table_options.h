@@ -12,11 +12,11 @@ namespace kvt {
 enum class LossColumn { EpsImag, TanDelta };
 
 struct TableImportOptions {
-  std::vector<std::string> columns;      // --columns: three 1-based numbers or header names; empty: chosen
-  std::optional<FrequencyUnit> fUnit;    // --f-unit; else the header's, else Hz
-  std::optional<LossColumn> loss;        // --loss; else the header's, else eps''
-  std::optional<double> fMin, fMax;      // --f-min, --f-max in Hz
-  bool acceptRounding = false;           // --accept-rounding
+  std::vector<std::string> columns;    // --columns: three 1-based numbers or header names; empty: chosen
+  std::optional<FrequencyUnit> fUnit;  // --f-unit; else the header's, else Hz
+  std::optional<LossColumn> loss;      // --loss; else the header's, else eps''
+  std::optional<double> fMin, fMax;    // --f-min, --f-max in Hz
+  bool acceptRounding = false;         // --accept-rounding
 };
 
 }  // namespace kvt

@@ -50,9 +50,10 @@ std::vector<RoundingLoss> FindRoundingLosses(const std::vector<TableRow>& rows) 
     if (w.value == 0.0 || std::fabs(w.value - f) > 0.01 * std::fabs(f)) {
       losses.push_back({row.line, Line(row.line) + "f = " + Shown(f) + " Hz would be written as " + w.text + " Hz"});
     } else if (const auto [it, added] = byWrittenFrequency.emplace(w.text, &row); !added) {
-      losses.push_back({std::min(row.line, it->second->line), "lines " + std::to_string(it->second->line) + " and " + std::to_string(row.line) +
-                                      ": f = " + Shown(it->second->point.f) + " Hz and " + Shown(f) +
-                                      " Hz would both be written as " + w.text + " Hz"});
+      losses.push_back({std::min(row.line, it->second->line),
+                        "lines " + std::to_string(it->second->line) + " and " + std::to_string(row.line) +
+                            ": f = " + Shown(it->second->point.f) + " Hz and " + Shown(f) +
+                            " Hz would both be written as " + w.text + " Hz"});
     }
     CheckValue("eps'", row.point.epsReal, row.line, losses);
     CheckValue("eps''", row.point.epsImag, row.line, losses);

@@ -10,8 +10,8 @@
 namespace kvt {
 
 struct RoundingLoss {
-  int line = 0;         // the first line it concerns
-  std::string reason;   // "line 5: f = 0.3 Hz would be written as 0 Hz"
+  int line = 0;        // the first line it concerns
+  std::string reason;  // "line 5: f = 0.3 Hz would be written as 0 Hz"
 };
 
 // In the order of the lines: a frequency that becomes 0 Hz, two frequencies

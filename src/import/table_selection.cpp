@@ -27,9 +27,12 @@ std::vector<std::size_t> SelectLogSpacedIndices(const std::vector<MeasurementPoi
   // row, kept strictly increasing so no row is taken twice.
   std::vector<int> byFrequency(static_cast<std::size_t>(n));
   std::iota(byFrequency.begin(), byFrequency.end(), 0);
-  std::stable_sort(byFrequency.begin(), byFrequency.end(),
-                   [&](int a, int b) { return rows[static_cast<std::size_t>(a)].f < rows[static_cast<std::size_t>(b)].f; });
-  const auto logF = [&](int sorted) { return std::log10(rows[static_cast<std::size_t>(byFrequency[static_cast<std::size_t>(sorted)])].f); };
+  std::stable_sort(byFrequency.begin(), byFrequency.end(), [&](int a, int b) {
+    return rows[static_cast<std::size_t>(a)].f < rows[static_cast<std::size_t>(b)].f;
+  });
+  const auto logF = [&](int sorted) {
+    return std::log10(rows[static_cast<std::size_t>(byFrequency[static_cast<std::size_t>(sorted)])].f);
+  };
   const double low = logF(0), high = logF(n - 1);
   std::vector<int> picks;
   for (int i = 0; i < RowsPerMaterial; ++i) {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "model/quoted_text.h"
 #include "model/command_error.h"
+#include "model/quoted_text.h"
 
 namespace kvt {
 
@@ -27,8 +27,7 @@ bool LooksLikeWideText(std::string_view bytes) {
     if (bytes[i] == '\0') ++(i % 2 == 0 ? evenZeros : oddZeros);
   }
   const std::size_t half = n / 2;
-  return (oddZeros * 10 >= half * 9 && evenZeros * 10 < half) ||
-         (evenZeros * 10 >= half * 9 && oddZeros * 10 < half);
+  return (oddZeros * 10 >= half * 9 && evenZeros * 10 < half) || (evenZeros * 10 >= half * 9 && oddZeros * 10 < half);
 }
 
 }  // namespace
@@ -47,8 +46,8 @@ std::string_view CheckTableText(std::string_view bytes, std::string_view source)
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte == '\n' || (byte == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
     if (byte >= 0x20 || IsBlank(static_cast<char>(byte))) continue;
-    throw CommandError(file + ", line " + std::to_string(line) + ": the byte " +
-                       EscapeForMessage(text.substr(i, 1)) + " is binary data, not text; this is no table");
+    throw CommandError(file + ", line " + std::to_string(line) + ": the byte " + EscapeForMessage(text.substr(i, 1)) +
+                       " is binary data, not text; this is no table");
   }
   return text;
 }

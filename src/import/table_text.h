@@ -8,8 +8,8 @@
 namespace kvt {
 
 struct TableLine {
-  int number = 0;          // 1-based line of the file
-  std::string_view text;   // without its line end
+  int number = 0;         // 1-based line of the file
+  std::string_view text;  // without its line end
 };
 
 // The readable text: a UTF-8 byte-order mark passed over, the content ended

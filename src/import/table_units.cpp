@@ -47,10 +47,12 @@ std::optional<FrequencyUnit> FrequencyUnitIn(std::string_view text) {
     if (at == 0 || !IsLetter(lower[at - 1])) return FrequencyUnit::Hz;
     if (at >= 2 && IsLetter(lower[at - 2])) continue;  // a word that ends in "hz", or a prefix glued to one
     switch (text[at - 1]) {
-      case 'k': case 'K': return FrequencyUnit::KiloHz;
+      case 'k':
+      case 'K': return FrequencyUnit::KiloHz;
       case 'M': return FrequencyUnit::MegaHz;
       case 'm': return text[at] == 'H' && text[at + 1] == 'z' ? FrequencyUnit::MilliHz : FrequencyUnit::MegaHz;
-      case 'G': case 'g': return FrequencyUnit::GigaHz;
+      case 'G':
+      case 'g': return FrequencyUnit::GigaHz;
       default: break;
     }
   }

@@ -102,9 +102,7 @@ constexpr std::string_view operator""_cp() {
 }
 
 // The Unicode character shown for a code on the text screen and in font 0.
-constexpr char32_t DisplayCodePoint(std::uint8_t code) {
-  return charset_detail::kDisplayCodePoints[code];
-}
+constexpr char32_t DisplayCodePoint(std::uint8_t code) { return charset_detail::kDisplayCodePoints[code]; }
 
 // The Unicode character a code shows as in graphics font `font` (the graphics
 // device's numbers): the stroked fonts carry Greek letters where code page 852

@@ -11,10 +11,10 @@
 namespace kvt {
 
 struct Measurement {
-  std::string sample;                 // UTF-8
+  std::string sample;                  // UTF-8
   std::optional<double> temperatureK;  // absent when neither the file nor the user gave it
   std::vector<MeasurementPoint> rows;  // in the file's order, f in Hz
-  std::string sourceName;             // the file it was read from (UTF-8), empty when none
+  std::string sourceName;              // the file it was read from (UTF-8), empty when none
   friend bool operator==(const Measurement&, const Measurement&) = default;
 };
 

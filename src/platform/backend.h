@@ -22,10 +22,10 @@ constexpr KeyStroke ExtendedKey(std::uint8_t scan) { return {0, scan}; }
 
 // PC scan codes of the extended keys the program and the back ends know.
 namespace scan {
-inline constexpr std::uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
-                              F9 = 67, F10 = 68, F11 = 133, F12 = 134;
-inline constexpr std::uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
-                              PgDn = 81, Ins = 82, Del = 83;
+inline constexpr std::uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67, F10 = 68,
+                              F11 = 133, F12 = 134;
+inline constexpr std::uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81,
+                              Ins = 82, Del = 83;
 // The arrows with Ctrl held (the back ends give Shift with an arrow the same codes).
 inline constexpr std::uint8_t CtrlLeft = 115, CtrlRight = 116, CtrlUp = 141, CtrlDown = 145;
 }  // namespace scan

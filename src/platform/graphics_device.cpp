@@ -106,9 +106,8 @@ void GraphicsDevice::ClearViewport() {
 
 void GraphicsDevice::SetPaletteRgb(int entry, int red, int green, int blue) {
   if (entry < 0 || entry > 15) return;
-  screen_.palette[static_cast<std::size_t>(entry)] = {static_cast<std::uint8_t>(red & 63),
-                                                       static_cast<std::uint8_t>(green & 63),
-                                                       static_cast<std::uint8_t>(blue & 63)};
+  screen_.palette[static_cast<std::size_t>(entry)] = {
+      static_cast<std::uint8_t>(red & 63), static_cast<std::uint8_t>(green & 63), static_cast<std::uint8_t>(blue & 63)};
 }
 
 void GraphicsDevice::SetFill(int /*pattern: only solid is used*/, int colour) {
@@ -186,7 +185,7 @@ void GraphicsDevice::DrawCircle(int cx, int cy, int radius) {
   // Midpoint circle, each octant point plotted once.
   int x = 0, y = radius, d = 1 - radius;
   auto plotOctants = [&](int px, int py) {
-    const std::pair<int, int> points[8] = {{px, py}, {py, px}, {-px, py}, {-py, px},
+    const std::pair<int, int> points[8] = {{px, py},  {py, px},  {-px, py},  {-py, px},
                                            {px, -py}, {py, -px}, {-px, -py}, {-py, -px}};
     for (int i = 0; i < 8; ++i) {
       bool seen = false;
@@ -323,7 +322,7 @@ void GraphicsDevice::DrawBitmapText(int x, int y, std::string_view text) {
         if ((bits & (0x80 >> gx)) == 0) continue;
         for (int sy = 0; sy < scale; ++sy) {
           for (int sx = 0; sx < scale; ++sx) {
-            const int u = start + gx * scale + sx;  // along the text
+            const int u = start + gx * scale + sx;   // along the text
             const int v = gy * scale + sy - across;  // down from the top edge
             if (direction_ == TextDirection::Horizontal) {
               Plot(x + u, y + v);

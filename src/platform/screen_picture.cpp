@@ -59,7 +59,8 @@ void DrawCursor(const Screen& screen, ScreenPicture& picture) {
   const CursorLines lines = CursorScanLines(screen.cursorFirstLine, screen.cursorLastLine);
   const std::uint32_t fg = kTextColours.packed[screen.attribute(screen.cursorColumn, screen.cursorRow) & 0x0F];
   const auto width = static_cast<std::size_t>(picture.width);
-  std::uint32_t* out = CellOrigin(picture, screen.cursorColumn, screen.cursorRow) + static_cast<std::size_t>(lines.first) * width;
+  std::uint32_t* out =
+      CellOrigin(picture, screen.cursorColumn, screen.cursorRow) + static_cast<std::size_t>(lines.first) * width;
   for (int y = lines.first; y <= lines.last; ++y, out += width) {
     for (int x = 0; x < kCellWidth; ++x) out[x] = fg;
   }
@@ -74,10 +75,10 @@ void RenderText(const Screen& screen, bool cursorOn, const BitmapFont& font, Scr
 
 void RenderGraphics(const Screen& screen, ScreenPicture& picture) {
   std::array<std::uint32_t, 256> colours{};
-  for (int i = 0; i < 256; ++i) colours[static_cast<std::size_t>(i)] = PackRgb(screen.ShownColor(static_cast<std::uint8_t>(i)));
+  for (int i = 0; i < 256; ++i)
+    colours[static_cast<std::size_t>(i)] = PackRgb(screen.ShownColor(static_cast<std::uint8_t>(i)));
   for (std::size_t i = 0; i < screen.pixels.size(); ++i) picture.pixels[i] = colours[screen.pixels[i]];
 }
-
 
 }  // namespace
 
@@ -107,8 +108,8 @@ void RenderScreen(const Screen& screen, bool cursorOn, ScreenPicture& picture, c
 }
 
 std::optional<CellRect> RenderCursorCell(const Screen& screen, bool cursorOn, ScreenPicture& picture) {
-  if (screen.mode != DisplayMode::Text || picture.width != kTextPictureWidth ||
-      picture.height != kTextPictureHeight || !CursorOnScreen(screen)) {
+  if (screen.mode != DisplayMode::Text || picture.width != kTextPictureWidth || picture.height != kTextPictureHeight ||
+      !CursorOnScreen(screen)) {
     return std::nullopt;
   }
   DrawCell(screen, screen.cursorColumn, screen.cursorRow, TextModeFont(), picture);

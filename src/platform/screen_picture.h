@@ -19,8 +19,8 @@ namespace kvt {
 
 inline constexpr int kCellWidth = 8;
 inline constexpr int kCellHeight = 16;
-inline constexpr int kTextPictureWidth = Screen::Columns * kCellWidth;   // 640
-inline constexpr int kTextPictureHeight = Screen::Rows * kCellHeight;    // 400
+inline constexpr int kTextPictureWidth = Screen::Columns * kCellWidth;  // 640
+inline constexpr int kTextPictureHeight = Screen::Rows * kCellHeight;   // 400
 
 // Half a period of the text cursor's blink.
 inline constexpr int kCursorBlinkMilliseconds = 266;

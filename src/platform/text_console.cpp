@@ -1,11 +1,11 @@
 #include "platform/text_console.h"
 
-#include "model/fixed_point.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+
+#include "model/fixed_point.h"
 
 namespace kvt {
 
@@ -88,7 +88,8 @@ void TextConsole::WriteReal(double value, int width, int decimals) {
   } else {
     text = std::isnan(value) ? "NaN" : (value > 0 ? "+Inf" : "-Inf");
   }
-  if (text.size() < static_cast<std::size_t>(std::max(width, 0))) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  if (text.size() < static_cast<std::size_t>(std::max(width, 0)))
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
   WriteText(text);
 }
 
@@ -147,7 +148,8 @@ std::string TextConsole::ReadLine(int maxLength) {
       PutCell(key);
     }
   }
-  if (maxLength >= 0 && line.size() > static_cast<std::size_t>(maxLength)) line.resize(static_cast<std::size_t>(maxLength));
+  if (maxLength >= 0 && line.size() > static_cast<std::size_t>(maxLength))
+    line.resize(static_cast<std::size_t>(maxLength));
   return line;
 }
 
@@ -160,9 +162,7 @@ KeyStroke TextConsole::NextStroke() {
   return backend_.waitKey(screen_);
 }
 
-bool TextConsole::KeyAvailable() {
-  return pendingScanCode_ >= 0 || !unread_.empty() || backend_.keyAvailable(screen_);
-}
+bool TextConsole::KeyAvailable() { return pendingScanCode_ >= 0 || !unread_.empty() || backend_.keyAvailable(screen_); }
 
 std::uint8_t TextConsole::GetKey() {
   if (pendingScanCode_ >= 0) {

@@ -17,9 +17,9 @@ struct TextRun {
 
   // The pixels the glyphs may cover: x0 <= x < x1, y0 <= y < y1.
   std::int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  std::uint8_t colour = 0;    // palette index
-  std::uint8_t font = 0;      // the graphics device's font number: 0 the 8x8 font, 1 TRIP, 2 LITT, ...
-  bool upward = false;        // drawn bottom to top
+  std::uint8_t colour = 0;  // palette index
+  std::uint8_t font = 0;    // the graphics device's font number: 0 the 8x8 font, 1 TRIP, 2 LITT, ...
+  bool upward = false;      // drawn bottom to top
   HorizontalAlignment alignment = HorizontalAlignment::Left;
   std::uint8_t length = 0;
   std::array<char, Capacity> characters{};
@@ -57,8 +57,8 @@ struct TextRuns {
     std::uint16_t kept = 0;
     for (std::uint16_t i = 0; i < count; ++i) {
       const TextRun& r = runs[i];
-      const long shared = Area(std::max(r.x0, run.x0), std::max(r.y0, run.y0), std::min(r.x1, run.x1),
-                               std::min(r.y1, run.y1));
+      const long shared =
+          Area(std::max(r.x0, run.x0), std::max(r.y0, run.y0), std::min(r.x1, run.x1), std::min(r.y1, run.y1));
       const long other = Area(r.x0, r.y0, r.x1, r.y1);
       if (!(shared * 2 >= area && shared * 2 >= other)) runs[kept++] = r;
     }

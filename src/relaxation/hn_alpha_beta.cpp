@@ -6,8 +6,7 @@
 
 namespace kvt {
 
-ReadingGeometry AnalyseReading(double epsReal1, double epsImag1, double epsStatic,
-                               double epsInfinity) {
+ReadingGeometry AnalyseReading(double epsReal1, double epsImag1, double epsStatic, double epsInfinity) {
   ReadingGeometry g;
   const double dx = epsReal1 - epsInfinity;
   g.phi = 2.0 * std::atan(epsImag1 / dx);
@@ -20,8 +19,7 @@ double AlphaSearchCurve(double a) {
   return -(1.0 / (SystemPi * (1.0 - a))) * Log10(2.0 + 2.0 * std::sin(a * SystemPi / 2.0));
 }
 
-HnParameters SolveAlphaBeta(double epsReal1, double epsImag1, double epsStatic,
-                            double epsInfinity) {
+HnParameters SolveAlphaBeta(double epsReal1, double epsImag1, double epsStatic, double epsInfinity) {
   const ReadingGeometry reading = AnalyseReading(epsReal1, epsImag1, epsStatic, epsInfinity);
 
   // Walk the candidates in order; when none before the last passes, alpha is

@@ -24,8 +24,7 @@ struct ReadingGeometry {
   double rho = 0.0;
   double target = 0.0;
 };
-ReadingGeometry AnalyseReading(double epsReal1, double epsImag1, double epsStatic,
-                               double epsInfinity);
+ReadingGeometry AnalyseReading(double epsReal1, double epsImag1, double epsStatic, double epsInfinity);
 
 // g(a) = -(1 / (pi (1 - a))) * Log10(2 + 2 sin(a pi / 2)); strictly decreasing,
 // g(0) = -log10(2)/pi ~ -0.0958, g(0.98) ~ -9.58.

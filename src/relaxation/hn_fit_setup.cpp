@@ -106,8 +106,8 @@ std::variant<FitProblem, std::string> SetUpFit(const MaterialPoints& material, c
       return "row " + std::to_string(i) + " holds a value that is not a number";
     }
     if (!(p.f > 0.0)) return "row " + std::to_string(i) + " has a frequency that is not above 0";
-    problem.rows.push_back({p.f, p.epsReal, p.epsImag, std::log(2.0 * kPi * p.f),
-                            std::log(kVacuumPermittivity * 2.0 * kPi * p.f)});
+    problem.rows.push_back(
+        {p.f, p.epsReal, p.epsImag, std::log(2.0 * kPi * p.f), std::log(kVacuumPermittivity * 2.0 * kPi * p.f)});
   }
   std::stable_sort(problem.rows.begin(), problem.rows.end(), [](const Row& a, const Row& b) { return a.f < b.f; });
   if (problem.rows.empty()) return std::string("no row lies inside the frequency window");

@@ -7,8 +7,8 @@
 #include <variant>
 
 #include "relaxation/gsl_least_squares.h"
-#include "relaxation/hn_fit_setup.h"
 #include "relaxation/hn_alpha_beta.h"
+#include "relaxation/hn_fit_setup.h"
 #include "relaxation/hn_model.h"
 
 namespace kvt {
@@ -16,7 +16,6 @@ namespace kvt {
 using namespace fit_setup;
 
 namespace {
-
 
 // A parameter within this fraction of its range from a bound sits on it.
 constexpr double kBoundProximity = 1e-3;

@@ -1,8 +1,8 @@
 // What the evaluation takes from the measured rows before the readings.
 #pragma once
 
-#include "relaxation/hn_types.h"
 #include "model/material.h"
+#include "relaxation/hn_types.h"
 
 namespace kvt {
 

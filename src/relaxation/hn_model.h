@@ -3,9 +3,9 @@
 //   eps* = eps' - j eps''.
 #pragma once
 
+#include "model/material.h"
 #include "relaxation/hn_math.h"
 #include "relaxation/hn_types.h"
-#include "model/material.h"
 
 namespace kvt {
 
@@ -17,11 +17,11 @@ namespace kvt {
 //   eps'' = (eps_s - eps_inf) m sin(beta theta)
 // f = 0 gives (eps_s, 0). Needs f * tau >= 0 and 0 <= alpha < 1; otherwise NaN.
 // The evaluation uses SystemPi; tools that want the exact model pass std::numbers::pi.
-ModelPoint EvaluateHnModel(double f, double epsStatic, double epsInfinity, double tau, double alpha,
-                           double beta, double pi = SystemPi);
+ModelPoint EvaluateHnModel(double f, double epsStatic, double epsInfinity, double tau, double alpha, double beta,
+                           double pi = SystemPi);
 
 // EvaluateHnModel at f of each row 1..20, in the rows' order.
-ModelCurve ComputeModelCurve(const MaterialPoints& rows, double epsStatic, double epsInfinity,
-                             double tau, double alpha, double beta, double pi = SystemPi);
+ModelCurve ComputeModelCurve(const MaterialPoints& rows, double epsStatic, double epsInfinity, double tau, double alpha,
+                             double beta, double pi = SystemPi);
 
 }  // namespace kvt

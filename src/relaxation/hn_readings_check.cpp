@@ -22,8 +22,8 @@ bool AllFinite(const ModelCurve& curve) {
 
 }  // namespace
 
-ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1, double epsImag1,
-                                    double epsStatic, double epsInfinity, double tau, double pi) {
+ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1, double epsImag1, double epsStatic,
+                                    double epsInfinity, double tau, double pi) {
   if (epsReal1 == epsInfinity && epsImag1 == 0.0) return ReadingsProblem::PointAtEpsInfinity;
   if (epsReal1 == epsInfinity) return ReadingsProblem::RealAtEpsInfinity;
   if (epsImag1 == 0.0) return ReadingsProblem::ZeroLoss;
@@ -66,8 +66,8 @@ ReadingsCheck CheckReadings(const MaterialPoints& rows, double epsReal1, double 
   } else if (!TauReadingAllowed(tau)) {
     check.problem = ReadingsProblem::ZeroTau;
   } else {
-    check.problem = FindReadingsProblem(rows, epsReal1, epsImag1, check.limits.epsStatic, check.limits.epsInfinity,
-                                        tau, pi);
+    check.problem =
+        FindReadingsProblem(rows, epsReal1, epsImag1, check.limits.epsStatic, check.limits.epsInfinity, tau, pi);
   }
   return check;
 }

@@ -4,10 +4,10 @@
 // applies: the prompts of the dialogue, kvt fit and kvt report.
 #pragma once
 
+#include "model/material.h"
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_math.h"
 #include "relaxation/hn_types.h"
-#include "model/material.h"
 
 namespace kvt {
 
@@ -30,9 +30,8 @@ enum class ReadingsProblem {
 // Checks the readings eps'1, eps''1 and tau against eps_s, eps_inf and the
 // rows, and runs both computations (model with the given pi) to see that
 // everything they produce is finite.
-ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1, double epsImag1,
-                                    double epsStatic, double epsInfinity, double tau,
-                                    double pi = SystemPi);
+ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1, double epsImag1, double epsStatic,
+                                    double epsInfinity, double tau, double pi = SystemPi);
 
 // The rule of the readings themselves, as the prompts apply it: eps'1 and
 // eps''1 within the measured values (bounds included), tau not 0.

@@ -124,7 +124,8 @@ std::vector<std::string> FitWarnings(const FitResult& fit) {
   for (const BoundFinding& finding : fit.atBound) {
     if (debye && (finding.parameter == FitParameter::Alpha || finding.parameter == FitParameter::Beta)) continue;
     // Without a conductivity its exponent means nothing.
-    if (finding.parameter == FitParameter::SigmaExponent && AtBound(fit, FitParameter::Sigma, FitBound::Lower)) continue;
+    if (finding.parameter == FitParameter::SigmaExponent && AtBound(fit, FitParameter::Sigma, FitBound::Lower))
+      continue;
     warnings.push_back(BoundMeaning(fit, finding));
   }
   for (FitParameter p : fit.unreachedLimits) {

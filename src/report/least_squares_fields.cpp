@@ -1,7 +1,7 @@
 #include "report/least_squares_fields.h"
 
-#include "report/fit_json.h"
 #include "relaxation/hn_least_squares.h"
+#include "report/fit_json.h"
 
 namespace kvt {
 

@@ -4,8 +4,8 @@
 namespace kvt {
 
 namespace {
-constexpr std::uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kBottomRight = 0xBC,
-                       kHorizontal = 0xCD, kVertical = 0xBA;
+constexpr std::uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kBottomRight = 0xBC, kHorizontal = 0xCD,
+                       kVertical = 0xBA;
 }
 
 void DrawFrame(TextConsole& console, int left, int top, int right, int bottom, int colour) {

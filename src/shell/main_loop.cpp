@@ -23,8 +23,8 @@ void RunMenuChoice(ProgramState& state, Platform& platform) {
 
 void RegisterDriversAndFonts(GraphicsDevice& graphics) {
   // A registration that fails is ignored.
-  for (DriverImage driver : {DriverImage::CGA, DriverImage::EGAVGA, DriverImage::HERC, DriverImage::ATT,
-                             DriverImage::PC3270}) {
+  for (DriverImage driver :
+       {DriverImage::CGA, DriverImage::EGAVGA, DriverImage::HERC, DriverImage::ATT, DriverImage::PC3270}) {
     graphics.RegisterLinkedDriver(driver);
   }
   for (FontImage font : {FontImage::GOTH, FontImage::SANS, FontImage::LITT, FontImage::TRIP}) {

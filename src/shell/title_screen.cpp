@@ -11,8 +11,8 @@ constexpr std::string_view kTitle = "Dielektrická relaxace látek "_cp;
 constexpr std::string_view kCredit = " Havriliakův-Negamiho model dielektrické relaxace, verze 1.0 "_cp;
 static_assert(kTitle.size() == 28 && kCredit.size() == 61);
 
-constexpr std::uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kBottomRight = 0xBC,
-                       kHorizontal = 0xCD, kVertical = 0xBA, kShade = 0xB2;
+constexpr std::uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kBottomRight = 0xBC, kHorizontal = 0xCD,
+                       kVertical = 0xBA, kShade = 0xB2;
 
 void WriteRun(TextConsole& console, std::uint8_t character, int count) {
   for (int i = 0; i < count; ++i) console.WriteChar(character);

@@ -10,8 +10,8 @@
 
 namespace kvt {
 
-inline constexpr std::uint8_t kBarAttribute = 0x5E;     // yellow on magenta
-inline constexpr std::uint8_t kNoBarAttribute = 0x0F;   // white on black
+inline constexpr std::uint8_t kBarAttribute = 0x5E;    // yellow on magenta
+inline constexpr std::uint8_t kNoBarAttribute = 0x0F;  // white on black
 
 // Keys the program tests.
 inline constexpr std::uint8_t kKeyEnter = 13, kKeyEscape = 27, kKeySpace = 32, kKeyBackspace = 8;

@@ -12,8 +12,7 @@ namespace kvt {
 
 namespace {
 
-[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& step,
-                       const std::error_code& error) {
+[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& step, const std::error_code& error) {
   throw MaterialFileError(file, 0, step + ": " + error.message());
 }
 
@@ -29,9 +28,8 @@ const char* KindName(FileInfo::Kind kind) {
 
 // Writes and flushes the swap file; on failure closes it and passes the
 // error on.
-void FillSwapFile(FileSystem& files, FileSystem::Handle handle,
-                  const std::filesystem::path& swapFile, std::string_view content,
-                  const FileInfo* keep, FileInfo& written) {
+void FillSwapFile(FileSystem& files, FileSystem::Handle handle, const std::filesystem::path& swapFile,
+                  std::string_view content, const FileInfo* keep, FileInfo& written) {
   std::error_code error;
   std::string step;
   if (keep != nullptr) {
@@ -65,8 +63,7 @@ void FillSwapFile(FileSystem& files, FileSystem::Handle handle,
 }
 
 // Reads the open file to its end; closes it.
-FileContent ReadOpenFile(FileSystem& files, FileSystem::Handle handle,
-                         const std::filesystem::path& shownAs) {
+FileContent ReadOpenFile(FileSystem& files, FileSystem::Handle handle, const std::filesystem::path& shownAs) {
   FileContent content;
   auto refuse = [&](const std::string& cause) {
     files.close(handle);
@@ -79,8 +76,8 @@ FileContent ReadOpenFile(FileSystem& files, FileSystem::Handle handle,
   if (content.info.kind != FileInfo::Kind::Regular) {
     refuse(std::string("is ") + KindName(content.info.kind) + ", not a data file");
   }
-  const std::string tooLarge = "is larger than " + std::to_string(MaxDataFileSize >> 20) +
-                               " MiB; it cannot be a data file";
+  const std::string tooLarge =
+      "is larger than " + std::to_string(MaxDataFileSize >> 20) + " MiB; it cannot be a data file";
   if (content.info.size > MaxDataFileSize) refuse(tooLarge);
   content.bytes.reserve(static_cast<std::size_t>(content.info.size));
   std::array<char, 16384> buffer{};
@@ -96,8 +93,7 @@ FileContent ReadOpenFile(FileSystem& files, FileSystem::Handle handle,
   }
   if (const std::error_code error = files.close(handle)) Fail(shownAs, "cannot close", error);
   CheckTextEncoding(content.bytes, shownAs);
-  content.identity = {content.info.device, content.info.inode, content.bytes.size(),
-                      ContentHash(content.bytes)};
+  content.identity = {content.info.device, content.info.inode, content.bytes.size(), ContentHash(content.bytes)};
   return content;
 }
 
@@ -119,8 +115,7 @@ bool CanOpenForReading(FileSystem& files, const std::filesystem::path& file) {
   return true;
 }
 
-FileContent ReadWholeFile(FileSystem& files, const std::filesystem::path& file,
-                          const std::filesystem::path& shownAs) {
+FileContent ReadWholeFile(FileSystem& files, const std::filesystem::path& file, const std::filesystem::path& shownAs) {
   FileSystem::Handle handle = -1;
   if (const std::error_code error = files.openForReading(file, handle)) {
     Fail(shownAs, "cannot open for reading", error);
@@ -138,8 +133,8 @@ std::optional<FileContent> ReadFileIfPresent(FileSystem& files, const std::files
   return ReadOpenFile(files, handle, shownAs);
 }
 
-FileIdentity ReplaceFileContent(FileSystem& files, const std::filesystem::path& dataFile,
-                                std::string_view content, const FileInfo* keep) {
+FileIdentity ReplaceFileContent(FileSystem& files, const std::filesystem::path& dataFile, std::string_view content,
+                                const FileInfo* keep) {
   const std::filesystem::path swapFile = SwapFileOf(dataFile);
   if (const std::error_code error = files.removeEntry(swapFile)) {
     Fail(swapFile, "cannot remove the old swap file", error);

@@ -35,8 +35,7 @@ struct FileContent {
 // The bytes of `file`, which must be a regular file of at most
 // MaxDataFileSize bytes. Throws MaterialFileError naming `shownAs` when a
 // step fails or the file is refused.
-FileContent ReadWholeFile(FileSystem& files, const std::filesystem::path& file,
-                          const std::filesystem::path& shownAs);
+FileContent ReadWholeFile(FileSystem& files, const std::filesystem::path& file, const std::filesystem::path& shownAs);
 inline FileContent ReadWholeFile(FileSystem& files, const std::filesystem::path& file) {
   return ReadWholeFile(files, file, file);
 }
@@ -53,7 +52,7 @@ std::optional<FileContent> ReadFileIfPresent(FileSystem& files, const std::files
 // Throws MaterialFileError when a step fails. Until the rename `dataFile`
 // holds its old content, from the rename on its new content; a swap file
 // written in part is removed again. Returns the identity of the new file.
-FileIdentity ReplaceFileContent(FileSystem& files, const std::filesystem::path& dataFile,
-                                std::string_view content, const FileInfo* keep = nullptr);
+FileIdentity ReplaceFileContent(FileSystem& files, const std::filesystem::path& dataFile, std::string_view content,
+                                const FileInfo* keep = nullptr);
 
 }  // namespace kvt

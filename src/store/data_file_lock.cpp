@@ -12,20 +12,17 @@ DataFileLock::DataFileLock(MaterialStore& store, FileSystem& files) : store_(sto
   std::filesystem::path target;
   if (const std::error_code error = files_.resolveLinks(store_.DataFile, target)) {
     throw MaterialFileError(store_.DataFile, 0,
-                            "is a symbolic link that leads to no file (" + error.message() +
-                                "); nothing was written");
+                            "is a symbolic link that leads to no file (" + error.message() + "); nothing was written");
   }
   const std::error_code error = files_.lockFolder(FolderOf(target), DataFileLockWaitMs, handle_);
   if (error == std::errc::resource_unavailable_try_again) {
     throw MaterialFileError(store_.DataFile, 0,
-                            "is in use by another program (waited " +
-                                std::to_string(DataFileLockWaitMs / 1000) +
+                            "is in use by another program (waited " + std::to_string(DataFileLockWaitMs / 1000) +
                                 " s); nothing was written, try again");
   }
   if (error) {
     throw MaterialFileError(store_.DataFile, 0,
-                            "cannot lock its folder " + FolderOf(target).string() + ": " +
-                                error.message());
+                            "cannot lock its folder " + FolderOf(target).string() + ": " + error.message());
   }
   owns_ = true;
   store_.LockHeld = true;

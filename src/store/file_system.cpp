@@ -7,20 +7,16 @@ std::error_code FileSystem::fileInfo(Handle /*handle*/, FileInfo& info) {
   return {};
 }
 
-std::error_code FileSystem::resolveLinks(const std::filesystem::path& entry,
-                                         std::filesystem::path& target) {
+std::error_code FileSystem::resolveLinks(const std::filesystem::path& entry, std::filesystem::path& target) {
   target = entry;
   return {};
 }
 
 bool FileSystem::mayWrite(const std::filesystem::path& /*file*/) { return true; }
 
-std::error_code FileSystem::copyOwnerAndMode(Handle /*handle*/, const FileInfo& /*original*/) {
-  return {};
-}
+std::error_code FileSystem::copyOwnerAndMode(Handle /*handle*/, const FileInfo& /*original*/) { return {}; }
 
-std::error_code FileSystem::lockFolder(const std::filesystem::path& /*folder*/, int /*waitMs*/,
-                                       Handle& handle) {
+std::error_code FileSystem::lockFolder(const std::filesystem::path& /*folder*/, int /*waitMs*/, Handle& handle) {
   handle = -1;
   return {};
 }

@@ -33,8 +33,7 @@ class FileSystem {
   // opened may be any kind of file: fileInfo tells.
   virtual std::error_code openForReading(const std::filesystem::path& file, Handle& handle) = 0;
   // Reads up to `size` bytes; `got` is 0 at the end of the file.
-  virtual std::error_code read(Handle handle, char* buffer, std::size_t size,
-                               std::size_t& got) = 0;
+  virtual std::error_code read(Handle handle, char* buffer, std::size_t size, std::size_t& got) = 0;
   virtual std::error_code close(Handle handle) = 0;
 
   // Removes the entry itself (a link, never what it points to; an empty
@@ -44,13 +43,11 @@ class FileSystem {
   // whatever it is, so a link planted there is never followed.
   virtual std::error_code createExclusive(const std::filesystem::path& file, Handle& handle) = 0;
   // Writes up to `size` bytes; `written` may be less.
-  virtual std::error_code write(Handle handle, const char* data, std::size_t size,
-                                std::size_t& written) = 0;
+  virtual std::error_code write(Handle handle, const char* data, std::size_t size, std::size_t& written) = 0;
   // Forces the file's content to the disk.
   virtual std::error_code syncFile(Handle handle) = 0;
   // Renames `from` to `to` in one step, replacing `to`.
-  virtual std::error_code rename(const std::filesystem::path& from,
-                                 const std::filesystem::path& to) = 0;
+  virtual std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   // Forces the folder's entries (a rename in it) to the disk.
   virtual std::error_code syncFolder(const std::filesystem::path& folder) = 0;
 
@@ -62,8 +59,7 @@ class FileSystem {
   virtual std::error_code fileInfo(Handle handle, FileInfo& info);
   // Where `entry` leads: itself when it is no symbolic link or not there,
   // else the file at the end of its links. Fails when a link leads nowhere.
-  virtual std::error_code resolveLinks(const std::filesystem::path& entry,
-                                       std::filesystem::path& target);
+  virtual std::error_code resolveLinks(const std::filesystem::path& entry, std::filesystem::path& target);
   // Whether this process may write the existing file (root may write any).
   virtual bool mayWrite(const std::filesystem::path& file);
   // Gives the new file the permission bits of `original`, and its owner and
@@ -72,8 +68,7 @@ class FileSystem {
   // An exclusive advisory lock on `folder` (the folder of the data file),
   // waited for at most `waitMs` milliseconds; errc::resource_unavailable_try_again
   // when another process held it all that time.
-  virtual std::error_code lockFolder(const std::filesystem::path& folder, int waitMs,
-                                     Handle& handle);
+  virtual std::error_code lockFolder(const std::filesystem::path& folder, int waitMs, Handle& handle);
   // Releases the lock.
   virtual std::error_code unlockFolder(Handle handle);
 };

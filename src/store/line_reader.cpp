@@ -30,8 +30,7 @@ namespace {
 
 std::size_t LineEndFrom(const TextCursor& cursor) {
   std::size_t end = cursor.pos;
-  while (end < cursor.content.size() && cursor.content[end] != '\r' &&
-         cursor.content[end] != '\n') {
+  while (end < cursor.content.size() && cursor.content[end] != '\r' && cursor.content[end] != '\n') {
     ++end;
   }
   return end;

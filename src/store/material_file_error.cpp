@@ -14,8 +14,7 @@ std::string Describe(const std::filesystem::path& file, int line, const std::str
 
 }  // namespace
 
-MaterialFileError::MaterialFileError(std::filesystem::path file, int line, std::string cause,
-                                     std::string fileText)
+MaterialFileError::MaterialFileError(std::filesystem::path file, int line, std::string cause, std::string fileText)
     : std::runtime_error(Describe(file, line, cause)),
       file_(std::move(file)),
       line_(line),

@@ -15,8 +15,7 @@ namespace kvt {
 // callers that print it convert cause() and put the parts together again.
 class MaterialFileError : public std::runtime_error {
  public:
-  MaterialFileError(std::filesystem::path file, int line, std::string cause,
-                    std::string fileText = {});
+  MaterialFileError(std::filesystem::path file, int line, std::string cause, std::string fileText = {});
 
   const std::filesystem::path& file() const noexcept { return file_; }
   int line() const noexcept { return line_; }

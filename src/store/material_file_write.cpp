@@ -18,9 +18,8 @@ namespace {
 // The material the tables hold for number k, which must index them.
 Material TableMaterial(const MaterialStore& store, int k) {
   if (k < 1 || k > MaxMaterials) {
-    throw MaterialFileError(store.DataFile, 0,
-                            "material number " + std::to_string(k) + " is outside 1 to " +
-                                std::to_string(MaxMaterials));
+    throw MaterialFileError(
+        store.DataFile, 0, "material number " + std::to_string(k) + " is outside 1 to " + std::to_string(MaxMaterials));
   }
   return {store.MaterialNames[k], store.CurrentPoints};
 }
@@ -32,8 +31,7 @@ std::filesystem::path WrittenFile(const MaterialStore& store, FileSystem& files)
   std::filesystem::path target;
   if (const std::error_code error = files.resolveLinks(store.DataFile, target)) {
     throw MaterialFileError(store.DataFile, 0,
-                            "is a symbolic link that leads to no file (" + error.message() +
-                                "); nothing was written");
+                            "is a symbolic link that leads to no file (" + error.message() + "); nothing was written");
   }
   return target;
 }
@@ -41,8 +39,7 @@ std::filesystem::path WrittenFile(const MaterialStore& store, FileSystem& files)
 // Reads the file under the lock, checks it, and replaces it by what `rewrite`
 // makes of its bytes. Returns the new content.
 template <typename Rewrite>
-std::string RewriteDataFile(MaterialStore& store, FileSystem& files, Before before,
-                            Rewrite rewrite) {
+std::string RewriteDataFile(MaterialStore& store, FileSystem& files, Before before, Rewrite rewrite) {
   DataFileLock lock(store, files);
   const std::filesystem::path target = WrittenFile(store, files);
   const std::optional<FileContent> current = ReadFileIfPresent(files, target, store.DataFile);
@@ -53,20 +50,16 @@ std::string RewriteDataFile(MaterialStore& store, FileSystem& files, Before befo
     if (before == Before::MustExist) {
       throw MaterialFileError(
           store.DataFile, 0,
-          "cannot open for reading: " +
-              std::make_error_code(std::errc::no_such_file_or_directory).message());
+          "cannot open for reading: " + std::make_error_code(std::errc::no_such_file_or_directory).message());
     }
-  } else if (before == Before::MustBeMissing ||
-             (store.Seen.known && store.Seen.identity != current->identity)) {
+  } else if (before == Before::MustBeMissing || (store.Seen.known && store.Seen.identity != current->identity)) {
     throw MaterialFileChanged(store.DataFile, true);
   }
   if (current && !files.mayWrite(target)) {
-    throw MaterialFileError(store.DataFile, 0,
-                            "is read-only for this user; nothing was written");
+    throw MaterialFileError(store.DataFile, 0, "is read-only for this user; nothing was written");
   }
   std::string content = rewrite(current ? std::string_view(current->bytes) : std::string_view());
-  const FileIdentity written =
-      ReplaceFileContent(files, target, content, current ? &current->info : nullptr);
+  const FileIdentity written = ReplaceFileContent(files, target, content, current ? &current->info : nullptr);
   if (store.Seen.known || before == Before::MustBeMissing) store.Seen = {true, written};
   return content;
 }
@@ -75,23 +68,20 @@ std::string RewriteDataFile(MaterialStore& store, FileSystem& files, Before befo
 
 void AppendMaterial(MaterialStore& store, int k, FileSystem& files) {
   const Material material = TableMaterial(store, k);
-  RewriteDataFile(store, files, Before::MustExist, [&](std::string_view bytes) {
-    return AppendMaterialToText(bytes, material, store.DataFile);
-  });
+  RewriteDataFile(store, files, Before::MustExist,
+                  [&](std::string_view bytes) { return AppendMaterialToText(bytes, material, store.DataFile); });
 }
 
 void ReplaceMaterial(MaterialStore& store, int k, FileSystem& files) {
   const Material material = TableMaterial(store, k);
-  RewriteDataFile(store, files, Before::MustExist, [&](std::string_view bytes) {
-    return ReplaceMaterialInText(bytes, k, material, store.DataFile);
-  });
+  RewriteDataFile(store, files, Before::MustExist,
+                  [&](std::string_view bytes) { return ReplaceMaterialInText(bytes, k, material, store.DataFile); });
 }
 
 void DeleteMaterial(MaterialStore& store, int k, FileSystem& files) {
-  const std::string content =
-      RewriteDataFile(store, files, Before::MustExist, [&](std::string_view bytes) {
-        return DeleteMaterialFromText(bytes, k, store.DataFile);
-      });
+  const std::string content = RewriteDataFile(store, files, Before::MustExist, [&](std::string_view bytes) {
+    return DeleteMaterialFromText(bytes, k, store.DataFile);
+  });
   SetNamesFromContent(store, content);
 }
 
@@ -101,9 +91,7 @@ void CreateEmptyMaterialFile(MaterialStore& store, bool exists, FileSystem& file
 }
 
 void AppendMaterial(MaterialStore& store, int k) { AppendMaterial(store, k, SystemFileSystem()); }
-void ReplaceMaterial(MaterialStore& store, int k) {
-  ReplaceMaterial(store, k, SystemFileSystem());
-}
+void ReplaceMaterial(MaterialStore& store, int k) { ReplaceMaterial(store, k, SystemFileSystem()); }
 void DeleteMaterial(MaterialStore& store, int k) { DeleteMaterial(store, k, SystemFileSystem()); }
 void CreateEmptyMaterialFile(MaterialStore& store, bool exists) {
   CreateEmptyMaterialFile(store, exists, SystemFileSystem());

@@ -37,12 +37,10 @@ std::vector<std::string> ReadMaterialNames(std::string_view bytes, int limit);
 // ends, the rest of the row's line passed over; rows past the end of the
 // content read as 0. Throws MaterialFileError when there is no material k or
 // a run where a number belongs is not a valid number.
-MaterialPoints ReadMaterialPoints(std::string_view bytes, int k,
-                                  const std::filesystem::path& source);
+MaterialPoints ReadMaterialPoints(std::string_view bytes, int k, const std::filesystem::path& source);
 
 // Every material, as ReadMaterialNames and ReadMaterialPoints give them.
-std::vector<Material> ParseMaterialFile(std::string_view bytes,
-                                        const std::filesystem::path& source);
+std::vector<Material> ParseMaterialFile(std::string_view bytes, const std::filesystem::path& source);
 
 // Throws MaterialFileError when the material could not be written and read
 // back as it is: a name holding CR, LF or Ctrl-Z, or a value that is not
@@ -59,15 +57,13 @@ std::string ReplaceMaterialInText(std::string_view bytes, int k, const Material&
 // The content without material k (its header line and everything up to the
 // next header line); for k = 1 also without what stands before it.
 // Needs k header lines.
-std::string DeleteMaterialFromText(std::string_view bytes, int k,
-                                   const std::filesystem::path& source);
+std::string DeleteMaterialFromText(std::string_view bytes, int k, const std::filesystem::path& source);
 
 // Both rewrites above give every kept line cut to 255 characters and ended by
 // CR LF, and drop the Ctrl-Z mark with all after it.
 
 // The readable content unchanged, a CR LF when its last line has no line
 // end, then `material`'s 21 lines. A Ctrl-Z mark and what follows are dropped.
-std::string AppendMaterialToText(std::string_view bytes, const Material& material,
-                                 const std::filesystem::path& source);
+std::string AppendMaterialToText(std::string_view bytes, const Material& material, const std::filesystem::path& source);
 
 }  // namespace kvt

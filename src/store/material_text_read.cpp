@@ -26,12 +26,10 @@ MaterialPoints ReadRows(TextCursor cursor, const std::filesystem::path& source) 
 
 void CheckTextEncoding(std::string_view bytes, const std::filesystem::path& source) {
   if (bytes.size() < 2) return;
-  const bool byteOrderMark = (bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
-                             (bytes[0] == '\xFE' && bytes[1] == '\xFF');
+  const bool byteOrderMark = (bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF');
   const bool nulBesideCharacter = (bytes[0] == '\0') != (bytes[1] == '\0');
   if (byteOrderMark || nulBesideCharacter) {
-    throw MaterialFileError(source, 0,
-                            "the file is UTF-16 text; save it as DOS text (code page 852)");
+    throw MaterialFileError(source, 0, "the file is UTF-16 text; save it as DOS text (code page 852)");
   }
 }
 
@@ -54,8 +52,7 @@ std::vector<std::string> ReadMaterialNames(std::string_view bytes, int limit) {
   return names;
 }
 
-MaterialPoints ReadMaterialPoints(std::string_view bytes, int k,
-                                  const std::filesystem::path& source) {
+MaterialPoints ReadMaterialPoints(std::string_view bytes, int k, const std::filesystem::path& source) {
   TextCursor cursor(ReadableContent(bytes));
   int headers = 0;
   while (headers < k && !AtEnd(cursor)) {
@@ -67,8 +64,7 @@ MaterialPoints ReadMaterialPoints(std::string_view bytes, int k,
   return ReadRows(cursor, source);
 }
 
-std::vector<Material> ParseMaterialFile(std::string_view bytes,
-                                        const std::filesystem::path& source) {
+std::vector<Material> ParseMaterialFile(std::string_view bytes, const std::filesystem::path& source) {
   TextCursor cursor(ReadableContent(bytes));
   std::vector<Material> materials;
   while (!AtEnd(cursor)) {

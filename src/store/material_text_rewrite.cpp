@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "model/real_range.h"
 #include "store/header_line.h"
 #include "store/line_reader.h"
 #include "store/material_file_error.h"
 #include "store/material_text.h"
-#include "model/real_range.h"
 #include "store/row_writer.h"
 
 namespace kvt {
@@ -62,15 +62,12 @@ std::string Rewrite(std::string_view bytes, int k, const std::optional<std::stri
 void CheckMaterialWritable(const Material& material, int k, const std::filesystem::path& source) {
   const std::string which = k > 0 ? "material " + std::to_string(k) : std::string("the new material");
   if (material.name.find_first_of(std::string_view("\r\n\x1A", 3)) != std::string::npos) {
-    throw MaterialFileError(source, 0,
-                            "the name of " + which + " holds a line end or Ctrl-Z", material.name);
+    throw MaterialFileError(source, 0, "the name of " + which + " holds a line end or Ctrl-Z", material.name);
   }
   for (int r = 1; r <= RowsPerMaterial; ++r) {
     const MeasurementPoint& p = material.points[r];
-    if (!IsWithinRealRange(p.f) || !IsWithinRealRange(p.epsReal) ||
-        !IsWithinRealRange(p.epsImag)) {
-      throw MaterialFileError(source, 0,
-                              "row " + std::to_string(r) + " of " + which + " is out of range");
+    if (!IsWithinRealRange(p.f) || !IsWithinRealRange(p.epsReal) || !IsWithinRealRange(p.epsImag)) {
+      throw MaterialFileError(source, 0, "row " + std::to_string(r) + " of " + which + " is out of range");
     }
   }
 }
@@ -81,8 +78,7 @@ std::string ReplaceMaterialInText(std::string_view bytes, int k, const Material&
   return Rewrite(bytes, k, FormatMaterial(material.name, material.points), source);
 }
 
-std::string DeleteMaterialFromText(std::string_view bytes, int k,
-                                   const std::filesystem::path& source) {
+std::string DeleteMaterialFromText(std::string_view bytes, int k, const std::filesystem::path& source) {
   if (k == 1 && CountHeaderLines(bytes) == 0) {
     throw MaterialFileError(source, 0, "there is no material 1");
   }

@@ -6,10 +6,10 @@
 #include <string>
 #include <system_error>
 
-#include "store/material_file_error.h"
 #include "model/decimal_conversion.h"
 #include "model/quoted_text.h"
 #include "model/real_range.h"
+#include "store/material_file_error.h"
 
 namespace kvt {
 
@@ -42,8 +42,8 @@ long long LeadingDecimalExponent(std::string_view mantissa, std::string_view exp
   const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
   const std::size_t first = mantissa.find_first_of("123456789");
   if (first == std::string_view::npos) return 0;
-  const long long position = first < point ? static_cast<long long>(point - first) - 1
-                                           : -static_cast<long long>(first - point);
+  const long long position =
+      first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point);
   return e + position;
 }
 
@@ -79,8 +79,7 @@ ParsedNumber ParseDecimalNumber(std::string_view text) {
   const auto [end, ec] = DecimalToDouble(unsignedText, magnitude);
   if (ec == std::errc::result_out_of_range) {
     const std::string_view mantissa = text.substr(mantissaStart, mantissaEnd - mantissaStart);
-    const std::string_view exponent =
-        exponentStart < text.size() ? text.substr(exponentStart) : std::string_view{};
+    const std::string_view exponent = exponentStart < text.size() ? text.substr(exponentStart) : std::string_view{};
     if (LeadingDecimalExponent(mantissa, exponent) < 0) return {NumberStatus::Valid, 0.0};
     return {NumberStatus::OutOfRange, 0.0};
   }
@@ -104,8 +103,7 @@ double ReadNumber(TextCursor& cursor, const std::filesystem::path& source) {
   const ParsedNumber number = ParseDecimalNumber(run);
   if (number.status == NumberStatus::Valid) return number.value;
   const std::string quoted(run.substr(0, MaxLineLength));
-  const char* what = number.status == NumberStatus::OutOfRange ? "\" is out of range"
-                                                               : "\" is not a number";
+  const char* what = number.status == NumberStatus::OutOfRange ? "\" is out of range" : "\" is not a number";
   throw MaterialFileError(source, line, "\"" + EscapeControlBytes(quoted) + what, quoted);
 }
 

@@ -32,12 +32,12 @@ class PosixFileSystem final : public FileSystem {
     struct stat st {};
     if (::fstat(handle, &st) != 0) return LastError();
     info = FileInfo{};
-    info.kind = S_ISREG(st.st_mode)    ? FileInfo::Kind::Regular
-                : S_ISDIR(st.st_mode)  ? FileInfo::Kind::Folder
-                : S_ISFIFO(st.st_mode) ? FileInfo::Kind::Fifo
+    info.kind = S_ISREG(st.st_mode)                          ? FileInfo::Kind::Regular
+                : S_ISDIR(st.st_mode)                        ? FileInfo::Kind::Folder
+                : S_ISFIFO(st.st_mode)                       ? FileInfo::Kind::Fifo
                 : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? FileInfo::Kind::Device
-                : S_ISSOCK(st.st_mode) ? FileInfo::Kind::Socket
-                                       : FileInfo::Kind::Other;
+                : S_ISSOCK(st.st_mode)                       ? FileInfo::Kind::Socket
+                                                             : FileInfo::Kind::Other;
     info.size = static_cast<std::uint64_t>(st.st_size);
     info.device = static_cast<std::uint64_t>(st.st_dev);
     info.inode = static_cast<std::uint64_t>(st.st_ino);
@@ -48,15 +48,13 @@ class PosixFileSystem final : public FileSystem {
     return {};
   }
 
-  std::error_code resolveLinks(const std::filesystem::path& entry,
-                               std::filesystem::path& target) override {
+  std::error_code resolveLinks(const std::filesystem::path& entry, std::filesystem::path& target) override {
     struct stat st {};
     if (::lstat(entry.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
       target = entry;
       return {};
     }
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(entry.c_str(), nullptr),
-                                                               &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(entry.c_str(), nullptr), &std::free);
     if (!resolved) return LastError();
     target = resolved.get();
     return {};
@@ -78,12 +76,10 @@ class PosixFileSystem final : public FileSystem {
         return LastError();
       }
     }
-    return ::fchmod(handle, static_cast<mode_t>(original.mode)) != 0 ? LastError()
-                                                                      : std::error_code{};
+    return ::fchmod(handle, static_cast<mode_t>(original.mode)) != 0 ? LastError() : std::error_code{};
   }
 
-  std::error_code lockFolder(const std::filesystem::path& folder, int waitMs,
-                             Handle& handle) override {
+  std::error_code lockFolder(const std::filesystem::path& folder, int waitMs, Handle& handle) override {
     do {
       handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } while (handle < 0 && errno == EINTR);
@@ -137,8 +133,7 @@ class PosixFileSystem final : public FileSystem {
     return handle < 0 ? LastError() : std::error_code{};
   }
 
-  std::error_code write(Handle handle, const char* data, std::size_t size,
-                        std::size_t& written) override {
+  std::error_code write(Handle handle, const char* data, std::size_t size, std::size_t& written) override {
     ssize_t n;
     do {
       n = ::write(handle, data, size);
@@ -155,8 +150,7 @@ class PosixFileSystem final : public FileSystem {
     return result != 0 ? LastError() : std::error_code{};
   }
 
-  std::error_code rename(const std::filesystem::path& from,
-                         const std::filesystem::path& to) override {
+  std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     return std::rename(from.c_str(), to.c_str()) != 0 ? LastError() : std::error_code{};
   }
 

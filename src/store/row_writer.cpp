@@ -1,6 +1,5 @@
 #include "store/row_writer.h"
 
-
 namespace kvt {
 
 std::string FormatMeasurementRow(const MeasurementPoint& point) {

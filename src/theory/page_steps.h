@@ -20,12 +20,12 @@ enum class StepKind { Text, Line, Arc };
 struct PageStep {
   StepKind kind;
   int colour;
-  int size;                    // Text: LITT size
-  int x1, y1;                  // Text: top-left corner; Line: first end; Arc: centre
-  int x2, y2;                  // Line: second end
-  int startAngle, endAngle;    // Arc: degrees counter-clockwise from 3 o'clock
-  int radius;                  // Arc
-  std::string_view text;       // Text, in the program's character set
+  int size;                  // Text: LITT size
+  int x1, y1;                // Text: top-left corner; Line: first end; Arc: centre
+  int x2, y2;                // Line: second end
+  int startAngle, endAngle;  // Arc: degrees counter-clockwise from 3 o'clock
+  int radius;                // Arc
+  std::string_view text;     // Text, in the program's character set
 };
 
 namespace step {

@@ -12,8 +12,7 @@ namespace kvt {
 namespace {
 constexpr int kPageCount = 4;
 using PageRoutine = void (*)(GraphicsDevice&);
-constexpr PageRoutine kPages[kPageCount] = {DrawDebyePage, DrawColeColePage, DrawHavriliakNegamiPage,
-                                            DrawOmegaTauPage};
+constexpr PageRoutine kPages[kPageCount] = {DrawDebyePage, DrawColeColePage, DrawHavriliakNegamiPage, DrawOmegaTauPage};
 
 constexpr std::string_view kTitle = "Teoretický rozbor"_cp;
 constexpr std::string_view kKeyLine = "Klávesy : SPACE  PgUP  PgDOWN  ESC"_cp;

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "classroom/class_check.h"
 #include "model/command_error.h"
@@ -95,19 +94,27 @@ TEST(ClassCsv, RefusesWhatCannotBeRead) {
       {"\xEF\xBB\xBF\r\n", false, "cteni.csv: empty, no header line"},
       {kKeyHeader, true, "key.csv: no students in the key"},
       // Binary bytes are named, not printed.
-      {head + "01,13\0,5,2e-6\n"s, false, "cteni.csv, line 2: the byte \\x00 is binary data, not text; this is no table"},
-      {head + "01,13,5,2e-6\x1b[2J\n", false, "cteni.csv, line 2: the byte \\x1b is binary data, not text; this is no table"},
-      {"f\0o\0l\0d\0e\0r\0,\0e\0p\0s\0"s, false, "cteni.csv: the file is UTF-16 (or UTF-32) text; save it as UTF-8 or plain text"},
-      {head + "01,13,\xff,2e-6\n", false, "cteni.csv, line 2: eps_imag \"\\xff\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
-      {head + "01,13,5,nan\n", false, "cteni.csv, line 2: tau \"nan\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
-      {head + "01,13,-inf,2e-6\n", false, "cteni.csv, line 2: eps_imag \"-inf\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
+      {head + "01,13\0,5,2e-6\n"s, false,
+       "cteni.csv, line 2: the byte \\x00 is binary data, not text; this is no table"},
+      {head + "01,13,5,2e-6\x1b[2J\n", false,
+       "cteni.csv, line 2: the byte \\x1b is binary data, not text; this is no table"},
+      {"f\0o\0l\0d\0e\0r\0,\0e\0p\0s\0"s, false,
+       "cteni.csv: the file is UTF-16 (or UTF-32) text; save it as UTF-8 or plain text"},
+      {head + "01,13,\xff,2e-6\n", false,
+       "cteni.csv, line 2: eps_imag \"\\xff\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
+      {head + "01,13,5,nan\n", false,
+       "cteni.csv, line 2: tau \"nan\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
+      {head + "01,13,-inf,2e-6\n", false,
+       "cteni.csv, line 2: eps_imag \"-inf\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
       {head + "01,1e39,5,2e-6\n", false, "cteni.csv, line 2: eps_real \"1e39\" is too large (at most 1.7e38)"},
       {",,,,folder,eps_real,eps_imag,tau\n01,13,5,2e-6\n", false, "cteni.csv, line 2: no student \"\" in the key"},
-      {head + "01,13,5,\n", false, "cteni.csv, line 2: tau \"\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
+      {head + "01,13,5,\n", false,
+       "cteni.csv, line 2: tau \"\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
       {head + "1,13,5,2e-6\n01,13,5,2e-6\n", false, "cteni.csv, line 3: student 01 twice"},
       {head + "\"\xc2\x9b\",13,5,2e-6\n", false, "cteni.csv, line 2: no student \"\\xc2\\x9b\" in the key"},
       // Two columns of one name: which one the check would read is chance.
-      {"folder,eps_real,eps_imag,tau,tau\n01,13,5,2e-6,3e-6\n", false, "cteni.csv, line 1: column \"tau\" twice in the header"},
+      {"folder,eps_real,eps_imag,tau,tau\n01,13,5,2e-6,3e-6\n", false,
+       "cteni.csv, line 1: column \"tau\" twice in the header"},
       {kKeyHeader + "..,A,1,1,1,1,1,1,1,1,1,,\n", true, "key.csv, line 2: \"..\" is not a student's folder"},
       {kKeyHeader + "0/1,A,1,1,1,1,1,1,1,1,1,,\n", true, "key.csv, line 2: \"0/1\" is not a student's folder"},
       {kKeyHeader + "1,A,1,1,1,1,1,1,1,1,1,,\n01,B,1,1,1,1,1,1,1,1,1,,\n", true, "key.csv, line 3: student 01 twice"},

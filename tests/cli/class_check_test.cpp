@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "classroom/class_check.h"
 
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
-#include "classroom/class_check.h"
 #include "store/material_text.h"
 #include "support/kvt_process.h"
 
@@ -26,10 +27,12 @@ TEST(GenerateClass, WritesOneFolderPerStudentEachDifferentAndTheKey) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const auto key = KeyRows(folder, "trida");
   ASSERT_EQ(key.size(), 4u);
-  EXPECT_EQ(folder.Read("trida/answer-key.csv").substr(0, 200).find(
-                "folder,name,eps_static,eps_infinity,tau,alpha,beta,point_f,point_eps_real,point_eps_imag,point_tau,"
+  EXPECT_EQ(
+      folder.Read("trida/answer-key.csv")
+          .substr(0, 200)
+          .find("folder,name,eps_static,eps_infinity,tau,alpha,beta,point_f,point_eps_real,point_eps_imag,point_tau,"
                 "reachable_alpha,reachable_beta\n"),
-            0u);
+      0u);
   std::set<std::string> files, taus;
   for (int i = 1; i <= 3; ++i) {
     const std::string name = "0" + std::to_string(i);
@@ -87,15 +90,17 @@ TEST(CheckClass, GoodPoorAndImpossibleReadings) {
   KvtInFolder folder;
   ASSERT_EQ(folder.Run("generate --class 3 --out trida --material-library example-hn").exitCode, 0);
   const auto key = KeyRows(folder, "trida");
-  const auto at = [&](int student, int column) { return std::stod(key[static_cast<std::size_t>(student)][static_cast<std::size_t>(column)]); };
+  const auto at = [&](int student, int column) {
+    return std::stod(key[static_cast<std::size_t>(student)][static_cast<std::size_t>(column)]);
+  };
   char readings[512];
   std::snprintf(readings, sizeof readings,
                 "folder,eps_real,eps_imag,tau,alpha,beta\n"
                 "01,%.3f,%.3f,%.6g,%.3f,%.3f\n"
                 "2,%.3f,%.3f,%.6g,,\n"
                 "03,%.3f,%.3f,%.6g,,\n",
-                at(1, 8), at(1, 9), at(1, 10), at(1, 11), at(1, 12),       //
-                at(2, 8) - 0.6, at(2, 9) - 0.15, at(2, 10) * 1.12,          //
+                at(1, 8), at(1, 9), at(1, 10), at(1, 11), at(1, 12),  //
+                at(2, 8) - 0.6, at(2, 9) - 0.15, at(2, 10) * 1.12,    //
                 at(3, 8), at(3, 9) * 1.5, at(3, 10));
   folder.Write("cteni.csv", readings);
   const auto result = folder.Run("check --key trida/answer-key.csv cteni.csv --json");
@@ -122,8 +127,9 @@ TEST(CheckClass, GoodPoorAndImpossibleReadings) {
   EXPECT_NE(csv.out.find(",fail,"), std::string::npos) << csv.out;
 
   // A wider tolerance lets the poor reading pass on alpha and beta (tau stays off).
-  const auto lenient = folder.Run("check --key trida/answer-key.csv cteni.csv --json --tolerance-alpha 0.5 "
-                                  "--tolerance-beta 0.5");
+  const auto lenient = folder.Run(
+      "check --key trida/answer-key.csv cteni.csv --json --tolerance-alpha 0.5 "
+      "--tolerance-beta 0.5");
   ASSERT_EQ(lenient.exitCode, 0) << lenient.err;
   EXPECT_EQ(nlohmann::json::parse(lenient.out)[1]["reason"], "τ 12 % off");
 }

@@ -1,18 +1,18 @@
 // The shipped examples: every material can be solved as its key says, and its
 // name, the comparison diagram's title, leaves "Alfa = ..." and "Beta = ..." free.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "classroom/reading_evaluation.h"
 #include "diagram/diagram_screen.h"
 #include "diagram/value_window.h"
-#include "relaxation/hn_model.h"
 #include "model/charset.h"
 #include "platform/fonts/fonts.h"
+#include "relaxation/hn_model.h"
 #include "store/material_text.h"
 #include "support/headless_run.h"
 
@@ -84,8 +84,8 @@ TEST(Examples, EachIsSolvableAsItsKeySaysAndItsTitleLeavesAlfaAndBetaFree) {
     const Box texts = BoxOfColour(run.platform.screen(), 15, 70);
     ASSERT_FALSE(title.empty()) << name;
     ASSERT_FALSE(texts.empty()) << name;
-    EXPECT_LT(title.right + 8, texts.left) << name << ": the title ends at x " << title.right
-                                           << ", \"Alfa = \" starts at x " << texts.left;
+    EXPECT_LT(title.right + 8, texts.left)
+        << name << ": the title ends at x " << title.right << ", \"Alfa = \" starts at x " << texts.left;
   }
 }
 

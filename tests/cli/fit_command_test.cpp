@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
-#include <ostream>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <numbers>
+#include <ostream>
 #include <regex>
 
 #include "classroom/exercise_generator.h"
-#include "support/data_file_builder.h"
-#include "support/kvt_process.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_model.h"
 #include "store/row_writer.h"
+#include "support/data_file_builder.h"
+#include "support/kvt_process.h"
 
 namespace kvt {
 namespace {
@@ -223,8 +223,8 @@ TEST_F(LeastSquaresCommand, HeldValuesAreTheOnesGiven) {
 
   // Names alone hold the student's alpha and beta, from the reading typed.
   const MaterialPoints rows = Generated(kHn);
-  const HnParameters mine = SolveAlphaBeta(18, 6, FindRelaxationLimits(rows).epsStatic,
-                                           FindRelaxationLimits(rows).epsInfinity);
+  const HnParameters mine =
+      SolveAlphaBeta(18, 6, FindRelaxationLimits(rows).epsStatic, FindRelaxationLimits(rows).epsInfinity);
   json = Json("fit --auto --material HN --fix alpha,beta --eps-real 18 --eps-imag 6 --tau 2e-6", 0);
   EXPECT_EQ(json["alpha"].get<double>(), json["reading"]["alpha"].get<double>());
   EXPECT_EQ(json["beta"].get<double>(), json["reading"]["beta"].get<double>());

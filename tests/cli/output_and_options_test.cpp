@@ -23,18 +23,14 @@ const std::string kKvt = std::string("'") + KVT_BINARY_DIR + "/kvt'";
 // in the same shell (limits), `output` is where standard output goes.
 ProcessResult RunWith(const KvtInFolder& folder, const std::string& arguments, const std::string& output,
                       const std::string& before = "") {
-  const std::string command = "cd '" + folder.path().string() + "' && " + before + kKvt + " " + arguments + " > " +
-                              output + " 2> err.txt";
+  const std::string command =
+      "cd '" + folder.path().string() + "' && " + before + kKvt + " " + arguments + " > " + output + " 2> err.txt";
   const int status = std::system(("sh -c \"" + command + "\"").c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", folder.Read("err.txt")};
 }
 
-
-
 void PutMaterial(KvtInFolder& folder) {
-  ASSERT_EQ(folder
-                .Run("generate --name S --eps-static 10 --eps-infinity 3 --tau 1e-4 --alpha 0.1 --beta 0.8")
-                .exitCode,
+  ASSERT_EQ(folder.Run("generate --name S --eps-static 10 --eps-infinity 3 --tau 1e-4 --alpha 0.1 --beta 0.8").exitCode,
             0);
 }
 
@@ -161,8 +157,7 @@ TEST(InteractiveOptions, DataNamesTheFileTheEditorWorksOn) {
   const fs::path file = elsewhere.path() / "class.dat";
   // The editor: the name changed to "Led", then back to the menu.
   folder.Write("keys", "Down Down Enter snap editor Space \"Led\" Enter Esc Esc");
-  const ProcessResult result =
-      folder.Run("--headless --keys keys --snap-dir snaps --data '" + file.string() + "'");
+  const ProcessResult result = folder.Run("--headless --keys keys --snap-dir snaps --data '" + file.string() + "'");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(folder.Read("snaps/editor.txt").find(">Voda "), std::string::npos) << folder.Read("snaps/editor.txt");
 

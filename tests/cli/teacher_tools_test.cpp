@@ -1,20 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <numbers>
 #include <sstream>
 
 #include "classroom/exercise_generator.h"
-#include "support/kvt_process.h"
-#include "import/measurement_table.h"
 #include "classroom/reference_materials.h"
+#include "import/measurement_table.h"
 #include "model/command_error.h"
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_model.h"
 #include "store/material_text.h"
+#include "support/kvt_process.h"
 
 namespace kvt {
 namespace {
@@ -27,8 +25,8 @@ std::vector<Material> MaterialsIn(const KvtInFolder& folder) {
 
 TEST(Generate, RowsLieOnTheModelToTheFilesThreeDecimals) {
   KvtInFolder folder;
-  const auto result = folder.Run(
-      "generate --name 'Zkouška HN' --eps-static 25 --eps-infinity 4 --tau 2e-6 --alpha 0.2 --beta 0.6");
+  const auto result =
+      folder.Run("generate --name 'Zkouška HN' --eps-static 25 --eps-infinity 4 --tau 2e-6 --alpha 0.2 --beta 0.6");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const auto materials = MaterialsIn(folder);
   ASSERT_EQ(materials.size(), 1u);
@@ -79,7 +77,8 @@ TEST(Generate, EveryShapeGetsRowsTheMethodCanSolve) {
     EXPECT_LE(rows[20].epsReal - s.epsInfinity, 0.01 * strength);
 
     const double fr = 1.0 / (2.0 * std::numbers::pi * s.tau);
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const MeasurementPoint& p) { return p.f == std::round(fr); }));
+    EXPECT_TRUE(
+        std::any_of(rows.begin(), rows.end(), [&](const MeasurementPoint& p) { return p.f == std::round(fr); }));
 
     const auto key = nlohmann::json::parse(folder.Read("key.json"));
     EXPECT_DOUBLE_EQ(key["exact_point"]["f"].get<double>(), fr);
@@ -147,8 +146,8 @@ TEST(Generate, WithNoiseTheKeyGivesAReadingTheEvaluationTakes) {
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const auto key = nlohmann::json::parse(folder.Read("key.json"));
     const auto& reading = key["reachable"]["reading"];
-    const auto fit = folder.Run("fit --material 1 --json --eps-real " + Fixed(reading["eps_real"], 3) +
-                                " --eps-imag " + Fixed(reading["eps_imag"], 3) + " --tau 2e-6");
+    const auto fit = folder.Run("fit --material 1 --json --eps-real " + Fixed(reading["eps_real"], 3) + " --eps-imag " +
+                                Fixed(reading["eps_imag"], 3) + " --tau 2e-6");
     ASSERT_EQ(fit.exitCode, 0) << fit.err;
     EXPECT_EQ(fit.err, "") << "seed " << seed;
     const auto evaluation = nlohmann::json::parse(fit.out);
@@ -276,8 +275,8 @@ TEST(Generate, EvaluatingEachLibraryMaterialGivesBackItsAlphaAndBeta) {
     }
     ASSERT_LT(std::fabs(nearest / fr - 1.0), 1e-3) << m.id;
     char args[256];
-    std::snprintf(args, sizeof args, "fit --material 1 --eps-real %s --eps-imag %s --tau %.9g --json",
-                  epsReal.c_str(), epsImag.c_str(), m.tau);
+    std::snprintf(args, sizeof args, "fit --material 1 --eps-real %s --eps-imag %s --tau %.9g --json", epsReal.c_str(),
+                  epsImag.c_str(), m.tau);
     const auto result = folder.Run(args);
     ASSERT_EQ(result.exitCode, 0) << m.id << ": " << result.err;
     const auto json = nlohmann::json::parse(result.out);

@@ -121,10 +121,15 @@ INSTANTIATE_TEST_SUITE_P(
     Ranges, AxisScaleCases,
     ::testing::Values(
         // 1000 up to under a million is labelled in full, without " X10".
-        ScaleCase{"Thousands", 1000.0, 9000.0, 0, 500.0, 0,
-                  {"1000", "2000", "3000", "4000", "5000", "6000", "7000", "8000"}, ""},
-        ScaleCase{"HundredThousands", 0.0, 900000.0, 0, 100000.0, 0,
-                  {"0", "200000", "400000", "600000", "800000"}, ""},
+        ScaleCase{"Thousands",
+                  1000.0,
+                  9000.0,
+                  0,
+                  500.0,
+                  0,
+                  {"1000", "2000", "3000", "4000", "5000", "6000", "7000", "8000"},
+                  ""},
+        ScaleCase{"HundredThousands", 0.0, 900000.0, 0, 100000.0, 0, {"0", "200000", "400000", "600000", "800000"}, ""},
         // Largest magnitude 0.5: scaled by 10^-3, 0.2 reads 200.
         ScaleCase{"Half", 0.0, 0.5, -3, 0.05, 0, {"0", "100", "200", "300", "400"}, "3"},
         ScaleCase{"TwentyMillion", 0.0, 2e7, 6, 2e6, 0, {"0", "4", "8", "12", "16"}, "-6"},

@@ -14,7 +14,8 @@ TEST(PowerOfTen, TableConstantAndRepeatedProduct) {
     int n;
     double expected;
   };
-  const Case cases[] = {{0, 1.0}, {1, 10.0}, {10, 1e10}, {11, 1e11}, {12, 1e12}, {15, 1e15}, {-3, 1.0 / 1000.0}, {-11, 1.0 / 1e11}};
+  const Case cases[] = {{0, 1.0},   {1, 10.0},  {10, 1e10},         {11, 1e11},
+                        {12, 1e12}, {15, 1e15}, {-3, 1.0 / 1000.0}, {-11, 1.0 / 1e11}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(PowerOfTen(c.n), c.expected) << "n = " << c.n;
   EXPECT_TRUE(std::isinf(PowerOfTen(400)));
   EXPECT_EQ(PowerOfTen(-400), 0.0);
@@ -33,9 +34,9 @@ TEST(NiceStep, BringsTheValueDownToTheOneTwoFiveSeries) {
   };
   const Case cases[] = {
       {7.35 / 9, 0.5},  // the worked example
-      {1.0, 1.0},       {1.99, 1.0},   {2.0, 2.0},     {4.99, 2.0},   {5.0, 5.0},   {9.99, 5.0},
+      {1.0, 1.0},       {1.99, 1.0}, {2.0, 2.0},     {4.99, 2.0},    {5.0, 5.0},   {9.99, 5.0},
       {1000.0, 1000.0},  // an exact power of ten stays itself
-      {1e-4, 1e-4},     {0.3, 0.2},    {0.0556, 0.05}, {888.9, 500.0}, {2.2e6, 2e6}, {15.0, 10.0},
+      {1e-4, 1e-4},     {0.3, 0.2},  {0.0556, 0.05}, {888.9, 500.0}, {2.2e6, 2e6}, {15.0, 10.0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(NiceStep(c.x), c.step) << "x = " << c.x;
 }
@@ -54,8 +55,8 @@ TEST(EngineeringExponent, LowersTheExponentToAMultipleOfThree) {
     double mantissa;
   };
   const Case cases[] = {
-      {10.175, 0, 10.175}, {0.5, -3, 500.0},   {2e7, 6, 20.0},   {-2e7, 6, -20.0}, {999.0, 0, 999.0},
-      {1000.0, 3, 1.0},    {1e6, 6, 1.0},      {0.001, -3, 1.0}, {0.0009, -6, 900.0}, {0.0, 0, 0.0},
+      {10.175, 0, 10.175}, {0.5, -3, 500.0}, {2e7, 6, 20.0},   {-2e7, 6, -20.0},    {999.0, 0, 999.0},
+      {1000.0, 3, 1.0},    {1e6, 6, 1.0},    {0.001, -3, 1.0}, {0.0009, -6, 900.0}, {0.0, 0, 0.0},
   };
   for (const Case& c : cases) {
     const EngineeringSplit split = EngineeringExponent(c.x);

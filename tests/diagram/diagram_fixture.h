@@ -7,8 +7,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "relaxation/hn_model.h"
 #include "model/material.h"
+#include "relaxation/hn_model.h"
 
 namespace kvt::test {
 

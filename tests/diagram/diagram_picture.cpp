@@ -8,11 +8,11 @@
 #include "diagram/diagram_fixture.h"
 #include "diagram/diagram_screen.h"
 #include "diagram/value_window.h"
-#include "relaxation/hn_model.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
 #include "platform/snapshot.h"
+#include "relaxation/hn_model.h"
 #include "state/program_state.h"
 
 int main(int argc, char** argv) {

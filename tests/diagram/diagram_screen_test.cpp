@@ -5,11 +5,11 @@
 #include <string>
 
 #include "diagram/axis_plan.h"
+#include "diagram/diagram_fixture.h"
 #include "diagram/diagram_layout.h"
 #include "diagram/value_window.h"
-#include "diagram/diagram_fixture.h"
-#include "relaxation/hn_model.h"
 #include "platform/fonts/fonts.h"
+#include "relaxation/hn_model.h"
 #include "support/headless_run.h"
 
 namespace kvt {
@@ -45,8 +45,8 @@ TEST(DiagramBaseLayer, FrameTicksAndMeasuredMarkers) {
   ASSERT_NEAR(run.window.xLeft, 2.825, 1e-6);
   ASSERT_NEAR(run.window.xRight, 10.175, 1e-6);
 
-  for (const auto& [x, y] : {std::pair{70, 70}, {639, 70}, {70, 421}, {639, 421}, {355, 70}, {355, 421}, {70, 250},
-                             {639, 250}}) {
+  for (const auto& [x, y] :
+       {std::pair{70, 70}, {639, 70}, {70, 421}, {639, 421}, {355, 70}, {355, 421}, {70, 250}, {639, 250}}) {
     EXPECT_EQ(run.Pixel(x, y), 7) << "frame at (" << x << ", " << y << ")";
   }
   EXPECT_EQ(run.Pixel(69, 250), 0);

@@ -87,18 +87,17 @@ TEST_P(FindVisibleRangeTest, NarrowsToThePointsInTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Series, FindVisibleRangeTest,
-    ::testing::Values(
-        RangeCase{"AllInsideRising", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0.5, 10.5, 0, 1}, 1, 10},
-        // eps' falls with frequency: the series runs against the axis.
-        RangeCase{"AllInsideFalling", {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {0.5, 10.5, 0, 1}, 1, 10},
-        RangeCase{"AllInsideReversedAxis", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {10.5, 0.5, 0, 1}, 1, 10},
-        RangeCase{"AllInsideUnordered", {3, 1, 4, 1.5, 5, 9, 2, 6, 5.3, 8}, {0.5, 9.5, 0, 1}, 1, 10},
-        RangeCase{"MiddlePartRising", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {3.5, 7.5, 0, 1}, 4, 7},
-        RangeCase{"MiddlePartFalling", {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {3.5, 7.5, 0, 1}, 4, 7},
-        // The first and the last x are equal: no slope, the whole series.
-        RangeCase{"EqualEnds", {5, 2, 8, 3, 5}, {0, 10, 0, 1}, 1, 5},
-        RangeCase{"EqualEndsOutside", {5, 5, 5}, {6, 10, 0, 1}, 1, 3},
-        RangeCase{"SinglePoint", {5}, {0, 10, 0, 1}, 1, 1}),
+    ::testing::Values(RangeCase{"AllInsideRising", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0.5, 10.5, 0, 1}, 1, 10},
+                      // eps' falls with frequency: the series runs against the axis.
+                      RangeCase{"AllInsideFalling", {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {0.5, 10.5, 0, 1}, 1, 10},
+                      RangeCase{"AllInsideReversedAxis", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {10.5, 0.5, 0, 1}, 1, 10},
+                      RangeCase{"AllInsideUnordered", {3, 1, 4, 1.5, 5, 9, 2, 6, 5.3, 8}, {0.5, 9.5, 0, 1}, 1, 10},
+                      RangeCase{"MiddlePartRising", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {3.5, 7.5, 0, 1}, 4, 7},
+                      RangeCase{"MiddlePartFalling", {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {3.5, 7.5, 0, 1}, 4, 7},
+                      // The first and the last x are equal: no slope, the whole series.
+                      RangeCase{"EqualEnds", {5, 2, 8, 3, 5}, {0, 10, 0, 1}, 1, 5},
+                      RangeCase{"EqualEndsOutside", {5, 5, 5}, {6, 10, 0, 1}, 1, 3},
+                      RangeCase{"SinglePoint", {5}, {0, 10, 0, 1}, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ForEachSeriesPoint, PointsOnOrOutsideTheFrameBreakTheLine) {
@@ -111,14 +110,14 @@ TEST(ForEachSeriesPoint, PointsOnOrOutsideTheFrameBreakTheLine) {
     bool visible, startsRun, lineTo, marker;
   };
   const Expected expected[] = {
-      {true, true, false, true},    // first point: marker, no line into it
-      {true, false, true, true},    //
+      {true, true, false, true},     // first point: marker, no line into it
+      {true, false, true, true},     //
       {false, false, false, false},  // on the left frame line
-      {true, true, false, true},    // starts a new run
+      {true, true, false, true},     // starts a new run
       {false, false, false, false},  // on the top frame line
-      {true, true, false, true},    //
-      {true, false, true, true},    //
-      {true, false, true, true},    // the same pixel again: a line of no length
+      {true, true, false, true},     //
+      {true, false, true, true},     //
+      {true, false, true, true},     // the same pixel again: a line of no length
   };
   for (std::size_t i = 0; i < points.size(); ++i) {
     EXPECT_EQ(points[i].index, static_cast<int>(i) + 1);

@@ -67,9 +67,9 @@ void ExpectKeyHelp(const Screen& s, const std::vector<KeyHelpRow>& rows) {
     EXPECT_EQ(CellAttributes(s, row.row, 6, 5 + row.keyLength),
               std::vector<std::uint8_t>(static_cast<std::size_t>(row.keyLength), row.keyAttribute))
         << "row " << row.row;
-    EXPECT_EQ(CellAttributes(s, row.row, 6 + row.keyLength, end),
-              std::vector<std::uint8_t>(row.text.size() - static_cast<std::size_t>(row.keyLength),
-                                        row.descriptionAttribute))
+    EXPECT_EQ(
+        CellAttributes(s, row.row, 6 + row.keyLength, end),
+        std::vector<std::uint8_t>(row.text.size() - static_cast<std::size_t>(row.keyLength), row.descriptionAttribute))
         << "row " << row.row;
   }
 }
@@ -108,8 +108,8 @@ TEST(EditorScreenTest, KeyHelpInItsEntryVariantForAFirstMaterial) {
 // Paging and Esc: what the file holds while the next screen shows, and after.
 struct WriteBackCase {
   std::string name;
-  std::string script;            // ends with `snap s`, then the run ends with Esc
-  std::string shownName;         // on the screen at s
+  std::string script;     // ends with `snap s`, then the run ends with Esc
+  std::string shownName;  // on the screen at s
   std::string shownPosition;
   std::vector<Material> edited;  // the materials with the run's edits
   std::vector<bool> rewrittenAtS;
@@ -151,29 +151,72 @@ std::vector<Material> Edited(int k, const std::string& name, int row = 0, double
   return materials;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WriteBackTest,
-    testing::Values(
-        WriteBackCase{"PgDnWithoutEdits", "PgDn snap s", "M2", "2/3  ", SampleMaterials(3), {false, false, false},
-                      {false, false, false}},
-        WriteBackCase{"PgDnAfterANewName", "Space \"Sklo\" Enter PgDn snap s", "M2", "2/3  ", Edited(1, "Sklo"),
-                      {true, false, false}, {true, false, false}},
-        WriteBackCase{"PgUpAfterAnEditedValue", "PgDn Right Down Space \"5\" Enter PgUp snap s", "M1", "1/3  ",
-                      Edited(2, "", 2, 5), {false, true, false}, {false, true, false}},
-        WriteBackCase{"PgUpOnTheFirstDoesNothing", "PgUp snap s", "M1", "1/3  ", SampleMaterials(3),
-                      {false, false, false}, {false, false, false}},
-        WriteBackCase{"PgDnOnTheLastDoesNothing", "PgDn PgDn PgDn snap s", "M3", "3/3  ", SampleMaterials(3),
-                      {false, false, false}, {false, false, false}},
-        WriteBackCase{"PgDnOnTheLastKeepsEditsPending", "PgDn PgDn Space \"Z\" Enter PgDn snap s", "Z ", "3/3  ",
-                      Edited(3, "Z"), {false, false, false}, {false, false, true}},
-        WriteBackCase{"EscWithoutEdits", "snap s", "M1", "1/3  ", SampleMaterials(3), {false, false, false},
-                      {false, false, false}},
-        // The same name typed again is an edit all the same.
-        WriteBackCase{"EscAfterTheSameName", "Space \"M1\" Enter snap s", "M1", "1/3  ", SampleMaterials(3),
-                      {false, false, false}, {true, false, false}},
-        WriteBackCase{"EscAfterAnEditWrittenByPaging", "Right Space \"7\" Enter PgDn PgUp snap s", "M1", "1/3  ",
-                      Edited(1, "", 1, 7), {true, false, false}, {true, false, false}}),
-    [](const testing::TestParamInfo<WriteBackCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, WriteBackTest,
+                         testing::Values(WriteBackCase{"PgDnWithoutEdits",
+                                                       "PgDn snap s",
+                                                       "M2",
+                                                       "2/3  ",
+                                                       SampleMaterials(3),
+                                                       {false, false, false},
+                                                       {false, false, false}},
+                                         WriteBackCase{"PgDnAfterANewName",
+                                                       "Space \"Sklo\" Enter PgDn snap s",
+                                                       "M2",
+                                                       "2/3  ",
+                                                       Edited(1, "Sklo"),
+                                                       {true, false, false},
+                                                       {true, false, false}},
+                                         WriteBackCase{"PgUpAfterAnEditedValue",
+                                                       "PgDn Right Down Space \"5\" Enter PgUp snap s",
+                                                       "M1",
+                                                       "1/3  ",
+                                                       Edited(2, "", 2, 5),
+                                                       {false, true, false},
+                                                       {false, true, false}},
+                                         WriteBackCase{"PgUpOnTheFirstDoesNothing",
+                                                       "PgUp snap s",
+                                                       "M1",
+                                                       "1/3  ",
+                                                       SampleMaterials(3),
+                                                       {false, false, false},
+                                                       {false, false, false}},
+                                         WriteBackCase{"PgDnOnTheLastDoesNothing",
+                                                       "PgDn PgDn PgDn snap s",
+                                                       "M3",
+                                                       "3/3  ",
+                                                       SampleMaterials(3),
+                                                       {false, false, false},
+                                                       {false, false, false}},
+                                         WriteBackCase{"PgDnOnTheLastKeepsEditsPending",
+                                                       "PgDn PgDn Space \"Z\" Enter PgDn snap s",
+                                                       "Z ",
+                                                       "3/3  ",
+                                                       Edited(3, "Z"),
+                                                       {false, false, false},
+                                                       {false, false, true}},
+                                         WriteBackCase{"EscWithoutEdits",
+                                                       "snap s",
+                                                       "M1",
+                                                       "1/3  ",
+                                                       SampleMaterials(3),
+                                                       {false, false, false},
+                                                       {false, false, false}},
+                                         // The same name typed again is an edit all the same.
+                                         WriteBackCase{"EscAfterTheSameName",
+                                                       "Space \"M1\" Enter snap s",
+                                                       "M1",
+                                                       "1/3  ",
+                                                       SampleMaterials(3),
+                                                       {false, false, false},
+                                                       {true, false, false}},
+                                         WriteBackCase{"EscAfterAnEditWrittenByPaging",
+                                                       "Right Space \"7\" Enter PgDn PgUp snap s",
+                                                       "M1",
+                                                       "1/3  ",
+                                                       Edited(1, "", 1, 7),
+                                                       {true, false, false},
+                                                       {true, false, false}}),
+                         [](const testing::TestParamInfo<WriteBackCase>& info) { return info.param.name; });
 
 TEST(WriteBackTest, PagingPutsTheSelectionBackOnTheNameAndRowOne) {
   EditorRun run(HandWrittenFile(SampleMaterials(2)), "Right Right Down Down PgDn snap s Right snap t Esc");
@@ -219,9 +262,12 @@ TEST_P(MarkerTest, StandsOnlyAtTheSelectedField) {
                                                                      {ValueColumnOf(c.field).fieldRight, c.row + 2}};
   for (const auto& [left, right] : AllMarkerPlaces()) {
     const bool here = left == expected.first;
-    const auto at = [&](Cell cell) { return std::pair{s.character(cell.column - 1, cell.row - 1), s.attribute(cell.column - 1, cell.row - 1)}; };
+    const auto at = [&](Cell cell) {
+      return std::pair{s.character(cell.column - 1, cell.row - 1), s.attribute(cell.column - 1, cell.row - 1)};
+    };
     const std::pair<std::uint8_t, std::uint8_t> leftWanted{here ? '>' : ' ', here ? kMarkerAttribute : kFieldAttribute};
-    const std::pair<std::uint8_t, std::uint8_t> rightWanted{here ? '<' : ' ', here ? kMarkerAttribute : kFieldAttribute};
+    const std::pair<std::uint8_t, std::uint8_t> rightWanted{here ? '<' : ' ',
+                                                            here ? kMarkerAttribute : kFieldAttribute};
     EXPECT_EQ(at(left), leftWanted) << "column " << left.column << ", row " << left.row;
     EXPECT_EQ(at(right), rightWanted) << "column " << right.column << ", row " << right.row;
   }
@@ -327,8 +373,8 @@ TEST(FieldText, FixedWhenItFitsElseExponentWithinTheField) {
     std::string text;
   };
   const Case cases[] = {
-      {7957747, 0, "  7957747"},    {999999999, 0, "999999999"}, {1e9, 0, "1.000E+09"},
-      {7957747000, 0, "7.958E+09"}, {1e100, 0, "1.00E+100"},   {-1e10, 0, "-1.00E+10"},
+      {7957747, 0, "  7957747"},    {999999999, 0, "999999999"},  {1e9, 0, "1.000E+09"},
+      {7957747000, 0, "7.958E+09"}, {1e100, 0, "1.00E+100"},      {-1e10, 0, "-1.00E+10"},
       {1.5, 4, "   1.5000"},        {12345.6789, 4, "1.235E+04"}, {-0.00004, 4, "  -0.0000"},
   };
   for (const Case& c : cases) EXPECT_EQ(FieldText(c.value, c.decimals, 9), c.text) << c.value;

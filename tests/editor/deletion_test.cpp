@@ -1,8 +1,8 @@
 // Del: the confirmation, deleting one of several materials, deleting the last.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,18 +36,16 @@ TEST_P(RefusedDeletionTest, PutsBackTheScreenExactlyAndKeepsPendingEdits) {
 
   Material edited = materials[1];
   edited.points[5].f = 55;
-  EXPECT_EQ(run.FileBytes(),
-            HandWrittenText(materials[0]) + WrittenText(edited) + HandWrittenText(materials[2]));
+  EXPECT_EQ(run.FileBytes(), HandWrittenText(materials[0]) + WrittenText(edited) + HandWrittenText(materials[2]));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, RefusedDeletionTest,
-    testing::Values(RefusalCase{"CapitalN", "Del snap box \"N\""}, RefusalCase{"SmallN", "Del \"n\""},
-                    RefusalCase{"Esc", "Del Esc"},
-                    // F7 comes as 0 and scan code 65, the code of "A".
-                    RefusalCase{"OtherKeysIgnored", "Del \"xY\" F7 Enter Space Up \"n\""},
-                    RefusalCase{"KeysTypedBeforeTheBoxDoNotAnswer", "{ Del \"a\" } \"n\""}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Answers, RefusedDeletionTest,
+                         testing::Values(RefusalCase{"CapitalN", "Del snap box \"N\""},
+                                         RefusalCase{"SmallN", "Del \"n\""}, RefusalCase{"Esc", "Del Esc"},
+                                         // F7 comes as 0 and scan code 65, the code of "A".
+                                         RefusalCase{"OtherKeysIgnored", "Del \"xY\" F7 Enter Space Up \"n\""},
+                                         RefusalCase{"KeysTypedBeforeTheBoxDoNotAnswer", "{ Del \"a\" } \"n\""}),
+                         [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 TEST(RefusedDeletionTest, TheBoxAsked) {
   EditorRun run(HandWrittenFile(SampleMaterials(2)), "Del snap box \"n\" Esc");
@@ -91,7 +89,8 @@ TEST_P(DeletionTest, RemovesTheMaterialAndShowsTheFirst) {
   EXPECT_EQ(CellText(after, 4, 37, 47).front(), '>') << "field and row stay";
   EXPECT_EQ(CellText(after, 8, 25, 56).find("Opravdu"), std::string::npos) << "the box is gone";
   EXPECT_EQ(run.state.store.MaterialCount, c.count - 1);
-  for (int i = 1; i < c.count; ++i) EXPECT_EQ(run.state.store.MaterialNames[i], kept[static_cast<std::size_t>(i - 1)].name);
+  for (int i = 1; i < c.count; ++i)
+    EXPECT_EQ(run.state.store.MaterialNames[i], kept[static_cast<std::size_t>(i - 1)].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Materials, DeletionTest,
@@ -101,9 +100,9 @@ INSTANTIATE_TEST_SUITE_P(Materials, DeletionTest,
 // that dismisses the notice is the main menu's first key: Down Down Enter
 // opens the editor again, on the entry of a first material.
 TEST(DeletionTest, OfTheOnlyMaterialEmptiesTheFileAndEndsTheEditor) {
-  EditorRun run(HandWrittenFile(SampleMaterials(1)),
-                "Down Down Enter Right Space " + Typed("9") + "Del \"a\" snap deleted "
-                "Down Down Enter snap again Esc Esc");
+  EditorRun run(HandWrittenFile(SampleMaterials(1)), "Down Down Enter Right Space " + Typed("9") +
+                                                         "Del \"a\" snap deleted "
+                                                         "Down Down Enter snap again Esc Esc");
   run.RunProgram();
 
   const Screen& deleted = run.Snap("deleted");

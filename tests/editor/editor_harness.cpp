@@ -49,9 +49,7 @@ KeyStroke FileWatchingBackend::waitKey(const Screen& screen) {
 }
 
 EditorRun::EditorRun(std::optional<std::string> file, std::string_view script)
-    : headless_(ParseKeyScript(script), {}),
-      watching_(headless_, folder_.path() / "KVT.DAT"),
-      platform_(watching_) {
+    : headless_(ParseKeyScript(script), {}), watching_(headless_, folder_.path() / "KVT.DAT"), platform_(watching_) {
   state.store.DataFile = folder_.path() / "KVT.DAT";
   if (file) WriteBytes(state.store.DataFile, *file);
 }

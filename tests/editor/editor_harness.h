@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "model/material.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "state/program_state.h"
+#include "store/material_text.h"
 #include "support/data_file_builder.h"
 #include "support/scratch_folder.h"
-#include "model/material.h"
-#include "store/material_text.h"
 
 namespace kvt::test {
 

@@ -2,8 +2,8 @@
 // formats, and what makes a new material complete.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "editor/editor_layout.h"
@@ -21,7 +21,9 @@ struct ValueEntryCase {
   std::optional<double> kept;  // nothing: refused
   std::string shown;           // the field's 9 cells afterwards (blank when refused)
 };
-void PrintTo(const ValueEntryCase& c, std::ostream* os) { *os << "field " << c.field << " entry \"" << c.entry << "\""; }
+void PrintTo(const ValueEntryCase& c, std::ostream* os) {
+  *os << "field " << c.field << " entry \"" << c.entry << "\"";
+}
 
 double ValueOf(const MeasurementPoint& point, int field) {
   return field == kFrequencyField ? point.f : field == kEpsRealField ? point.epsReal : point.epsImag;
@@ -48,30 +50,28 @@ TEST_P(ValueEntryTest, TakesOnlyANumberInTheFieldsRange) {
   EXPECT_EQ(run.state.store.CurrentPoints[1], SampleMaterials(1)[0].points[1]) << "other rows stay";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, ValueEntryTest,
-    testing::Values(
-        ValueEntryCase{kFrequencyField, "", std::nullopt, "         "},
-        ValueEntryCase{kFrequencyField, "-1", std::nullopt, "         "},
-        ValueEntryCase{kFrequencyField, "0", 0.0, "        0"},
-        ValueEntryCase{kFrequencyField, "1e3", 1000.0, "     1000"},
-        ValueEntryCase{kFrequencyField, " 250", 250.0, "      250"},
-        ValueEntryCase{kFrequencyField, "250 ", std::nullopt, "         "},
-        ValueEntryCase{kFrequencyField, "1,5", std::nullopt, "         "},
-        ValueEntryCase{kFrequencyField, "123.6", 123.6, "      124"},
-        ValueEntryCase{kFrequencyField, "123456789", 123456789.0, "123456789"},
-        // beyond the real type
-        ValueEntryCase{kFrequencyField, "2e38", std::nullopt, "         "},
-        ValueEntryCase{kEpsRealField, "9999", 9999.0, "9999.0000"},
-        ValueEntryCase{kEpsRealField, "10000", std::nullopt, "         "},
-        ValueEntryCase{kEpsRealField, "9999.00001", std::nullopt, "         "},
-        ValueEntryCase{kEpsRealField, "2.5", 2.5, "   2.5000"},
-        ValueEntryCase{kEpsRealField, "-0.5", std::nullopt, "         "},
-        ValueEntryCase{kEpsImagField, "9999", 9999.0, "9999.0000"},
-        ValueEntryCase{kEpsImagField, "10000", std::nullopt, "         "},
-        ValueEntryCase{kEpsImagField, "9999.00001", std::nullopt, "         "},
-        ValueEntryCase{kEpsImagField, "0", 0.0, "   0.0000"},
-        ValueEntryCase{kEpsImagField, "abc", std::nullopt, "         "}));
+INSTANTIATE_TEST_SUITE_P(Entries, ValueEntryTest,
+                         testing::Values(ValueEntryCase{kFrequencyField, "", std::nullopt, "         "},
+                                         ValueEntryCase{kFrequencyField, "-1", std::nullopt, "         "},
+                                         ValueEntryCase{kFrequencyField, "0", 0.0, "        0"},
+                                         ValueEntryCase{kFrequencyField, "1e3", 1000.0, "     1000"},
+                                         ValueEntryCase{kFrequencyField, " 250", 250.0, "      250"},
+                                         ValueEntryCase{kFrequencyField, "250 ", std::nullopt, "         "},
+                                         ValueEntryCase{kFrequencyField, "1,5", std::nullopt, "         "},
+                                         ValueEntryCase{kFrequencyField, "123.6", 123.6, "      124"},
+                                         ValueEntryCase{kFrequencyField, "123456789", 123456789.0, "123456789"},
+                                         // beyond the real type
+                                         ValueEntryCase{kFrequencyField, "2e38", std::nullopt, "         "},
+                                         ValueEntryCase{kEpsRealField, "9999", 9999.0, "9999.0000"},
+                                         ValueEntryCase{kEpsRealField, "10000", std::nullopt, "         "},
+                                         ValueEntryCase{kEpsRealField, "9999.00001", std::nullopt, "         "},
+                                         ValueEntryCase{kEpsRealField, "2.5", 2.5, "   2.5000"},
+                                         ValueEntryCase{kEpsRealField, "-0.5", std::nullopt, "         "},
+                                         ValueEntryCase{kEpsImagField, "9999", 9999.0, "9999.0000"},
+                                         ValueEntryCase{kEpsImagField, "10000", std::nullopt, "         "},
+                                         ValueEntryCase{kEpsImagField, "9999.00001", std::nullopt, "         "},
+                                         ValueEntryCase{kEpsImagField, "0", 0.0, "   0.0000"},
+                                         ValueEntryCase{kEpsImagField, "abc", std::nullopt, "         "}));
 
 TEST(ValueEntryTest, FrequencyIsKeptUnroundedAndWrittenWhole) {
   EditorRun run(HandWrittenFile(SampleMaterials(1)), "Right Space " + Typed("123.6") + "Esc");
@@ -106,19 +106,19 @@ TEST_P(NameEntryTest, KeepsWhatTheFileCanHold) {
   EXPECT_NE(file.find("[M2]"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, NameEntryTest,
-    testing::Values(NameEntryCase{"TwentyFiveCharactersKeepTwenty", Typed("ABCDEFGHIJKLMNOPQRSTUVWXY"),
-                                  "ABCDEFGHIJKLMNOPQRST"},
-                    NameEntryCase{"Czech", Typed("Průmyslové [sklo"), std::string("Průmyslové [sklo"_cp)},
-                    NameEntryCase{"Empty", "Enter", ""},
-                    // A control byte would break the header line.
-                    NameEntryCase{"ControlKeysAreNotTaken", "\"a\" Tab \"b\" Enter", "ab"},
-                    // A closing bracket would cut the name when it is read again.
-                    NameEntryCase{"BracketIsAskedAgain", Typed("a]b") + Typed("ab"), "ab"},
-                    NameEntryCase{"BracketPastTheTwentiethIsCutAnyway", Typed("ABCDEFGHIJKLMNOPQRST]"),
-                                  "ABCDEFGHIJKLMNOPQRST"}),
-    [](const testing::TestParamInfo<NameEntryCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Names, NameEntryTest,
+                         testing::Values(NameEntryCase{"TwentyFiveCharactersKeepTwenty",
+                                                       Typed("ABCDEFGHIJKLMNOPQRSTUVWXY"), "ABCDEFGHIJKLMNOPQRST"},
+                                         NameEntryCase{"Czech", Typed("Průmyslové [sklo"),
+                                                       std::string("Průmyslové [sklo"_cp)},
+                                         NameEntryCase{"Empty", "Enter", ""},
+                                         // A control byte would break the header line.
+                                         NameEntryCase{"ControlKeysAreNotTaken", "\"a\" Tab \"b\" Enter", "ab"},
+                                         // A closing bracket would cut the name when it is read again.
+                                         NameEntryCase{"BracketIsAskedAgain", Typed("a]b") + Typed("ab"), "ab"},
+                                         NameEntryCase{"BracketPastTheTwentiethIsCutAnyway",
+                                                       Typed("ABCDEFGHIJKLMNOPQRST]"), "ABCDEFGHIJKLMNOPQRST"}),
+                         [](const testing::TestParamInfo<NameEntryCase>& info) { return info.param.name; });
 
 TEST(NameEntryTest, ARefusedNameLeavesTheFieldBlankForTheNextTry) {
   EditorRun run(HandWrittenFile(SampleMaterials(1)), "Space " + Typed("a]b") + "snap s " + Typed("ab") + "Esc");
@@ -161,12 +161,10 @@ const std::string kEpsImag = ColumnEntry(Repeated("0.5"));
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, CompletenessTest,
-    testing::Values(CompletenessCase{"AllFourWithAnEmptyName", kName + "Right " + kF + "Right " + kEpsReal +
-                                                                   "Right " + kEpsImag,
-                                     true},
-                    CompletenessCase{"InAnyOrder", "Left " + kEpsImag + "Left " + kEpsReal + "Left " + kF + "Left " +
-                                                       kName,
-                                     true},
+    testing::Values(CompletenessCase{"AllFourWithAnEmptyName",
+                                     kName + "Right " + kF + "Right " + kEpsReal + "Right " + kEpsImag, true},
+                    CompletenessCase{"InAnyOrder",
+                                     "Left " + kEpsImag + "Left " + kEpsReal + "Left " + kF + "Left " + kName, true},
                     CompletenessCase{"WithoutEpsImag", kName + "Right " + kF + "Right " + kEpsReal, false},
                     CompletenessCase{"WithoutName", "Right " + kF + "Right " + kEpsReal + "Right " + kEpsImag, false},
                     CompletenessCase{"Nothing", "", false}),

@@ -1,5 +1,4 @@
 #include "editor/field_number.h"
-#include "shell/number_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <string_view>
 
 #include "editor/editor_layout.h"
+#include "shell/number_entry.h"
 
 namespace kvt {
 namespace {
@@ -30,22 +30,22 @@ TEST_P(EditorNumberEntryTest, ParsesOrRefuses) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, EditorNumberEntryTest,
-    testing::Values(ParseCase{"0", 0.0}, ParseCase{"9999", 9999.0}, ParseCase{"1e3", 1000.0},
-                    ParseCase{"  2.5", 2.5}, ParseCase{"+1.25E-2", 0.0125}, ParseCase{"-1", -1.0},
-                    ParseCase{"123.6", 123.6}, ParseCase{"-0", 0.0},
-                    // the edge of the real type, and what lies beyond it
-                    ParseCase{"1.7e38", 1.7e38}, ParseCase{"1.71e38", std::nullopt},
-                    ParseCase{"1e39", std::nullopt}, ParseCase{"1e400", std::nullopt},
-                    ParseCase{"1e-39", 0.0}, ParseCase{"1e-400", 0.0}, ParseCase{"3e-39", 3e-39},
-                    // not one decimal number
-                    ParseCase{"", std::nullopt}, ParseCase{"   ", std::nullopt}, ParseCase{"1 ", std::nullopt},
-                    ParseCase{"1,5", std::nullopt}, ParseCase{"1.", 1.0}, ParseCase{".5", 0.5},
-                    ParseCase{"1e", std::nullopt}, ParseCase{"1e+", std::nullopt}, ParseCase{"+", std::nullopt},
-                    ParseCase{"--1", std::nullopt}, ParseCase{"1 2", std::nullopt}, ParseCase{"inf", std::nullopt},
-                    ParseCase{"nan", std::nullopt}, ParseCase{"0x10", std::nullopt},
-                    ParseCase{"1.5.2", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Texts, EditorNumberEntryTest,
+                         testing::Values(ParseCase{"0", 0.0}, ParseCase{"9999", 9999.0}, ParseCase{"1e3", 1000.0},
+                                         ParseCase{"  2.5", 2.5}, ParseCase{"+1.25E-2", 0.0125}, ParseCase{"-1", -1.0},
+                                         ParseCase{"123.6", 123.6}, ParseCase{"-0", 0.0},
+                                         // the edge of the real type, and what lies beyond it
+                                         ParseCase{"1.7e38", 1.7e38}, ParseCase{"1.71e38", std::nullopt},
+                                         ParseCase{"1e39", std::nullopt}, ParseCase{"1e400", std::nullopt},
+                                         ParseCase{"1e-39", 0.0}, ParseCase{"1e-400", 0.0}, ParseCase{"3e-39", 3e-39},
+                                         // not one decimal number
+                                         ParseCase{"", std::nullopt}, ParseCase{"   ", std::nullopt},
+                                         ParseCase{"1 ", std::nullopt}, ParseCase{"1,5", std::nullopt},
+                                         ParseCase{"1.", 1.0}, ParseCase{".5", 0.5}, ParseCase{"1e", std::nullopt},
+                                         ParseCase{"1e+", std::nullopt}, ParseCase{"+", std::nullopt},
+                                         ParseCase{"--1", std::nullopt}, ParseCase{"1 2", std::nullopt},
+                                         ParseCase{"inf", std::nullopt}, ParseCase{"nan", std::nullopt},
+                                         ParseCase{"0x10", std::nullopt}, ParseCase{"1.5.2", std::nullopt}));
 
 TEST(FieldRangeTest, FrequencyHasNoUpperBoundEpsStopsAt9999) {
   EXPECT_TRUE(IsInFieldRange(kFrequencyField, 0.0));

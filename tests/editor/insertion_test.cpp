@@ -69,9 +69,8 @@ TEST(InsertionTest, PendingEditsAreWrittenBeforeTheDialogOpens) {
 
 TEST(InsertionTest, TheTwentiethFitsAndTheLimitBoxKeepsPendingEdits) {
   const std::string fixture = HandWrittenFile(SampleMaterials(19));
-  const std::string script = "Ins " + kCompleteEntry + "Esc snap twenty " +
-                             "Right Down Space " + Typed("77") + "snap before " +
-                             "Ins snap limit { \"q\" Right } snap redrawn Esc";
+  const std::string script = "Ins " + kCompleteEntry + "Esc snap twenty " + "Right Down Space " + Typed("77") +
+                             "snap before " + "Ins snap limit { \"q\" Right } snap redrawn Esc";
   EditorRun run(fixture, script);
   run.RunEditor();
 

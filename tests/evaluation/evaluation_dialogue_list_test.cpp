@@ -78,8 +78,8 @@ TEST(EvaluationList, ThreeMaterialsNeitherScrollNorWrap) {
 
 TEST(EvaluationList, FifteenMaterialsScrollOneNameAtATime) {
   const std::string keys = "snap start " + Repeat("Down", 9) + "snap line10 Down snap scrolled " + Repeat("Up", 9) +
-                           "snap line1 Up snap back Up snap first PgDn End Home snap ignored " +
-                           Repeat("Down", 14) + "snap last Down snap beyond Esc";
+                           "snap line1 Up snap back Up snap first PgDn End Home snap ignored " + Repeat("Down", 14) +
+                           "snap last Down snap beyond Esc";
   ListRun run(15, keys);
   RunEvaluation(run.state, run.platform);
 

@@ -169,7 +169,8 @@ void PrintTo(const AdapterCase& c, std::ostream* os) { *os << c.name; }
 class EvaluationWithoutVga : public ::testing::TestWithParam<AdapterCase> {};
 
 TEST_P(EvaluationWithoutVga, ShowsTheBoxThenGoesFromTheReadingsToTheClosingBox) {
-  RoadRun run("Enter snap novga Enter " + std::string(kGoodReadings) + "snap key Space snap closing Enter", GetParam().adapter);
+  RoadRun run("Enter snap novga Enter " + std::string(kGoodReadings) + "snap key Space snap closing Enter",
+              GetParam().adapter);
   RunEvaluation(run.state, run.platform);
   EXPECT_FALSE(run.state.GraphicsAvailable);
   const Screen& box = run.Snap("novga");
@@ -222,13 +223,13 @@ TEST_P(UndefinedReadings, AreRefusedWithABoxAndAskedAgain) {
   EXPECT_TRUE(again.cursorVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readings, UndefinedReadings,
-    ::testing::Values(ProblemCase{"EpsAtEpsInfinity", "\"3\" Enter \"1\" Enter \"0.001\" Enter",
-                                  "ε' se nesmí rovnat ε' při nejvyšší frekvenci !"},
-                      ProblemCase{"NegativeTau", "\"7.876\" Enter \"1.931\" Enter \"-0.001\" Enter",
-                                  "Hodnota TAU nesmí být záporná !"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Readings, UndefinedReadings,
+                         ::testing::Values(ProblemCase{"EpsAtEpsInfinity", "\"3\" Enter \"1\" Enter \"0.001\" Enter",
+                                                       "ε' se nesmí rovnat ε' při nejvyšší frekvenci !"},
+                                           ProblemCase{"NegativeTau",
+                                                       "\"7.876\" Enter \"1.931\" Enter \"-0.001\" Enter",
+                                                       "Hodnota TAU nesmí být záporná !"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct MaterialProblemCase {
   const char* name;
@@ -258,23 +259,23 @@ TEST_P(MaterialWithoutDefinedResult, EndsTheEvaluation) {
 // the computation cannot take: asking again would never end.
 INSTANTIATE_TEST_SUITE_P(
     Materials, MaterialWithoutDefinedResult,
-    ::testing::Values(
-        MaterialProblemCase{"EpsRisingWithFrequency",
-                            [](MaterialPoints& rows) {
-                              for (MeasurementPoint& row : rows) row.epsReal = 13.0 - row.epsReal;
-                            },
-                            kGoodReadings.data(), "ε' při nejnižší frekvenci není větší než při nejvyšší !"},
-        MaterialProblemCase{"NoLossAnywhere",
-                            [](MaterialPoints& rows) {
-                              for (MeasurementPoint& row : rows) row.epsImag = 0.0;
-                            },
-                            "\"7.876\" Enter \"0\" Enter \"0.001\" Enter", "ε\" se nesmí rovnat nule !"},
-        MaterialProblemCase{"OneEpsForAllRows",
-                            [](MaterialPoints& rows) {
-                              for (MeasurementPoint& row : rows) row.epsReal = 5.0;
-                            },
-                            "\"5\" Enter \"1.931\" Enter \"0.001\" Enter",
-                            "ε' se nesmí rovnat ε' při nejvyšší frekvenci !"}),
+    ::testing::Values(MaterialProblemCase{"EpsRisingWithFrequency",
+                                          [](MaterialPoints& rows) {
+                                            for (MeasurementPoint& row : rows) row.epsReal = 13.0 - row.epsReal;
+                                          },
+                                          kGoodReadings.data(),
+                                          "ε' při nejnižší frekvenci není větší než při nejvyšší !"},
+                      MaterialProblemCase{"NoLossAnywhere",
+                                          [](MaterialPoints& rows) {
+                                            for (MeasurementPoint& row : rows) row.epsImag = 0.0;
+                                          },
+                                          "\"7.876\" Enter \"0\" Enter \"0.001\" Enter", "ε\" se nesmí rovnat nule !"},
+                      MaterialProblemCase{"OneEpsForAllRows",
+                                          [](MaterialPoints& rows) {
+                                            for (MeasurementPoint& row : rows) row.epsReal = 5.0;
+                                          },
+                                          "\"5\" Enter \"1.931\" Enter \"0.001\" Enter",
+                                          "ε' se nesmí rovnat ε' při nejvyšší frekvenci !"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EvaluationRoad, IsTheSecondMenuItem) {

@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The comparison diagram asks its question over the drawn overlay and keeps the answer.
 TEST(ShowComparisonDiagram, AsksOverTheOverlayAndSetsFitAccepted) {
-  for (const auto& [keys, accepted] : {std::pair{"snap question \"n\"", false}, std::pair{"snap question \"a\"", true}}) {
+  for (const auto& [keys, accepted] :
+       {std::pair{"snap question \"n\"", false}, std::pair{"snap question \"a\"", true}}) {
     HeadlessRun run(keys);
     run.state.store.MaterialNames[1] = "PVC";
     run.state.store.CurrentPoints = test::FixtureRows();

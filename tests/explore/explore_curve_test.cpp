@@ -140,9 +140,9 @@ TEST(ReadoutText, FrequenciesAndNumbers) {
     const char* want;
   };
   const Case cases[] = {
-      {2400.0, 2, "2.4 kHz"},   {796.0, 2, "796 Hz"},        {79577.47, 4, "79.58 kHz"},
-      {9960.0, 2, "10 kHz"},    {999.7, 2, "1.0 kHz"},       {1.2e9, 2, "1.2 GHz"},
-      {5.0e15, 2, "5000 THz"},  {std::nan(""), 2, "---"},    {0.5, 2, "0.5 Hz"},
+      {2400.0, 2, "2.4 kHz"},  {796.0, 2, "796 Hz"},     {79577.47, 4, "79.58 kHz"},
+      {9960.0, 2, "10 kHz"},   {999.7, 2, "1.0 kHz"},    {1.2e9, 2, "1.2 GHz"},
+      {5.0e15, 2, "5000 THz"}, {std::nan(""), 2, "---"}, {0.5, 2, "0.5 Hz"},
   };
   for (const Case& c : cases) EXPECT_EQ(FrequencyText(c.f, c.digits), c.want) << c.f;
   EXPECT_EQ(ReadoutNumber(std::numeric_limits<double>::infinity(), 3), "---");

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "evaluation/evaluation_readings.h"
-#include "relaxation/hn_model.h"
 #include "explore/fit_verdict_text.h"
 #include "explore/live_model.h"
 #include "explore_fixture.h"
+#include "relaxation/hn_model.h"
 
 namespace kvt {
 namespace {
@@ -47,10 +47,20 @@ struct VerdictCase {
 TEST(ExploreFitVerdict, TheLeastSquaresKeyShowsTheVerdictAndNamesItsParameters) {
   const VerdictCase cases[] = {
       {"Havriliak-Negami", HnRows(), "trustworthy", {}, "Nejmenší čtverce: spolehlivý výsledek, rms = 0.0000"},
-      {"Debye", HnRows({78.4, 5.1, 8.27e-12, 0.0, 1.0}), "at-bound", {"alpha", "beta"},
+      {"Debye",
+       HnRows({78.4, 5.1, 8.27e-12, 0.0, 1.0}),
+       "at-bound",
+       {"alpha", "beta"},
        "nespolehlivé, na mezi rozsahu jsou alfa a beta"},
-      {"Cole-Cole", HnRows({12.0, 3.0, 1e-4, 0.25, 1.0}), "at-bound", {"beta"}, "nespolehlivé, na mezi rozsahu je beta"},
-      {"static limit not reached", RowsOver({}, 1.0, 4.0), "undetermined", {"eps_static"},
+      {"Cole-Cole",
+       HnRows({12.0, 3.0, 1e-4, 0.25, 1.0}),
+       "at-bound",
+       {"beta"},
+       "nespolehlivé, na mezi rozsahu je beta"},
+      {"static limit not reached",
+       RowsOver({}, 1.0, 4.0),
+       "undetermined",
+       {"eps_static"},
        "nespolehlivé, data neurčují εs"},
       {"straight line", StraightLine(), "poor-fit", {}, "nespolehlivé, model data nepopisuje, rms = "},
   };
@@ -100,7 +110,8 @@ TEST(ExploreFitVerdict, AReadingOutsideTheMeasuredValuesIsRefusedAsTheEvaluation
   const MaterialPoints rows = HnRows();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    const ExploreSession s(std::string("Enter snap taken ") + c.keys + " Enter snap refused \"R\" snap model Esc", rows);
+    const ExploreSession s(std::string("Enter snap taken ") + c.keys + " Enter snap refused \"R\" snap model Esc",
+                           rows);
     const nlohmann::json taken = s.Json("taken"), refused = s.Json("refused"), model = s.Json("model");
     ASSERT_FALSE(taken["reading"].is_null());
     EXPECT_NE(refused["cursor"], taken["cursor"]);

@@ -3,18 +3,18 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <numbers>
 #include <string_view>
 
-#include "relaxation/hn_model.h"
 #include "explore/explore_screen.h"
 #include "model/charset.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
+#include "relaxation/hn_model.h"
 
 namespace kvt::test {
 

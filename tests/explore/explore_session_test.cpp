@@ -3,10 +3,10 @@
 #include <complex>
 #include <numbers>
 
-#include "relaxation/hn_alpha_beta.h"
-#include "relaxation/hn_limits.h"
 #include "explore/explore_keys.h"
 #include "explore_fixture.h"
+#include "relaxation/hn_alpha_beta.h"
+#include "relaxation/hn_limits.h"
 
 namespace kvt {
 namespace {
@@ -79,8 +79,8 @@ TEST(ExploreSession, TheReadOutFollowsTheCursorTheRowsAndTheMapping) {
     const char* from;
     double dx, dy;  // pixels
   };
-  const Step steps[] = {{"right", "row", 4, 0}, {"fine", "right", 1, 0}, {"large", "fine", 0, 40},
-                        {"down", "large", 0, -1}};
+  const Step steps[] = {
+      {"right", "row", 4, 0}, {"fine", "right", 1, 0}, {"large", "fine", 0, 40}, {"down", "large", 0, -1}};
   for (const Step& step : steps) {
     const nlohmann::json a = s.Json(step.from)["cursor"], b = s.Json(step.snap)["cursor"];
     EXPECT_NEAR(b["eps_real"].get<double>() - a["eps_real"].get<double>(), step.dx / ppu, 1e-9) << step.snap;
@@ -105,8 +105,8 @@ TEST(ExploreSession, EnterTakesTheReadingAndRSetsTheModelAsTheEvaluationDoes) {
   EXPECT_EQ(reading["eps_real"], j["cursor"]["eps_real"]);
   EXPECT_EQ(reading["tau"], j["cursor"]["tau"]);
   const RelaxationLimits limits = FindRelaxationLimits(rows);
-  const HnParameters ab = SolveAlphaBeta(reading["eps_real"], reading["eps_imag"], limits.epsStatic,
-                                         limits.epsInfinity);
+  const HnParameters ab =
+      SolveAlphaBeta(reading["eps_real"], reading["eps_imag"], limits.epsStatic, limits.epsInfinity);
   EXPECT_EQ(j["model"]["eps_static"], limits.epsStatic);
   EXPECT_EQ(j["model"]["eps_infinity"], limits.epsInfinity);
   EXPECT_EQ(j["model"]["tau"], reading["tau"]);

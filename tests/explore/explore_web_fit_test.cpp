@@ -19,7 +19,10 @@ using test::ExploreSession;
 using test::HnRows;
 
 nlohmann::json ModelOf(const HnFitValues& m) {
-  return {{"eps_static", m.epsStatic}, {"eps_infinity", m.epsInfinity}, {"tau", m.tau}, {"alpha", m.alpha},
+  return {{"eps_static", m.epsStatic},
+          {"eps_infinity", m.epsInfinity},
+          {"tau", m.tau},
+          {"alpha", m.alpha},
           {"beta", m.beta}};
 }
 

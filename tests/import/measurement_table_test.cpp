@@ -1,3 +1,5 @@
+#include "import/measurement_table.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "import/measurement_table.h"
-#include "model/quoted_text.h"
 #include "import/table_header.h"
 #include "import/table_units.h"
 #include "model/command_error.h"
+#include "model/quoted_text.h"
 #include "store/material_text.h"
 #include "store/row_writer.h"
 #include "support/kvt_process.h"
@@ -27,7 +28,7 @@ struct Row {
 };
 
 std::vector<Row> Measurement() {
-  const double f[20] = {10,   16,   25,   40,   63,    100,   160,   250,   400,   630,
+  const double f[20] = {10,   16,   25,   40,   63,   100,   160,   250,   400,   630,
                         1000, 1600, 2500, 4000, 6300, 10000, 16000, 25000, 40000, 63000};
   std::vector<Row> rows;
   for (int i = 0; i < 20; ++i) rows.push_back({f[i], 12.5 - 0.375 * i, 0.125 + 0.05 * i});
@@ -99,24 +100,26 @@ TEST(ImportTable, EveryShapeOfTheSameMeasurementGivesTheSameRows) {
   const Shape shapes[] = {
       {"comma, header", Table("f,eps',eps''\n", plain(","))},
       {"semicolon, decimal comma, CR LF, BOM, Czech header",
-       Table("\xEF\xBB\xBF" "Frekvence [Hz];e';e''\r\n",
-             [](const Row& r) {
-               return DecimalComma(G(r.f) + ";" + G(r.epsReal) + ";" + G(r.epsImag)) + "\r\n";
-             })},
+       Table("\xEF\xBB\xBF"
+             "Frekvence [Hz];e';e''\r\n",
+             [](const Row& r) { return DecimalComma(G(r.f) + ";" + G(r.epsReal) + ";" + G(r.epsImag)) + "\r\n"; })},
       {"tab, title, two header lines and a units line",
        Table("Sample PPG, 253 K\nFrequency\tPermittivity\tLoss\nFreq\tEps'\tEps''\nHz\t-\t-\n", plain("\t"))},
       {"runs of blanks, Fortran D exponents, comments, blank lines",
-       Table("# measured 2026-12-01\n! operator: jn\n\n   f         e'          e\"\n",
-             [](const Row& r) { return "  " + FortranD(r.f) + "   " + FortranD(r.epsReal) + "  " + FortranD(r.epsImag) + "\n\n"; },
-             "\n# end of run\n")},
+       Table(
+           "# measured 2026-12-01\n! operator: jn\n\n   f         e'          e\"\n",
+           [](const Row& r) {
+             return "  " + FortranD(r.f) + "   " + FortranD(r.epsReal) + "  " + FortranD(r.epsImag) + "\n\n";
+           },
+           "\n# end of run\n")},
       {"instrument preamble, trailer line",
        Table("!CSV A.01.01\n!Date: Tuesday\nBEGIN CH1_DATA\nFreq(Hz),Re(eps),Im(eps)\n", plain(","), "END\n")},
-      {"parameter line, quoted fields, trailing separator",
-       Table("Mw=1;T=100;\n\"Freq\";\"Eps'\";\"Eps''\";\n",
-             [](const Row& r) {
-               return "\"" + DecimalComma(G(r.f)) + "\";\"" + DecimalComma(G(r.epsReal)) + "\";\"" +
-                      DecimalComma(G(r.epsImag)) + "\";\n";
-             })},
+      {"parameter line, quoted fields, trailing separator", Table("Mw=1;T=100;\n\"Freq\";\"Eps'\";\"Eps''\";\n",
+                                                                  [](const Row& r) {
+                                                                    return "\"" + DecimalComma(G(r.f)) + "\";\"" +
+                                                                           DecimalComma(G(r.epsReal)) + "\";\"" +
+                                                                           DecimalComma(G(r.epsImag)) + "\";\n";
+                                                                  })},
       {"header in another order, MHz, extra columns, tan delta beside eps''",
        Table("Index\tFreq [MHz]\ttan(delta)\tEps'\tEps''\tsigma' [S/cm]\n",
              [](const Row& r) {
@@ -126,17 +129,18 @@ TEST(ImportTable, EveryShapeOfTheSameMeasurementGivesTheSameRows) {
       {"tan delta named by the header, GHz",
        Table("f (GHz),e',tan d\n",
              [](const Row& r) { return G(r.f / 1e9) + "," + G(r.epsReal) + "," + G(r.epsImag / r.epsReal) + "\n"; })},
-      {"angular frequency, blanks, names with blanks",
-       Table("omega (rad/s)   Re (eps)   Im(eps)   Z'\n",
-             [](const Row& r) {
-               return G(2 * std::numbers::pi * r.f) + "  " + G(r.epsReal) + "  " + G(r.epsImag) + "  4.5\n";
-             })},
+      {"angular frequency, blanks, names with blanks", Table("omega (rad/s)   Re (eps)   Im(eps)   Z'\n",
+                                                             [](const Row& r) {
+                                                               return G(2 * std::numbers::pi * r.f) + "  " +
+                                                                      G(r.epsReal) + "  " + G(r.epsImag) + "  4.5\n";
+                                                             })},
       {"eps' + j eps'' convention: eps'' negative throughout",
        Table("f;eps';eps''\n", [](const Row& r) { return G(r.f) + ";" + G(r.epsReal) + ";-" + G(r.epsImag) + "\n"; })},
       {"falling frequencies", Table("Frequency (Hz),Eps',Eps''\n", plain(","), "", true), {}, true},
       {"no header, an empty first column, extra columns",
        Table("", [](const Row& r) { return ";" + G(r.f) + ";" + G(r.epsReal) + ";" + G(r.epsImag) + ";0;1\n"; })},
-      {"--f-unit kHz", Table("", [](const Row& r) { return G(r.f / 1e3) + "\t" + G(r.epsReal) + "\t" + G(r.epsImag) + "\n"; }), kHz},
+      {"--f-unit kHz",
+       Table("", [](const Row& r) { return G(r.f / 1e3) + "\t" + G(r.epsReal) + "\t" + G(r.epsImag) + "\n"; }), kHz},
       {"--columns by number",
        Table("", [](const Row& r) { return "1 " + G(r.f) + " 99 " + G(r.epsReal) + " " + G(r.epsImag) + "\n"; }),
        byNumber},
@@ -161,12 +165,12 @@ TEST(ImportTable, EveryShapeOfTheSameMeasurementGivesTheSameRows) {
 }
 
 TEST(ImportTable, TheSummarySaysWhatWasUnderstood) {
-  const std::string text =
-      Table("Messung 3\nFreq [MHz];tan d;Eps'\n",
-            [](const Row& r) {
-              return DecimalComma(G(r.f / 1e6) + ";" + G(-r.epsImag / r.epsReal) + ";" + G(r.epsReal)) + "\n";
-            },
-            "END\n");
+  const std::string text = Table(
+      "Messung 3\nFreq [MHz];tan d;Eps'\n",
+      [](const Row& r) {
+        return DecimalComma(G(r.f / 1e6) + ";" + G(-r.epsImag / r.epsReal) + ";" + G(r.epsReal)) + "\n";
+      },
+      "END\n");
   const ImportedTable table = ImportMeasurementTable(text, "ppg.csv", {});
   EXPECT_EQ(table.summary,
             "ppg.csv: separator semicolon, decimal comma; columns 1 \"Freq [MHz]\" (f, MHz from the header), "
@@ -215,33 +219,61 @@ TEST(ImportTable, RefusesWhatItCannotReadOrKeepWithOneMessage) {
   const Refusal refusals[] = {
       {"empty", "", "t.csv: the file is empty"},
       {"blank", "\xEF\xBB\xBF \r\n\t\n", "t.csv: the file is empty"},
-      {"UTF-16 with a mark", std::string("\xFF\xFE" "1\0,\0" "2\0", 8), "t.csv: the file is UTF-16"},
-      {"UTF-16 without a mark", std::string("1\0,\0" "2\0,\0" "3\0\n\0", 12), "t.csv: the file is UTF-16"},
+      {"UTF-16 with a mark",
+       std::string("\xFF\xFE"
+                   "1\0,\0"
+                   "2\0",
+                   8),
+       "t.csv: the file is UTF-16"},
+      {"UTF-16 without a mark",
+       std::string("1\0,\0"
+                   "2\0,\0"
+                   "3\0\n\0",
+                   12),
+       "t.csv: the file is UTF-16"},
       {"binary junk", "PK\x03\x04\x14\x00junk", "t.csv, line 1: the byte \\x03 is binary data, not text"},
       {"terminal escapes", "f,e1,e2\n\x1b[2J100,1,2\n", "t.csv, line 2: the byte \\x1b is binary data"},
       {"a table of text", "n\xFFme,colour\nglass,green\n",
        "t.csv: no line of numbers; this is no measurement table (line 1: \"n\\xffme,colour\")"},
       {"two columns", "f;eps\n100;2,5\n200;2,25\n",
        "t.csv: no line holds three numbers (f, eps', eps''); the most are 2, on line 2: \"100;2,5\""},
-      {"19 rows", TwentyRows().substr(0, TwentyRows().rfind("2000")), "t.csv: the table has 19 rows; a material holds 20"},
-      {"a window of 9 rows", TwentyRows(), "the table has 20 rows, 9 of them from 150 Hz to 1000 Hz; a material holds 20",
-       narrow},
-      {"f below 0 in exactly 20 rows", TwentyRows([](int i, auto& f, auto&, auto&) { if (i == 2) f = "-5"; }),
+      {"19 rows", TwentyRows().substr(0, TwentyRows().rfind("2000")),
+       "t.csv: the table has 19 rows; a material holds 20"},
+      {"a window of 9 rows", TwentyRows(),
+       "the table has 20 rows, 9 of them from 150 Hz to 1000 Hz; a material holds 20", narrow},
+      {"f below 0 in exactly 20 rows", TwentyRows([](int i, auto& f, auto&, auto&) {
+         if (i == 2) f = "-5";
+       }),
        "t.csv, line 4: the frequency -5 Hz is not above 0"},
-      {"f of 0", TwentyRows([](int i, auto& f, auto&, auto&) { if (i == 0) f = "0"; }),
+      {"f of 0", TwentyRows([](int i, auto& f, auto&, auto&) {
+         if (i == 0) f = "0";
+       }),
        "t.csv, line 2: the frequency 0 Hz is not above 0 (cut such rows off with --f-min)"},
-      {"NaN", TwentyRows([](int i, auto&, auto& real, auto&) { if (i == 5) real = "NaN"; }),
+      {"NaN", TwentyRows([](int i, auto&, auto& real, auto&) {
+         if (i == 5) real = "NaN";
+       }),
        "t.csv, line 7: eps' is not a number (NaN)"},
-      {"NaN frequency", TwentyRows([](int i, auto& f, auto&, auto&) { if (i == 5) f = "nan"; }),
+      {"NaN frequency", TwentyRows([](int i, auto& f, auto&, auto&) {
+         if (i == 5) f = "nan";
+       }),
        "t.csv, line 7: the frequency is not a number (NaN)"},
-      {"infinity", TwentyRows([](int i, auto&, auto&, auto& imag) { if (i == 19) imag = "-inf"; }),
+      {"infinity", TwentyRows([](int i, auto&, auto&, auto& imag) {
+         if (i == 19) imag = "-inf";
+       }),
        "t.csv, line 21: eps'' is infinite"},
-      {"beyond the real range", TwentyRows([](int i, auto&, auto& real, auto&) { if (i == 9) real = "2e38"; }),
+      {"beyond the real range", TwentyRows([](int i, auto&, auto& real, auto&) {
+         if (i == 9) real = "2e38";
+       }),
        "t.csv, line 11: eps' = 2e+38 lies beyond 1.7e38"},
-      {"both signs of eps''", TwentyRows([](int i, auto&, auto&, auto& imag) { if (i == 3) imag = "-0.25"; }),
+      {"both signs of eps''", TwentyRows([](int i, auto&, auto&, auto& imag) {
+         if (i == 3) imag = "-0.25";
+       }),
        "t.csv: eps'' is positive on line 2 (0.25) but negative on line 5 (-0.25)"},
-      {"a bad row inside the data", TwentyRows([](int i, auto&, auto& real, auto&) { if (i == 6) real = "n/a"; }),
-       "t.csv, line 8: \"700,n/a,0.25\" is not a row of three numbers like the rows above it, yet rows follow on line 9"},
+      {"a bad row inside the data", TwentyRows([](int i, auto&, auto& real, auto&) {
+         if (i == 6) real = "n/a";
+       }),
+       "t.csv, line 8: \"700,n/a,0.25\" is not a row of three numbers like the rows above it, yet rows follow on line "
+       "9"},
       {"a header that names other quantities", "Freq,Cp,D\n" + TwentyRows().substr(8),
        "t.csv, line 1: the header names no eps' column among \"Freq\", \"Cp\", \"D\""},
       {"--columns beyond the rows", TwentyRows(), "t.csv: --columns 9: the rows have columns 1 to 3", farColumn},
@@ -267,19 +299,27 @@ TEST(ImportTable, RefusesRoundingThatChangesValuesAndNamesTheRows) {
     std::string message;
   };
   const Case cases[] = {
-      {"below 0.5 Hz", TwentyRows([](int i, auto& f, auto&, auto&) { if (i == 0) f = "0.3"; }),
+      {"below 0.5 Hz", TwentyRows([](int i, auto& f, auto&, auto&) {
+         if (i == 0) f = "0.3";
+       }),
        "line 2: f = 0.3 Hz would be written as 0 Hz"},
-      {"more than 1 % of a frequency", TwentyRows([](int i, auto& f, auto&, auto&) { if (i == 1) f = "1.4"; }),
+      {"more than 1 % of a frequency", TwentyRows([](int i, auto& f, auto&, auto&) {
+         if (i == 1) f = "1.4";
+       }),
        "line 3: f = 1.4 Hz would be written as 1 Hz"},
-      {"two frequencies made equal",
-       TwentyRows([](int i, auto& f, auto&, auto&) { f = i == 4 ? "1000.2" : i == 9 ? "1000.4" : f; }),
+      {"two frequencies made equal", TwentyRows([](int i, auto& f, auto&, auto&) {
+         f = i == 4 ? "1000.2" : i == 9 ? "1000.4" : f;
+       }),
        "lines 6 and 11: f = 1000.2 Hz and 1000.4 Hz would both be written as 1000 Hz"},
-      {"a small loss becoming 0.000", TwentyRows([](int i, auto&, auto&, auto& imag) { if (i == 7) imag = "0.0003"; }),
+      {"a small loss becoming 0.000", TwentyRows([](int i, auto&, auto&, auto& imag) {
+         if (i == 7) imag = "0.0003";
+       }),
        "line 9: eps'' = 0.0003 would be written as 0.000"},
-      {"more than 1 % of eps'", TwentyRows([](int i, auto&, auto& real, auto&) { if (i == 2) real = "0.0123"; }),
+      {"more than 1 % of eps'", TwentyRows([](int i, auto&, auto& real, auto&) {
+         if (i == 2) real = "0.0123";
+       }),
        "line 4: eps' = 0.0123 would be written as 0.012"},
-      {"the first three named, the rest counted",
-       TwentyRows([](int, auto&, auto&, auto& imag) { imag = "0.00042"; }),
+      {"the first three named, the rest counted", TwentyRows([](int, auto&, auto&, auto& imag) { imag = "0.00042"; }),
        "t.csv: the data file keeps f in whole hertz and eps', eps'' with three decimals, which would change "
        "these values: "
        "line 2: eps'' = 0.00042 would be written as 0.000; line 3: eps'' = 0.00042 would be written as 0.000; "
@@ -300,31 +340,48 @@ TEST(ImportTable, RefusesRoundingThatChangesValuesAndNamesTheRows) {
     EXPECT_NE(table.summary.find("; rounding accepted for "), std::string::npos) << c.name << ": " << table.summary;
   }
   // What the format keeps exactly passes: 1e10 Hz, 0.125.
-  EXPECT_NO_THROW(ImportMeasurementTable(
-      TwentyRows([](int i, auto& f, auto&, auto& imag) { if (i == 19) f = "1e10", imag = "0.125"; }), "t.csv", {}));
+  EXPECT_NO_THROW(ImportMeasurementTable(TwentyRows([](int i, auto& f, auto&, auto& imag) {
+                                           if (i == 19) f = "1e10", imag = "0.125";
+                                         }),
+                                         "t.csv", {}));
 }
 
 TEST(ImportTable, HeaderNamesAndUnits) {
   const std::pair<const char*, ColumnQuantity> names[] = {
-      {"f", ColumnQuantity::Frequency},          {"Frequency (Hz)", ColumnQuantity::Frequency},
-      {"f/Hz", ColumnQuantity::Frequency},       {"Freq. [MHz]", ColumnQuantity::Frequency},
-      {"omega [rad/s]", ColumnQuantity::AngularFrequency}, {"\xCF\x89", ColumnQuantity::AngularFrequency},
-      {"Eps'", ColumnQuantity::EpsReal},         {"\xCE\xB5\xE2\x80\xB2", ColumnQuantity::EpsReal},
-      {"eps_real", ColumnQuantity::EpsReal},     {"Re(eps)", ColumnQuantity::EpsReal},
-      {"e''", ColumnQuantity::EpsImag},          {"\xCE\xB5\xE2\x80\xB3", ColumnQuantity::EpsImag},
-      {"Eps'' (-)", ColumnQuantity::EpsImag},    {"Im (eps)", ColumnQuantity::EpsImag},
-      {"tan d", ColumnQuantity::TanDelta},       {"tan(\xCE\xB4)", ColumnQuantity::TanDelta},
-      {"Z''", ColumnQuantity::Unknown},          {"sigma'", ColumnQuantity::Unknown},
-      {"M''", ColumnQuantity::Unknown},          {"Re(Z)", ColumnQuantity::Unknown},
-      {"Temperature", ColumnQuantity::Unknown},  {"Cp", ColumnQuantity::Unknown},
+      {"f", ColumnQuantity::Frequency},
+      {"Frequency (Hz)", ColumnQuantity::Frequency},
+      {"f/Hz", ColumnQuantity::Frequency},
+      {"Freq. [MHz]", ColumnQuantity::Frequency},
+      {"omega [rad/s]", ColumnQuantity::AngularFrequency},
+      {"\xCF\x89", ColumnQuantity::AngularFrequency},
+      {"Eps'", ColumnQuantity::EpsReal},
+      {"\xCE\xB5\xE2\x80\xB2", ColumnQuantity::EpsReal},
+      {"eps_real", ColumnQuantity::EpsReal},
+      {"Re(eps)", ColumnQuantity::EpsReal},
+      {"e''", ColumnQuantity::EpsImag},
+      {"\xCE\xB5\xE2\x80\xB3", ColumnQuantity::EpsImag},
+      {"Eps'' (-)", ColumnQuantity::EpsImag},
+      {"Im (eps)", ColumnQuantity::EpsImag},
+      {"tan d", ColumnQuantity::TanDelta},
+      {"tan(\xCE\xB4)", ColumnQuantity::TanDelta},
+      {"Z''", ColumnQuantity::Unknown},
+      {"sigma'", ColumnQuantity::Unknown},
+      {"M''", ColumnQuantity::Unknown},
+      {"Re(Z)", ColumnQuantity::Unknown},
+      {"Temperature", ColumnQuantity::Unknown},
+      {"Cp", ColumnQuantity::Unknown},
   };
   for (const auto& [name, quantity] : names) EXPECT_EQ(ClassifyColumnName(name), quantity) << name;
 
   const std::pair<const char*, std::optional<FrequencyUnit>> units[] = {
-      {"Freq [Hz]", FrequencyUnit::Hz},       {"f (kHz)", FrequencyUnit::KiloHz},
-      {"Freq [MHz]", FrequencyUnit::MegaHz},  {"FREQ MHZ", FrequencyUnit::MegaHz},
-      {"f in mHz", FrequencyUnit::MilliHz},   {"f/GHz", FrequencyUnit::GigaHz},
-      {"omega rad/s", FrequencyUnit::RadPerSecond}, {"w [1/s]", FrequencyUnit::RadPerSecond},
+      {"Freq [Hz]", FrequencyUnit::Hz},
+      {"f (kHz)", FrequencyUnit::KiloHz},
+      {"Freq [MHz]", FrequencyUnit::MegaHz},
+      {"FREQ MHZ", FrequencyUnit::MegaHz},
+      {"f in mHz", FrequencyUnit::MilliHz},
+      {"f/GHz", FrequencyUnit::GigaHz},
+      {"omega rad/s", FrequencyUnit::RadPerSecond},
+      {"w [1/s]", FrequencyUnit::RadPerSecond},
       {"Frequency", std::nullopt},
   };
   for (const auto& [text, unit] : units) EXPECT_EQ(FrequencyUnitIn(text), unit) << text;
@@ -332,7 +389,8 @@ TEST(ImportTable, HeaderNamesAndUnits) {
 
 TEST(EscapeForMessage, ShowsControlAndMalformedBytesAsHex) {
   EXPECT_EQ(EscapeForMessage("a\x1b[31mb\tc\x7f"), "a\\x1b[31mb\\x09c\\x7f");
-  EXPECT_EQ(EscapeForMessage("Frekvence \xC4\x8D\xCE\xB5 \xFF \xC2\x9B x"), "Frekvence \xC4\x8D\xCE\xB5 \\xff \\xc2\\x9b x")
+  EXPECT_EQ(EscapeForMessage("Frekvence \xC4\x8D\xCE\xB5 \xFF \xC2\x9B x"),
+            "Frekvence \xC4\x8D\xCE\xB5 \\xff \\xc2\\x9b x")
       << "UTF-8 stays, a lone byte and the C1 control CSI do not";
   EXPECT_EQ(EscapeForMessage("\xE2\x80"), "\\xe2\\x80") << "a cut sequence";
 }
@@ -360,7 +418,8 @@ TEST(ImportCommand, WritesTheRowsAndTheSummaryOrRefusesAndLeavesTheFileAsItWas) 
   const std::pair<const char*, const char*> refusals[] = {
       {"import folder.csv --name X", "kvt import: folder.csv: is a folder, not a table\n"},
       {"import missing.csv --name X", "kvt import: missing.csv: cannot be read\n"},
-      {"import junk.csv --name X", "kvt import: junk.csv, line 1: the byte \\x1b is binary data, not text; this is no table\n"},
+      {"import junk.csv --name X",
+       "kvt import: junk.csv, line 1: the byte \\x1b is binary data, not text; this is no table\n"},
       {"import short.csv --name X", "kvt import: short.csv: the table has 1 row; a material holds 20\n"},
       {"import fine.csv --name X --f-min 10,5", "kvt import: --f-min: \"10,5\" is not a number"},
   };

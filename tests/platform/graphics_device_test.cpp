@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "platform/fonts/fonts.h"
 #include "support/headless_run.h"
@@ -76,9 +76,9 @@ TEST_F(GraphicsTest, LinesDrawBothEndsAndEveryPixelOnce) {
 // exact line across it.
 TEST_F(GraphicsTest, LinesAreTheDigitalLineBetweenTheirEnds) {
   const std::array<int, 4> cases[] = {
-      {100, 100, 100, 100}, {100, 100, 140, 100}, {100, 100, 100, 60},  {100, 100, 140, 140}, {100, 100, 60, 140},
-      {100, 100, 137, 113}, {100, 100, 113, 137}, {100, 100, 63, 87},   {100, 100, 87, 63},   {100, 100, 101, 140},
-      {100, 100, 140, 101}, {0, 0, 639, 479},     {639, 0, 0, 479},     {5, 7, 6, 8},         {300, 200, 100, 199}};
+      {100, 100, 100, 100}, {100, 100, 140, 100}, {100, 100, 100, 60}, {100, 100, 140, 140}, {100, 100, 60, 140},
+      {100, 100, 137, 113}, {100, 100, 113, 137}, {100, 100, 63, 87},  {100, 100, 87, 63},   {100, 100, 101, 140},
+      {100, 100, 140, 101}, {0, 0, 639, 479},     {639, 0, 0, 479},    {5, 7, 6, 8},         {300, 200, 100, 199}};
   for (const auto& [x1, y1, x2, y2] : cases) {
     SCOPED_TRACE(::testing::Message() << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")");
     graphics().ClearViewport();
@@ -156,7 +156,8 @@ TEST_F(GraphicsTest, ExclusiveOrDrawsEachPixelOnce) {
       {"circle", [](GraphicsDevice& g) { g.DrawCircle(100, 100, 37); }},
       {"arc", [](GraphicsDevice& g) { g.DrawArc(300, 200, 25, 55, 90, 90); }},
       {"half circle", [](GraphicsDevice& g) { g.DrawArc(300, 200, 0, 180, 70, 70); }},
-      {"polyline", [](GraphicsDevice& g) {
+      {"polyline",
+       [](GraphicsDevice& g) {
          g.MovePen(400, 100);
          g.DrawLineTo(450, 130);
          g.MovePen(451, 131);

@@ -23,9 +23,8 @@ TEST(KeyScript, NamesStringsSnapsAndGroups) {
       "\"a\\\"\\\\č\" { Esc Enter } Ins\n");
   ASSERT_EQ(items.size(), 6u);
   EXPECT_EQ(std::get<ScriptSnap>(items[0]).name, "menu");
-  const std::vector<KeyStroke> expected = {ExtendedKey(80), ExtendedKey(65), CharacterKey('a'),
-                                           CharacterKey('"'), CharacterKey('\\'), CharacterKey(0x9F),
-                                           ExtendedKey(82)};
+  const std::vector<KeyStroke> expected = {ExtendedKey(80),    ExtendedKey(65),    CharacterKey('a'), CharacterKey('"'),
+                                           CharacterKey('\\'), CharacterKey(0x9F), ExtendedKey(82)};
   EXPECT_EQ(KeysOf(items), expected);
   EXPECT_EQ(std::get<ScriptTyped>(items[3]).characters, "a\"\\\x9F") << "a string is one item";
   const auto& group = std::get<ScriptTypeAhead>(items[4]);

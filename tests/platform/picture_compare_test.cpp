@@ -12,7 +12,8 @@ namespace kvt {
 namespace {
 
 std::filesystem::path PictureOf(const std::string& suffix) {
-  return std::filesystem::path(KVT_BINARY_DIR) / "test-pictures" / ("PictureCompare.DifferencesAreShownAndKept-" + suffix);
+  return std::filesystem::path(KVT_BINARY_DIR) / "test-pictures" /
+         ("PictureCompare.DifferencesAreShownAndKept-" + suffix);
 }
 
 TEST(PictureCompare, DifferencesAreShownAndKept) {

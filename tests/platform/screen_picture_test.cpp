@@ -1,4 +1,3 @@
-#include "support/scratch_folder.h"
 #include "platform/screen_picture.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 
 #include "platform/png_file.h"
 #include "support/picture_compare.h"
+#include "support/scratch_folder.h"
 
 namespace kvt {
 namespace {
@@ -103,8 +103,8 @@ TEST(RenderScreen, CursorIsDrawnInItsShapeOnlyWhileVisibleAndOn) {
     bool on;
     int wantFirst, wantLast;  // empty when first > last
   };
-  for (const Case c : {Case{6, 7, true, 12, 15}, Case{0, 7, true, 0, 15}, Case{6, 0, true, 1, 0},
-                       Case{6, 7, false, 1, 0}}) {
+  for (const Case c :
+       {Case{6, 7, true, 12, 15}, Case{0, 7, true, 0, 15}, Case{6, 0, true, 1, 0}, Case{6, 7, false, 1, 0}}) {
     Screen screen;
     PutCell(screen, 10, 4, kGlyph, 0x1E);
     screen.cursorColumn = 10;
@@ -171,7 +171,8 @@ class ScreenshotTest : public ::testing::Test {
   static ScreenPicture Picture() {
     Screen screen;
     screen.mode = DisplayMode::Graphics;
-    for (std::size_t i = 0; i < screen.pixels.size(); ++i) screen.pixels[i] = static_cast<std::uint8_t>(i % 7 + i / 640 % 3);
+    for (std::size_t i = 0; i < screen.pixels.size(); ++i)
+      screen.pixels[i] = static_cast<std::uint8_t>(i % 7 + i / 640 % 3);
     return RenderScreen(screen, false);
   }
 

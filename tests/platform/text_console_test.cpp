@@ -140,8 +140,8 @@ TEST(TextConsole, RealsAreRightAlignedAndRoundedAsTheDataFileRoundsThem) {
     double value;
     int width, decimals;
     const char* shown;
-  } cases[] = {{12.5, 9, 0, "       13"}, {123.6, 0, 0, "124"},   {7.98, 3, 3, "7.980"},
-               {-0.5, 3, 3, "-0.500"},  {0.0625, 6, 3, " 0.063"}, {1e10, 9, 0, "10000000000"}};
+  } cases[] = {{12.5, 9, 0, "       13"}, {123.6, 0, 0, "124"},     {7.98, 3, 3, "7.980"},
+               {-0.5, 3, 3, "-0.500"},    {0.0625, 6, 3, " 0.063"}, {1e10, 9, 0, "10000000000"}};
   for (const auto& c : cases) {
     test::HeadlessRun run("");
     run.platform.console.WriteReal(c.value, c.width, c.decimals);

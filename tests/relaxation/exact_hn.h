@@ -2,15 +2,14 @@
 // arithmetic independently of the evaluation code, and rows built from them.
 #pragma once
 
-#include <string>
-
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <string>
 #include <vector>
 
-#include "relaxation/hn_types.h"
 #include "model/material.h"
+#include "relaxation/hn_types.h"
 
 namespace kvt::testing {
 
@@ -27,10 +26,8 @@ struct HnCurve {
 // and is how the evaluation reads it with its own pi.
 inline ModelPoint ExactAtOmegaTau(double omegaTau, const HnCurve& c, double pi) {
   const double s = c.alpha * pi / 2.0;
-  const std::complex<double> jwt =
-      std::pow(omegaTau, 1.0 - c.alpha) * std::complex<double>(std::sin(s), std::cos(s));
-  const std::complex<double> eps =
-      c.epsInfinity + (c.epsStatic - c.epsInfinity) * std::pow(1.0 + jwt, -c.beta);
+  const std::complex<double> jwt = std::pow(omegaTau, 1.0 - c.alpha) * std::complex<double>(std::sin(s), std::cos(s));
+  const std::complex<double> eps = c.epsInfinity + (c.epsStatic - c.epsInfinity) * std::pow(1.0 + jwt, -c.beta);
   return {eps.real(), -eps.imag()};
 }
 
@@ -40,8 +37,7 @@ inline ModelPoint ExactAtFrequency(double f, const HnCurve& c, double pi) {
 
 // 20 frequencies spaced evenly in log from fLow to fHigh, rising or falling,
 // each row holding the exact curve's value.
-inline MaterialPoints ExactRows(const HnCurve& c, double fLow, double fHigh, bool rising,
-                                double pi) {
+inline MaterialPoints ExactRows(const HnCurve& c, double fLow, double fHigh, bool rising, double pi) {
   MaterialPoints rows;
   for (int i = 1; i <= RowsPerMaterial; ++i) {
     const int k = rising ? i - 1 : RowsPerMaterial - i;

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "relaxation/hn_math.h"
 #include "exact_hn.h"
+#include "relaxation/hn_math.h"
 
 namespace kvt {
 namespace {
@@ -47,15 +47,13 @@ TEST_P(SolveFromExactCurve, AlphaIsTheSmallestCandidateNotBelowAndBetaFollows) {
   EXPECT_NEAR(hn.beta, c.beta * (1.0 - c.alpha) / (1.0 - hn.alpha), 1e-7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Curves, SolveFromExactCurve,
-                         ::testing::Values(ExactCurveCase{"NearZero", 0.004, 1.0, 1},
-                                           ExactCurveCase{"JustAboveCandidate", 0.1201, 0.3, 13},
-                                           ExactCurveCase{"Quarter", 0.2503, 0.55, 26},
-                                           ExactCurveCase{"Middle", 0.456, 0.8, 46},
-                                           ExactCurveCase{"JustBelowCandidate", 0.6399, 0.42, 64},
-                                           ExactCurveCase{"High", 0.7951, 1.0, 80},
-                                           ExactCurveCase{"HighLowBeta", 0.7951, 0.3, 80}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Curves, SolveFromExactCurve,
+    ::testing::Values(ExactCurveCase{"NearZero", 0.004, 1.0, 1}, ExactCurveCase{"JustAboveCandidate", 0.1201, 0.3, 13},
+                      ExactCurveCase{"Quarter", 0.2503, 0.55, 26}, ExactCurveCase{"Middle", 0.456, 0.8, 46},
+                      ExactCurveCase{"JustBelowCandidate", 0.6399, 0.42, 64}, ExactCurveCase{"High", 0.7951, 1.0, 80},
+                      ExactCurveCase{"HighLowBeta", 0.7951, 0.3, 80}),
+    [](const auto& info) { return info.param.name; });
 
 // Readings built for a wanted T = Log10(rho) / phi at a given angle phi.
 struct TargetCase {
@@ -84,16 +82,14 @@ const double G0 = AlphaSearchCurve(0.0);
 const double G50 = AlphaSearchCurve(AlphaCandidate(50));
 const double G98 = AlphaSearchCurve(AlphaCandidate(98));
 
-INSTANTIATE_TEST_SUITE_P(Targets, SolveForTarget,
-                         ::testing::Values(TargetCase{"WellAboveG0", 0.5, 1.0, 0},
-                                           TargetCase{"JustAboveG0", G0 + 1e-7, 1.2, 0},
-                                           TargetCase{"JustBelowG0", G0 - 1e-7, 1.2, 1},
-                                           TargetCase{"JustAboveG50", G50 + 1e-9, 0.7, 50},
-                                           TargetCase{"JustBelowG50", G50 - 1e-9, 0.7, 51},
-                                           TargetCase{"LastCandidatePasses", G98 + 1e-9, 0.05, 98},
-                                           TargetCase{"JustBelowG98", G98 - 1e-7, 0.05, 98},
-                                           TargetCase{"FarBelowG98", -50.0, 0.02, 98}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Targets, SolveForTarget,
+    ::testing::Values(TargetCase{"WellAboveG0", 0.5, 1.0, 0}, TargetCase{"JustAboveG0", G0 + 1e-7, 1.2, 0},
+                      TargetCase{"JustBelowG0", G0 - 1e-7, 1.2, 1}, TargetCase{"JustAboveG50", G50 + 1e-9, 0.7, 50},
+                      TargetCase{"JustBelowG50", G50 - 1e-9, 0.7, 51},
+                      TargetCase{"LastCandidatePasses", G98 + 1e-9, 0.05, 98},
+                      TargetCase{"JustBelowG98", G98 - 1e-7, 0.05, 98}, TargetCase{"FarBelowG98", -50.0, 0.02, 98}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(AlphaSearchCurve, EndsOfTheSearch) {
   EXPECT_NEAR(AlphaSearchCurve(0.0), -std::log10(2.0) / SystemPi, 1e-15);

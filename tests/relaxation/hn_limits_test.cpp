@@ -33,21 +33,16 @@ INSTANTIATE_TEST_SUITE_P(
         LimitsCase{"Rising", {{10, 9.0, 1}, {100, 7.0, 2}, {1000, 5.0, 1}}, {9.0, 5.0}},
         LimitsCase{"Falling", {{1000, 5.0, 1}, {100, 7.0, 2}, {10, 9.0, 1}}, {9.0, 5.0}},
         // Extremes in the middle; eps' itself is never compared.
-        LimitsCase{"ExtremesInside",
-                   {{100, 7.0, 1}, {5, 3.0, 1}, {1e6, 8.0, 1}, {100, 20.0, 1}, {50, 1.0, 1}},
-                   {3.0, 8.0}},
+        LimitsCase{
+            "ExtremesInside", {{100, 7.0, 1}, {5, 3.0, 1}, {1e6, 8.0, 1}, {100, 20.0, 1}, {50, 1.0, 1}}, {3.0, 8.0}},
         // Same lowest and same highest frequency twice: the first row wins.
-        LimitsCase{
-            "DuplicatedExtremes",
-            {{100, 7.0, 1}, {1, 9.5, 1}, {1e4, 4.5, 1}, {1, 9.9, 1}, {1e4, 4.1, 1}, {100, 7.0, 1}},
-            {9.5, 4.5}},
+        LimitsCase{"DuplicatedExtremes",
+                   {{100, 7.0, 1}, {1, 9.5, 1}, {1e4, 4.5, 1}, {1, 9.9, 1}, {1e4, 4.1, 1}, {100, 7.0, 1}},
+                   {9.5, 4.5}},
         // Row 1 is an extreme and is repeated later: row 1 keeps it.
-        LimitsCase{"FirstRowExtreme",
-                   {{1, 10.0, 1}, {10, 8.0, 1}, {1, 11.0, 1}, {10, 6.0, 1}},
-                   {10.0, 8.0}},
+        LimitsCase{"FirstRowExtreme", {{1, 10.0, 1}, {10, 8.0, 1}, {1, 11.0, 1}, {10, 6.0, 1}}, {10.0, 8.0}},
         LimitsCase{"AllFrequenciesEqual", {{50, 6.0, 1}, {50, 7.0, 1}, {50, 8.0, 1}}, {6.0, 6.0}},
-        LimitsCase{
-            "ZeroFrequencyIsLowest", {{10, 5.0, 1}, {0, 12.0, 0}, {20, 4.0, 1}}, {12.0, 4.0}}),
+        LimitsCase{"ZeroFrequencyIsLowest", {{10, 5.0, 1}, {0, 12.0, 0}, {20, 4.0, 1}}, {12.0, 4.0}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(FindReadingBounds, TakesTheExtremesOfBothColumns) {
@@ -57,8 +52,7 @@ TEST(FindReadingBounds, TakesTheExtremesOfBothColumns) {
 }
 
 TEST(FindReadingBounds, ExtremesInTheFirstRowSurvive) {
-  const MaterialPoints rows =
-      RowsFrom({{1, 9.0, -1.0}, {2, 5.0, 0.0}, {3, 6.0, 0.5}, {4, 5.5, 4.0}});
+  const MaterialPoints rows = RowsFrom({{1, 9.0, -1.0}, {2, 5.0, 0.0}, {3, 6.0, 0.5}, {4, 5.5, 4.0}});
   EXPECT_EQ(FindReadingBounds(rows), (ReadingBounds{5.0, 9.0, -1.0, 4.0}));
 }
 

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "relaxation/hn_alpha_beta.h"
 #include "exact_hn.h"
+#include "relaxation/hn_alpha_beta.h"
 
 namespace kvt {
 namespace {
@@ -22,8 +22,8 @@ using testing::HnCurve;
 
 constexpr double Tau = 1e-4;
 
-void ExpectCurveNear(const ModelCurve& curve, const MaterialPoints& rows, const HnCurve& exact,
-                     double pi, double tolerance) {
+void ExpectCurveNear(const ModelCurve& curve, const MaterialPoints& rows, const HnCurve& exact, double pi,
+                     double tolerance) {
   for (int i = 1; i <= RowsPerMaterial; ++i) {
     const ModelPoint e = ExactAtFrequency(rows[i].f, exact, pi);
     EXPECT_NEAR(curve[i].epsReal, e.epsReal, tolerance) << "row " << i << ", f = " << rows[i].f;
@@ -40,8 +40,7 @@ TEST(EvaluateHnModel, MatchesComplexArithmetic) {
     for (const double beta : {0.3, 1.0, -0.4}) {
       for (const double f : {1e-3, 1.0, 1591.5494, 1e5, 1e9}) {
         const std::complex<double> jx(0.0, 2.0 * pi * f * Tau);
-        const std::complex<double> eps =
-            2.5 + 7.5 * std::pow(1.0 + std::pow(jx, 1.0 - alpha), -beta);
+        const std::complex<double> eps = 2.5 + 7.5 * std::pow(1.0 + std::pow(jx, 1.0 - alpha), -beta);
         const ModelPoint got = EvaluateHnModel(f, 10.0, 2.5, Tau, alpha, beta, pi);
         EXPECT_NEAR(got.epsReal, eps.real(), 1e-11) << alpha << " " << beta << " " << f;
         EXPECT_NEAR(got.epsImag, -eps.imag(), 1e-11) << alpha << " " << beta << " " << f;
@@ -72,10 +71,8 @@ TEST(ComputeModelCurve, PiIsAParameterWithTheSystemsConstantAsDefault) {
   const HnCurve c{10.0, 2.5, Tau, 0.2, 0.6};
   const MaterialPoints rows = ExactRows(c, 1.0, 1e7, true, std::numbers::pi);
 
-  const ModelCurve byDefault =
-      ComputeModelCurve(rows, c.epsStatic, c.epsInfinity, Tau, c.alpha, c.beta);
-  const ModelCurve withSystemPi =
-      ComputeModelCurve(rows, c.epsStatic, c.epsInfinity, Tau, c.alpha, c.beta, SystemPi);
+  const ModelCurve byDefault = ComputeModelCurve(rows, c.epsStatic, c.epsInfinity, Tau, c.alpha, c.beta);
+  const ModelCurve withSystemPi = ComputeModelCurve(rows, c.epsStatic, c.epsInfinity, Tau, c.alpha, c.beta, SystemPi);
   const ModelCurve withExactPi =
       ComputeModelCurve(rows, c.epsStatic, c.epsInfinity, Tau, c.alpha, c.beta, std::numbers::pi);
 
@@ -92,8 +89,7 @@ TEST(ComputeModelCurve, KeepsTheRowsOrderAndZeroFrequencyRows) {
   const HnCurve c{8.0, 3.0, Tau, 0.1, 0.9};
   MaterialPoints rows = ExactRows(c, 10.0, 1e6, false, SystemPi);
   rows[7].f = 0.0;  // a row at f = 0 anywhere in the table
-  const ModelCurve curve =
-      ComputeModelCurve(rows, c.epsStatic, c.epsInfinity, Tau, c.alpha, c.beta);
+  const ModelCurve curve = ComputeModelCurve(rows, c.epsStatic, c.epsInfinity, Tau, c.alpha, c.beta);
 
   ExpectCurveNear(curve, rows, c, SystemPi, 1e-12);
   EXPECT_DOUBLE_EQ(curve[7].epsReal, 8.0);
@@ -118,11 +114,9 @@ TEST_P(ModelFromSolvedParameters, ReproducesTheExactCurve) {
   const MaterialPoints rows = ExactRows(exact, 0.5, 5e7, c.rising, SystemPi);
   const ModelPoint reading = ExactAtOmegaTau(1.0, exact, SystemPi);
 
-  const HnParameters hn =
-      SolveAlphaBeta(reading.epsReal, reading.epsImag, exact.epsStatic, exact.epsInfinity);
+  const HnParameters hn = SolveAlphaBeta(reading.epsReal, reading.epsImag, exact.epsStatic, exact.epsInfinity);
   ASSERT_EQ(hn.alpha, AlphaCandidate(c.steps));
-  const ModelCurve curve =
-      ComputeModelCurve(rows, exact.epsStatic, exact.epsInfinity, Tau, hn.alpha, hn.beta);
+  const ModelCurve curve = ComputeModelCurve(rows, exact.epsStatic, exact.epsInfinity, Tau, hn.alpha, hn.beta);
 
   ExpectCurveNear(curve, rows, exact, SystemPi, 1e-5);
 }

@@ -7,10 +7,10 @@
 #include <ostream>
 #include <string>
 
+#include "exact_hn.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_model.h"
-#include "exact_hn.h"
 
 namespace kvt {
 namespace {
@@ -39,8 +39,7 @@ TEST_P(FindReadingsProblemTest, ReportsTheFirstProblem) {
   MaterialPoints rows = ExactRows(HnCurve{10.0, 3.0, 1e-4, 0.2, 0.6}, 1.0, 1e7, true, SystemPi);
   if (c.negativeRow != 0) rows[c.negativeRow].f = -rows[c.negativeRow].f;
 
-  EXPECT_EQ(FindReadingsProblem(rows, c.epsReal1, c.epsImag1, c.epsStatic, c.epsInfinity, c.tau),
-            c.expected);
+  EXPECT_EQ(FindReadingsProblem(rows, c.epsReal1, c.epsImag1, c.epsStatic, c.epsInfinity, c.tau), c.expected);
 }
 
 using P = ReadingsProblem;
@@ -48,31 +47,27 @@ const double Huge = 1e200;
 
 INSTANTIATE_TEST_SUITE_P(
     Readings, FindReadingsProblemTest,
-    ::testing::Values(
-        ReadingsCase{"Typical", 6.0, 2.5, 10.0, 3.0, 1e-4, 0, P::None},
-        ReadingsCase{"LeftOfEpsInfinity", 2.0, 1.0, 10.0, 3.0, 1e-4, 0, P::None},
-        ReadingsCase{"ZeroTau", 6.0, 2.5, 10.0, 3.0, 0.0, 0, P::None},
-        ReadingsCase{"PointAtEpsInfinity", 3.0, 0.0, 10.0, 3.0, 1e-4, 0, P::PointAtEpsInfinity},
-        ReadingsCase{"RealAtEpsInfinity", 3.0, 2.5, 10.0, 3.0, 1e-4, 0, P::RealAtEpsInfinity},
-        ReadingsCase{"ZeroLoss", 6.0, 0.0, 10.0, 3.0, 1e-4, 0, P::ZeroLoss},
-        ReadingsCase{"LimitsEqual", 6.0, 2.5, 3.0, 3.0, 1e-4, 0, P::LimitsNotOrdered},
-        ReadingsCase{"LimitsReversed", 6.0, 2.5, 3.0, 10.0, 1e-4, 0, P::LimitsNotOrdered},
-        ReadingsCase{"NegativeTau", 6.0, 2.5, 10.0, 3.0, -1e-4, 0, P::NegativeTau},
-        ReadingsCase{"NegativeFrequencyInLastRow", 6.0, 2.5, 10.0, 3.0, 1e-4, 20,
-                     P::NegativeFrequency},
-        // Negative tau and negative f would multiply to a positive omega tau;
-        // both are still refused.
-        ReadingsCase{"NegativeTauAndFrequency", 6.0, 2.5, 10.0, 3.0, -1e-4, 3, P::NegativeTau},
-        ReadingsCase{"ReadingSquaresOverflow", Huge, Huge, 2 * Huge, 3.0, 1e-4, 0,
-                     P::NonFiniteResult},
-        ReadingsCase{"OmegaTauOverflows", 6.0, 2.5, 10.0, 3.0, 1e305, 0, P::NonFiniteResult},
-        ReadingsCase{"NotANumberReading", NaN, 2.5, 10.0, 3.0, 1e-4, 0, P::NonFiniteResult},
-        ReadingsCase{"NotANumberTau", 6.0, 2.5, 10.0, 3.0, NaN, 0, P::NonFiniteResult}),
+    ::testing::Values(ReadingsCase{"Typical", 6.0, 2.5, 10.0, 3.0, 1e-4, 0, P::None},
+                      ReadingsCase{"LeftOfEpsInfinity", 2.0, 1.0, 10.0, 3.0, 1e-4, 0, P::None},
+                      ReadingsCase{"ZeroTau", 6.0, 2.5, 10.0, 3.0, 0.0, 0, P::None},
+                      ReadingsCase{"PointAtEpsInfinity", 3.0, 0.0, 10.0, 3.0, 1e-4, 0, P::PointAtEpsInfinity},
+                      ReadingsCase{"RealAtEpsInfinity", 3.0, 2.5, 10.0, 3.0, 1e-4, 0, P::RealAtEpsInfinity},
+                      ReadingsCase{"ZeroLoss", 6.0, 0.0, 10.0, 3.0, 1e-4, 0, P::ZeroLoss},
+                      ReadingsCase{"LimitsEqual", 6.0, 2.5, 3.0, 3.0, 1e-4, 0, P::LimitsNotOrdered},
+                      ReadingsCase{"LimitsReversed", 6.0, 2.5, 3.0, 10.0, 1e-4, 0, P::LimitsNotOrdered},
+                      ReadingsCase{"NegativeTau", 6.0, 2.5, 10.0, 3.0, -1e-4, 0, P::NegativeTau},
+                      ReadingsCase{"NegativeFrequencyInLastRow", 6.0, 2.5, 10.0, 3.0, 1e-4, 20, P::NegativeFrequency},
+                      // Negative tau and negative f would multiply to a positive omega tau;
+                      // both are still refused.
+                      ReadingsCase{"NegativeTauAndFrequency", 6.0, 2.5, 10.0, 3.0, -1e-4, 3, P::NegativeTau},
+                      ReadingsCase{"ReadingSquaresOverflow", Huge, Huge, 2 * Huge, 3.0, 1e-4, 0, P::NonFiniteResult},
+                      ReadingsCase{"OmegaTauOverflows", 6.0, 2.5, 10.0, 3.0, 1e305, 0, P::NonFiniteResult},
+                      ReadingsCase{"NotANumberReading", NaN, 2.5, 10.0, 3.0, 1e-4, 0, P::NonFiniteResult},
+                      ReadingsCase{"NotANumberTau", 6.0, 2.5, 10.0, 3.0, NaN, 0, P::NonFiniteResult}),
     [](const auto& info) { return info.param.name; });
 
 TEST(FindReadingsProblem, NoProblemMeansFiniteResults) {
-  const MaterialPoints rows =
-      ExactRows(HnCurve{10.0, 3.0, 1e-4, 0.2, 0.6}, 1.0, 1e7, false, SystemPi);
+  const MaterialPoints rows = ExactRows(HnCurve{10.0, 3.0, 1e-4, 0.2, 0.6}, 1.0, 1e7, false, SystemPi);
   ASSERT_EQ(FindReadingsProblem(rows, 2.0, 1.0, 10.0, 3.0, 1e-4), ReadingsProblem::None);
 
   const HnParameters hn = SolveAlphaBeta(2.0, 1.0, 10.0, 3.0);

@@ -79,16 +79,15 @@ TEST_P(BarMenuTest, MovesTheBarAndReturnsTheItem) {
   EXPECT_FALSE(screen.cursorVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, BarMenuTest,
-                         ::testing::Values(BarMenuCase{"Enter", "Enter", 1, false},
-                                           BarMenuCase{"Down", "Down Down Enter", 3, false},
-                                           BarMenuCase{"UpWrapsToTheLast", "Up Enter", 4, false},
-                                           BarMenuCase{"DownWrapsToTheFirst", "PgDn Down Enter", 1, false},
-                                           BarMenuCase{"PgDnPgUp", "PgDn PgUp Down Enter", 2, false},
-                                           BarMenuCase{"OtherKeysIgnored", "Home End \"a7 \" Tab F1 Left Enter", 1,
-                                                       false},
-                                           BarMenuCase{"EscReturnsNothing", "Down Down Esc", 3, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BarMenuTest,
+    ::testing::Values(BarMenuCase{"Enter", "Enter", 1, false}, BarMenuCase{"Down", "Down Down Enter", 3, false},
+                      BarMenuCase{"UpWrapsToTheLast", "Up Enter", 4, false},
+                      BarMenuCase{"DownWrapsToTheFirst", "PgDn Down Enter", 1, false},
+                      BarMenuCase{"PgDnPgUp", "PgDn PgUp Down Enter", 2, false},
+                      BarMenuCase{"OtherKeysIgnored", "Home End \"a7 \" Tab F1 Left Enter", 1, false},
+                      BarMenuCase{"EscReturnsNothing", "Down Down Esc", 3, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WaitForKey, DiscardsKeysTypedAheadAndLeavesTheNextOneUnread) {
   HeadlessRun run("{ \"ab\" F7 } \"c\" \"d\"");

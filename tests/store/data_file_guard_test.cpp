@@ -2,12 +2,11 @@
 // with links, modes, read-only files, non-regular files and huge files, and
 // how two processes on one file take turns.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -99,8 +98,7 @@ TEST(DataFileGuard, EachFileSituationEndsAsItShould) {
          fs::resize_file(f, MaxDataFileSize + 1);
        },
        "is larger than 64 MiB", 0},
-      {"UTF-16",
-       [](const fs::path& f, const fs::path&, const std::string&) { WriteBytes(f, "\xFF\xFE[\0a\0]\0"); },
+      {"UTF-16", [](const fs::path& f, const fs::path&, const std::string&) { WriteBytes(f, "\xFF\xFE[\0a\0]\0"); },
        "the file is UTF-16 text", 0},
   };
   for (const Case& c : cases) {

@@ -38,7 +38,8 @@ class FaultyFileSystem final : public FileSystem {
   }
   std::error_code close(Handle h) override {
     // The descriptor is released even when closing reports an error.
-    return Step("close", [&] { return system_.close(h); }, [&] { system_.close(h); });
+    return Step(
+        "close", [&] { return system_.close(h); }, [&] { system_.close(h); });
   }
   std::error_code removeEntry(const std::filesystem::path& e) override {
     return Step("removeEntry", [&] { return system_.removeEntry(e); });
@@ -52,8 +53,7 @@ class FaultyFileSystem final : public FileSystem {
   std::error_code syncFile(Handle h) override {
     return Step("syncFile", [&] { return system_.syncFile(h); });
   }
-  std::error_code rename(const std::filesystem::path& from,
-                         const std::filesystem::path& to) override {
+  std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     return Step("rename", [&] { return system_.rename(from, to); });
   }
   std::error_code syncFolder(const std::filesystem::path& folder) override {
@@ -76,8 +76,8 @@ class FaultyFileSystem final : public FileSystem {
   std::error_code unlockFolder(Handle h) override { return system_.unlockFolder(h); }
 
  private:
-  std::error_code Step(const char* name, const std::function<std::error_code()>& pass,
-                       const std::function<void()>& onFailure = [] {}) {
+  std::error_code Step(
+      const char* name, const std::function<std::error_code()>& pass, const std::function<void()>& onFailure = [] {}) {
     if (++steps_ != failAt_) return pass();
     failedStep_ = name;
     onFailure();
@@ -96,19 +96,15 @@ struct WriteCase {
   const char* label;
   std::function<void(MaterialStore&, FileSystem&)> run;
   const char* result;  // fixture with the new content; nullptr: empty
-  bool writes;  // false: the new content is empty
+  bool writes;         // false: the new content is empty
 };
 
 TEST(DataFileFaults, TheDataFileIsAlwaysWholeOldOrWholeNew) {
   const WriteCase cases[] = {
-      {"replace", [](MaterialStore& s, FileSystem& f) { ReplaceMaterial(s, 2, f); },
-       "three_replace_2.dat", true},
-      {"delete", [](MaterialStore& s, FileSystem& f) { DeleteMaterial(s, 1, f); },
-       "three_delete_1.dat", true},
-      {"append", [](MaterialStore& s, FileSystem& f) { AppendMaterial(s, 4, f); },
-       "three_append.dat", true},
-      {"create empty", [](MaterialStore& s, FileSystem& f) { CreateEmptyMaterialFile(s, true, f); },
-       nullptr, false},
+      {"replace", [](MaterialStore& s, FileSystem& f) { ReplaceMaterial(s, 2, f); }, "three_replace_2.dat", true},
+      {"delete", [](MaterialStore& s, FileSystem& f) { DeleteMaterial(s, 1, f); }, "three_delete_1.dat", true},
+      {"append", [](MaterialStore& s, FileSystem& f) { AppendMaterial(s, 4, f); }, "three_append.dat", true},
+      {"create empty", [](MaterialStore& s, FileSystem& f) { CreateEmptyMaterialFile(s, true, f); }, nullptr, false},
   };
   const std::string before = Fixture("three.dat");
   for (const WriteCase& c : cases) {
@@ -151,7 +147,7 @@ TEST(DataFileFaults, TheDataFileIsAlwaysWholeOldOrWholeNew) {
         }
       }
       std::set<std::string> allSteps = {
-          "resolveLinks", "lockFolder",       "openForReading", "fileInfo", "read",   "close",
+          "resolveLinks", "lockFolder",      "openForReading",   "fileInfo", "read",   "close",
           "removeEntry",  "createExclusive", "copyOwnerAndMode", "syncFile", "rename", "syncFolder"};
       if (c.writes) allSteps.insert("write");
       EXPECT_EQ(failedSteps, allSteps) << c.label;

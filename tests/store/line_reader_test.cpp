@@ -31,7 +31,9 @@ TEST(LineReader, SplitsAtEveryKindOfLineEndAndStopsAtCtrlZ) {
       {"\xEF\xBB\xBF[Sklo]\r\n", {"[Sklo]"}},  // a UTF-8 byte-order mark is passed over
       {"x\xEF\xBB\xBF", {"x\xEF\xBB\xBF"}},
       {"\r\n\r\n", {"", ""}},
-      {"a\r\nb\x1A" "c\r\nd", {"a", "b"}},
+      {"a\r\nb\x1A"
+       "c\r\nd",
+       {"a", "b"}},
       {"\x1A[Sklo]\r\n", {}},
       {std::string("a\0b", 3), {std::string("a\0b", 3)}},
   };

@@ -73,16 +73,11 @@ TEST_F(MaterialFileTest, RewritesGiveTheExactBytes) {
     const char* result;
   };
   const Case cases[] = {
-      {"three.dat", Op::Replace, 1, "three_replace_1.dat"},
-      {"three.dat", Op::Replace, 2, "three_replace_2.dat"},
-      {"three.dat", Op::Replace, 3, "three_replace_3.dat"},
-      {"three.dat", Op::Delete, 1, "three_delete_1.dat"},
-      {"three.dat", Op::Delete, 2, "three_delete_2.dat"},
-      {"three.dat", Op::Delete, 3, "three_delete_3.dat"},
-      {"three.dat", Op::Append, 4, "three_append.dat"},
-      {"messy.dat", Op::Replace, 2, "messy_replace_2.dat"},
-      {"messy.dat", Op::Delete, 1, "messy_delete_1.dat"},
-      {"messy.dat", Op::Append, 3, "messy_append.dat"},
+      {"three.dat", Op::Replace, 1, "three_replace_1.dat"}, {"three.dat", Op::Replace, 2, "three_replace_2.dat"},
+      {"three.dat", Op::Replace, 3, "three_replace_3.dat"}, {"three.dat", Op::Delete, 1, "three_delete_1.dat"},
+      {"three.dat", Op::Delete, 2, "three_delete_2.dat"},   {"three.dat", Op::Delete, 3, "three_delete_3.dat"},
+      {"three.dat", Op::Append, 4, "three_append.dat"},     {"messy.dat", Op::Replace, 2, "messy_replace_2.dat"},
+      {"messy.dat", Op::Delete, 1, "messy_delete_1.dat"},   {"messy.dat", Op::Append, 3, "messy_append.dat"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
@@ -207,8 +202,10 @@ TEST_F(MaterialFileTest, NeverFollowsWhatStandsAtTheSwapFilesName) {
   EXPECT_FALSE(std::filesystem::exists(folder / "nowhere"));
 
   for (const bool folderThere : {true, false}) {
-    if (folderThere) std::filesystem::create_directory(swap);
-    else WriteBytes(swap, "left over from an earlier run");
+    if (folderThere)
+      std::filesystem::create_directory(swap);
+    else
+      WriteBytes(swap, "left over from an earlier run");
     Put(Fixture("three.dat"));
     DeleteMaterial(store, 2);
     EXPECT_EQ(Content(), Fixture("three_delete_2.dat"));

@@ -46,8 +46,7 @@ TEST(MaterialText, CountsEveryLineThatHoldsABracketOnce) {
   EXPECT_EQ(CountHeaderLines("[a][b][c]\r\n1 2 3 [note]\r\n[x\r\n"), 3);
   EXPECT_EQ(CountHeaderLines("[a]\r\n\x1A[b]\r\n"), 1);
   EXPECT_EQ(CountHeaderLines("[a]\n[b]\r[c]"), 3);
-  EXPECT_EQ(ReadMaterialNames("pre [x\r\n[a]\r\n1 2 3\r\n]x[b]\r\n[c]", 2),
-            (std::vector<std::string>{"", "a"}));
+  EXPECT_EQ(ReadMaterialNames("pre [x\r\n[a]\r\n1 2 3\r\n]x[b]\r\n[c]", 2), (std::vector<std::string>{"", "a"}));
 }
 
 TEST(MaterialText, ReadsRowsInAnyLayout) {
@@ -77,14 +76,17 @@ TEST(MaterialText, ReadsRowsInAnyLayout) {
   const Case cases[] = {
       {"canonical", "[a]\r\n" + RowLines(20), 1, canonical},
       {"lines before the first header", "popis\r\n1 2 3\r\n[a]\r\n" + RowLines(20), 1, canonical},
-      {"blank lines", "[a]\r\n\r\n\r\n" + RowLines(3) + "\r\n  \t\r\n" + RowLines(20).substr(3 * 24),
-       1, canonical},
-      {"fourth number and text after the row", "[a]\r\n100 1 0.25 99 poznamka\r\n" +
-       RowLines(20).substr(24), 1, canonical},
+      {"blank lines", "[a]\r\n\r\n\r\n" + RowLines(3) + "\r\n  \t\r\n" + RowLines(20).substr(3 * 24), 1, canonical},
+      {"fourth number and text after the row", "[a]\r\n100 1 0.25 99 poznamka\r\n" + RowLines(20).substr(24), 1,
+       canonical},
       {"LF-only line ends", "[a]\n100 1 0.25\n" + RowLines(20).substr(24), 1, canonical},
       {"15 rows at the end", "[a]\r\n" + RowLines(15), 1, fifteen},
       {"15 rows without a last line end", noLastLineEnd, 1, fifteen},
-      {"15 rows then Ctrl-Z", "[a]\r\n" + RowLines(15) + "\x1A" "1 2 3\r\n", 1, fifteen},
+      {"15 rows then Ctrl-Z",
+       "[a]\r\n" + RowLines(15) +
+           "\x1A"
+           "1 2 3\r\n",
+       1, fifteen},
       {"two numbers on a line", twoNumbers, 1, shifted},
       {"second material", "[a]\r\n" + RowLines(20, 7) + "[b]\r\n" + RowLines(20), 2, canonical},
       {"header as the last line", "[a]\r\n" + RowLines(20) + "[b]", 2, MaterialPoints{}},
@@ -112,16 +114,14 @@ TEST(MaterialText, RefusesShortMaterialsBadNumbersAndMissingMaterials) {
     EXPECT_EQ(ErrorLine([&] { ReadMaterialPoints(one, k, "KVT.DAT"); }), 0);
     EXPECT_EQ(ErrorLine([&] { DeleteMaterialFromText(one, k, "KVT.DAT"); }), 0);
     if (k != 1) {
-      EXPECT_EQ(ErrorLine([&] { ReplaceMaterialInText(one, k, Numbered("x", 0), "KVT.DAT"); }),
-                0);
+      EXPECT_EQ(ErrorLine([&] { ReplaceMaterialInText(one, k, Numbered("x", 0), "KVT.DAT"); }), 0);
     }
   }
   EXPECT_EQ(ErrorLine([] { DeleteMaterialFromText("only text\r\n", 1, "KVT.DAT"); }), 0);
 }
 
 TEST(MaterialText, ParsesEveryMaterialOfAFile) {
-  const std::string content = "[Sklo]\r\n" + RowLines(20) + "[Polyethylen s dlouhym nazvem]\r\n" +
-                              RowLines(20, 3);
+  const std::string content = "[Sklo]\r\n" + RowLines(20) + "[Polyethylen s dlouhym nazvem]\r\n" + RowLines(20, 3);
   const std::vector<Material> materials = ParseMaterialFile(content, "KVT.DAT");
   ASSERT_EQ(materials.size(), 2u);
   EXPECT_EQ(materials[0], Numbered("Sklo", 0));
@@ -148,7 +148,9 @@ TEST(MaterialText, WrittenMaterialsReadBackAsWritten) {
 TEST(MaterialText, RefusesMaterialsThatWouldNotReadBack) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const std::string names[] = {"a\rb", "a\nb", std::string("a\x1A" "b")};
+  const std::string names[] = {"a\rb", "a\nb",
+                               std::string("a\x1A"
+                                           "b")};
   for (const std::string& name : names) {
     SCOPED_TRACE(testing::PrintToString(name));
     EXPECT_EQ(ErrorLine([&] { AppendMaterialToText("", Numbered(name, 0), "KVT.DAT"); }), 0);
@@ -158,8 +160,7 @@ TEST(MaterialText, RefusesMaterialsThatWouldNotReadBack) {
     SCOPED_TRACE(bad);
     for (int column = 0; column < 3; ++column) {
       Material material = Numbered("x", 0);
-      double* cell[] = {&material.points[7].f, &material.points[7].epsReal,
-                        &material.points[7].epsImag};
+      double* cell[] = {&material.points[7].f, &material.points[7].epsReal, &material.points[7].epsImag};
       *cell[column] = bad;
       EXPECT_EQ(ErrorLine([&] { AppendMaterialToText("", material, "KVT.DAT"); }), 0);
     }
@@ -180,7 +181,9 @@ TEST(MaterialText, AppendsWhereTheReadableContentEnds) {
       {"[a]\n1 2 3\n", "[a]\n1 2 3\n"},
       {"[a]\r1 2 3\r", "[a]\r1 2 3\r"},
       {"[a]\r\n1 2 3\r\n\x1A", "[a]\r\n1 2 3\r\n"},
-      {"[a]\r\n1 2 3\x1A" "[b]\r\n", "[a]\r\n1 2 3\r\n"},
+      {"[a]\r\n1 2 3\x1A"
+       "[b]\r\n",
+       "[a]\r\n1 2 3\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.before));
@@ -233,10 +236,10 @@ TEST(MaterialText, AByteOrderMarkIsPassedOverAndUtf16IsNamed) {
   EXPECT_EQ(ReplaceMaterialInText("\xEF\xBB\xBF" + material, 1, Numbered("a", 0), "KVT.DAT"), material);
 
   const std::pair<std::string, bool> cases[] = {
-      {std::string("\xFF\xFE[\0a\0]\0", 8), true},   // UTF-16 LE with its mark
-      {std::string("\xFE\xFF\0[\0a\0]", 8), true},   // UTF-16 BE with its mark
-      {std::string("[\0a\0]\0", 6), true},           // LE without a mark
-      {std::string("\0[\0a\0]", 6), true},           // BE without a mark
+      {std::string("\xFF\xFE[\0a\0]\0", 8), true},  // UTF-16 LE with its mark
+      {std::string("\xFE\xFF\0[\0a\0]", 8), true},  // UTF-16 BE with its mark
+      {std::string("[\0a\0]\0", 6), true},          // LE without a mark
+      {std::string("\0[\0a\0]", 6), true},          // BE without a mark
       {material, false},
       {"\xEF\xBB\xBF" + material, false},
       {std::string("\0\0", 2), false},

@@ -26,7 +26,7 @@ TEST(NumberReader, AcceptsOnlyCompleteDecimalNumbersWithinTheRealRange) {
       {"10000000000", NumberStatus::Valid, 1e10},
       {"007.50", NumberStatus::Valid, 7.5},
       {"1.7e38", NumberStatus::Valid, 1.7e38},
-      {"1e-39", NumberStatus::Valid, 0},       // below the real type's smallest: 0
+      {"1e-39", NumberStatus::Valid, 0},  // below the real type's smallest: 0
       {"-2e-40", NumberStatus::Valid, 0},
       {"3e-39", NumberStatus::Valid, 3e-39},
       {"1e-400", NumberStatus::Valid, 0},
@@ -61,7 +61,9 @@ TEST(NumberReader, AcceptsOnlyCompleteDecimalNumbersWithinTheRealRange) {
 }
 
 TEST(NumberReader, ReadsAcrossBlanksTabsAndLineEnds) {
-  TextCursor cursor(ReadableContent(" \t1000\r\n\r\n  -2.5\n\x01" "3e1   "));
+  TextCursor cursor(
+      ReadableContent(" \t1000\r\n\r\n  -2.5\n\x01"
+                      "3e1   "));
   EXPECT_EQ(ReadNumber(cursor, "KVT.DAT"), 1000);
   EXPECT_EQ(ReadNumber(cursor, "KVT.DAT"), -2.5);
   EXPECT_EQ(ReadNumber(cursor, "KVT.DAT"), 30);
@@ -84,7 +86,9 @@ TEST(NumberReader, NamesTheFileTheLineAndTheRunThatIsNoNumber) {
   }
 
   // A control byte of the run is quoted escaped, never as itself.
-  TextCursor del(ReadableContent("1\x7F" "5"));
+  TextCursor del(
+      ReadableContent("1\x7F"
+                      "5"));
   try {
     ReadNumber(del, "KVT.DAT");
     FAIL() << "no error";

@@ -10,7 +10,9 @@ namespace {
 TEST(QuotedText, ControlBytesAreEscapedAndNothingIsCutAtANul) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain 1.5e3", "plain 1.5e3"},
-      {"\x1b[2J\x1b" "c", "\\x1b[2J\\x1bc"},
+      {"\x1b[2J\x1b"
+       "c",
+       "\\x1b[2J\\x1bc"},
       {std::string("a\0b", 3), "a\\x00b"},
       {"tab\there\r\n", "tab\\x09here\\x0d\\x0a"},
       {"\x7f\x9f\xff", "\\x7f\x9f\xff"},  // code page 852 letters stay

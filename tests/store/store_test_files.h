@@ -22,9 +22,7 @@ inline bool HasSwapFile(const std::filesystem::path& folder) {
 }
 
 // A fixture file from tests/store/data.
-inline std::string Fixture(std::string_view name) {
-  return ReadBytes(std::filesystem::path(KVT_TEST_DATA_DIR) / name);
-}
+inline std::string Fixture(std::string_view name) { return ReadBytes(std::filesystem::path(KVT_TEST_DATA_DIR) / name); }
 
 // Puts the material the golden results hold (tests/store/data/make_fixtures.py)
 // at place k, as the editor leaves a new one.

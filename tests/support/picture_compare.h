@@ -34,8 +34,8 @@ inline std::string TestFileStem(std::string_view what) {
   std::string stem = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "no-test";
   if (!what.empty()) stem += "-" + std::string(what);
   for (char& c : stem) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                       c == '-' || c == '_';
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
     if (!plain) c = '_';
   }
   return stem;
@@ -86,12 +86,12 @@ inline ::testing::AssertionResult SamePixels(const Screen& actual, const Screen&
     }
   }
   if (differences == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << differences << " pixels differ, first " << first
-         << picture_compare::WrittenPair(what, [&](const auto& actualFile, const auto& expectedFile) {
-              WriteFramebufferPng(actual, actualFile);
-              WriteFramebufferPng(expected, expectedFile);
-            });
+  return ::testing::AssertionFailure() << differences << " pixels differ, first " << first
+                                       << picture_compare::WrittenPair(
+                                              what, [&](const auto& actualFile, const auto& expectedFile) {
+                                                WriteFramebufferPng(actual, actualFile);
+                                                WriteFramebufferPng(expected, expectedFile);
+                                              });
 }
 
 // Two rendered pictures, pixel for pixel.
@@ -110,12 +110,12 @@ inline ::testing::AssertionResult SamePicture(const ScreenPicture& actual, const
     }
   }
   if (differences == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << differences << " pixels differ, first " << first
-         << picture_compare::WrittenPair(what, [&](const auto& actualFile, const auto& expectedFile) {
-              picture_compare::WritePng(actual, actualFile);
-              picture_compare::WritePng(expected, expectedFile);
-            });
+  return ::testing::AssertionFailure() << differences << " pixels differ, first " << first
+                                       << picture_compare::WrittenPair(
+                                              what, [&](const auto& actualFile, const auto& expectedFile) {
+                                                picture_compare::WritePng(actual, actualFile);
+                                                picture_compare::WritePng(expected, expectedFile);
+                                              });
 }
 
 }  // namespace kvt::test

@@ -6,8 +6,8 @@
 
 #include "model/charset.h"
 #include "shell/toolkit.h"
-#include "theory_test_support.h"
 #include "support/picture_compare.h"
+#include "theory_test_support.h"
 
 namespace kvt::test {
 namespace {
@@ -27,33 +27,59 @@ struct FixedPixel {
 TEST(TheoryPage, LineEndsShowTheirColour) {
   const FixedPixel cases[] = {
       // Page 1: fraction bar, axes, the tick at S, the arrowhead of growing omega.
-      {1, {300, 182}, kYellow}, {1, {370, 182}, kYellow},
-      {1, {300, 420}, kWhite}, {1, {600, 420}, kWhite},
-      {1, {305, 350}, kWhite}, {1, {305, 425}, kWhite},
-      {1, {450, 415}, kWhite}, {1, {450, 425}, kWhite},
-      {1, {502, 347}, kWhite}, {1, {505, 355}, kWhite}, {1, {511, 348}, kWhite},
+      {1, {300, 182}, kYellow},
+      {1, {370, 182}, kYellow},
+      {1, {300, 420}, kWhite},
+      {1, {600, 420}, kWhite},
+      {1, {305, 350}, kWhite},
+      {1, {305, 425}, kWhite},
+      {1, {450, 415}, kWhite},
+      {1, {450, 425}, kWhite},
+      {1, {502, 347}, kWhite},
+      {1, {505, 355}, kWhite},
+      {1, {511, 348}, kWhite},
       // The vector e* from the origin, over the axis and the semicircle.
-      {1, {305, 420}, kLightBlue}, {1, {415, 358}, kLightBlue},
-      {1, {409, 358}, kLightBlue}, {1, {411, 363}, kLightBlue},
+      {1, {305, 420}, kLightBlue},
+      {1, {415, 358}, kLightBlue},
+      {1, {409, 358}, kLightBlue},
+      {1, {411, 363}, kLightBlue},
       // Page 2: axes, the cross at S under the green radius, the arrows.
-      {2, {170, 290}, kWhite}, {2, {470, 290}, kWhite},
-      {2, {175, 210}, kWhite}, {2, {175, 295}, kWhite},
-      {2, {315, 325}, kWhite}, {2, {325, 325}, kWhite},
-      {2, {320, 320}, kWhite}, {2, {320, 330}, kWhite},
-      {2, {384, 235}, kWhite}, {2, {392, 236}, kWhite}, {2, {387, 243}, kWhite},
-      {2, {320, 325}, kGreen}, {2, {250, 270}, kGreen},
-      {2, {175, 290}, kLightBlue}, {2, {275, 245}, kLightBlue},
-      {2, {269, 245}, kLightBlue}, {2, {271, 250}, kLightBlue},
-      {2, {320, 385}, kYellow}, {2, {390, 385}, kYellow},
+      {2, {170, 290}, kWhite},
+      {2, {470, 290}, kWhite},
+      {2, {175, 210}, kWhite},
+      {2, {175, 295}, kWhite},
+      {2, {315, 325}, kWhite},
+      {2, {325, 325}, kWhite},
+      {2, {320, 320}, kWhite},
+      {2, {320, 330}, kWhite},
+      {2, {384, 235}, kWhite},
+      {2, {392, 236}, kWhite},
+      {2, {387, 243}, kWhite},
+      {2, {320, 325}, kGreen},
+      {2, {250, 270}, kGreen},
+      {2, {175, 290}, kLightBlue},
+      {2, {275, 245}, kLightBlue},
+      {2, {269, 245}, kLightBlue},
+      {2, {271, 250}, kLightBlue},
+      {2, {320, 385}, kYellow},
+      {2, {390, 385}, kYellow},
       // Page 3: the fraction bar.
-      {3, {297, 222}, kYellow}, {3, {403, 222}, kYellow},
+      {3, {297, 222}, kYellow},
+      {3, {403, 222}, kYellow},
       // Page 4: axes, the arrow of growing omega, the tangent and the bisector
       // from the origin, the brown read-off lines to both axes.
-      {4, {170, 410}, kWhite}, {4, {470, 410}, kWhite},
-      {4, {175, 280}, kWhite}, {4, {175, 415}, kWhite},
-      {4, {406, 324}, kWhite}, {4, {414, 324}, kWhite}, {4, {409, 332}, kWhite},
-      {4, {175, 410}, kLightGreen}, {4, {280, 293}, kLightGreen}, {4, {406, 308}, kLightGreen},
-      {4, {170, 324}, kBrown}, {4, {369, 415}, kBrown},
+      {4, {170, 410}, kWhite},
+      {4, {470, 410}, kWhite},
+      {4, {175, 280}, kWhite},
+      {4, {175, 415}, kWhite},
+      {4, {406, 324}, kWhite},
+      {4, {414, 324}, kWhite},
+      {4, {409, 332}, kWhite},
+      {4, {175, 410}, kLightGreen},
+      {4, {280, 293}, kLightGreen},
+      {4, {406, 308}, kLightGreen},
+      {4, {170, 324}, kBrown},
+      {4, {369, 415}, kBrown},
   };
   for (const FixedPixel& c : cases) {
     Canvas canvas;
@@ -70,13 +96,13 @@ TEST(TheoryPage, ArcEndsShowTheirColour) {
     int colour;
   };
   const ArcCase cases[] = {
-      {1, {450, 420}, 25, 55, 90, kWhite},      // growing omega
-      {1, {450, 420}, 0, 180, 70, kLightRed},   // the semicircle, over the axis at both ends
+      {1, {450, 420}, 25, 55, 90, kWhite},     // growing omega
+      {1, {450, 420}, 0, 180, 70, kLightRed},  // the semicircle, over the axis at both ends
       {2, {320, 325}, 35, 55, 110, kWhite},
       {2, {320, 325}, 23, 156, 90, kLightRed},  // the arc, meeting the axis at 23 degrees
       {4, {320, 445}, 35, 54, 149, kWhite},
       {4, {320, 445}, 16, 163, 130, kLightRed},
-      {4, {175, 410}, 1, 46, 50, kLightBlue},   // the bisected angle at the origin
+      {4, {175, 410}, 1, 46, 50, kLightBlue},  // the bisected angle at the origin
   };
   constexpr double kDegree = 3.14159265358979323846 / 180.0;
   for (const ArcCase& c : cases) {
@@ -150,7 +176,8 @@ TEST(TheoryPage, EachPageRepaintsThePanelFirst) {
     Canvas over;
     kPageRoutines[page % 4](over.graphics());  // some other page first
     kPageRoutines[page - 1](over.graphics());
-    EXPECT_TRUE(test::SamePixels(over.screen(), alone.screen(), "page" + std::to_string(page))) << "page " << page << " keeps a trace of the page before";
+    EXPECT_TRUE(test::SamePixels(over.screen(), alone.screen(), "page" + std::to_string(page)))
+        << "page " << page << " keeps a trace of the page before";
     EXPECT_EQ(PixelAt(alone.screen(), kPanelLeft, kPanelTop), kPanelColor);
     EXPECT_EQ(PixelAt(alone.screen(), kPanelRight, kPanelBottom), kPanelColor);
   }

@@ -143,8 +143,7 @@ TEST(TheoryViewer, KeyLineAndCounterInLightGreenBitmapFont) {
   ViewerRun run("Esc");
   run.Show();
   const Screen& s = run.backend.seen.front();
-  const std::vector<Point> keyLine =
-      TextPixels(GraphicsDevice::kDefaultFont, 0, 350, 460, kKeyLine);
+  const std::vector<Point> keyLine = TextPixels(GraphicsDevice::kDefaultFont, 0, 350, 460, kKeyLine);
   ASSERT_FALSE(keyLine.empty()) << "the bitmap font draws nothing";
   for (const Point& p : keyLine) ASSERT_EQ(PixelAt(s, p.x, p.y), kLightGreen) << p.x << ", " << p.y;
   ExpectCounter(s, 1);
@@ -183,8 +182,7 @@ TEST(TheoryViewer, PagingKeys) {
     ViewerRun run(std::string(c.before) + " " + std::string(c.key) + " Esc");
     // Mark a pixel of the key line, to see it drawn again.
     {
-      const std::vector<Point> keyLine =
-          TextPixels(GraphicsDevice::kDefaultFont, 0, 350, 460, kKeyLine);
+      const std::vector<Point> keyLine = TextPixels(GraphicsDevice::kDefaultFont, 0, 350, 460, kKeyLine);
       ASSERT_FALSE(keyLine.empty()) << "the bitmap font draws nothing";
       run.backend.keyLineMarker = keyLine.front();
     }
@@ -196,8 +194,8 @@ TEST(TheoryViewer, PagingKeys) {
     Screen expected = PageAlone(c.page);
     if (!c.redrawn) expected.pixels[kPanelMarker.y * Screen::Width + kPanelMarker.x] = kMarkerColor;
     const auto difference = PanelDifference(after, expected);
-    EXPECT_FALSE(difference) << "panel differs from page " << c.page << (c.redrawn ? "" : " left as it was")
-                             << " at (" << difference->x << ", " << difference->y << ")";
+    EXPECT_FALSE(difference) << "panel differs from page " << c.page << (c.redrawn ? "" : " left as it was") << " at ("
+                             << difference->x << ", " << difference->y << ")";
     // The key line and the counter are drawn again after every key.
     EXPECT_EQ(PixelAt(after, run.backend.keyLineMarker->x, run.backend.keyLineMarker->y), kLightGreen);
     ExpectCounter(after, c.page);

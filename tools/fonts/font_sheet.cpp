@@ -36,7 +36,8 @@ constexpr Rgb kAdvance{200, 40, 40};
 
 class Image {
  public:
-  Image(int width, int height) : width_(width), height_(height), pixels_(std::size_t(width) * std::size_t(height), kBackground) {}
+  Image(int width, int height)
+      : width_(width), height_(height), pixels_(std::size_t(width) * std::size_t(height), kBackground) {}
 
   void set(int x, int y, Rgb c) {
     if (x >= 0 && y >= 0 && x < width_ && y < height_) pixels_[Index(x, y)] = c;
@@ -156,8 +157,12 @@ void DrawStrokeGlyph(Image& image, const kvt::StrokeFont& font, std::uint8_t cod
 
 // Sample lines in the character set (code page 852, Greek at the program's codes).
 const std::array<std::string_view, 4> kSamples = {
-    "P\xFD\xA1li\xE7 \xA7lu\x9Cou\x9Fk\xEC k\x85\xE5 \xA3p\xD8l \xD4\xA0" "belsk\x82 \xA2" "dy.",
-    "P\xFC\xD6LI\xE6 \xA6LU\x9BOU\xACK\xED K\xDE\xD5 \xE9P\xB7L \xD2\xB5" "BELSK\x90 \xE0" "DY.",
+    "P\xFD\xA1li\xE7 \xA7lu\x9Cou\x9Fk\xEC k\x85\xE5 \xA3p\xD8l \xD4\xA0"
+    "belsk\x82 \xA2"
+    "dy.",
+    "P\xFC\xD6LI\xE6 \xA6LU\x9BOU\xACK\xED K\xDE\xD5 \xE9P\xB7L \xD2\xB5"
+    "BELSK\x90 \xE0"
+    "DY.",
     "Teoretick\xEC rozbor \xA3lohy   kde \xEA je distribu\x9Fn\xA1 parametr, \xE7\xA1\xFDku",
     "\xEE \xEF \xF0 \xFE \xEA \xE1   \xEE' \xEE\"  1+(j\xF0\xFE)  0123456789",
 };

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "relaxation/hn_model.h"
 #include "platform/drawing_only_backend.h"
 #include "platform/graphics_device.h"
 #include "platform/screen.h"
 #include "platform/screen_picture.h"
+#include "relaxation/hn_model.h"
 
 namespace {
 

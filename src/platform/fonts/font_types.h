@@ -29,15 +29,15 @@ struct StrokePoint {
 };
 
 struct StrokeGlyph {
-  std::uint8_t advance = 0;    // font units
-  std::uint16_t first = 0;     // index of the first point in StrokeFont::points
-  std::uint16_t count = 0;     // 0: the glyph draws nothing (blank or missing)
+  std::uint8_t advance = 0;  // font units
+  std::uint16_t first = 0;   // index of the first point in StrokeFont::points
+  std::uint16_t count = 0;   // 0: the glyph draws nothing (blank or missing)
 };
 
 struct StrokeFont {
   std::string_view name;
-  int capitalHeight = 0;       // font units above the baseline
-  int descender = 0;           // font units below the baseline
+  int capitalHeight = 0;                // font units above the baseline
+  int descender = 0;                    // font units below the baseline
   std::span<const StrokeGlyph> glyphs;  // 256 entries
   std::span<const StrokePoint> points;
 };

@@ -6,8 +6,7 @@
 
 namespace kvt {
 
-HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, std::filesystem::path snapDir,
-                                 GraphicsAdapter adapter)
+HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, std::filesystem::path snapDir, GraphicsAdapter adapter)
     : script_(std::move(script)), snapDir_(std::move(snapDir)), adapter_(adapter) {}
 
 void HeadlessBackend::PressTypedAhead() {

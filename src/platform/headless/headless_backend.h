@@ -3,11 +3,11 @@
 #pragma once
 
 #include <deque>
-#include <utility>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"

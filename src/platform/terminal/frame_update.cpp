@@ -99,8 +99,8 @@ std::string FrameUpdate(const CellFrame* shown, const CellFrame& next, const Ter
   }
 
   const bool cursorWasVisible = shown != nullptr && shown->cursorVisible;
-  const bool cursorMoved = shown == nullptr || shown->cursorColumn != next.cursorColumn ||
-                           shown->cursorRow != next.cursorRow;
+  const bool cursorMoved =
+      shown == nullptr || shown->cursorColumn != next.cursorColumn || shown->cursorRow != next.cursorRow;
   if (next.cursorVisible) {
     if (wroteCells || cursorMoved || !cursorWasVisible) out += controls.moveCursor(next.cursorColumn, next.cursorRow);
     if (!cursorWasVisible) out += controls.showCursor;

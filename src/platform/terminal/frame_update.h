@@ -14,8 +14,8 @@ namespace kvt {
 struct TerminalControls {
   ColourDepth depth = ColourDepth::Direct;
   std::function<std::string(int column, int row)> moveCursor;  // 0-based cell
-  std::function<std::string(int number)> foreground;          // palette colour of the text
-  std::function<std::string(int number)> background;          // palette colour of the cell
+  std::function<std::string(int number)> foreground;           // palette colour of the text
+  std::function<std::string(int number)> background;           // palette colour of the cell
   std::string resetAttributes;
   std::string bold;
   std::string showCursor;

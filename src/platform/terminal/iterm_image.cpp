@@ -40,8 +40,8 @@ std::string EncodeItermImage(const Screen& screen, int columns, int rows) {
                                         std::max((Screen::Height + rows - 1) / rows, 1));
   chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
   const std::unique_ptr<ChafaCanvas, CanvasFree> canvas(chafa_canvas_new(config.get()));
-  chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), Screen::Width,
-                               Screen::Height, Screen::Width * 4);
+  chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), Screen::Width, Screen::Height,
+                               Screen::Width * 4);
   ChafaTermInfo* info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
   const std::unique_ptr<GString, StringFree> printed(chafa_canvas_print(canvas.get(), info));
   chafa_term_info_unref(info);

@@ -40,8 +40,8 @@ CellFrame ComposeBrailleFrame(const Screen& screen, std::span<const std::uint8_t
       std::array<std::uint8_t, 16> counts{};
       for (int x = 0; x < 2; ++x) {
         for (int y = 0; y < 4; ++y) {
-          const std::uint8_t index = picture[static_cast<std::size_t>(4 * row + y) * dotWidth +
-                                             static_cast<std::size_t>(2 * column + x)];
+          const std::uint8_t index =
+              picture[static_cast<std::size_t>(4 * row + y) * dotWidth + static_cast<std::size_t>(2 * column + x)];
           cell[static_cast<std::size_t>(x * 4 + y)] = index;
           ++counts[index];
         }

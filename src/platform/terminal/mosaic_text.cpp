@@ -101,13 +101,15 @@ void WriteTextRuns(const Screen& screen, const PicturePlace& place, CellFrame& f
     };
     if (run.upward) {
       const int column = place.Column((run.x0 + run.x1 - 1) / 2);
-      const int start = PlacedStart(HorizontalAlignment::Left, place.Row(run.y0), place.Row(run.y1 - 1), length, lowRow, highRow);
-      for (int k = 0; k < length && start + k <= highRow; ++k) write(column, start + k, text[static_cast<std::size_t>(k)]);
+      const int start =
+          PlacedStart(HorizontalAlignment::Left, place.Row(run.y0), place.Row(run.y1 - 1), length, lowRow, highRow);
+      for (int k = 0; k < length && start + k <= highRow; ++k)
+        write(column, start + k, text[static_cast<std::size_t>(k)]);
     } else {
       const int centre = (run.y0 + run.y1 - 1) / 2;
       int row = place.Row(centre);
-      int start = PlacedStart(run.alignment, place.Column(run.x0), place.Column(run.x1 - 1), length,
-                              lowColumn, highColumn);
+      int start =
+          PlacedStart(run.alignment, place.Column(run.x0), place.Column(run.x1 - 1), length, lowColumn, highColumn);
       // An index or exponent (a short text overlapping a longer one drawn
       // before it) belongs at the character of that text it stands at, right
       // after its letter, where the page leaves spaces for it: the
@@ -135,7 +137,8 @@ void WriteTextRuns(const Screen& screen, const PicturePlace& place, CellFrame& f
         if (other >= lowRow && other <= highRow && freeAround(start, length, other)) row = other;
       }
       placed.push_back({row, start, length, run.x0, run.x1, run.y0, run.y1});
-      for (int k = 0; k < length && start + k <= highColumn; ++k) write(start + k, row, text[static_cast<std::size_t>(k)]);
+      for (int k = 0; k < length && start + k <= highColumn; ++k)
+        write(start + k, row, text[static_cast<std::size_t>(k)]);
     }
   }
 }

@@ -38,7 +38,8 @@ std::string EncodeSixel(const Screen& screen) {
     const int bandRows = std::min(kBandHeight, Screen::Height - top);
     std::array<bool, 16> present{};
     for (int y = top; y < top + bandRows; ++y) {
-      for (int x = 0; x < Screen::Width; ++x) present[screen.pixels[static_cast<std::size_t>(y * Screen::Width + x)] & 0x0F] = true;
+      for (int x = 0; x < Screen::Width; ++x)
+        present[screen.pixels[static_cast<std::size_t>(y * Screen::Width + x)] & 0x0F] = true;
     }
     bool firstPass = true;
     for (int colour = 0; colour < 16; ++colour) {

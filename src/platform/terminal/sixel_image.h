@@ -13,7 +13,8 @@ namespace kvt {
 // DCS "9;1q", raster attributes "1;1;640;480, the 16 colour registers set to
 // what each index shows as (Screen::ShownColor, in percent), then 80 bands of
 // six rows separated by "-", one pass per colour present in the band (runs
-// of four or more as "!n", passes separated by "$"), and ST. Every pixel is painted, so the image covers what was there.
+// of four or more as "!n", passes separated by "$"), and ST. Every pixel is painted, so the image covers what was
+// there.
 std::string EncodeSixel(const Screen& screen);
 
 // Whether the terminal's answer to the primary device attributes query

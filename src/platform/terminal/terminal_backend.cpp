@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <stdexcept>
 #include <ctime>
+#include <stdexcept>
 #include <string>
 
 #include "platform/screen_picture.h"
@@ -81,9 +81,7 @@ std::optional<TerminalGraphics> ParseTerminalGraphics(std::string_view name) {
   return std::nullopt;
 }
 
-bool TerminalAvailable() {
-  return isatty(kInput) != 0 && isatty(kOutput) != 0 && !Environment("TERM").empty();
-}
+bool TerminalAvailable() { return isatty(kInput) != 0 && isatty(kOutput) != 0 && !Environment("TERM").empty(); }
 
 bool LocaleAllowsUtf8(std::string_view lcAll, std::string_view lcCtype, std::string_view lang) {
   const std::string_view locale = !lcAll.empty() ? lcAll : !lcCtype.empty() ? lcCtype : lang;
@@ -212,10 +210,11 @@ void TerminalBackend::present(const Screen& screen) {
                                                    : ImageArea{};
   const Mosaic mosaic = choice_ == TerminalGraphics::Blocks ? Mosaic::HalfBlocks : Mosaic::Braille;
 
-  CellFrame frame = tooSmall_                 ? ComposeTooSmallFrame(columns_, rows_)
-                    : !graphics               ? ComposeTextFrame(screen, columns_, rows_)
-                    : pixels != Pixels::None  ? CellFrame(columns_, rows_, BlankCell(Expand(screen.palette[screen.borderColor & 0x0F])))
-                                              : ComposeMosaicFrame(screen, columns_, rows_, mosaic);
+  CellFrame frame = tooSmall_   ? ComposeTooSmallFrame(columns_, rows_)
+                    : !graphics ? ComposeTextFrame(screen, columns_, rows_)
+                    : pixels != Pixels::None
+                        ? CellFrame(columns_, rows_, BlankCell(Expand(screen.palette[screen.borderColor & 0x0F])))
+                        : ComposeMosaicFrame(screen, columns_, rows_, mosaic);
 
   std::string out;
   if (shownPixels_ != Pixels::None && shownPixels_ != pixels) {

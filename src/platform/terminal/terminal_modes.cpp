@@ -11,8 +11,7 @@
 namespace kvt {
 
 TerminalModes::TerminalModes(int input, int output, std::string_view enter, std::string leave)
-    : input_(input), output_(output), original_(std::make_unique<termios>()), enter_(enter),
-      leave_(std::move(leave)) {
+    : input_(input), output_(output), original_(std::make_unique<termios>()), enter_(enter), leave_(std::move(leave)) {
   if (tcgetattr(input_, original_.get()) != 0) throw std::runtime_error("standard input is not a terminal");
   Enter();
   if (!entered_) throw std::runtime_error("the terminal's modes cannot be set");

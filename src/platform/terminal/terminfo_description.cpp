@@ -61,14 +61,14 @@ struct NamedKey {
 };
 
 constexpr NamedKey kTerminfoKeys[] = {
-    {"kcuu1", ExtendedKey(scan::Up)},   {"kcud1", ExtendedKey(scan::Down)}, {"kcub1", ExtendedKey(scan::Left)},
+    {"kcuu1", ExtendedKey(scan::Up)},    {"kcud1", ExtendedKey(scan::Down)}, {"kcub1", ExtendedKey(scan::Left)},
     {"kcuf1", ExtendedKey(scan::Right)}, {"khome", ExtendedKey(scan::Home)}, {"kend", ExtendedKey(scan::End)},
-    {"kpp", ExtendedKey(scan::PgUp)},   {"knp", ExtendedKey(scan::PgDn)},  {"kich1", ExtendedKey(scan::Ins)},
-    {"kdch1", ExtendedKey(scan::Del)},  {"kf1", ExtendedKey(scan::F1)},    {"kf2", ExtendedKey(scan::F2)},
-    {"kf3", ExtendedKey(scan::F3)},     {"kf4", ExtendedKey(scan::F4)},    {"kf5", ExtendedKey(scan::F5)},
-    {"kf6", ExtendedKey(scan::F6)},     {"kf7", ExtendedKey(scan::F7)},    {"kf8", ExtendedKey(scan::F8)},
-    {"kf9", ExtendedKey(scan::F9)},     {"kf10", ExtendedKey(scan::F10)},  {"kf11", ExtendedKey(scan::F11)},
-    {"kf12", ExtendedKey(scan::F12)},   {"kent", CharacterKey(13)},
+    {"kpp", ExtendedKey(scan::PgUp)},    {"knp", ExtendedKey(scan::PgDn)},   {"kich1", ExtendedKey(scan::Ins)},
+    {"kdch1", ExtendedKey(scan::Del)},   {"kf1", ExtendedKey(scan::F1)},     {"kf2", ExtendedKey(scan::F2)},
+    {"kf3", ExtendedKey(scan::F3)},      {"kf4", ExtendedKey(scan::F4)},     {"kf5", ExtendedKey(scan::F5)},
+    {"kf6", ExtendedKey(scan::F6)},      {"kf7", ExtendedKey(scan::F7)},     {"kf8", ExtendedKey(scan::F8)},
+    {"kf9", ExtendedKey(scan::F9)},      {"kf10", ExtendedKey(scan::F10)},   {"kf11", ExtendedKey(scan::F11)},
+    {"kf12", ExtendedKey(scan::F12)},    {"kent", CharacterKey(13)},
 };
 }  // namespace
 

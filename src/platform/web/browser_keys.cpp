@@ -13,16 +13,19 @@ constexpr BrowserKeyPress Stroke(KeyStroke stroke) { return {BrowserKeyAction::S
 // Keys without a character. The keypad with Num Lock off already arrives as
 // these names; with Num Lock on it types digits.
 constexpr std::array<std::pair<std::string_view, KeyStroke>, 25> kNamedKeys = {{
-    {"Escape", CharacterKey(27)},    {"Esc", CharacterKey(27)},        {"Backspace", CharacterKey(8)},
-    {"Tab", CharacterKey(9)},        {"ArrowUp", ExtendedKey(scan::Up)}, {"ArrowDown", ExtendedKey(scan::Down)},
+    {"Escape", CharacterKey(27)},           {"Esc", CharacterKey(27)},
+    {"Backspace", CharacterKey(8)},         {"Tab", CharacterKey(9)},
+    {"ArrowUp", ExtendedKey(scan::Up)},     {"ArrowDown", ExtendedKey(scan::Down)},
     {"ArrowLeft", ExtendedKey(scan::Left)}, {"ArrowRight", ExtendedKey(scan::Right)},
     {"PageUp", ExtendedKey(scan::PgUp)},    {"PageDown", ExtendedKey(scan::PgDn)},
     {"Home", ExtendedKey(scan::Home)},      {"End", ExtendedKey(scan::End)},
     {"Insert", ExtendedKey(scan::Ins)},     {"Delete", ExtendedKey(scan::Del)},
-    {"F1", ExtendedKey(scan::F1)},   {"F2", ExtendedKey(scan::F2)},   {"F3", ExtendedKey(scan::F3)},
-    {"F4", ExtendedKey(scan::F4)},   {"F5", ExtendedKey(scan::F5)},   {"F6", ExtendedKey(scan::F6)},
-    {"F7", ExtendedKey(scan::F7)},   {"F8", ExtendedKey(scan::F8)},   {"F9", ExtendedKey(scan::F9)},
-    {"F10", ExtendedKey(scan::F10)}, {"F11", ExtendedKey(scan::F11)},
+    {"F1", ExtendedKey(scan::F1)},          {"F2", ExtendedKey(scan::F2)},
+    {"F3", ExtendedKey(scan::F3)},          {"F4", ExtendedKey(scan::F4)},
+    {"F5", ExtendedKey(scan::F5)},          {"F6", ExtendedKey(scan::F6)},
+    {"F7", ExtendedKey(scan::F7)},          {"F8", ExtendedKey(scan::F8)},
+    {"F9", ExtendedKey(scan::F9)},          {"F10", ExtendedKey(scan::F10)},
+    {"F11", ExtendedKey(scan::F11)},
 }};
 }  // namespace
 

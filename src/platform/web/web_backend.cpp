@@ -10,12 +10,10 @@
 #include "platform/web/browser_keys.h"
 
 // The page's side (kvt-page.js defines kvtPage).
-EM_JS(void, kvt_page_draw, (const std::uint8_t* rgba, int width, int height, int border), {
-  kvtPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, border);
-});
-EM_JS(void, kvt_page_draw_part, (const std::uint8_t* rgba, int x, int y, int width, int height), {
-  kvtPage.drawPart(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
-});
+EM_JS(void, kvt_page_draw, (const std::uint8_t* rgba, int width, int height, int border),
+      { kvtPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, border); });
+EM_JS(void, kvt_page_draw_part, (const std::uint8_t* rgba, int x, int y, int width, int height),
+      { kvtPage.drawPart(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height); });
 EM_JS(int, kvt_page_peek_key, (), { return kvtPage.peekKey(); });
 EM_JS(void, kvt_page_drop_key, (), { kvtPage.dropKey(); });
 EM_ASYNC_JS(void, kvt_page_wait, (int timeoutMs), { await kvtPage.waitForKey(timeoutMs); });

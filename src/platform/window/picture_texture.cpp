@@ -31,9 +31,9 @@ void PictureTexture::UploadPart(const ScreenPicture& picture, const CellRect& pa
     return;
   }
   const SDL_Rect rect{part.x, part.y, part.width, part.height};
-  const std::uint32_t* first =
-      picture.pixels.data() + static_cast<std::size_t>(part.y) * static_cast<std::size_t>(picture.width) +
-      static_cast<std::size_t>(part.x);
+  const std::uint32_t* first = picture.pixels.data() +
+                               static_cast<std::size_t>(part.y) * static_cast<std::size_t>(picture.width) +
+                               static_cast<std::size_t>(part.x);
   SDL_UpdateTexture(texture_, &rect, first, picture.width * 4);
 }
 

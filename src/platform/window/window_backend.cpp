@@ -64,8 +64,8 @@ std::runtime_error CannotOpen(const std::string& why) {
 bool DriverShowsNothing() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr) return true;
-  const bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
-                         std::strcmp(driver, "evdev") == 0;
+  const bool invisible =
+      std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "evdev") == 0;
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   return invisible && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0);
 }

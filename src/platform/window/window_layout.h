@@ -15,7 +15,7 @@ struct PixelRect {
 
 inline constexpr int kDisplayWidth = 656;
 inline constexpr int kDisplayHeight = 492;
-inline constexpr int kBorderWidth = 8;   // at the natural size
+inline constexpr int kBorderWidth = 8;  // at the natural size
 inline constexpr int kBorderHeight = 6;
 
 struct WindowLayout {

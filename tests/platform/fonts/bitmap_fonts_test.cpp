@@ -122,17 +122,17 @@ struct BoxGlyph {
 };
 
 constexpr BoxGlyph kBoxGlyphs[] = {
-    {0xB3, kNone, kNone, kSingle, kSingle},       {0xB4, kSingle, kNone, kSingle, kSingle},
-    {0xB9, kDouble, kNone, kDouble, kDouble},     {0xBA, kNone, kNone, kDouble, kDouble},
-    {0xBB, kDouble, kNone, kNone, kDouble},       {0xBC, kDouble, kNone, kDouble, kNone},
-    {0xBF, kSingle, kNone, kNone, kSingle},       {0xC0, kNone, kSingle, kSingle, kNone},
-    {0xC1, kSingle, kSingle, kSingle, kNone},     {0xC2, kSingle, kSingle, kNone, kSingle},
-    {0xC3, kNone, kSingle, kSingle, kSingle},     {0xC4, kSingle, kSingle, kNone, kNone},
-    {0xC5, kSingle, kSingle, kSingle, kSingle},   {0xC8, kNone, kDouble, kDouble, kNone},
-    {0xC9, kNone, kDouble, kNone, kDouble},       {0xCA, kDouble, kDouble, kDouble, kNone},
-    {0xCB, kDouble, kDouble, kNone, kDouble},     {0xCC, kNone, kDouble, kDouble, kDouble},
-    {0xCD, kDouble, kDouble, kNone, kNone},       {0xCE, kDouble, kDouble, kDouble, kDouble},
-    {0xD9, kSingle, kNone, kSingle, kNone},       {0xDA, kNone, kSingle, kNone, kSingle},
+    {0xB3, kNone, kNone, kSingle, kSingle},     {0xB4, kSingle, kNone, kSingle, kSingle},
+    {0xB9, kDouble, kNone, kDouble, kDouble},   {0xBA, kNone, kNone, kDouble, kDouble},
+    {0xBB, kDouble, kNone, kNone, kDouble},     {0xBC, kDouble, kNone, kDouble, kNone},
+    {0xBF, kSingle, kNone, kNone, kSingle},     {0xC0, kNone, kSingle, kSingle, kNone},
+    {0xC1, kSingle, kSingle, kSingle, kNone},   {0xC2, kSingle, kSingle, kNone, kSingle},
+    {0xC3, kNone, kSingle, kSingle, kSingle},   {0xC4, kSingle, kSingle, kNone, kNone},
+    {0xC5, kSingle, kSingle, kSingle, kSingle}, {0xC8, kNone, kDouble, kDouble, kNone},
+    {0xC9, kNone, kDouble, kNone, kDouble},     {0xCA, kDouble, kDouble, kDouble, kNone},
+    {0xCB, kDouble, kDouble, kNone, kDouble},   {0xCC, kNone, kDouble, kDouble, kDouble},
+    {0xCD, kDouble, kDouble, kNone, kNone},     {0xCE, kDouble, kDouble, kDouble, kDouble},
+    {0xD9, kSingle, kNone, kSingle, kNone},     {0xDA, kNone, kSingle, kNone, kSingle},
 };
 
 // Pixels of a glyph on one edge: rows inked in a column, or columns inked in a row.
@@ -159,7 +159,9 @@ TEST_P(BitmapFontTest, BoxDrawingArmsReachTheEdgesAndJoin) {
   EXPECT_NE(Column(horizontal1, 0), Column(horizontal2, 0)) << "double line drawn as a single one";
   EXPECT_NE(vertical1[0], vertical2[0]) << "double line drawn as a single one";
 
-  const auto rowsFor = [&](Arm arm) { return arm == kNone ? 0u : Column(arm == kSingle ? horizontal1 : horizontal2, 0); };
+  const auto rowsFor = [&](Arm arm) {
+    return arm == kNone ? 0u : Column(arm == kSingle ? horizontal1 : horizontal2, 0);
+  };
   const auto columnsFor = [&](Arm arm) {
     return arm == kNone ? std::uint8_t(0) : (arm == kSingle ? vertical1 : vertical2)[0];
   };

@@ -146,7 +146,8 @@ TEST_P(StrokeFontTest, CzechLettersCarryTheirMarks) {
     if (letter.base == 'd' || letter.base == 't') {
       const float ascender = static_cast<float>(font().capitalHeight) * 14.0f / 21.0f + 0.5f;
       EXPECT_GT(RightAbove(PointsOf(font(), letter.code), ascender),
-                RightAbove(PointsOf(font(), base), ascender) + 0.3f) << letter.name << ": apostrophe beside the stem";
+                RightAbove(PointsOf(font(), base), ascender) + 0.3f)
+          << letter.name << ": apostrophe beside the stem";
       EXPECT_GE(font().glyphs[letter.code].advance, font().glyphs[base].advance) << letter.name;
     } else {
       EXPECT_GT(accented.top, TopWithoutDot(font(), base) + 0.3f) << letter.name << ": mark above the letter";
@@ -198,19 +199,19 @@ void ExpectGreek(const StrokeFont& font, const std::vector<GreekLetter>& letters
         EXPECT_FALSE(SameGlyph(font, letter.code, other.code)) << letter.name;
       }
     const Extent e = ExtentOf(PointsOf(font, letter.code));
-    EXPECT_LT(e.bottom, static_cast<float>(font.capitalHeight) * 0.3f) << font.name << " " << letter.name << " sits on the baseline";
+    EXPECT_LT(e.bottom, static_cast<float>(font.capitalHeight) * 0.3f)
+        << font.name << " " << letter.name << " sits on the baseline";
     EXPECT_GT(e.top, static_cast<float>(font.capitalHeight) * 0.4f) << font.name << " " << letter.name;
   }
 }
 
 TEST(StrokeFontGreek, LittDrawsAllSixGreekLetters) {
-  ExpectGreek(*StrokedFont(2), {{0xEE, 'e', "ε"}, {0xEF, '8', "∞"}, {0xF0, 'w', "ω"},
-                                {0xFE, 't', "τ"}, {0xEA, 'a', "α"}, {0xE1, 'b', "β"}});
+  ExpectGreek(
+      *StrokedFont(2),
+      {{0xEE, 'e', "ε"}, {0xEF, '8', "∞"}, {0xF0, 'w', "ω"}, {0xFE, 't', "τ"}, {0xEA, 'a', "α"}, {0xE1, 'b', "β"}});
 }
 
-TEST(StrokeFontGreek, TripDrawsEpsilonAndBeta) {
-  ExpectGreek(*StrokedFont(1), {{0xEE, 'e', "ε"}, {0xE1, 'b', "β"}});
-}
+TEST(StrokeFontGreek, TripDrawsEpsilonAndBeta) { ExpectGreek(*StrokedFont(1), {{0xEE, 'e', "ε"}, {0xE1, 'b', "β"}}); }
 
 }  // namespace
 }  // namespace kvt

@@ -27,8 +27,8 @@ struct FontSize {
 // TRIP 0 in the titles (material names may hold any letter). LITT 4 and 5
 // carry symbols and indices only.
 constexpr FontSize kSizesInUse[] = {{GraphicsDevice::kLitt, 6, "LITT 6"}, {GraphicsDevice::kTrip, 0, "TRIP 0"}};
-constexpr FontSize kLittSizes[] = {{GraphicsDevice::kLitt, 4, "LITT 4"}, {GraphicsDevice::kLitt, 5, "LITT 5"},
-                                   {GraphicsDevice::kLitt, 6, "LITT 6"}};
+constexpr FontSize kLittSizes[] = {
+    {GraphicsDevice::kLitt, 4, "LITT 4"}, {GraphicsDevice::kLitt, 5, "LITT 5"}, {GraphicsDevice::kLitt, 6, "LITT 6"}};
 
 std::set<Pixel> Render(const FontSize& font, std::uint8_t code) {
   test::HeadlessRun run("");

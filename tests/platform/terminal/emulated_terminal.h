@@ -24,12 +24,14 @@ inline TerminalControls XtermControls(ColourDepth depth = ColourDepth::Direct) {
     return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
   };
   controls.foreground = [](int n) {
-    return n < 8 ? "\x1b[3" + std::to_string(n) + 'm'
-                 : n < 16 ? "\x1b[9" + std::to_string(n - 8) + 'm' : "\x1b[38;5;" + std::to_string(n) + 'm';
+    return n < 8    ? "\x1b[3" + std::to_string(n) + 'm'
+           : n < 16 ? "\x1b[9" + std::to_string(n - 8) + 'm'
+                    : "\x1b[38;5;" + std::to_string(n) + 'm';
   };
   controls.background = [](int n) {
-    return n < 8 ? "\x1b[4" + std::to_string(n) + 'm'
-                 : n < 16 ? "\x1b[10" + std::to_string(n - 8) + 'm' : "\x1b[48;5;" + std::to_string(n) + 'm';
+    return n < 8    ? "\x1b[4" + std::to_string(n) + 'm'
+           : n < 16 ? "\x1b[10" + std::to_string(n - 8) + 'm'
+                    : "\x1b[48;5;" + std::to_string(n) + 'm';
   };
   controls.resetAttributes = "\x1b[0m";
   controls.bold = "\x1b[1m";

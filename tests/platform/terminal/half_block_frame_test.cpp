@@ -33,30 +33,12 @@ TEST(HalfBlockScaler, AnyDrawnPixelShowsAndTheRarestColourWins) {
        {"00000000", "00000000", "00000000", "eeeeeeee", "00000000", "00000000"},
        {4, 3},
        {"0000", "eeee", "0000"}},
-      {"a one-pixel column stays a column at 4:1",
-       {"01000000", "01000000", "01000000", "01000000"},
-       {2, 1},
-       {"10"}},
-      {"a line over a filled area stays visible",
-       {"1111", "1111", "1f11", "1111"},
-       {1, 1},
-       {"f"}},
-      {"a filled area alone keeps its colour",
-       {"2222", "2222"},
-       {2, 1},
-       {"22"}},
-      {"equal counts: the higher index",
-       {"3c", "00"},
-       {1, 1},
-       {"c"}},
-      {"enlarging repeats pixels",
-       {"12", "34"},
-       {4, 4},
-       {"1122", "1122", "3344", "3344"}},
-      {"uneven steps cover every source pixel",
-       {"000", "000", "009"},
-       {2, 2},
-       {"00", "09"}},
+      {"a one-pixel column stays a column at 4:1", {"01000000", "01000000", "01000000", "01000000"}, {2, 1}, {"10"}},
+      {"a line over a filled area stays visible", {"1111", "1111", "1f11", "1111"}, {1, 1}, {"f"}},
+      {"a filled area alone keeps its colour", {"2222", "2222"}, {2, 1}, {"22"}},
+      {"equal counts: the higher index", {"3c", "00"}, {1, 1}, {"c"}},
+      {"enlarging repeats pixels", {"12", "34"}, {4, 4}, {"1122", "1122", "3344", "3344"}},
+      {"uneven steps cover every source pixel", {"000", "000", "009"}, {2, 2}, {"00", "09"}},
   };
   for (const Case& c : cases) {
     const PixelSize source{static_cast<int>(c.source.front().size()), static_cast<int>(c.source.size())};
@@ -66,7 +48,7 @@ TEST(HalfBlockScaler, AnyDrawnPixelShowsAndTheRarestColourWins) {
 
 TEST(HalfBlockScaler, ThePictureKeepsItsFourToThreeShape) {
   const std::pair<std::pair<int, int>, PixelSize> cases[] = {
-      {{80, 25}, {66, 50}},    // height-bound: 50 half rows
+      {{80, 25}, {66, 50}},  // height-bound: 50 half rows
       {{200, 60}, {160, 120}},
       {{100, 100}, {100, 75}},  // width-bound
       {{1, 1}, {1, 1}},

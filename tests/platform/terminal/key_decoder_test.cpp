@@ -41,19 +41,24 @@ TEST(KeyDecoder, SequencesAndBytesBecomePcKeystrokes) {
     std::vector<TerminalInput> expected;
   };
   const Case cases[] = {
-      {"arrows, cursor mode", "\x1b[A\x1b[B\x1b[C\x1b[D",
+      {"arrows, cursor mode",
+       "\x1b[A\x1b[B\x1b[C\x1b[D",
        {Ext(scan::Up), Ext(scan::Down), Ext(scan::Right), Ext(scan::Left)}},
-      {"arrows, application mode", "\x1bOA\x1bOB\x1bOC\x1bOD",
+      {"arrows, application mode",
+       "\x1bOA\x1bOB\x1bOC\x1bOD",
        {Ext(scan::Up), Ext(scan::Down), Ext(scan::Right), Ext(scan::Left)}},
-      {"page keys, Ins, Del", "\x1b[5~\x1b[6~\x1b[2~\x1b[3~",
+      {"page keys, Ins, Del",
+       "\x1b[5~\x1b[6~\x1b[2~\x1b[3~",
        {Ext(scan::PgUp), Ext(scan::PgDn), Ext(scan::Ins), Ext(scan::Del)}},
-      {"Home and End as four kinds of terminal send them", "\x1b[H\x1bOH\x1b[1~\x1b[7~\x1b[F\x1bOF\x1b[4~\x1b[8~",
+      {"Home and End as four kinds of terminal send them",
+       "\x1b[H\x1bOH\x1b[1~\x1b[7~\x1b[F\x1bOF\x1b[4~\x1b[8~",
        {Ext(scan::Home), Ext(scan::Home), Ext(scan::Home), Ext(scan::Home), Ext(scan::End), Ext(scan::End),
         Ext(scan::End), Ext(scan::End)}},
-      {"F1-F12, xterm", "\x1bOP\x1bOQ\x1bOR\x1bOS\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
-       {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63), Ext(64), Ext(65), Ext(66), Ext(67), Ext(68), Ext(133),
-        Ext(134)}},
-      {"F1-F5, VT220 and Linux console", "\x1b[11~\x1b[14~\x1b[[A\x1b[[E",
+      {"F1-F12, xterm",
+       "\x1bOP\x1bOQ\x1bOR\x1bOS\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+       {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63), Ext(64), Ext(65), Ext(66), Ext(67), Ext(68), Ext(133), Ext(134)}},
+      {"F1-F5, VT220 and Linux console",
+       "\x1b[11~\x1b[14~\x1b[[A\x1b[[E",
        {Ext(scan::F1), Ext(scan::F4), Ext(scan::F1), Ext(scan::F5)}},
       {"Enter as CR, LF and keypad Enter", "\r\n\x1bOM", {Char(13), Char(13), Char(13)}},
       {"Backspace as DEL and BS", "\x7f\x08", {Char(8), Char(8)}},
@@ -62,14 +67,18 @@ TEST(KeyDecoder, SequencesAndBytesBecomePcKeystrokes) {
       {"UTF-8 to code page 852", "čŘůε", {Char(0x9F), Char(0xFC), Char(0x85), Char(0xEE)}},
       {"a character the screen cannot show is dropped", "a€b", {Char('a'), Char('b')}},
       {"malformed UTF-8 is dropped", "\x80\xC3(\xFF\xC0\xAF)", {Char('('), Char(')')}},
-      {"Ctrl with the arrows; Shift with them is the arrow", "\x1b[1;5A\x1b[1;2B\x1b[1;5C\x1b[1;2D",
+      {"Ctrl with the arrows; Shift with them is the arrow",
+       "\x1b[1;5A\x1b[1;2B\x1b[1;5C\x1b[1;2D",
        {Ext(scan::CtrlUp), Ext(scan::Down), Ext(scan::CtrlRight), Ext(scan::Left)}},
-      {"other modified keys and unknown sequences are dropped", "\x1b[1;3A\x1b[200~x\x1bOEy\x1b[?1;2$y",
+      {"other modified keys and unknown sequences are dropped",
+       "\x1b[1;3A\x1b[200~x\x1bOEy\x1b[?1;2$y",
        {Char('x'), Char('y')}},
       {"the device attributes answer", "\x1b[?62;4;22c", {DeviceAttributes{{62, 4, 22}}}},
-      {"graphics answers; another command is dropped", "\x1b_Gi=31;OK\x1b\\\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b_X;OK\x1b\\a",
+      {"graphics answers; another command is dropped",
+       "\x1b_Gi=31;OK\x1b\\\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b_X;OK\x1b\\a",
        {GraphicsAnswer{true}, GraphicsAnswer{false}, Char('a')}},
-      {"a control byte ends what looked like a command: Ctrl+C is not swallowed", "\x1b_Gi\x03x",
+      {"a control byte ends what looked like a command: Ctrl+C is not swallowed",
+       "\x1b_Gi\x03x",
        {Char(27), Char('_'), Char('G'), Char('i'), InterruptKey{}, Char('x')}},
       {"NUL is dropped", "\0a"s, {Char('a')}},
       {"Esc then a letter that starts no sequence", "\x1bx", {Char(27), Char('x')}},
@@ -94,8 +103,7 @@ TEST(KeyDecoder, EscAndUnderscoreWithoutATerminatorAreTwoKeysOnceTheDelayHasPass
   KeyDecoder decoder = MakeDecoder();
   decoder.Feed("\x1b_Gi", kStart);
   EXPECT_EQ(decoder.Next(kStart + kDelay - 1ms), std::nullopt);
-  EXPECT_EQ(Drain(decoder, kStart + kDelay),
-            (std::vector<TerminalInput>{Char(27), Char('_'), Char('G'), Char('i')}));
+  EXPECT_EQ(Drain(decoder, kStart + kDelay), (std::vector<TerminalInput>{Char(27), Char('_'), Char('G'), Char('i')}));
 }
 
 TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {
@@ -146,8 +154,7 @@ TEST(KeyDecoder, RandomInputDecodesTheSameInAnyPiecesAndLeavesNothingBehind) {
     std::string bytes;
     const int length = std::uniform_int_distribution<int>(1, 24)(random);
     for (int i = 0; i < length; ++i) {
-      bytes += random() % 4 == 0 ? static_cast<char>(random() % 256)
-                                 : alphabet[random() % alphabet.size()];
+      bytes += random() % 4 == 0 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
     }
     const std::vector<TerminalInput> whole = DecodeAll(bytes);
 

@@ -85,7 +85,8 @@ TEST(MosaicFrame, SmallTextsAreCharactersAtTheirPlaceWithNoSmudgeAroundThem) {
     }
     EXPECT_EQ(whiteElsewhere, 0) << "no glyph pixels as dots or blocks";
     int line = 0;
-    for (int column = 0; column < 120; ++column) line += frame.at(column, place.Row(300)).foreground == screen.ShownColor(14);
+    for (int column = 0; column < 120; ++column)
+      line += frame.at(column, place.Row(300)).foreground == screen.ShownColor(14);
     EXPECT_EQ(line, place.width) << "a line keeps its cells";
   }
 }

@@ -118,8 +118,9 @@ TEST(SixelImage, DecodesBackToTheFramebufferAndItsShownColours) {
 
 TEST(SixelSupport, FromTheDeviceAttributesOrTheTerminalsName) {
   const std::pair<std::vector<int>, bool> answers[] = {
-      {{62, 4, 22}, true},   {{63, 1, 2, 3, 4, 6}, true}, {{64, 4}, true},
-      {{1, 2}, false},       {{1, 4}, false},  // a VT100's option bits, not features
+      {{62, 4, 22}, true},    {{63, 1, 2, 3, 4, 6}, true},
+      {{64, 4}, true},        {{1, 2}, false},
+      {{1, 4}, false},  // a VT100's option bits, not features
       {{63, 1, 2, 6}, false}, {{}, false},
   };
   for (const auto& [attributes, sixel] : answers) EXPECT_EQ(AnnouncesSixel(attributes), sixel) << attributes.size();

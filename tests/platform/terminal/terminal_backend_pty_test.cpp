@@ -3,7 +3,6 @@
 // as one sixel image, one that answers the kitty graphics query a kitty image,
 // any other braille.
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>

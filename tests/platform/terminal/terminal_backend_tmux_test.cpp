@@ -47,7 +47,8 @@ void ExpectPaneShows(const TmuxPane& pane, const Screen& screen, int left, int t
   int wrong = 0;
   for (int row = 0; row < Screen::Rows; ++row) {
     for (int column = 0; column < Screen::Columns; ++column) {
-      const test::CapturedCell& cell = cells[static_cast<std::size_t>(top + row)][static_cast<std::size_t>(left + column)];
+      const test::CapturedCell& cell =
+          cells[static_cast<std::size_t>(top + row)][static_cast<std::size_t>(left + column)];
       std::string glyph;
       AppendUtf8(glyph, DisplayCodePoint(screen.character(column, row)));
       const int attribute = screen.attribute(column, row);
@@ -199,7 +200,11 @@ void WriteHostileDataFile(const std::filesystem::path& file) {
   for (int i = 1; i <= 20; ++i) {
     rows += std::to_string(i * 1000) + " " + std::to_string(80 - i) + ".5 " + std::to_string(i) + ".25\r\n";
   }
-  std::ofstream(file, std::ios::binary) << "[A\x1b" "c\x1b(0\x1bP\x0e\x07\x9b" "2J\x08Z]\r\n" << rows << "[Voda]\r\n" << rows;
+  std::ofstream(file, std::ios::binary) << "[A\x1b"
+                                           "c\x1b(0\x1bP\x0e\x07\x9b"
+                                           "2J\x08Z]\r\n"
+                                        << rows << "[Voda]\r\n"
+                                        << rows;
 }
 
 TEST_F(TerminalBackendInTmux, AMaterialNameWithControlBytesShowsAsGlyphsAndLeavesTheTerminalAlone) {
@@ -276,8 +281,7 @@ TEST_F(TerminalBackendInTmux, GraphicsShowAsHalfBlocksInExactColoursThenTheTextS
 }
 
 // The evaluation up to the comparison diagram, in the fixture's material.
-const std::string kToComparison =
-    "Down Enter Enter Enter " + std::string(test::kGoodReadings) + "Space snap compare";
+const std::string kToComparison = "Down Enter Enter Enter " + std::string(test::kGoodReadings) + "Space snap compare";
 
 TEST_F(TerminalBackendInTmux, TheComparisonDiagramShowsInBrailleWithItsTextsAsCharacters) {
   test::HeadlessRun reference(kToComparison);
@@ -302,8 +306,8 @@ TEST_F(TerminalBackendInTmux, TheComparisonDiagramShowsInBrailleWithItsTextsAsCh
 
   // Every word and number as characters, in the texts' colours.
   const std::string text = pane.Text();
-  for (const std::string& word : {alpha, beta, std::string("vypoctene hodnoty"), std::string("namerene hodnoty"),
-                                  std::string("Material 01")}) {
+  for (const std::string& word :
+       {alpha, beta, std::string("vypoctene hodnoty"), std::string("namerene hodnoty"), std::string("Material 01")}) {
     EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
   }
   // Each cell as the frame composed from the reference screen has it: the
@@ -320,8 +324,11 @@ TEST_F(TerminalBackendInTmux, TheComparisonDiagramShowsInBrailleWithItsTextsAsCh
       const bool dots = cell.glyph > U'\u2800' && cell.glyph <= U'\u28FF';
       arcDots += dots && (cell.foreground == model || cell.foreground == measured);
       const auto& shown = cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-      const bool same = shown.glyph == glyph && (cell.glyph == U' ' || shown.foreground == Rgb(cell.foreground.red, cell.foreground.green, cell.foreground.blue));
-      if (!same && ++wrong <= 5) ADD_FAILURE() << column << ',' << row << ": '" << shown.glyph << "', expected '" << glyph << "'";
+      const bool same = shown.glyph == glyph &&
+                        (cell.glyph == U' ' ||
+                         shown.foreground == Rgb(cell.foreground.red, cell.foreground.green, cell.foreground.blue));
+      if (!same && ++wrong <= 5)
+        ADD_FAILURE() << column << ',' << row << ": '" << shown.glyph << "', expected '" << glyph << "'";
     }
   }
   EXPECT_EQ(wrong, 0);

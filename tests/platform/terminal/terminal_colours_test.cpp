@@ -10,8 +10,8 @@ namespace {
 TEST(TerminalColours, TheSixteenTextColoursInThe256ColourPaletteAndAsAnsiNumbers) {
   // Text colour -> nearest fixed 256-colour entry, ANSI number.
   const std::pair<int, int> expected[16] = {
-      {16, 0},   {19, 4},   {34, 2},   {37, 6},   {124, 1},  {127, 5},  {130, 3},  {248, 7},
-      {240, 8},  {63, 12},  {83, 10},  {87, 14},  {203, 9},  {207, 13}, {227, 11}, {231, 15},
+      {16, 0},  {19, 4},  {34, 2},  {37, 6},  {124, 1}, {127, 5},  {130, 3},  {248, 7},
+      {240, 8}, {63, 12}, {83, 10}, {87, 14}, {203, 9}, {207, 13}, {227, 11}, {231, 15},
   };
   for (int i = 0; i < 16; ++i) {
     const Rgb8 colour = Expand(kStandardPalette[static_cast<std::size_t>(i)]);
@@ -35,7 +35,7 @@ TEST(TerminalLocale, UnsetOrUtf8LocalesAllowUtf8Output) {
       {"", "", "cs_CZ.UTF-8", true},
       {"", "", "cs_CZ.utf8", true},
       {"", "", "cs_CZ.ISO-8859-2", false},
-      {"cs_CZ", "", "C.UTF-8", false},  // LC_ALL decides
+      {"cs_CZ", "", "C.UTF-8", false},     // LC_ALL decides
       {"", "en_US.UTF-8", "cs_CZ", true},  // LC_CTYPE over LANG
   };
   for (const Case& c : cases) {

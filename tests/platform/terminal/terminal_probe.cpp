@@ -17,7 +17,10 @@ using namespace std::string_view_literals;
 using kvt::operator""_cp;
 
 // What a material name in a data file could hold.
-constexpr std::string_view kHostileName = "\x1b]2;HACKED\x07\x1b" "c\x1b[2J\x9b" "31m\r\n\x08\x00\x7f"sv;
+constexpr std::string_view kHostileName =
+    "\x1b]2;HACKED\x07\x1b"
+    "c\x1b[2J\x9b"
+    "31m\r\n\x08\x00\x7f"sv;
 
 void Run(bool fail, kvt::TerminalGraphics choice) {
   kvt::TerminalBackend backend(choice);

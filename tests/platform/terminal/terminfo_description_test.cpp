@@ -1,7 +1,6 @@
 #include "platform/terminal/terminfo_description.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <stdexcept>

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "model/charset.h"
-#include "platform/terminal/frame_update.h"
 #include "platform/terminal/emulated_terminal.h"
+#include "platform/terminal/frame_update.h"
 
 namespace kvt {
 namespace {
@@ -74,7 +74,10 @@ TEST(TextFrame, ATooSmallTerminalGetsAMessageThatFitsIt) {
 
 // Bytes a material name could hold that a terminal would act on if they were
 // passed through: OSC title, reset, erase, 8-bit CSI, CR LF, BEL, BS, NUL, DEL.
-constexpr std::string_view kHostileName = "\x1b]2;HACKED\x07\x1b" "c\x1b[2J\x9b" "31m\r\n\x08\x00\x7f"sv;
+constexpr std::string_view kHostileName =
+    "\x1b]2;HACKED\x07\x1b"
+    "c\x1b[2J\x9b"
+    "31m\r\n\x08\x00\x7f"sv;
 
 TEST(TextFrameOutput, ControlBytesInCellsShowAsTheirGlyphsAndNeverReachTheTerminal) {
   Screen screen;
@@ -85,7 +88,8 @@ TEST(TextFrameOutput, ControlBytesInCellsShowAsTheirGlyphsAndNeverReachTheTermin
   test::EmulatedTerminal terminal(80, 25);
   ASSERT_TRUE(terminal.Apply(out)) << "the output holds only cursor moves, colours and text";
   std::string shown;
-  for (std::size_t i = 0; i < kHostileName.size(); ++i) AppendUtf8(shown, terminal.frame().at(5 + static_cast<int>(i), 3).glyph);
+  for (std::size_t i = 0; i < kHostileName.size(); ++i)
+    AppendUtf8(shown, terminal.frame().at(5 + static_cast<int>(i), 3).glyph);
   EXPECT_EQ(shown, "←]2;HACKED•←c←[2JŤ31m♪◙◘ ⌂");
   EXPECT_EQ(terminal.frame().cells, frame.cells);
 }

@@ -49,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Insert", 0, Stroke(ExtendedKey(scan::Ins))}, KeyCase{"Delete", 0, Stroke(ExtendedKey(scan::Del))},
         // F-keys; F12 and Print Screen belong to the page.
         KeyCase{"F1", 0, Stroke(ExtendedKey(scan::F1))}, KeyCase{"F10", 0, Stroke(ExtendedKey(scan::F10))},
-        KeyCase{"F11", 0, Stroke(ExtendedKey(scan::F11))},
-        KeyCase{"F12", 0, {BrowserKeyAction::Screenshot, {}}},
+        KeyCase{"F11", 0, Stroke(ExtendedKey(scan::F11))}, KeyCase{"F12", 0, {BrowserKeyAction::Screenshot, {}}},
         KeyCase{"PrintScreen", 0, {BrowserKeyAction::Screenshot, {}}},
         KeyCase{"Enter", Alt, {BrowserKeyAction::ToggleFullscreen, {}}},
         // Characters in the program's character set, Czech letters included.

@@ -16,8 +16,8 @@
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
 #include "platform/screen_picture.h"
-#include "state/program_state.h"
 #include "shell/main_loop.h"
+#include "state/program_state.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {

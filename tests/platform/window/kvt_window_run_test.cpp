@@ -1,7 +1,7 @@
 // kvt itself choosing and ending the window: run as a child process with the
 // environment a user might have.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -118,9 +118,13 @@ TEST_F(KvtWindowRun, WithoutADisplayOrTerminalItSaysSo) {
   };
   const Case cases[] = {
       {"no display at all", {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "no display and no terminal"},
-      {"a display that is not there", {}, {"DISPLAY=:999", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+      {"a display that is not there",
+       {},
+       {"DISPLAY=:999", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
        "no display answers; and there is no terminal here either"},
-      {"a window asked for where none opens", {"--backend", "window"}, {"SDL_VIDEODRIVER=nosuchdriver"},
+      {"a window asked for where none opens",
+       {"--backend", "window"},
+       {"SDL_VIDEODRIVER=nosuchdriver"},
        "the window cannot be opened"},
       {"a window asked for where no display answers",
        {"--backend", "window"},
@@ -172,8 +176,8 @@ TEST_F(KvtWindowRun, TakesItsModuleFromItsOwnFoldersNeverFromTheCurrentOne) {
   const Child lonely = StartKvt({"--backend", "window"}, environment, data, alone / "kvt");
   ASSERT_GT(lonely.pid, 0);
   EXPECT_EQ(WaitForExit(lonely, std::chrono::seconds(20)), 1);
-  EXPECT_NE(ReadFile(lonely.errors).find("the window back end cannot be loaded: neither " +
-                                         (alone / "kvt-window.so").string()),
+  EXPECT_NE(ReadFile(lonely.errors)
+                .find("the window back end cannot be loaded: neither " + (alone / "kvt-window.so").string()),
             std::string::npos)
       << ReadFile(lonely.errors);
 

@@ -1,7 +1,6 @@
 // The window back end under a real SDL video driver: the X server when there
 // is a display (xvfb-run in CI), else SDL's offscreen driver. Keys go in as
 // SDL events; the window's pixels are read back from the renderer.
-#include "support/scratch_folder.h"
 #include "platform/window/window_backend.h"
 
 #include <SDL.h>
@@ -20,9 +19,10 @@
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
 #include "platform/png_file.h"
-#include "state/program_state.h"
 #include "shell/main_loop.h"
+#include "state/program_state.h"
 #include "support/picture_compare.h"
+#include "support/scratch_folder.h"
 
 namespace kvt {
 namespace {
@@ -108,9 +108,9 @@ std::string WindowCellMismatch(const ScreenPicture& window, const WindowLayout& 
       const WindowPoint p = WindowPointOfPicturePixel(layout, kTextPictureWidth, kTextPictureHeight,
                                                       column * kCellWidth + x, row * kCellHeight + y);
       if (window.at(p.x, p.y) != want) {
-        return "cell (" + std::to_string(column) + ", " + std::to_string(row) + ") pixel (" + std::to_string(x) +
-               ", " + std::to_string(y) + ") at window (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
-               "): expected " + Hex(want) + ", got " + Hex(window.at(p.x, p.y));
+        return "cell (" + std::to_string(column) + ", " + std::to_string(row) + ") pixel (" + std::to_string(x) + ", " +
+               std::to_string(y) + ") at window (" + std::to_string(p.x) + ", " + std::to_string(p.y) + "): expected " +
+               Hex(want) + ", got " + Hex(window.at(p.x, p.y));
       }
     }
   }
@@ -213,11 +213,12 @@ TEST_F(WindowBackendTest, KeysArriveAsPcKeystrokes) {
   PushKey(SDLK_RETURN);
   PushKey(SDLK_RETURN, KMOD_LALT);  // fullscreen, not a key
   PushKey(SDLK_F1, KMOD_NONE, 1);   // held down: repeats reach the program
-  PushText("\xE2\x82\xAC");        // "€": the screen has no such character
+  PushText("\xE2\x82\xAC");         // "€": the screen has no such character
   PushKey(SDLK_ESCAPE);
 
-  const KeyStroke want[] = {ExtendedKey(scan::Down), CharacterKey('a'), CharacterKey(static_cast<std::uint8_t>("Č"_cp[0])),
-                            CharacterKey(13),        ExtendedKey(scan::F1), CharacterKey(27)};
+  const KeyStroke want[] = {
+      ExtendedKey(scan::Down), CharacterKey('a'),     CharacterKey(static_cast<std::uint8_t>("Č"_cp[0])),
+      CharacterKey(13),        ExtendedKey(scan::F1), CharacterKey(27)};
   for (const KeyStroke key : want) {
     const KeyStroke got = window.waitKey(screen);
     EXPECT_EQ(got.character, key.character);

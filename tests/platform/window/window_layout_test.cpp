@@ -11,11 +11,11 @@ TEST(LayoutForWindow, KeepsA43DisplayCentredWithTheBorderAroundThePicture) {
     PixelRect display, picture;
   };
   const Case cases[] = {
-      {656, 492, {0, 0, 656, 492}, {8, 6, 640, 480}},        // natural size
-      {1312, 984, {0, 0, 1312, 984}, {16, 12, 1280, 960}},   // twice
-      {1000, 492, {172, 0, 656, 492}, {180, 6, 640, 480}},   // wide: bars left and right
-      {656, 800, {0, 154, 656, 492}, {8, 160, 640, 480}},    // tall: bars above and below
-      {0, 0, {0, 0, 1, 1}, {0, 0, 1, 1}},                    // minimised
+      {656, 492, {0, 0, 656, 492}, {8, 6, 640, 480}},       // natural size
+      {1312, 984, {0, 0, 1312, 984}, {16, 12, 1280, 960}},  // twice
+      {1000, 492, {172, 0, 656, 492}, {180, 6, 640, 480}},  // wide: bars left and right
+      {656, 800, {0, 154, 656, 492}, {8, 160, 640, 480}},   // tall: bars above and below
+      {0, 0, {0, 0, 1, 1}, {0, 0, 1, 1}},                   // minimised
   };
   for (const Case& c : cases) {
     const WindowLayout layout = LayoutForWindow(c.width, c.height);

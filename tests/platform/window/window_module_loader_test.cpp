@@ -76,8 +76,8 @@ TEST(CheckWindowModule, RefusesAModuleOfAnotherInterface) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.file << ": " << error;
     EXPECT_NE(error.find((folder / c.file).string()), std::string::npos) << c.file << ": " << error;
   }
-  EXPECT_NE(kvt::CheckWindowModule(folder / "stand-in-next-version.so").find("this kvt needs interface 1 and " +
-                                                                              screen + " bytes"),
+  EXPECT_NE(kvt::CheckWindowModule(folder / "stand-in-next-version.so")
+                .find("this kvt needs interface 1 and " + screen + " bytes"),
             std::string::npos);
 }
 
