@@ -14,7 +14,7 @@ using Vector = Eigen::VectorXd;
 
 // Relative step of the forward differences: the square root of the machine epsilon.
 const double kDifferenceStep = std::sqrt(std::numeric_limits<double>::epsilon());
-// The damping a first step starts with, relative to the largest scaled curvature.
+// The damping a first step starts with, in units of each coordinate's own curvature (Marquardt's scaling).
 constexpr double kInitialDamping = 1e-3;
 // Shorter steps tried from one point before the solver gives up there.
 constexpr int kStepTries = 60;
@@ -87,7 +87,7 @@ SolverOutcome LeastSquaresSolver::Run(std::span<const double> start, const Solve
     const Matrix curvature = jacobian.transpose() * jacobian;
     scale = scale.cwiseMax(curvature.diagonal().cwiseSqrt());
     const Vector weights = scale.unaryExpr([](double s) { return s > 0.0 ? s * s : 1.0; });
-    if (damping < 0.0) damping = kInitialDamping * weights.maxCoeff();
+    if (damping < 0.0) damping = kInitialDamping;
 
     // The gradient scaled by the coordinates and the cost.
     double scaledGradient = 0.0;
