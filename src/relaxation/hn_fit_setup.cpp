@@ -193,7 +193,11 @@ HnFitValues RelaxationValuesOf(const FitValues& v) {
 const char* HnParameterName(HnParameter p) { return FitParameterName(static_cast<FitParameter>(p)); }
 
 std::optional<HnFitValues> GuessHnParameters(const MaterialPoints& rows) {
-  const auto setUp = SetUpFit(std::span<const MeasurementPoint>(rows.begin(), rows.end()), {});
+  return GuessHnParameters(std::span<const MeasurementPoint>(rows.begin(), rows.end()));
+}
+
+std::optional<HnFitValues> GuessHnParameters(std::span<const MeasurementPoint> rows) {
+  const auto setUp = SetUpFit(rows, {});
   if (!std::holds_alternative<FitProblem>(setUp)) return std::nullopt;
   const auto guess = GuessStart(std::get<FitProblem>(setUp));
   if (!std::holds_alternative<FitValues>(guess)) return std::nullopt;

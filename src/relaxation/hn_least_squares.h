@@ -128,6 +128,7 @@ const char* HnParameterName(HnParameter p);
 // The point FitRelaxation starts from with the default settings; nothing when
 // the rows give none (see FitResult::failure for the reasons).
 std::optional<HnFitValues> GuessHnParameters(const MaterialPoints& rows);
+std::optional<HnFitValues> GuessHnParameters(std::span<const MeasurementPoint> rows);
 
 // "eps_static", "eps_infinity", "tau", "alpha", "beta", "sigma", "sigma_exponent".
 const char* FitParameterName(FitParameter p);

@@ -57,7 +57,9 @@ TEST(KramersKronig, ExactDataAgreeADistortedEpsRealDoesNot) {
   EXPECT_GT(bad.rmsMisfit, 0.02);
   EXPECT_GT(bad.broken, 0);
   for (const KramersKronigRow& row : bad.rows) {
-    if (row.breaks) EXPECT_TRUE(row.f > 3e2 && row.f < 3e5) << row.f;
+    if (row.breaks) {
+      EXPECT_TRUE(row.f > 3e2 && row.f < 3e5) << row.f;
+    }
   }
 
   EXPECT_FALSE(CheckKramersKronig(std::vector<MeasurementPoint>(exact.begin(), exact.begin() + 3)).ran);
