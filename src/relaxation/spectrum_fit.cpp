@@ -312,6 +312,15 @@ bool HoldReachedBounds(const Problem& problem, State& state) {
         if (DependsOn(problem.slots[d], slot)) state.role[d] = ParameterRole::Unused;
       }
     }
+    // A term whose beta falls to 0 is a constant: its tau and alpha mean nothing.
+    if (slot.kind == ParameterKind::Beta && !reached->first) {
+      for (std::size_t d = 0; d < problem.slots.size(); ++d) {
+        const ParameterSlot& other = problem.slots[d];
+        if (other.term == slot.term && (other.kind == ParameterKind::Tau || other.kind == ParameterKind::Alpha)) {
+          state.role[d] = ParameterRole::Unused;
+        }
+      }
+    }
   }
   return any;
 }
