@@ -105,6 +105,11 @@ void QuickCheck(sqlite3* db, const std::string& file) {
   }
 }
 
+std::string JournalMode(sqlite3* db, const std::string& file) {
+  SqliteStatement mode(db, file, "PRAGMA journal_mode");
+  return mode.Step() ? mode.Text(0) : std::string();
+}
+
 std::string NowUtc() {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
@@ -197,8 +202,7 @@ LabFile LabFile::Open(const fs::path& path, Access access) {
     }
     QuickCheck(c->db, name);
     Exec(c->db, name, "PRAGMA cache_size = -16384", "opening the lab file");
-    SqliteStatement mode(c->db, name, "PRAGMA journal_mode");
-    if (mode.Step() && mode.Text(0) != "wal") {
+    if (JournalMode(c->db, name) != "wal") {
       SqliteStatement wal(c->db, name, "PRAGMA journal_mode = WAL");
       wal.Step();
     }
