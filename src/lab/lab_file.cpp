@@ -1,6 +1,7 @@
 #include "lab/lab_file.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <ctime>
@@ -176,7 +177,14 @@ LabFile LabFile::Open(const fs::path& path, Access access) {
   }
   if (existed && !fs::is_regular_file(status)) throw LabFileError(name + ": is not a regular file, not a lab file");
 
-  const int flags = access == Access::Read ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  // A reader opens a file it may write as a writer would, but never writes:
+  // closing it then takes away the WAL's side files, as a read-only connection cannot.
+  const bool mayWrite =
+      access == Access::Write || (existed && ::access(path.c_str(), W_OK) == 0 &&
+                                  ::access(path.parent_path().empty() ? "." : path.parent_path().c_str(), W_OK) == 0);
+  const int flags = access == Access::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                    : mayWrite              ? SQLITE_OPEN_READWRITE
+                                            : SQLITE_OPEN_READONLY;
   int code = sqlite3_open_v2(path.c_str(), &c->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (code != SQLITE_OK) {
     if (!existed) fs::remove(path, error);
