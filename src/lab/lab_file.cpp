@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <system_error>
@@ -154,6 +155,66 @@ void CheckStorable(const Measurement& m, std::size_t index) {
   }
 }
 
+// Brings the schema to the present one in one transaction; another process
+// may have made or changed the file since it was looked at, so it is decided
+// again inside the transaction.
+void BringUpToDate(sqlite3* db, const std::string& name) {
+  Transaction transaction(db, name);
+  const FileKind now = ReadKind(db, name);
+  CheckKind(now, name);
+  if (now.version < LabFile::kSchemaVersion) {
+    const auto migrations = LabMigrations();
+    for (auto v = static_cast<std::size_t>(now.version); v < migrations.size(); ++v) {
+      Exec(db, name, std::string(migrations[v]), "bringing the lab file's schema up to date");
+    }
+    Exec(db, name, "PRAGMA application_id = " + std::to_string(kLabApplicationId), "writing the lab file");
+    Exec(db, name, "PRAGMA user_version = " + std::to_string(LabFile::kSchemaVersion), "writing the lab file");
+  }
+  transaction.Commit();
+}
+
+// A new lab file appears whole or not at all: made beside its place under a
+// name of its own, then linked into place unless another process was first.
+void CreateLabFile(const fs::path& path, const std::string& name) {
+  fs::path made = path;
+  made += ".new-" + std::to_string(::getpid());
+  std::error_code error;
+  const auto removeMade = [&] {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(made.string() + suffix, error);
+  };
+  removeMade();
+  sqlite3* db = nullptr;
+  int code =
+      sqlite3_open_v2(made.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  try {
+    if (code != SQLITE_OK) {
+      throw LabFileError(name + ": cannot be created (" + sqlite3_errstr(code) + ")" + kNothingWritten);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    {
+      SqliteStatement wal(db, name, "PRAGMA journal_mode = WAL");
+      wal.Step();
+    }
+    BringUpToDate(db, name);
+    code = sqlite3_close(db);
+    db = nullptr;
+    if (code != SQLITE_OK) ThrowSqliteError(name, code, "writing the lab file");
+  } catch (...) {
+    sqlite3_close_v2(db);
+    removeMade();
+    throw;
+  }
+  if (::link(made.c_str(), path.c_str()) != 0 && errno != EEXIST) {
+    // A file system without hard links: moved into place unless one is there by now.
+    if (!fs::exists(path, error)) fs::rename(made, path, error);
+    if (error) {
+      removeMade();
+      throw LabFileError(name + ": cannot be created (" + error.message() + ")" + kNothingWritten);
+    }
+  }
+  removeMade();
+}
+
 }  // namespace
 
 LabFile::LabFile(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
@@ -182,59 +243,36 @@ LabFile LabFile::Open(const fs::path& path, Access access) {
   const bool mayWrite =
       access == Access::Write || (existed && ::access(path.c_str(), W_OK) == 0 &&
                                   ::access(path.parent_path().empty() ? "." : path.parent_path().c_str(), W_OK) == 0);
-  const int flags = access == Access::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                    : mayWrite              ? SQLITE_OPEN_READWRITE
-                                            : SQLITE_OPEN_READONLY;
-  int code = sqlite3_open_v2(path.c_str(), &c->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int flags = mayWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+  if (!existed) CreateLabFile(path, name);
+  const int code = sqlite3_open_v2(path.c_str(), &c->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (code != SQLITE_OK) {
-    if (!existed) fs::remove(path, error);
     ThrowSqliteError(name, code, access == Access::Read ? "reading the lab file" : "opening the lab file");
   }
   sqlite3_extended_result_codes(c->db, 1);
   sqlite3_busy_timeout(c->db, kBusyMilliseconds);
-  try {
-    if (access == Access::Write && sqlite3_db_readonly(c->db, "main") == 1) {
-      throw LabFileError(name + ": cannot be written (read-only)" + kNothingWritten);
-    }
-    Exec(c->db, name, "PRAGMA foreign_keys = ON", "opening the lab file");
-    // What the file is, before anything is written to it.
-    const FileKind kind = ReadKind(c->db, name);
-    CheckKind(kind, name);
-    if (access == Access::Read) {
-      if (kind.empty()) throw LabFileError(name + ": is an empty database, not yet a lab file");
-      if (kind.version < kSchemaVersion) {
-        throw LabFileError(name + ": is a lab file of the older schema " + std::to_string(kind.version) +
-                           "; any kvt lab import or remove brings it up to date");
-      }
-      return LabFile(std::move(c));
-    }
-    QuickCheck(c->db, name);
-    Exec(c->db, name, "PRAGMA cache_size = -16384", "opening the lab file");
-    if (JournalMode(c->db, name) != "wal") {
-      SqliteStatement wal(c->db, name, "PRAGMA journal_mode = WAL");
-      wal.Step();
-    }
-    // Another process may have made or changed the file since: decided again inside the transaction.
-    Transaction transaction(c->db, name);
-    const FileKind now = ReadKind(c->db, name);
-    CheckKind(now, name);
-    if (now.version < kSchemaVersion) {
-      const auto migrations = LabMigrations();
-      for (auto v = static_cast<std::size_t>(now.version); v < migrations.size(); ++v) {
-        Exec(c->db, name, std::string(migrations[v]), "bringing the lab file's schema up to date");
-      }
-      Exec(c->db, name, "PRAGMA application_id = " + std::to_string(kLabApplicationId), "writing the lab file");
-      Exec(c->db, name, "PRAGMA user_version = " + std::to_string(kSchemaVersion), "writing the lab file");
-    }
-    transaction.Commit();
-  } catch (...) {
-    if (!existed) {
-      sqlite3_close_v2(c->db);
-      c->db = nullptr;
-      for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path.string() + suffix, error);
-    }
-    throw;
+  if (access == Access::Write && sqlite3_db_readonly(c->db, "main") == 1) {
+    throw LabFileError(name + ": cannot be written (read-only)" + kNothingWritten);
   }
+  Exec(c->db, name, "PRAGMA foreign_keys = ON", "opening the lab file");
+  // What the file is, before anything is written to it.
+  const FileKind kind = ReadKind(c->db, name);
+  CheckKind(kind, name);
+  if (access == Access::Read) {
+    if (kind.empty()) throw LabFileError(name + ": is an empty database, not yet a lab file");
+    if (kind.version < kSchemaVersion) {
+      throw LabFileError(name + ": is a lab file of the older schema " + std::to_string(kind.version) +
+                         "; any kvt lab import or remove brings it up to date");
+    }
+    return LabFile(std::move(c));
+  }
+  QuickCheck(c->db, name);
+  Exec(c->db, name, "PRAGMA cache_size = -16384", "opening the lab file");
+  if (JournalMode(c->db, name) != "wal") {
+    SqliteStatement wal(c->db, name, "PRAGMA journal_mode = WAL");
+    wal.Step();
+  }
+  BringUpToDate(c->db, name);
   return LabFile(std::move(c));
 }
 
