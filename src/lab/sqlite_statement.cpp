@@ -63,7 +63,7 @@ bool SqliteStatement::Step() {
 void SqliteStatement::Run() {
   while (Step()) {
   }
-  Reset();
+  sqlite3_reset(statement_);
 }
 
 void SqliteStatement::Reset() {
