@@ -6,7 +6,10 @@
 
 #include <cmath>
 #include <complex>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
+#include <sstream>
 #include <string>
 
 #include "classroom/exercise_generator.h"
@@ -15,6 +18,7 @@
 #include "explore/readout_text.h"
 #include "explore_fixture.h"
 #include "relaxation/hn_model.h"
+#include "store/material_text.h"
 
 namespace kvt {
 namespace {
@@ -179,6 +183,32 @@ TEST(Construction, OnNoisyExercisesWithinTheNoiseInEveryState) {
         ASSERT_TRUE(p.k) << where;
         EXPECT_LT(std::fabs(std::log(p.k->f / fr)), tolerance) << where;
       }
+    }
+  }
+}
+
+TEST(Construction, OnTheShippedExamplesAtTheirTruePoint) {
+  const std::filesystem::path examples =
+      (std::filesystem::path(KVT_TEST_DATA_DIR) / ".." / ".." / ".." / "examples").lexically_normal();
+  const auto read = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const auto materials = ParseMaterialFile(read(examples / "KVT.DAT"), "examples/KVT.DAT");
+  ASSERT_FALSE(materials.empty());
+  for (std::size_t m = 0; m < materials.size(); ++m) {
+    const auto key = nlohmann::json::parse(read(examples / ("answer-key-" + std::to_string(m + 1) + ".json")));
+    const double fr = 1.0 / (2.0 * kPi * key["true"]["tau"].get<double>());
+    // Exact rows within 1 %; noisy ones within three standard errors of the fit's tau.
+    const FitResult fit = FitRelaxation(materials[m].points);
+    const double tolerance =
+        key.contains("noise") ? 3.0 * fit.errors[FitParameter::Tau] / fit.values[FitParameter::Tau] : 0.01;
+    for (const StartingState& s : kStates) {
+      const Pressed p = PressK(materials[m].points, s);
+      ASSERT_TRUE(p.k) << key["material"] << ", " << s.name;
+      EXPECT_LT(std::fabs(std::log(p.k->f / fr)), tolerance) << key["material"] << ", " << s.name;
     }
   }
 }
