@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/explore_entry.h"
 #include "diagram/diagram_layout.h"
 #include "explore/explore_drawing.h"
 #include "explore/explore_keys.h"
@@ -206,6 +207,28 @@ TEST(ExploreBadInput, EqualLossesAndHundredThousandRowsStayUsable) {
   }
   const auto k = ShownConstruction(scene, state);
   EXPECT_TRUE(k);
+}
+
+TEST(ExploreBadInput, NoRowOrOneRowIsRefusedWithTheReasonAndAWholeMeasurementRuns) {
+  EXPECT_EQ(ExploreRefusal({}), "Měření nemá žádný řádek.");
+  const std::vector<MeasurementPoint> one = {{1000.0, 5.0, 1.0}};
+  const auto refusal = ExploreRefusal(one);
+  ASSERT_TRUE(refusal);
+  EXPECT_NE(refusal->find("Tento materiál nelze vyhodnotit."), std::string::npos) << *refusal;
+
+  Measurement m;
+  m.sample = "PPG ☃";
+  m.temperatureK = 253.15;
+  m.rows = Conducting(2000, 1e-6);
+  EXPECT_FALSE(ExploreRefusal(m.rows));
+  EXPECT_EQ(Cp852ToUtf8(ExploreTitle(m)), "PPG ?, 253.2 K");
+  HeadlessBackend backend(ParseKeyScript("\"K\" snap k \"VV\" snap modulus Esc"), {});
+  Platform platform(backend);
+  EXPECT_EQ(RunExploreScreen(platform, ExploreTitle(m), m.rows), "");
+  const nlohmann::json k = nlohmann::json::parse(*backend.snapshotState("k"));
+  EXPECT_EQ(k["points"].size(), 2000u);
+  EXPECT_FALSE(k["construction"].is_null()) << k["message"];
+  EXPECT_EQ(nlohmann::json::parse(*backend.snapshotState("modulus"))["view"], "modulus");
 }
 
 }  // namespace
