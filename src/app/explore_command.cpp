@@ -2,9 +2,9 @@
 
 #include <ostream>
 
-#include "evaluation/evaluation_readings.h"
 #include "explore/explore_in_program.h"
 #include "explore/explore_screen.h"
+#include "messages/czech.h"
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "store/file_error_text.h"
@@ -28,7 +28,7 @@ std::optional<LoadedMaterial> LoadExploreMaterial(const ExploreOptions& options,
   store.DataFile = options.dataFile;
   if (MaterialFileMissing(store)) {
     if (options.dataFile == "KVT.DAT") {
-      err << "kvt explore: " << Cp852ToUtf8("V aktuálním adresáři nebyl nalezen soubor KVT.DAT !!!"_cp) << '\n';
+      err << "kvt explore: " << Cp852ToUtf8(czech::kNoDataFileHere) << '\n';
     } else {
       err << "kvt explore: " << Cp852ToUtf8("Nebyl nalezen soubor "_cp) << options.dataFile.string() << " !!!\n";
     }
@@ -36,15 +36,15 @@ std::optional<LoadedMaterial> LoadExploreMaterial(const ExploreOptions& options,
   }
   try {
     if (CountMaterials(store) == 0) {
-      err << "kvt explore: " << options.dataFile.string() << ": "
-          << Cp852ToUtf8("Hodnocený materiál: žádný není zadán !!!"_cp) << '\n';
+      err << "kvt explore: " << options.dataFile.string() << ": " << Cp852ToUtf8(czech::kEvaluatedMaterial) << ": "
+          << Cp852ToUtf8(czech::kNoMaterialGiven) << '\n';
       return std::nullopt;
     }
     LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
-    const ReadingsProblem problem = ExploreMaterialProblem(material.points);
+    const ReadingsProblem problem = FindMaterialProblem(material.points);
     if (problem != ReadingsProblem::None) {
-      err << "kvt explore: " << Cp852ToUtf8(ReadingsProblemText(problem)) << ' '
-          << Cp852ToUtf8("Tento materiál nelze vyhodnotit."_cp) << '\n';
+      err << "kvt explore: " << Cp852ToUtf8(czech::ReadingsProblemText(problem)) << ' '
+          << Cp852ToUtf8(czech::kMaterialCannotBeEvaluated) << '\n';
       return std::nullopt;
     }
     return material;
@@ -61,7 +61,7 @@ int RunExploreSession(Platform& platform, const LoadedMaterial& material, std::o
   const ExploreScene scene = MakeExploreScene(material.name, material.points, start.model);
   ExploreState state = MakeExploreState(scene, start);
   if (RunExplore(platform, scene, state) == ExploreOutcome::NoGraphics) {
-    err << "kvt explore: " << Cp852ToUtf8("Graf je zobrazitelný pouze na kartě VGA !!!"_cp) << '\n';
+    err << "kvt explore: " << Cp852ToUtf8(czech::kGraphOnlyOnVga) << '\n';
     return 1;
   }
   return 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "classroom/material_source.h"
+#include "messages/english.h"
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "model/fixed_point.h"
@@ -135,7 +136,7 @@ std::optional<StudentReading> ReadStudentReading(const FitOptions& options, cons
   student.epsImag1 = ParseOptionNumber("--eps-imag", *options.epsImag);
   student.tau = ParseOptionNumber("--tau", *options.tau);
   const ReadingsCheck check = CheckReadings(material.points, student.epsReal1, student.epsImag1, student.tau);
-  if (check.problem != ReadingsProblem::None) throw CommandError(DescribeReadingsProblem(check));
+  if (check.problem != ReadingsProblem::None) throw CommandError(english::ReadingsRefusal(check));
   const HnParameters graphical =
       SolveAlphaBeta(student.epsReal1, student.epsImag1, check.limits.epsStatic, check.limits.epsInfinity);
   student.values = {check.limits.epsStatic, check.limits.epsInfinity, student.tau, graphical.alpha, graphical.beta};
@@ -333,7 +334,7 @@ int RunFitCommand(const FitOptions& options, std::ostream& out, std::ostream& er
 
     // The same check as the evaluation's prompts and kvt report.
     const ReadingsCheck check = CheckReadings(material.points, epsReal1, epsImag1, tau);
-    if (check.problem != ReadingsProblem::None) throw CommandError(DescribeReadingsProblem(check));
+    if (check.problem != ReadingsProblem::None) throw CommandError(english::ReadingsRefusal(check));
     Evaluation e;
     e.limits = check.limits;
     e.bounds = check.bounds;

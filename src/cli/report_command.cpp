@@ -7,6 +7,7 @@
 
 #include "classroom/material_source.h"
 #include "cli/report_pictures.h"
+#include "messages/english.h"
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "model/fixed_point.h"
@@ -127,7 +128,7 @@ void RunReport(const ReportOptions& o) {
 
   // The dialogue asks again for what it refuses; refuse it here with a reason instead.
   const ReadingsCheck check = CheckReadings(material.points, epsReal1, epsImag1, tau);
-  if (check.problem != ReadingsProblem::None) throw CommandError(DescribeReadingsProblem(check));
+  if (check.problem != ReadingsProblem::None) throw CommandError(english::ReadingsRefusal(check));
   const RelaxationLimits limits = check.limits;
 
   // The evaluation's own computation, and its two diagrams drawn without prompts.

@@ -10,10 +10,6 @@
 
 namespace kvt {
 
-// What no reading can mend: the evaluation ends with these for the material
-// (a negative frequency, eps_s not above eps_inf, all eps'' zero).
-ReadingsProblem ExploreMaterialProblem(const MaterialPoints& rows);
-
 // Runs the screen on material k of `store`'s data file until Esc and returns
 // an empty text; or, with nothing drawn, why it cannot (UTF-8): the
 // evaluation's messages for a missing or empty file and a material it cannot

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "evaluation/evaluation_readings.h"
 #include "explore/live_fit.h"
 #include "explore/plane_mapping.h"
+#include "messages/czech.h"
 #include "model/charset.h"
 
 namespace kvt {
@@ -48,7 +48,7 @@ void TakeReading(ExploreState& state, const ExploreScene& scene) {
   const CursorReadout r = ReadCursor(scene, state);
   const ReadingsProblem problem = CheckReadings(scene.rows, r.epsReal, r.epsImag, r.tau).problem;
   if (problem != ReadingsProblem::None) {
-    state.message = std::string(ReadingsProblemText(problem));
+    state.message = std::string(czech::ReadingsProblemText(problem));
     return;
   }
   state.reading = ExploreReading{r.epsReal, r.epsImag, r.tau};
@@ -63,7 +63,7 @@ void SetModelFromReading(ExploreState& state, const ExploreScene& scene) {
   const ModelFromReading m =
       ModelFromReadingOf(scene.rows, state.reading->epsReal, state.reading->epsImag, state.reading->tau);
   if (m.problem != ReadingsProblem::None) {
-    state.message = std::string(ReadingsProblemText(m.problem));
+    state.message = std::string(czech::ReadingsProblemText(m.problem));
     return;
   }
   state.model = m.model;

@@ -1,6 +1,6 @@
 #include "explore/explore_series.h"
 
-#include "evaluation/evaluation_diagrams.h"
+#include "diagram/value_window.h"
 #include "explore/explore_state.h"
 #include "explore/plane_mapping.h"
 

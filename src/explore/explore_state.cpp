@@ -5,7 +5,7 @@
 #include <numbers>
 #include <utility>
 
-#include "evaluation/evaluation_diagrams.h"
+#include "diagram/value_window.h"
 #include "explore/explore_series.h"
 #include "explore/plane_mapping.h"
 #include "model/charset.h"

@@ -19,10 +19,6 @@ std::string FitVerdictHeadline(const FitResult& fit);
 // determine, why the solver stopped. Empty for a trustworthy fit.
 std::vector<std::string> FitWarnings(const FitResult& fit);
 
-// Why kvt fit and kvt report refuse a student's readings, naming the bounds
-// of the measured values; empty for readings without a problem.
-std::string DescribeReadingsProblem(const ReadingsCheck& check);
-
 // The symbol a student knows: "εs", "ε∞", "τ", "α", "β", "σ", "N".
 const char* FitParameterSymbol(FitParameter p);
 
