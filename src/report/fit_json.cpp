@@ -10,16 +10,6 @@ namespace {
 
 nlohmann::json Finite(double value) { return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(); }
 
-const char* RoleName(FitRole role) {
-  switch (role) {
-    case FitRole::Free: return "free";
-    case FitRole::Held: return "held";
-    case FitRole::AtBound: return "at-bound";
-    case FitRole::Unused: return "unused";
-  }
-  return "";
-}
-
 nlohmann::json Names(const std::vector<FitParameter>& parameters) {
   nlohmann::json names = nlohmann::json::array();
   for (FitParameter p : parameters) names.push_back(FitParameterName(p));
@@ -54,7 +44,7 @@ nlohmann::json FitResultJson(const FitResult& fit) {
     const bool fitted = role == FitRole::Free;
     parameters[FitParameterName(p)] = {{"value", Finite(fit.values[p])},
                                        {"error", fitted ? Finite(fit.errors[p]) : nlohmann::json()},
-                                       {"role", RoleName(role)}};
+                                       {"role", FitRoleName(role)}};
     if (role == FitRole::Held) held.push_back(FitParameterName(p));
     if (i < kHnParameterCount) {
       json[FitParameterName(p)] = Finite(fit.values[p]);
@@ -65,8 +55,7 @@ nlohmann::json FitResultJson(const FitResult& fit) {
   json["held"] = held;
   nlohmann::json atBound = nlohmann::json::array();
   for (const BoundFinding& f : fit.atBound) {
-    atBound.push_back(
-        {{"parameter", FitParameterName(f.parameter)}, {"bound", f.bound == FitBound::Lower ? "lower" : "upper"}});
+    atBound.push_back({{"parameter", FitParameterName(f.parameter)}, {"bound", FitBoundName(f.bound)}});
   }
   json["at_bound"] = atBound;
   json["undetermined"] = Names(fit.undetermined);
