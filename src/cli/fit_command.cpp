@@ -21,7 +21,7 @@
 #include "relaxation/hn_model.h"
 #include "relaxation/hn_readings_check.h"
 #include "report/fit_json.h"
-#include "report/fit_words.h"
+#include "report/fit_text.h"
 #include "store/file_error_text.h"
 
 namespace kvt {
@@ -225,52 +225,9 @@ void HoldReadingValues(FitSettings& settings, const StudentReading& student) {
   }
 }
 
-void PrintAutoPlain(std::ostream& out, const LoadedMaterial& material, const FitResult& fit,
-                    const std::optional<StudentReading>& student) {
+void PrintAutoPlain(std::ostream& out, const LoadedMaterial& material, const FitReport& report) {
   out << "Material " << material.number << ": " << Cp852ToUtf8(material.name) << '\n';
-  out << FitVerdictHeadline(fit) << '\n';
-  for (const std::string& warning : FitWarnings(fit)) out << "  - " << warning << '\n';
-  char heading[200];
-  std::snprintf(heading, sizeof heading, "\nLeast-squares fit, model %s, %d rows from %.6g to %.6g Hz, %d iterations\n",
-                RelaxationModelName(fit.model), fit.rowsUsed, fit.fMin, fit.fMax, fit.iterations);
-  out << heading;
-  // Labels padded by hand: printf counts bytes, not characters.
-  const char* labels[] = {"εs     ", "ε∞     ", "τ [s]  ", "α      ", "β      ", "σ [S/m]", "N      "};
-  for (int p = 0; p < kFitParameterCount; ++p) {
-    const auto parameter = static_cast<FitParameter>(p);
-    const FitRole role = fit.role[static_cast<std::size_t>(p)];
-    if (role == FitRole::Unused) continue;
-    const bool undetermined =
-        std::find(fit.undetermined.begin(), fit.undetermined.end(), parameter) != fit.undetermined.end();
-    char line[200];
-    if (role == FitRole::Free) {
-      std::snprintf(line, sizeof line, "  %s %14.6g  ± %.3g%s", labels[p], fit.values[parameter], fit.errors[parameter],
-                    undetermined ? " (undetermined)" : "");
-    } else {
-      std::snprintf(line, sizeof line, "  %s %14.6g  %s", labels[p], fit.values[parameter],
-                    role == FitRole::Held ? "(held)" : "(at its bound)");
-    }
-    out << line << '\n';
-  }
-  char rms[64];
-  std::snprintf(rms, sizeof rms, "%.4g", fit.rms);
-  out << "  residual RMS " << rms << '\n';
-  if (student) {
-    out << "\nYour reading beside the fit (difference in standard errors):\n";
-    const auto compare = [&](const char* label, double mine, FitParameter parameter) {
-      char line[160];
-      if (const auto distance = DistanceInErrors(fit, parameter, mine)) {
-        std::snprintf(line, sizeof line, "  %s %12.6g  fit %12.6g  %+.1f σ", label, mine, fit.values[parameter],
-                      *distance);
-      } else {
-        std::snprintf(line, sizeof line, "  %s %12.6g  fit %12.6g", label, mine, fit.values[parameter]);
-      }
-      out << line << '\n';
-    };
-    compare("α     ", student->values.alpha, FitParameter::Alpha);
-    compare("β     ", student->values.beta, FitParameter::Beta);
-    compare("τ [s] ", student->values.tau, FitParameter::Tau);
-  }
+  PrintFitReport(out, report);
 }
 
 int RunAutomaticFit(const FitOptions& options, std::ostream& out, std::ostream& err) {
@@ -290,17 +247,17 @@ int RunAutomaticFit(const FitOptions& options, std::ostream& out, std::ostream& 
   const std::optional<StudentReading> student = ReadStudentReading(options, material);
   if (student) HoldReadingValues(settings, *student);
   const FitResult fit = FitRelaxation(material.points, settings);
+  const FitReport report = MakeFitReport(fit, student ? std::optional(student->values) : std::nullopt);
   if (options.json) {
-    nlohmann::json json = FitResultJson(fit);
+    nlohmann::json json = FitReportJson(report);
     json["material"] = Cp852ToUtf8(material.name);
-    if (student && fit.ran) json["reading"] = ReadingComparisonJson(fit, student->values);
     out << json.dump(2) << '\n';
   }
   if (!fit.ran) {
     err << "kvt fit: the fit could not run: " << fit.failure << '\n';
     return 1;
   }
-  if (!options.json) PrintAutoPlain(out, material, fit, student);
+  if (!options.json) PrintAutoPlain(out, material, report);
   return fit.verdict == FitVerdict::Trustworthy ? 0 : 4;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "model/fixed_point.h"
+#include "report/fit_report.h"
 
 namespace kvt {
 
@@ -71,19 +72,6 @@ std::string BoundMeaning(const FitResult& fit, const BoundFinding& finding) {
 }
 
 }  // namespace
-
-const char* FitParameterSymbol(FitParameter p) {
-  switch (p) {
-    case FitParameter::EpsStatic: return "εs";
-    case FitParameter::EpsInfinity: return "ε∞";
-    case FitParameter::Tau: return "τ";
-    case FitParameter::Alpha: return "α";
-    case FitParameter::Beta: return "β";
-    case FitParameter::Sigma: return "σ";
-    case FitParameter::SigmaExponent: return "N";
-  }
-  return "";
-}
 
 std::string FitVerdictHeadline(const FitResult& fit) {
   if (!fit.ran) return "The fit could not run: " + fit.failure + ".";
