@@ -9,7 +9,7 @@
 #include "import/table_text.h"
 #include "model/command_error.h"
 #include "model/quoted_text.h"
-#include "store/number_reader.h"
+#include "model/decimal_number.h"
 
 namespace kvt {
 

@@ -5,7 +5,7 @@
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "store/material_file.h"
-#include "store/number_reader.h"
+#include "model/decimal_number.h"
 
 namespace kvt {
 
