@@ -25,7 +25,7 @@ set(KVT_LAYERS
   "6 explore kvt_explore kvt_explore_web"
   "7 shell kvt_shell"
   "8 cli kvt_cli"
-  "9 app kvt_backend_choice kvt")
+  "9 app kvt_backend_choice kvt_explore_entry kvt_explore_entry_web kvt")
 
 # kvt_layer_of(<library> <level-var> <layer-var>): the library's level and
 # layer, or empty strings.

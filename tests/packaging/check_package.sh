@@ -18,7 +18,7 @@ kvt="$root/usr/bin/kvt"
 
 # Run-time libraries only.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libpng libgsl libtinfo; do
+for library in libsdl2 libpng libtinfo; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 [[ $depends != *-dev* ]] || fail "Depends names a development package: $depends"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "explore/explore_in_program.h"
+#include "app/explore_entry.h"
 #include "screens/screen_reference.h"
 #include "shell/main_loop.h"
 #include "support/file_bytes.h"

@@ -1,0 +1,42 @@
+#include "app/explore_entry.h"
+
+#include "explore/explore_screen.h"
+#include "messages/czech.h"
+#include "model/charset.h"
+#include "relaxation/hn_limits.h"
+#include "store/material_file.h"
+
+namespace kvt {
+
+std::optional<std::string> ExploreRefusal(const MaterialPoints& rows) {
+  const ReadingsProblem problem = FindMaterialProblem(rows);
+  if (problem == ReadingsProblem::None) return std::nullopt;
+  return Cp852ToUtf8(czech::ReadingsProblemText(problem)) + ' ' + Cp852ToUtf8(czech::kMaterialCannotBeEvaluated);
+}
+
+std::string RunExploreScreen(Platform& platform, const std::string& name, const MaterialPoints& rows) {
+  const ExploreStart start = StartingModel(rows);
+  const ExploreScene scene = MakeExploreScene(name, rows, start);
+  ExploreState state = MakeExploreState(scene, start);
+  if (RunExplore(platform, scene, state) == ExploreOutcome::NoGraphics) {
+    return Cp852ToUtf8(czech::kGraphOnlyOnVga);
+  }
+  return {};
+}
+
+std::string ExploreStoredMaterial(Platform& platform, MaterialStore& store, int k) {
+  if (MaterialFileMissing(store)) return Cp852ToUtf8("Nebyl nalezen soubor KVT.DAT !!!"_cp);
+  const int count = CountMaterials(store);
+  if (count == 0) return Cp852ToUtf8(czech::kEvaluatedMaterial) + ": " + Cp852ToUtf8(czech::kNoMaterialGiven);
+  if (k < 1 || k > count) {
+    return Cp852ToUtf8("Materiál č. "_cp) + std::to_string(k) + Cp852ToUtf8(" v souboru není (materiálů je "_cp) +
+           std::to_string(count) + ").";
+  }
+  LoadMaterialNames(store);
+  LoadMaterialPoints(store, k);
+  const MaterialPoints rows = store.CurrentPoints;
+  if (const auto refusal = ExploreRefusal(rows)) return *refusal;
+  return RunExploreScreen(platform, store.MaterialNames[k], rows);
+}
+
+}  // namespace kvt
