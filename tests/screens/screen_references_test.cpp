@@ -22,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Entry { Program, Explore };
-enum class DataFile { Examples, Empty, Missing };
+// The example materials; them four times over (20, the most a file takes); an empty file; none.
+enum class DataFile { Examples, Twenty, Empty, Missing };
 
 struct ScreenScript {
   const char* name;  // the folder of its references
@@ -55,6 +56,14 @@ const ScreenScript kScripts[] = {
      "Down Down Enter snap browsing PgDn snap second_material Right Down snap field_chosen Space snap entry "
      "\"77.5\" snap entry_typed Enter snap entry_taken Del snap delete_box \"N\" snap delete_refused "
      "Ins snap new_material Esc snap after_insertion Esc snap menu_after Esc"},
+    {"editor_boxes", Entry::Program, DataFile::Twenty, GraphicsAdapter::Vga,
+     "Down Down Enter Ins snap limit_box Enter snap after_limit Esc Esc"},
+    {"editor_all_deleted", Entry::Program, DataFile::Examples, GraphicsAdapter::Vga,
+     "Down Down Enter Del \"a\" Del \"a\" Del \"a\" Del \"a\" snap last_material Del \"a\" snap all_deleted "
+     "Enter snap after_all_deleted Esc Esc"},
+    {"evaluation_refused_reading", Entry::Program, DataFile::Examples, GraphicsAdapter::Vga,
+     "Down Enter Enter Enter \"5.305\" Enter \"36.653\" Enter \"8.27e-12\" Enter snap problem_box Enter "
+     "snap asked_again " READINGS "Space \"a\" Enter Esc"},
     {"editor_missing_file", Entry::Program, DataFile::Missing, GraphicsAdapter::Vga,
      "Down Down Enter snap new_file Esc Esc"},
     {"explore", Entry::Explore, DataFile::Examples, GraphicsAdapter::Vga,
@@ -76,8 +85,11 @@ class ScreenReferences : public ::testing::TestWithParam<ScreenScript> {};
 TEST_P(ScreenReferences, MatchTheScreensAsShown) {
   const ScreenScript& script = GetParam();
   test::HeadlessRun run(script.keys, script.adapter);
+  const std::string examples = test::ReadBytes(fs::path(KVT_SCREEN_REFERENCES_DIR) / "KVT.DAT");
   if (script.file == DataFile::Examples) {
-    fs::copy_file(fs::path(KVT_SCREEN_REFERENCES_DIR) / "KVT.DAT", run.state.store.DataFile);
+    test::WriteBytes(run.state.store.DataFile, examples);
+  } else if (script.file == DataFile::Twenty) {
+    test::WriteBytes(run.state.store.DataFile, examples + examples + examples + examples);
   } else if (script.file == DataFile::Empty) {
     test::WriteBytes(run.state.store.DataFile, "");
   }
