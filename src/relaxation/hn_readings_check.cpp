@@ -13,8 +13,11 @@ bool AllFinite(const ReadingGeometry& g) {
   return std::isfinite(g.phi) && std::isfinite(g.rho) && std::isfinite(g.target);
 }
 
-bool AllFinite(const ModelCurve& curve) {
-  for (const ModelPoint& point : curve) {
+// The model at the frequency of every row, as ComputeModelCurve gives it.
+bool ModelFiniteAtRows(std::span<const MeasurementPoint> rows, double epsStatic, double epsInfinity, double tau,
+                       double alpha, double beta, double pi) {
+  for (const MeasurementPoint& row : rows) {
+    const ModelPoint point = EvaluateHnModel(row.f, epsStatic, epsInfinity, tau, alpha, beta, pi);
     if (!std::isfinite(point.epsReal) || !std::isfinite(point.epsImag)) return false;
   }
   return true;
@@ -22,7 +25,7 @@ bool AllFinite(const ModelCurve& curve) {
 
 }  // namespace
 
-ReadingsProblem FindMaterialProblem(const MaterialPoints& rows, double epsStatic, double epsInfinity) {
+ReadingsProblem FindMaterialProblem(std::span<const MeasurementPoint> rows, double epsStatic, double epsInfinity) {
   if (!(epsStatic > epsInfinity)) return ReadingsProblem::LimitsNotOrdered;
   bool loss = false;
   for (const MeasurementPoint& row : rows) {
@@ -32,13 +35,13 @@ ReadingsProblem FindMaterialProblem(const MaterialPoints& rows, double epsStatic
   return loss ? ReadingsProblem::None : ReadingsProblem::ZeroLoss;
 }
 
-ReadingsProblem FindMaterialProblem(const MaterialPoints& rows) {
+ReadingsProblem FindMaterialProblem(std::span<const MeasurementPoint> rows) {
   const RelaxationLimits limits = FindRelaxationLimits(rows);
   return FindMaterialProblem(rows, limits.epsStatic, limits.epsInfinity);
 }
 
-ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1, double epsImag1, double epsStatic,
-                                    double epsInfinity, double tau, double pi) {
+ReadingsProblem FindReadingsProblem(std::span<const MeasurementPoint> rows, double epsReal1, double epsImag1,
+                                    double epsStatic, double epsInfinity, double tau, double pi) {
   if (const ReadingsProblem material = FindMaterialProblem(rows, epsStatic, epsInfinity);
       material != ReadingsProblem::None) {
     return material;
@@ -54,7 +57,7 @@ ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1,
   }
   const HnParameters hn = SolveAlphaBeta(epsReal1, epsImag1, epsStatic, epsInfinity);
   if (!std::isfinite(hn.alpha) || !std::isfinite(hn.beta)) return ReadingsProblem::NonFiniteResult;
-  if (!AllFinite(ComputeModelCurve(rows, epsStatic, epsInfinity, tau, hn.alpha, hn.beta, pi))) {
+  if (!ModelFiniteAtRows(rows, epsStatic, epsInfinity, tau, hn.alpha, hn.beta, pi)) {
     return ReadingsProblem::NonFiniteResult;
   }
   return ReadingsProblem::None;
@@ -70,7 +73,8 @@ bool ImagReadingAllowed(double epsImag1, const ReadingBounds& bounds) {
 
 bool TauReadingAllowed(double tau) { return tau != 0.0; }
 
-ReadingsCheck CheckReadings(const MaterialPoints& rows, double epsReal1, double epsImag1, double tau, double pi) {
+ReadingsCheck CheckReadings(std::span<const MeasurementPoint> rows, double epsReal1, double epsImag1, double tau,
+                            double pi) {
   ReadingsCheck check;
   check.limits = FindRelaxationLimits(rows);
   check.bounds = FindReadingBounds(rows);

@@ -4,6 +4,8 @@
 // applies: the prompts of the dialogue, kvt fit and kvt report.
 #pragma once
 
+#include <span>
+
 #include "model/material.h"
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_math.h"
@@ -30,17 +32,26 @@ enum class ReadingsProblem {
 // What no reading can mend, the material's own problems, the first found in
 // this order: eps_s not above eps_inf (LimitsNotOrdered), a negative frequency,
 // no loss to read (no eps'' above 0, so a reading within the measured values
-// has eps''1 = 0: ZeroLoss). The readings check applies it first.
-ReadingsProblem FindMaterialProblem(const MaterialPoints& rows, double epsStatic, double epsInfinity);
+// has eps''1 = 0: ZeroLoss). The readings check applies it first. Any number
+// of rows (a whole measurement) alike.
+ReadingsProblem FindMaterialProblem(std::span<const MeasurementPoint> rows, double epsStatic, double epsInfinity);
 // With eps_s and eps_inf as the evaluation finds them in the rows.
-ReadingsProblem FindMaterialProblem(const MaterialPoints& rows);
+ReadingsProblem FindMaterialProblem(std::span<const MeasurementPoint> rows);
+inline ReadingsProblem FindMaterialProblem(const MaterialPoints& rows) {
+  return FindMaterialProblem(std::span<const MeasurementPoint>(rows.begin(), rows.end()));
+}
 
 // Checks the material (FindMaterialProblem with the given eps_s and eps_inf),
 // then the readings eps'1, eps''1 and tau against eps_s and eps_inf, and runs
 // both computations (model with the given pi) to see that everything they
-// produce is finite.
-ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1, double epsImag1, double epsStatic,
-                                    double epsInfinity, double tau, double pi = SystemPi);
+// produce is finite. Any number of rows alike.
+ReadingsProblem FindReadingsProblem(std::span<const MeasurementPoint> rows, double epsReal1, double epsImag1,
+                                    double epsStatic, double epsInfinity, double tau, double pi = SystemPi);
+inline ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1, double epsImag1,
+                                           double epsStatic, double epsInfinity, double tau, double pi = SystemPi) {
+  return FindReadingsProblem(std::span<const MeasurementPoint>(rows.begin(), rows.end()), epsReal1, epsImag1, epsStatic,
+                             epsInfinity, tau, pi);
+}
 
 // The rule of the readings themselves, as the prompts apply it: eps'1 and
 // eps''1 within the measured values (bounds included), tau not 0.
@@ -57,7 +68,11 @@ struct ReadingsCheck {
 // The whole check of three readings against a material: eps'1, then eps''1
 // within the measured values, tau not 0, then FindReadingsProblem with the
 // material's eps_s and eps_inf.
-ReadingsCheck CheckReadings(const MaterialPoints& rows, double epsReal1, double epsImag1, double tau,
+ReadingsCheck CheckReadings(std::span<const MeasurementPoint> rows, double epsReal1, double epsImag1, double tau,
                             double pi = SystemPi);
+inline ReadingsCheck CheckReadings(const MaterialPoints& rows, double epsReal1, double epsImag1, double tau,
+                                   double pi = SystemPi) {
+  return CheckReadings(std::span<const MeasurementPoint>(rows.begin(), rows.end()), epsReal1, epsImag1, tau, pi);
+}
 
 }  // namespace kvt
