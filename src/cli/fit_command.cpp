@@ -230,7 +230,7 @@ FitRequest ReadFitRequest(const FitOptions& options) {
         options.fMin || options.fMax || UsesSpectrumFit(options)) {
       throw UsageError(
           "--fix, --model, --conductivity, --conductivity-exponent, --f-min, --f-max, --electrode, --weight, "
-          "--starts, --intervals and --curves need --auto");
+          "--starts, --intervals, --curves and --picture need --auto");
     }
   }
   if (allReadings) {
@@ -353,6 +353,8 @@ void AddFitCommand(CLI::App& app, int& exitCode) {
   fit->add_option("--starts", options->starts, "With --auto: starts of the multistart (default by the model)");
   fit->add_option("--intervals", options->intervals,
                   "With --auto: covariance (standard errors, default) or profile (profile intervals)");
+  fit->add_option("--picture", options->picture,
+                  "With --auto: write a PNG of eps' and eps'' against log f with the data, the fit and each part");
   fit->add_option("--curves", options->curves,
                   "With --auto: write the measured rows, the fitted curve and each part of it as CSV");
   fit->callback([options, &exitCode] { exitCode = RunFitCommand(*options, std::cout, std::cerr); });

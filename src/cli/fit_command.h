@@ -22,11 +22,12 @@ struct FitOptions {
   std::optional<std::string> conductivityExponent;  // --conductivity-exponent 1|free
   std::optional<std::string> fMin, fMax;            // --f-min, --f-max
   // The sum-of-terms fit (spectrum_fit_command.h).
-  bool electrode = false;                       // --electrode
-  std::optional<std::string> weight;            // --weight none|relative|modulus
-  std::optional<std::string> starts;            // --starts N
-  std::optional<std::string> intervals;         // --intervals covariance|profile
-  std::optional<std::filesystem::path> curves;  // --curves FILE.csv
+  bool electrode = false;                        // --electrode
+  std::optional<std::string> weight;             // --weight none|relative|modulus
+  std::optional<std::string> starts;             // --starts N
+  std::optional<std::string> intervals;          // --intervals covariance|profile
+  std::optional<std::filesystem::path> curves;   // --curves FILE.csv
+  std::optional<std::filesystem::path> picture;  // --picture FILE.png
 };
 
 // Returns the exit code: 0 (for --auto: a trustworthy fit), 1 for an error or

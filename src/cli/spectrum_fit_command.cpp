@@ -9,7 +9,9 @@
 #include <stdexcept>
 
 #include "classroom/material_source.h"
+#include "cli/report_pictures.h"
 #include "cli/spectrum_exports.h"
+#include "cli/spectrum_picture.h"
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "relaxation/spectrum_fit.h"
@@ -112,7 +114,7 @@ class Progress {
 
 bool UsesSpectrumFit(const FitOptions& options) {
   return options.model.find('+') != std::string::npos || options.electrode || options.weight || options.starts ||
-         options.intervals || options.curves;
+         options.intervals || options.curves || options.picture;
 }
 
 int RunSpectrumFitCommand(const FitOptions& options, std::ostream& out, std::ostream& err) {
@@ -157,6 +159,12 @@ int RunSpectrumFitCommand(const FitOptions& options, std::ostream& out, std::ost
     if (options.curves) {
       WriteCurvesCsv(*options.curves, std::span<const MeasurementPoint>(material.points.begin(), material.points.end()),
                      fit);
+    }
+    if (options.picture) {
+      WritePictureFile(
+          DrawSpectrumPicture(std::span<const MeasurementPoint>(material.points.begin(), material.points.end()), fit,
+                              "Material " + std::to_string(material.number) + ", model " + report.model),
+          *options.picture);
     }
     return fit.verdict == FitVerdict::Trustworthy ? 0 : 4;
   } catch (const MaterialFileError& error) {

@@ -362,8 +362,9 @@ class SumOfTermsCommand : public ::testing::Test {
 };
 
 TEST_F(SumOfTermsCommand, ReportsEachTermOrderedByTauInTextAndJson) {
-  auto result =
-      folder_.Run("fit --auto --material Dve --model debye+debye --weight relative --curves curves.csv --json");
+  auto result = folder_.Run(
+      "fit --auto --material Dve --model debye+debye --weight relative --curves curves.csv --picture "
+      "fit.png --json");
   ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
   const auto json = nlohmann::json::parse(result.out);
   EXPECT_EQ(json["verdict"], "trustworthy");
@@ -377,6 +378,7 @@ TEST_F(SumOfTermsCommand, ReportsEachTermOrderedByTauInTextAndJson) {
   EXPECT_EQ(csv.substr(0, csv.find('\n')),
             "f,eps_real,eps_imag,model_real,model_imag,term1_real,term1_imag,term2_real,term2_imag");
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 21);
+  EXPECT_EQ(folder_.Read("fit.png").substr(1, 3), "PNG");
 
   result = folder_.Run("fit --auto --material Dve --model debye+debye --starts 3");
   ASSERT_EQ(result.exitCode, 0) << result.err;
