@@ -213,7 +213,7 @@ nlohmann::json PartJson(const SpectrumReportPart& part, bool term) {
 std::string Padded(const std::string& text, std::size_t columns) {
   // Characters, not bytes: UTF-8 continuation bytes do not count.
   std::size_t count = 0;
-  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count >= columns ? text + " " : text + std::string(columns - count, ' ');
 }
 
