@@ -7,10 +7,12 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
 #include "classroom/material_source.h"
+#include "cli/lab_source.h"
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "model/fixed_point.h"
@@ -224,9 +226,10 @@ void HoldReadingValues(FitSettings& settings, const StudentReading& student) {
   }
 }
 
-void PrintAutoPlain(std::ostream& out, const LoadedMaterial& material, const FitResult& fit,
+// `title`: "Material 5: PPG", or the lab measurement's.
+void PrintAutoPlain(std::ostream& out, const std::string& title, const FitResult& fit,
                     const std::optional<StudentReading>& student) {
-  out << "Material " << material.number << ": " << Cp852ToUtf8(material.name) << '\n';
+  out << title << '\n';
   out << FitVerdictHeadline(fit) << '\n';
   for (const std::string& warning : FitWarnings(fit)) out << "  - " << warning << '\n';
   char heading[200];
@@ -272,6 +275,29 @@ void PrintAutoPlain(std::ostream& out, const LoadedMaterial& material, const Fit
   }
 }
 
+// The fit on every row of a measurement of the lab file.
+int RunLabFit(const FitOptions& options, const FitSettings& settings, std::ostream& out, std::ostream& err) {
+  const LabRecord record = LoadLabMeasurement(options.labFile, *options.measurement);
+  const FitResult fit = FitRelaxation(std::span<const MeasurementPoint>(record.measurement.rows), settings);
+  if (options.json) {
+    nlohmann::json json = FitResultJson(fit);
+    json["measurement"] = record.entry.id;
+    json["sample"] = record.entry.sample;
+    json["temperature_k"] = record.entry.temperatureK ? nlohmann::json(*record.entry.temperatureK) : nlohmann::json();
+    out << json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  }
+  if (!fit.ran) {
+    err << "kvt fit: the fit could not run: " << fit.failure << '\n';
+    return 1;
+  }
+  if (!options.json) {
+    std::string title =
+        "Measurement " + DescribeLabMeasurement(record.entry).substr(std::string("measurement ").size());
+    PrintAutoPlain(out, title + ", " + std::to_string(record.measurement.rows.size()) + " rows", fit, std::nullopt);
+  }
+  return fit.verdict == FitVerdict::Trustworthy ? 0 : 4;
+}
+
 int RunAutomaticFit(const FitOptions& options, std::ostream& out, std::ostream& err) {
   const bool anyReading = options.epsReal || options.epsImag || options.tau;
   if (anyReading && !(options.epsReal && options.epsImag && options.tau)) {
@@ -284,6 +310,13 @@ int RunAutomaticFit(const FitOptions& options, std::ostream& out, std::ostream& 
   } catch (const UsageError& error) {
     err << "kvt fit: " << error.what() << '\n';
     return 2;
+  }
+  if (options.measurement) {
+    if (anyReading) {
+      err << "kvt fit: --measurement fits every row of a lab measurement; readings go with --material\n";
+      return 2;
+    }
+    return RunLabFit(options, settings, out, err);
   }
   const LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
   const std::optional<StudentReading> student = ReadStudentReading(options, material);
@@ -299,13 +332,24 @@ int RunAutomaticFit(const FitOptions& options, std::ostream& out, std::ostream& 
     err << "kvt fit: the fit could not run: " << fit.failure << '\n';
     return 1;
   }
-  if (!options.json) PrintAutoPlain(out, material, fit, student);
+  if (!options.json) {
+    PrintAutoPlain(out, "Material " + std::to_string(material.number) + ": " + Cp852ToUtf8(material.name), fit,
+                   student);
+  }
   return fit.verdict == FitVerdict::Trustworthy ? 0 : 4;
 }
 
 }  // namespace
 
 int RunFitCommand(const FitOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.material.empty() == !options.measurement) {
+    err << "kvt fit: give --material (of the data file) or --measurement (of the lab file)\n";
+    return 2;
+  }
+  if (options.measurement && !options.automatic) {
+    err << "kvt fit: --measurement goes with --auto (the least-squares fit on every row)\n";
+    return 2;
+  }
   if (options.automatic) {
     try {
       return RunAutomaticFit(options, out, err);
@@ -357,7 +401,10 @@ int RunFitCommand(const FitOptions& options, std::ostream& out, std::ostream& er
 void AddFitCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<FitOptions>();
   CLI::App* fit = app.add_subcommand("fit", "Evaluate one material from the readings at omega*tau = 1");
-  fit->add_option("--material", options->material, "Material number (1-based) or exact name")->required();
+  fit->add_option("--material", options->material, "Material number (1-based) or exact name");
+  fit->add_option("--measurement", options->measurement, "With --auto: a measurement of the lab file, every row")
+      ->check(CLI::PositiveNumber);
+  fit->add_option("--lab", options->labFile, "Lab file of --measurement (default kvt-lab.sqlite)");
   fit->add_option("--eps-real", options->epsReal, "eps' read off at omega*tau = 1");
   fit->add_option("--eps-imag", options->epsImag, "eps'' read off at omega*tau = 1");
   fit->add_option("--tau", options->tau, "Relaxation time tau in seconds");

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -246,6 +247,39 @@ TEST(LabCommands, TeachMakesATeachingMaterialOfAMeasurementOrSaysWhatItWouldRoun
             std::string::npos)
       << result.err;
   EXPECT_EQ(folder.Read("KVT.DAT"), data);
+}
+
+TEST(LabCommands, FitTakesEveryRowOfALabMeasurementAtFullPrecision) {
+  // A low-loss Havriliak-Negami relaxation measured from 0.01 Hz: rows the data file could not hold.
+  test::KvtInFolder folder;
+  std::string table = "Temperature: 20 C\nf,e',e''\n";
+  for (int i = 0; i < 61; ++i) {
+    const double f = std::pow(10.0, -2 + i / 6.0), w = 2 * 3.141592653589793 * f;
+    const std::complex<double> eps =
+        2.5 + 0.12 / std::pow(1.0 + std::pow(std::complex<double>(0, w * 1e-3), 1 - 0.3), 0.7);
+    table += G(f) + "," + G(eps.real()) + "," + G(-eps.imag()) + "\n";
+  }
+  folder.Write("resin.csv", table);
+  ASSERT_EQ(folder.Run("lab import resin.csv").exitCode, 0);
+  const auto result = folder.Run("fit --auto --measurement 1 --json");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const nlohmann::json fit = nlohmann::json::parse(result.out);
+  EXPECT_EQ(fit["rows"], 61);
+  EXPECT_EQ(fit["measurement"], 1);
+  EXPECT_EQ(fit["sample"], "resin");
+  EXPECT_DOUBLE_EQ(fit["temperature_k"].get<double>(), 293.15);
+  EXPECT_NEAR(fit["tau"].get<double>(), 1e-3, 1e-8);
+  EXPECT_NEAR(fit["alpha"].get<double>(), 0.3, 1e-5);
+  EXPECT_NEAR(fit["beta"].get<double>(), 0.7, 1e-5);
+  EXPECT_NEAR(fit["eps_static"].get<double>(), 2.62, 1e-6);
+
+  EXPECT_EQ(folder.Run("fit --auto --measurement 1").out.rfind("Measurement 1 (resin, 293.15 K), 61 rows\n", 0), 0u);
+  EXPECT_EQ(folder.Run("fit --measurement 1 --eps-real 2.5 --eps-imag 0.05 --tau 1e-3").exitCode, 2);
+  EXPECT_EQ(folder.Run("fit --auto --measurement 1 --eps-real 2.5 --eps-imag 0.05 --tau 1e-3").exitCode, 2);
+  EXPECT_EQ(folder.Run("fit --auto --measurement 1 --material 1").exitCode, 2);
+  const auto missing = folder.Run("fit --auto --measurement 2 --lab resin.csv");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.err.rfind("kvt fit: resin.csv: is not a kvt lab file", 0), 0u) << missing.err;
 }
 
 }  // namespace
