@@ -213,7 +213,11 @@ TEST(LabCommands, RefusesBadInputWithAMessageAndLeavesTheLabFileAsItWas) {
     const auto result = folder.Run(args);
     EXPECT_EQ(result.exitCode, 1) << args << ": " << result.err;
     EXPECT_NE(result.err.find(message), std::string::npos) << args << ":\n  " << result.err;
-    EXPECT_EQ(Split(result.err).size(), 1u) << args << ": " << result.err;
+    const std::vector<std::string> said = Split(result.err);
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [](const std::string& l) { return l.find(": warning: ") == std::string::npos; }),
+              1)
+        << args << ": " << result.err;
     EXPECT_EQ(result.out, "") << args;
     EXPECT_EQ(folder.Read("kvt-lab.sqlite"), lab) << args;
   }
@@ -261,6 +265,12 @@ TEST(LabCommands, FitTakesEveryRowOfALabMeasurementAtFullPrecision) {
   }
   folder.Write("resin.csv", table);
   ASSERT_EQ(folder.Run("lab import resin.csv").exitCode, 0);
+  folder.Write("copy.csv", table);
+  EXPECT_EQ(folder.Run("lab import copy.csv")
+                .err.rfind("kvt lab import: warning: copy.csv: the same content was "
+                           "imported before as measurement 1; it is added again\n",
+                           0),
+            0u);
   const auto result = folder.Run("fit --auto --measurement 1 --json");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const nlohmann::json fit = nlohmann::json::parse(result.out);
