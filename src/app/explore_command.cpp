@@ -40,7 +40,8 @@ std::optional<LoadedMaterial> LoadExploreMaterial(const ExploreOptions& options,
       return std::nullopt;
     }
     LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
-    if (const auto refusal = ExploreRefusal(material.points)) {
+    if (const auto refusal =
+            ExploreRefusal(std::span<const MeasurementPoint>(material.points.begin(), material.points.end()))) {
       err << "kvt explore: " << *refusal << '\n';
       return std::nullopt;
     }
@@ -54,7 +55,8 @@ std::optional<LoadedMaterial> LoadExploreMaterial(const ExploreOptions& options,
 }
 
 int RunExploreSession(Platform& platform, const LoadedMaterial& material, std::ostream& err) {
-  const std::string problem = RunExploreScreen(platform, material.name, material.points);
+  const std::string problem = RunExploreScreen(
+      platform, material.name, std::span<const MeasurementPoint>(material.points.begin(), material.points.end()));
   if (problem.empty()) return 0;
   err << "kvt explore: " << problem << '\n';
   return 1;
