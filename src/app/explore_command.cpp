@@ -5,7 +5,7 @@
 #include "app/explore_entry.h"
 #include "classroom/material_source.h"
 #include "cli/lab_source.h"
-#include "evaluation/evaluation_readings.h"
+#include "messages/czech.h"
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "store/file_error_text.h"
@@ -55,7 +55,7 @@ std::optional<ExploreSubject> LoadExploreSubject(const ExploreOptions& options, 
   store.DataFile = options.dataFile;
   if (MaterialFileMissing(store)) {
     if (options.dataFile == "KVT.DAT") {
-      err << "kvt explore: " << Cp852ToUtf8("V aktuálním adresáři nebyl nalezen soubor KVT.DAT !!!"_cp) << '\n';
+      err << "kvt explore: " << Cp852ToUtf8(czech::kNoDataFileHere) << '\n';
     } else {
       err << "kvt explore: " << Cp852ToUtf8("Nebyl nalezen soubor "_cp) << options.dataFile.string() << " !!!\n";
     }
@@ -63,8 +63,8 @@ std::optional<ExploreSubject> LoadExploreSubject(const ExploreOptions& options, 
   }
   try {
     if (CountMaterials(store) == 0) {
-      err << "kvt explore: " << options.dataFile.string() << ": "
-          << Cp852ToUtf8("Hodnocený materiál: žádný není zadán !!!"_cp) << '\n';
+      err << "kvt explore: " << options.dataFile.string() << ": " << Cp852ToUtf8(czech::kEvaluatedMaterial) << ": "
+          << Cp852ToUtf8(czech::kNoMaterialGiven) << '\n';
       return std::nullopt;
     }
     LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
