@@ -1,10 +1,10 @@
+#include "app/explore_command.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-
-#include "app/explore_command.h"
 #include "explore_fixture.h"
 #include "lab/lab_file.h"
 #include "platform/headless/headless_backend.h"
