@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "classroom/material_source.h"
+#include "cli/lab_source.h"
 #include "cli/report_pictures.h"
 #include "cli/spectrum_exports.h"
 #include "cli/spectrum_picture.h"
@@ -32,6 +33,9 @@ constexpr int kMostStarts = 1000;
 constexpr auto kProgressDelay = std::chrono::milliseconds(300);
 
 SpectrumFitSettings SettingsFrom(const FitOptions& options) {
+  if (options.material.empty() == !options.measurement) {
+    throw UsageError("give --material (of the data file) or --measurement (of the lab file)");
+  }
   if (options.fixed) throw UsageError("--fix holds parameters of the one-term fit; it does not go with a sum");
   if (options.epsReal || options.epsImag || options.tau) {
     throw UsageError("--eps-real, --eps-imag and --tau compare a reading with the one-term fit, not with a sum");
@@ -126,7 +130,28 @@ int RunSpectrumFitCommand(const FitOptions& options, std::ostream& out, std::ost
     return 2;
   }
   try {
-    const LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
+    // The rows: a material of the data file, or every row of a lab measurement.
+    std::vector<MeasurementPoint> rows;
+    std::string heading, title;
+    nlohmann::json source;
+    if (options.measurement) {
+      const LabRecord record = LoadLabMeasurement(options.labFile, *options.measurement);
+      rows = record.measurement.rows;
+      const std::string described = DescribeLabMeasurement(record.entry);
+      heading = "Measurement " + described.substr(std::string("measurement ").size()) + ", " +
+                std::to_string(rows.size()) + " rows";
+      title = "Measurement " + std::to_string(record.entry.id);
+      source = {{"measurement", record.entry.id},
+                {"sample", record.entry.sample},
+                {"temperature_k",
+                 record.entry.temperatureK ? nlohmann::json(*record.entry.temperatureK) : nlohmann::json(nullptr)}};
+    } else {
+      const LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
+      rows.assign(material.points.begin(), material.points.end());
+      heading = "Material " + std::to_string(material.number) + ": " + Cp852ToUtf8(material.name);
+      title = "Material " + std::to_string(material.number);
+      source = {{"material", Cp852ToUtf8(material.name)}};
+    }
     SpectrumFit fit;
     {
       Progress progress(err);
@@ -140,12 +165,12 @@ int RunSpectrumFitCommand(const FitOptions& options, std::ostream& out, std::ost
                                                                                      : "profile fit",
                       done, total);
       };
-      fit = FitSpectrum(std::span<const MeasurementPoint>(material.points.begin(), material.points.end()), settings);
+      fit = FitSpectrum(rows, settings);
     }
     const SpectrumReport report = MakeSpectrumReport(fit);
     if (options.json) {
       nlohmann::json json = SpectrumReportJson(report);
-      json["material"] = Cp852ToUtf8(material.name);
+      json.update(source);
       out << json.dump(2) << '\n';
     }
     if (!fit.ran) {
@@ -153,18 +178,14 @@ int RunSpectrumFitCommand(const FitOptions& options, std::ostream& out, std::ost
       return 1;
     }
     if (!options.json) {
-      out << "Material " << material.number << ": " << Cp852ToUtf8(material.name) << '\n';
+      out << heading << '\n';
       PrintSpectrumReport(out, report);
     }
     if (options.curves) {
-      WriteCurvesCsv(*options.curves, std::span<const MeasurementPoint>(material.points.begin(), material.points.end()),
-                     fit);
+      WriteCurvesCsv(*options.curves, rows, fit);
     }
     if (options.picture) {
-      WritePictureFile(
-          DrawSpectrumPicture(std::span<const MeasurementPoint>(material.points.begin(), material.points.end()), fit,
-                              "Material " + std::to_string(material.number) + ", model " + report.model),
-          *options.picture);
+      WritePictureFile(DrawSpectrumPicture(rows, fit, title + ", model " + report.model), *options.picture);
     }
     return fit.verdict == FitVerdict::Trustworthy ? 0 : 4;
   } catch (const MaterialFileError& error) {

@@ -63,6 +63,15 @@ TEST(LabAnalysis, DerivativeAndKramersKronigOfALabMeasurement) {
   EXPECT_GT(kk["rms_misfit"].get<double>(), 0.02);
   EXPECT_GT(kk["broken"].get<int>(), 0);
 
+  // The sum-of-terms fit takes every row of a lab measurement.
+  result = folder.Run("fit --auto --measurement 1 --model debye --conductivity --starts 2 --json");
+  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+  const auto fit = nlohmann::json::parse(result.out);
+  EXPECT_EQ(fit["measurement"], 1);
+  EXPECT_EQ(fit["rows"], 60);
+  EXPECT_NEAR(fit["conductivity"]["parameters"]["sigma"]["value"].get<double>(), 1e-8, 1e-12);
+  EXPECT_EQ(folder.Run("fit --auto --measurement 1 --material 1 --electrode").exitCode, 2);
+
   result = folder.Run("lab kk 9");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("no measurement 9"), std::string::npos) << result.err;
