@@ -48,7 +48,7 @@ constexpr int kProfileExpansions = 8, kProfileBisections = 6;
 // Each start is first run to a rough minimum; those within kPolishRange of the
 // lowest rough chi^2 (at most kMostPolished) are then run to the end.
 constexpr SolverTolerances kScreenTolerances{1e-6, 1e-6, 1e-6, 20};
-constexpr SolverTolerances kCheckTolerances{1e-6, 1e-6, 1e-7, 30};
+constexpr SolverTolerances kCheckTolerances{1e-6, 1e-6, 1e-6, 20};
 constexpr double kPolishRange = 1.2;
 constexpr std::size_t kMostPolished = 3;
 // The conduction-free loss of the start is taken over a fifth of a decade at least.
