@@ -235,6 +235,16 @@ TEST(ReadTableMeasurements, AStreamReadsLikeTheBytesAcrossEveryPieceBoundary) {
   EXPECT_EQ(streamed.measurements[0].measurement.temperatureK, 77.0);
 }
 
+TEST(ReadTableMeasurements, AStreamEndingInACarriageReturnReadsLikeTheBytes) {
+  const std::string text = "f;e';e''\r" + Rows(0, 20, [](const MeasurementPoint& p) {  // past the first 256 bytes
+                             return G(p.f) + ";" + G(p.epsReal) + ";" + G(p.epsImag) + "\r";
+                           });
+  std::istringstream in(text);
+  TableLineReader stream(in, "t.txt");
+  EXPECT_EQ(ReadTableMeasurements(stream, "t.txt", {}).measurements[0].measurement,
+            Read(text).measurements[0].measurement);
+}
+
 TEST(TemperatureStatement, ReadsWhatHeadersStateAndNothingElse) {
   const std::pair<const char*, std::optional<double>> lines[] = {
       {"Temp. [K]= 253.15", 253.15},
