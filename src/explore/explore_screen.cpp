@@ -38,9 +38,25 @@ ExploreStart StartingModel(std::span<const MeasurementPoint> rows) {
   return {model, fit.message, std::nullopt};
 }
 
+void AddTermsToStart(ExploreStart& start, std::span<const MeasurementPoint> rows, const SpectrumModel& model) {
+  const LiveSpectrumFit fit = FitLiveSpectrum(rows, model);
+  LiveSpectrum spectrum{fit.model, fit.values.value_or(EmptyValues(fit.model)), SpectrumParameters(fit.model), 0};
+  if (!fit.values) {
+    // No fit: the single model's eps_inf, its strength shared, its tau for every term.
+    spectrum.values.epsInfinity = start.model.epsInfinity;
+    for (TermValues& t : spectrum.values.terms) {
+      t.strength = (start.model.epsStatic - start.model.epsInfinity) / static_cast<double>(model.terms.size());
+      t.tau = start.model.tau;
+    }
+  }
+  start.spectrum = spectrum;
+  start.message = fit.message;
+}
+
 ExploreState MakeExploreState(const ExploreScene& scene, const ExploreStart& start) {
   ExploreState state = MakeExploreState(scene, start.model);
   state.message = start.message;
+  state.spectrum = start.spectrum;
   if (start.Fitted()) state.leastSquares = start.verdict;
   return state;
 }
