@@ -48,7 +48,7 @@ std::optional<ExploreSubject> LoadLabSubject(const ExploreOptions& options, std:
       err << "kvt explore: " << DescribeLabMeasurement(record.entry) << ": " << *refusal << '\n';
       return std::nullopt;
     }
-    return ExploreSubject{ExploreTitle(record.measurement), record.measurement.rows};
+    return ExploreSubject{ExploreTitle(record.measurement), record.measurement.rows, std::nullopt};
   } catch (const CommandError& e) {
     err << "kvt explore: " << e.what() << '\n';
   }
@@ -78,7 +78,7 @@ std::optional<ExploreSubject> LoadMaterialSubject(const ExploreOptions& options,
       err << "kvt explore: " << *refusal << '\n';
       return std::nullopt;
     }
-    return ExploreSubject{material.name, {material.points.begin(), material.points.end()}};
+    return ExploreSubject{material.name, {material.points.begin(), material.points.end()}, std::nullopt};
   } catch (const MaterialFileError& e) {
     err << "kvt explore: " << DescribeForUser(e) << '\n';
   } catch (const CommandError& e) {

@@ -19,7 +19,7 @@ KeyStroke ReadKey(TextConsole& console) {
 
 ExploreStart StartingModel(std::span<const MeasurementPoint> rows) {
   const LiveFit fit = StartingFit(rows);
-  if (fit.model) return {*fit.model, fit.message, fit.verdict};
+  if (fit.model) return {*fit.model, fit.message, fit.verdict, std::nullopt};
   // No fit and no guess: a Debye model from the end rows with its tau at the
   // loss peak. Callers refuse rows without a loss peak; the rest only keeps
   // the start defined.
@@ -35,7 +35,7 @@ ExploreStart StartingModel(std::span<const MeasurementPoint> rows) {
   if (const auto peak = LossPeakFrequency(MeasuredCurve(rows)); peak && *peak > 0.0) {
     model.tau = 1.0 / (2.0 * std::numbers::pi * *peak);
   }
-  return {model, fit.message, std::nullopt};
+  return {model, fit.message, std::nullopt, std::nullopt};
 }
 
 void AddTermsToStart(ExploreStart& start, std::span<const MeasurementPoint> rows, const SpectrumModel& model) {
