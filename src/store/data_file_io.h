@@ -20,6 +20,17 @@ inline constexpr std::uint64_t MaxDataFileSize = std::uint64_t{64} << 20;
 // so two programs rewriting one file never write into each other's swap file.
 std::filesystem::path SwapFileOf(const std::filesystem::path& dataFile);
 
+// Removes the swap files of processes that no longer run from `folder` (each
+// left by a program that was killed during a rewrite); called under the data
+// file's lock, so no running rewrite loses its swap file. Failures to remove
+// one are passed over: it is tried again on the next rewrite.
+void RemoveStaleSwapFiles(FileSystem& files, const std::filesystem::path& folder);
+
+// Where the data file's links lead (the file itself when it is none). Throws
+// MaterialFileError for a link that leads nowhere, or one another user
+// planted in a shared folder (FileSystem::resolveLinks refuses it).
+std::filesystem::path ResolveDataFile(FileSystem& files, const std::filesystem::path& dataFile);
+
 // The folder a file lies in ("." for a bare name).
 std::filesystem::path FolderOf(const std::filesystem::path& file);
 

@@ -9,11 +9,7 @@ DataFileLock::DataFileLock(MaterialStore& store) : DataFileLock(store, SystemFil
 
 DataFileLock::DataFileLock(MaterialStore& store, FileSystem& files) : store_(store), files_(files) {
   if (store_.LockHeld) return;
-  std::filesystem::path target;
-  if (const std::error_code error = files_.resolveLinks(store_.DataFile, target)) {
-    throw MaterialFileError(store_.DataFile, 0,
-                            "is a symbolic link that leads to no file (" + error.message() + "); nothing was written");
-  }
+  const std::filesystem::path target = ResolveDataFile(files_, store_.DataFile);
   const std::error_code error = files_.lockFolder(FolderOf(target), DataFileLockWaitMs, handle_);
   if (error == std::errc::resource_unavailable_try_again) {
     throw MaterialFileError(store_.DataFile, 0,

@@ -23,4 +23,11 @@ std::error_code FileSystem::lockFolder(const std::filesystem::path& /*folder*/, 
 
 std::error_code FileSystem::unlockFolder(Handle /*handle*/) { return {}; }
 
+std::error_code FileSystem::listFolder(const std::filesystem::path& /*folder*/, std::vector<std::string>& names) {
+  names.clear();
+  return {};
+}
+
+bool FileSystem::processExists(long /*process*/) { return true; }
+
 }  // namespace kvt

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace kvt {
 
@@ -17,6 +19,8 @@ struct FileInfo {
   // Identity of the file (0 where the file system has none to tell).
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  // How many names (hard links) the file has.
+  std::uint64_t links = 1;
   // Permission bits, owner and group (meaningful only when `hasOwner`).
   std::uint32_t mode = 0;
   std::uint32_t owner = 0;
@@ -71,6 +75,10 @@ class FileSystem {
   virtual std::error_code lockFolder(const std::filesystem::path& folder, int waitMs, Handle& handle);
   // Releases the lock.
   virtual std::error_code unlockFolder(Handle handle);
+  // The names of the entries in `folder` (none where there is no listing).
+  virtual std::error_code listFolder(const std::filesystem::path& folder, std::vector<std::string>& names);
+  // Whether a process with this number runs now (true where it cannot be told).
+  virtual bool processExists(long process);
 };
 
 // The operating system's files (POSIX calls).

@@ -21,7 +21,7 @@ std::string ReadChecked(MaterialStore& store, FileSystem& files, bool takeAsSeen
   if (store.Seen.known && store.Seen.identity != content.identity) {
     throw MaterialFileChanged(store.DataFile, false);
   }
-  if (takeAsSeen) store.Seen = {true, content.identity};
+  if (takeAsSeen) store.Seen = {true, content.identity, content.bytes};
   return std::move(content.bytes);
 }
 
@@ -35,7 +35,7 @@ int CountMaterials(MaterialStore& store, FileSystem& files) {
   store.MaterialCount = 0;
   // Counting starts a new view of the file: what it holds now is what counts.
   FileContent content = ReadWholeFile(files, store.DataFile);
-  store.Seen = {true, content.identity};
+  store.Seen = {true, content.identity, content.bytes};
   store.MaterialCount = std::min(CountHeaderLines(content.bytes), MaxMaterials);
   return store.MaterialCount;
 }

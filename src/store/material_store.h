@@ -21,6 +21,10 @@ struct DataFileSession {
   // Whether a DataFileLock of this store is held, so that the operations
   // inside it do not lock again.
   bool LockHeld = false;
+  // Set by a rewrite that found the file changed by another program in other
+  // materials than the one it wrote, and kept those changes; the caller says
+  // so, reads the names again and clears it.
+  bool KeptOthersChanges = false;
 };
 
 // What every store operation takes: the tables and their file.

@@ -1,4 +1,6 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -18,6 +21,18 @@ namespace kvt {
 namespace {
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
+
+// A link another user may have planted: it lies in a folder that everyone
+// may write and that keeps others' entries (sticky, as /tmp), and neither this
+// user nor the folder's owner made it. Such a link is never followed.
+bool PlantedLink(const std::filesystem::path& link, const struct stat& linkInfo) {
+  std::filesystem::path folder = link.parent_path();
+  if (folder.empty()) folder = ".";
+  struct stat folderInfo {};
+  if (::stat(folder.c_str(), &folderInfo) != 0) return false;
+  const bool shared = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
+  return shared && linkInfo.st_uid != ::geteuid() && linkInfo.st_uid != folderInfo.st_uid;
+}
 
 class PosixFileSystem final : public FileSystem {
  public:
@@ -41,6 +56,7 @@ class PosixFileSystem final : public FileSystem {
     info.size = static_cast<std::uint64_t>(st.st_size);
     info.device = static_cast<std::uint64_t>(st.st_dev);
     info.inode = static_cast<std::uint64_t>(st.st_ino);
+    info.links = static_cast<std::uint64_t>(st.st_nlink);
     info.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
     info.owner = static_cast<std::uint32_t>(st.st_uid);
     info.group = static_cast<std::uint32_t>(st.st_gid);
@@ -54,6 +70,7 @@ class PosixFileSystem final : public FileSystem {
       target = entry;
       return {};
     }
+    if (PlantedLink(entry, st)) return std::make_error_code(std::errc::operation_not_permitted);
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(entry.c_str(), nullptr), &std::free);
     if (!resolved) return LastError();
     target = resolved.get();
@@ -96,6 +113,20 @@ class PosixFileSystem final : public FileSystem {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+  }
+
+  std::error_code listFolder(const std::filesystem::path& folder, std::vector<std::string>& names) override {
+    names.clear();
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return LastError();
+    while (const dirent* entry = ::readdir(listing)) names.emplace_back(entry->d_name);
+    ::closedir(listing);
+    return {};
+  }
+
+  bool processExists(long process) override {
+    if (process <= 0 || process > std::numeric_limits<pid_t>::max()) return false;
+    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
   }
 
   std::error_code unlockFolder(Handle handle) override {

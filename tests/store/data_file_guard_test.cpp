@@ -183,17 +183,38 @@ TEST(DataFileGuard, AChangedFileIsNeverWrittenOver) {
   ReplaceMaterial(editor, 2);
   EXPECT_EQ(CountMaterials(other), 2);
 
-  // Edited in place (same file, same size, one digit changed anywhere): a change too.
+  // Edited in place (same file, same size, one digit changed): in material 2
+  // itself a conflict; in another material the edit lands and the other
+  // program's digit stays.
   const std::string now = ReadBytes(editor.DataFile);
-  for (const std::size_t at : {std::size_t{40}, now.size() / 2, now.size() - 5}) {
+  const std::size_t second = now.find('[', now.find('[') + 1), third = now.find('[', second + 1);
+  for (const std::size_t at : {std::size_t{40}, (second + third) / 2, now.size() - 5}) {
     SCOPED_TRACE(at);
+    const bool inOwnMaterial = at > second && at < third;
     CountMaterials(editor);
+    std::string changed = now;
+    changed[at] = now[at] == '7' ? '8' : '7';
     {
       std::fstream file(editor.DataFile, std::ios::in | std::ios::out | std::ios::binary);
       file.seekp(static_cast<std::streamoff>(at));
-      file.put(now[at] == '7' ? '8' : '7');
+      file.put(changed[at]);
     }
-    EXPECT_THROW(ReplaceMaterial(editor, 2), MaterialFileChanged);
+    editor.KeptOthersChanges = false;
+    if (inOwnMaterial) {
+      EXPECT_THROW(ReplaceMaterial(editor, 2), MaterialFileChanged);
+      EXPECT_EQ(ReadBytes(editor.DataFile), changed);
+    } else {
+      PutNewMaterial(editor, 2);
+      editor.CurrentPoints[3].f = 777;
+      ReplaceMaterial(editor, 2);
+      EXPECT_TRUE(editor.KeptOthersChanges);
+      const std::string merged = ReadBytes(editor.DataFile);
+      EXPECT_EQ(merged[at < second ? at : at - now.size() + merged.size()], changed[at]) << "the other's change";
+      MaterialStore reader;
+      reader.DataFile = editor.DataFile;
+      LoadMaterialPoints(reader, 2);
+      EXPECT_EQ(reader.CurrentPoints[3].f, 777) << "the editor's change";
+    }
     WriteBytes(editor.DataFile, now);
   }
 
