@@ -55,7 +55,14 @@ int RunInteractive(const InteractiveSetup& setup, const InteractiveBody& body) {
     auto platform = std::make_unique<kvt::Platform>(*backend);
     auto state = std::make_unique<kvt::ProgramState>();
     state->store.DataFile = setup.dataFile;
-    return body(*state, *platform);
+    const int code = body(*state, *platform);
+    // A script run has nobody who saw the box: a save that did not land fails it.
+    if (code == 0 && state->SaveRefused && setup.backend.backend == "headless") {
+      std::cerr << "kvt: a save of the material editor was refused or failed; " << setup.dataFile.string()
+                << " does not hold every edit\n";
+      return kExitFailure;
+    }
+    return code;
   } catch (const kvt::WindowClosed&) {
     return 0;  // the user closed the window: a normal end
   } catch (const kvt::UsageError& e) {

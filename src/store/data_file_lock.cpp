@@ -5,7 +5,7 @@
 
 namespace kvt {
 
-DataFileLock::DataFileLock(MaterialStore& store) : DataFileLock(store, SystemFileSystem()) {}
+DataFileLock::DataFileLock(MaterialStore& store) : DataFileLock(store, FilesOf(store)) {}
 
 DataFileLock::DataFileLock(MaterialStore& store, FileSystem& files) : store_(store), files_(files) {
   if (store_.LockHeld) return;

@@ -56,9 +56,9 @@ void LoadMaterialPoints(MaterialStore& store, int k, FileSystem& files) {
   store.CurrentPoints = ReadMaterialPoints(bytes, k, store.DataFile);
 }
 
-bool MaterialFileMissing(const MaterialStore& store) { return MaterialFileMissing(store, SystemFileSystem()); }
-int CountMaterials(MaterialStore& store) { return CountMaterials(store, SystemFileSystem()); }
-void LoadMaterialNames(MaterialStore& store) { LoadMaterialNames(store, SystemFileSystem()); }
-void LoadMaterialPoints(MaterialStore& store, int k) { LoadMaterialPoints(store, k, SystemFileSystem()); }
+bool MaterialFileMissing(const MaterialStore& store) { return MaterialFileMissing(store, FilesOf(store)); }
+int CountMaterials(MaterialStore& store) { return CountMaterials(store, FilesOf(store)); }
+void LoadMaterialNames(MaterialStore& store) { LoadMaterialNames(store, FilesOf(store)); }
+void LoadMaterialPoints(MaterialStore& store, int k) { LoadMaterialPoints(store, k, FilesOf(store)); }
 
 }  // namespace kvt

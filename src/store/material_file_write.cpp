@@ -104,11 +104,11 @@ void CreateEmptyMaterialFile(MaterialStore& store, bool exists, FileSystem& file
                   [](std::string_view) { return std::string(); });
 }
 
-void AppendMaterial(MaterialStore& store, int k) { AppendMaterial(store, k, SystemFileSystem()); }
-void ReplaceMaterial(MaterialStore& store, int k) { ReplaceMaterial(store, k, SystemFileSystem()); }
-void DeleteMaterial(MaterialStore& store, int k) { DeleteMaterial(store, k, SystemFileSystem()); }
+void AppendMaterial(MaterialStore& store, int k) { AppendMaterial(store, k, FilesOf(store)); }
+void ReplaceMaterial(MaterialStore& store, int k) { ReplaceMaterial(store, k, FilesOf(store)); }
+void DeleteMaterial(MaterialStore& store, int k) { DeleteMaterial(store, k, FilesOf(store)); }
 void CreateEmptyMaterialFile(MaterialStore& store, bool exists) {
-  CreateEmptyMaterialFile(store, exists, SystemFileSystem());
+  CreateEmptyMaterialFile(store, exists, FilesOf(store));
 }
 
 }  // namespace kvt

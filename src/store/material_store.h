@@ -6,6 +6,7 @@
 
 #include "model/material.h"
 #include "store/file_identity.h"
+#include "store/file_system.h"
 
 namespace kvt {
 
@@ -25,7 +26,14 @@ struct DataFileSession {
   // materials than the one it wrote, and kept those changes; the caller says
   // so, reads the names again and clears it.
   bool KeptOthersChanges = false;
+  // The files the operations without a FileSystem argument use (null: the
+  // system's, SystemFileSystem()); a test puts failing ones here.
+  FileSystem* Files = nullptr;
 };
+
+inline FileSystem& FilesOf(const DataFileSession& session) {
+  return session.Files != nullptr ? *session.Files : SystemFileSystem();
+}
 
 // What every store operation takes: the tables and their file.
 struct MaterialStore : MaterialTables, DataFileSession {};
