@@ -45,7 +45,7 @@ std::string SaveFailureReason(const std::error_code& code) {
   return std::string("chyba souboru"_cp);
 }
 
-bool WriteOrSay(EditorContext& editor, const std::function<void()>& write) {
+bool WriteOrSay(EditorContext& editor, const std::function<void()>& write, std::string_view whatNext) {
   ProgramState& state = editor.state;
   editor.CountReadAgain = false;
   try {
@@ -55,7 +55,7 @@ bool WriteOrSay(EditorContext& editor, const std::function<void()>& write) {
     throw;
   } catch (const MaterialFileError& error) {
     state.SaveRefused = true;
-    ShowSaveFailedBox(editor.console, SaveFailureReason(error.code()), "Změny zůstaly; uvolni místo a ulož znovu."_cp);
+    ShowSaveFailedBox(editor.console, SaveFailureReason(error.code()), whatNext);
     Redraw(editor);
     return false;
   }
@@ -71,8 +71,10 @@ bool WriteOrSay(EditorContext& editor, const std::function<void()>& write) {
   return true;
 }
 
-bool SaveShownMaterial(EditorContext& editor) {
-  if (!WriteOrSay(editor, [&] { ReplaceMaterial(editor.state.store, editor.n); })) return false;
+bool SaveShownMaterial(EditorContext& editor, std::string_view whatNext) {
+  if (!WriteOrSay(
+          editor, [&] { ReplaceMaterial(editor.state.store, editor.n); }, whatNext))
+    return false;
   editor.Modified = false;
   return true;
 }

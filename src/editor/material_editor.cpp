@@ -82,7 +82,9 @@ void Browse(EditorContext& editor, int first) {
   ShowMaterial(state, console, editor.n);
 
   // Esc leaves once the edits are written; when they cannot be, the editor
-  // stays with them for another try.
+  // stays with them for another try, and the next Esc that cannot write them
+  // either leaves without them.
+  bool failedBefore = false;
   for (;;) {
     while (!state.EscapePressed) {
       const KeyStroke key = ReadKeyStroke(console);
@@ -94,7 +96,13 @@ void Browse(EditorContext& editor, int first) {
         ActOnExtendedKey(editor, key.scanCode);
       }
     }
-    if (!editor.Modified || SaveShownMaterial(editor)) break;
+    if (!editor.Modified) break;
+    if (SaveShownMaterial(editor, failedBefore ? "Editor končí; změny se neuložily."_cp
+                                               : "Změny zůstaly; uvolni místo a ulož znovu."_cp)) {
+      break;
+    }
+    if (failedBefore) break;
+    failedBefore = true;
     state.EscapePressed = false;
   }
 }

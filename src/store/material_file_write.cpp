@@ -62,14 +62,16 @@ std::string RewriteDataFile(MaterialStore& store, FileSystem& files, Before befo
     othersKept = true;
   }
   if (current && !files.mayWrite(target)) {
-    throw MaterialFileError(store.DataFile, 0, "is read-only for this user; nothing was written");
+    throw MaterialFileError(store.DataFile, 0, "is read-only for this user; nothing was written", {},
+                            std::make_error_code(std::errc::permission_denied));
   }
   if (current && current->info.links > 1) {
     // Replacing the file would leave its other names with the old content.
     throw MaterialFileError(store.DataFile, 0,
                             "has " + std::to_string(current->info.links) +
                                 " names (hard links), which a rewrite would part; nothing was written "
-                                "(give it a file of its own, or link it with ln -s)");
+                                "(give it a file of its own, or link it with ln -s)",
+                            {}, std::make_error_code(std::errc::too_many_links));
   }
   std::string content = rewrite(current ? std::string_view(current->bytes) : std::string_view());
   const FileIdentity written = ReplaceFileContent(files, target, content, current ? &current->info : nullptr);

@@ -85,6 +85,12 @@ TEST(DataFileGuard, EachFileSituationEndsAsItShould) {
          fs::create_symlink(elsewhere / "gone.dat", f);
        },
        "is a symbolic link that leads to no file", 0},
+      {"hard link",
+       [](const fs::path& f, const fs::path& elsewhere, const std::string& b) {
+         WriteBytes(f, b);
+         fs::create_hard_link(f, elsewhere / "second name.dat");
+       },
+       "has 2 names (hard links), which a rewrite would part; nothing was written", 0},
       {"folder", [](const fs::path& f, const fs::path&, const std::string&) { fs::create_directory(f); },
        "is a folder, not a data file", 0},
       {"FIFO", [](const fs::path& f, const fs::path&, const std::string&) { ::mkfifo(f.c_str(), 0600); },
@@ -222,6 +228,31 @@ TEST(DataFileGuard, AChangedFileIsNeverWrittenOver) {
   EXPECT_THROW(ReplaceMaterial(editor, 2), MaterialFileChanged) << "deleted meanwhile";
   CreateEmptyMaterialFile(editor, false);  // creating needs no earlier view
   EXPECT_EQ(ReadBytes(editor.DataFile), "");
+}
+
+TEST(DataFileGuard, ACopyPutInItsPlaceIsNoChangeAndDeadProcessesSwapFilesGo) {
+  ScratchFolder folder;
+  MaterialStore store;
+  store.DataFile = folder / "KVT.DAT";
+  WriteBytes(store.DataFile, Fixture("three.dat"));
+  CountMaterials(store);
+  // cp KVT.DAT copy; mv copy KVT.DAT: another file, the same bytes.
+  WriteBytes(folder / "copy", Fixture("three.dat"));
+  fs::rename(folder / "copy", store.DataFile);
+
+  // A swap file of a process that has ended, and one of a process that runs.
+  const pid_t ended = Fork([] {});
+  ASSERT_EQ(WaitFor(ended), 0);
+  const fs::path stale = folder / ("Swapfile." + std::to_string(ended) + ".$$$");
+  const fs::path running = folder / "Swapfile.1.$$$";
+  WriteBytes(stale, "left by a killed rewrite");
+  WriteBytes(running, "being written");
+
+  PutNewMaterial(store, 1);
+  ReplaceMaterial(store, 1);
+  EXPECT_EQ(ReadBytes(store.DataFile), Fixture("three_replace_1.dat"));
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(running));
 }
 
 TEST(DataFileGuard, TwoProcessesTakeTurnsAndAHeldLockMeansInUse) {
