@@ -169,7 +169,7 @@ std::optional<FileContent> ReadFileIfPresent(FileSystem& files, const std::files
 }
 
 FileIdentity ReplaceFileContent(FileSystem& files, const std::filesystem::path& dataFile, std::string_view content,
-                                const FileInfo* keep) {
+                                const FileInfo* keep, std::vector<FileSystem::Handle>* locks) {
   const std::filesystem::path swapFile = SwapFileOf(dataFile);
   if (const std::error_code error = files.removeEntry(swapFile)) {
     Fail(swapFile, "cannot remove the old swap file", error);
@@ -184,6 +184,17 @@ FileIdentity ReplaceFileContent(FileSystem& files, const std::filesystem::path& 
   } catch (const MaterialFileError&) {
     files.removeEntry(swapFile);
     throw;
+  }
+  if (locks != nullptr) {
+    FileSystem::Handle lock = -1;
+    std::string holder;
+    const std::error_code error = files.lockFile(swapFile, 0, lock, holder);
+    if (!error) {
+      locks->push_back(lock);
+    } else if (error != std::errc::function_not_supported) {
+      files.removeEntry(swapFile);
+      Fail(swapFile, "cannot lock", error);
+    }
   }
   if (const std::error_code error = files.rename(swapFile, dataFile)) {
     files.removeEntry(swapFile);

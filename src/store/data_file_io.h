@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/file_identity.h"
 #include "store/file_system.h"
@@ -63,7 +64,9 @@ std::optional<FileContent> ReadFileIfPresent(FileSystem& files, const std::files
 // Throws MaterialFileError when a step fails. Until the rename `dataFile`
 // holds its old content, from the rename on its new content; a swap file
 // written in part is removed again. Returns the identity of the new file.
+// With `locks`, the swap file is locked (FileSystem::lockFile) before the
+// rename and its lock added there, so that the new file is never unlocked.
 FileIdentity ReplaceFileContent(FileSystem& files, const std::filesystem::path& dataFile, std::string_view content,
-                                const FileInfo* keep = nullptr);
+                                const FileInfo* keep = nullptr, std::vector<FileSystem::Handle>* locks = nullptr);
 
 }  // namespace kvt

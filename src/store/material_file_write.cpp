@@ -74,7 +74,8 @@ std::string RewriteDataFile(MaterialStore& store, FileSystem& files, Before befo
                             {}, std::make_error_code(std::errc::too_many_links));
   }
   std::string content = rewrite(current ? std::string_view(current->bytes) : std::string_view());
-  const FileIdentity written = ReplaceFileContent(files, target, content, current ? &current->info : nullptr);
+  const FileIdentity written =
+      ReplaceFileContent(files, target, content, current ? &current->info : nullptr, &store.HeldLocks);
   if (store.Seen.known || before == Before::MustBeMissing) store.Seen = {true, written, content};
   store.KeptOthersChanges = store.KeptOthersChanges || othersKept;
   return content;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "model/material.h"
 #include "store/file_identity.h"
@@ -22,6 +23,9 @@ struct DataFileSession {
   // Whether a DataFileLock of this store is held, so that the operations
   // inside it do not lock again.
   bool LockHeld = false;
+  // The locks that DataFileLock holds (of the file, its folder, and of the
+  // files rewrites put in its place).
+  std::vector<FileSystem::Handle> HeldLocks;
   // Set by a rewrite that found the file changed by another program in other
   // materials than the one it wrote, and kept those changes; the caller says
   // so, reads the names again and clears it.

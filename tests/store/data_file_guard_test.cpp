@@ -284,11 +284,20 @@ TEST(DataFileGuard, TwoProcessesTakeTurnsAndAHeldLockMeansInUse) {
       EXPECT_EQ(error, "");
       EXPECT_EQ(ReadBytes(store.DataFile), Fixture("three_replace_1.dat"));
     } else {
-      EXPECT_NE(error.find("is in use by another program"), std::string::npos) << error;
+      EXPECT_NE(error.find("is in use by process " + std::to_string(holder) + " since "), std::string::npos) << error;
       EXPECT_EQ(ReadBytes(store.DataFile), Fixture("three.dat"));
     }
     EXPECT_EQ(WaitFor(holder), 0);
   }
+
+  // Whoever may open the folder could lock it; that keeps no save out now.
+  const int folderHandle = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(folderHandle, LOCK_EX), 0);
+  WriteBytes(store.DataFile, Fixture("three.dat"));
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(ErrorOf([&] { ReplaceMaterial(store, 1); }), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  ::close(folderHandle);
 }
 
 TEST(DataFileGuard, ParallelAppendsAllLandAndEachReportsTheTruth) {
