@@ -26,7 +26,7 @@ Measurement Rows(const std::string& sample, int rows) {
   m.temperatureK = 300.0;
   m.sourceName = sample + ".txt";
   m.sourceHash = std::string(64, 'b');
-  for (int i = 0; i < rows; ++i) m.rows.push_back({std::pow(10.0, i / 50.0), 3.0 + 1.0 / (i + 3), 0.1 / (i + 1)});
+  for (int i = 0; i < rows; ++i) m.rows.push_back({std::pow(10.0, i / 2000.0), 3.0 + 1.0 / (i + 3), 0.1 / (i + 1)});
   return m;
 }
 
