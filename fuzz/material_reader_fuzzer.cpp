@@ -151,7 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string appended = kvt::AppendMaterialToText(bytes, added, "KVT.DAT");
   Check(kvt::CountHeaderLines(appended) == count + 1);
-  Check(kvt::AppendMaterialToText(bytes, added, "KVT.DAT").starts_with(kvt::ReadableContent(bytes)));
+  // The content before the new material stays as it was, a byte-order mark with it.
+  const std::string_view readable = kvt::ReadableContent(bytes);
+  Check(appended.starts_with(
+      bytes.substr(0, static_cast<std::size_t>(readable.data() - bytes.data()) + readable.size())));
   MaterialPoints back;
   Check(Loads(appended, count + 1, back) && back == addedBack);
   return 0;
