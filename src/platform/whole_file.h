@@ -24,7 +24,9 @@
 namespace kvt {
 
 // Flush::Later leaves flushing to the caller, who writes many files and
-// flushes them all at once (FlushFileSystem) before they count.
+// flushes them all at once (FlushFileSystem) before they count. The file is
+// renamed unflushed: only for files in a folder nobody looks at until the
+// flush (a class is built in one, then renamed into place).
 enum class Flush { Now, Later };
 
 class WholeFileWriter {
