@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "messages/czech.h"
 #include "model/charset.h"
 #include "shell/toolkit.h"
 
@@ -17,9 +18,6 @@ void WriteAt(TextConsole& console, int column, int row, int colour, std::string_
   console.SetTextColor(colour);
   console.WriteText(text);
 }
-}  // namespace
-
-namespace {
 
 void ShowBox(TextConsole& console, std::string_view title, int titleColour, std::string_view first,
              std::string_view second) {
@@ -30,14 +28,14 @@ void ShowBox(TextConsole& console, std::string_view title, int titleColour, std:
   WriteAt(console, kTextColumn, kTop + 2, kWhite, first);
   WriteAt(console, kTextColumn, kTop + 3, kWhite, second);
   console.Pause(kMessagePauseMs);
-  WriteAt(console, kRight - 19, kBottom, kLightGreen, " Stiskni klávesu "_cp);
+  WriteAt(console, kRight - 19, kBottom, kLightGreen, czech::kPressAKey);
   WaitForKey(console);
 }
 
 }  // namespace
 
 void ShowFileChangedBox(TextConsole& console, std::string_view whatNext) {
-  ShowBox(console, " Pozor ! "_cp, kLightRed, "Soubor KVT.DAT mezitím změnil jiný program."_cp, whatNext);
+  ShowBox(console, czech::kWarningTitle, kLightRed, "Soubor KVT.DAT mezitím změnil jiný program."_cp, whatNext);
 }
 
 void ShowChangesKeptBox(TextConsole& console) {
@@ -48,7 +46,7 @@ void ShowChangesKeptBox(TextConsole& console) {
 void ShowSaveFailedBox(TextConsole& console, std::string_view reason, std::string_view whatNext) {
   std::string first("KVT.DAT nelze uložit: "_cp);
   first += reason.substr(0, static_cast<std::size_t>(kRight - kTextColumn) - first.size());
-  ShowBox(console, " Chyba ! "_cp, kLightRed, first, whatNext);
+  ShowBox(console, czech::kErrorTitle, kLightRed, first, whatNext);
 }
 
 }  // namespace kvt
