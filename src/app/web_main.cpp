@@ -52,6 +52,7 @@ FileSystem& SystemFileSystem() {
       [] {
         // 2: another tab held the lock too long; 1: the storage did not answer.
         const int answer = kvt_page_lock();
+        if (answer != 0) kvt_page_unlock();  // nothing goes on under it
         return answer == 0   ? std::error_code{}
                : answer == 2 ? std::make_error_code(std::errc::resource_unavailable_try_again)
                              : std::make_error_code(std::errc::io_error);
