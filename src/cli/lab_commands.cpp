@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "classroom/material_sink.h"
+#include "cli/lab_analysis_commands.h"
 #include "cli/lab_source.h"
 #include "cli/table_file.h"
 #include "cli/table_option_words.h"
@@ -450,6 +451,8 @@ void AddLabCommand(CLI::App& app, int& exitCode) {
                 "Write values that whole hertz and three decimals change (else they are refused)");
   AddLabOption(*cmd, teach->lab);
   cmd->callback([teach, &exitCode] { exitCode = Guarded("teach", [&] { RunTeach(*teach); }); });
+
+  AddLabAnalysisCommands(*lab, exitCode);
 }
 
 }  // namespace kvt
