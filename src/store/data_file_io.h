@@ -23,7 +23,8 @@ std::filesystem::path SwapFileOf(const std::filesystem::path& dataFile);
 // The folder a file lies in ("." for a bare name).
 std::filesystem::path FolderOf(const std::filesystem::path& file);
 
-// True when the file can be opened for reading (it is closed again at once).
+// True when the file can be opened for reading (it is closed again at once)
+// and is no folder.
 bool CanOpenForReading(FileSystem& files, const std::filesystem::path& file);
 
 struct FileContent {
