@@ -13,7 +13,7 @@
 
 #include "platform/window/key_mapping.h"
 #include "platform/window/picture_texture.h"
-#include "platform/window/window_title.h"
+#include "platform/window/window_x11.h"
 
 namespace kvt {
 
@@ -75,7 +75,6 @@ WindowBackend::WindowBackend(WindowOptions options) : options_(std::move(options
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ != nullptr) {
     SetUtf8Title(window_, kWindowTitle);
-    windowedSize_ = size;
     renderer_ = CreateRenderer(window_);
   }
   if (renderer_ == nullptr) {
@@ -269,14 +268,36 @@ void WindowBackend::TakeScreenshot() {
 }
 
 bool WindowBackend::fullscreen() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  return bareFullscreen_ ||
+         (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void WindowBackend::ToggleFullscreen() {
+  redraw_ = true;
+  if (bareFullscreen_ || (!fullscreen() && !WindowManagerRuns(window_))) {
+    // No window manager to ask: the window itself covers the display, and
+    // goes back to where it was.
+    if (!bareFullscreen_) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_Rect display{};
+      if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &display) != 0) {
+        std::cerr << "kvt: fullscreen: " << SDL_GetError() << '\n';
+        return;
+      }
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+      SDL_RaiseWindow(window_);
+    } else {
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    bareFullscreen_ = !bareFullscreen_;
+    return;
+  }
   if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     std::cerr << "kvt: fullscreen: " << SDL_GetError() << '\n';
   }
-  redraw_ = true;
 }
 
 bool WindowBackend::StrokeWaiting() {

@@ -9,6 +9,8 @@
 // makes the next wait throw WindowClosed.
 #pragma once
 
+#include <SDL_rect.h>
+
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -86,7 +88,8 @@ class WindowBackend : public Backend {
   std::unique_ptr<PictureTexture> texture_;
   SharpScaler scaler_;
   ScreenPicture scaled_;           // the picture at the window's picture size
-  WindowSize windowedSize_{};      // the size to return to from fullscreen
+  bool bareFullscreen_ = false;    // covering the display without a window manager
+  SDL_Rect windowed_{};            // where the window was before
   std::unique_ptr<Screen> shown_;  // the screen last shown
   bool haveShown_ = false;
   ScreenPicture picture_;

@@ -1,4 +1,4 @@
-#include "platform/window/window_title.h"
+#include "platform/window/window_x11.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -36,6 +36,29 @@ void SetUtf8Title(SDL_Window* window, const char* title) {
     XFree(text.value);
   }
   XFlush(display);
+#endif
+}
+
+bool WindowManagerRuns(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* display = info.info.x11.display;
+  // A window manager names its own window on the root window.
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status =
+      XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False),
+                         0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
+  const bool found = status == Success && type == XA_WINDOW && count == 1;
+  if (data != nullptr) XFree(data);
+  return found;
+#else
+  (void)window;
+  return true;
 #endif
 }
 
