@@ -178,7 +178,12 @@ long CpuTicks(pid_t pid) {
 // CPU at all while nothing happens.
 TEST_F(KvtWindowRun, AnIdleWindowHoldsLittleAndTakesNoCpu) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
-  const Child child = StartKvt({"--backend", "window"}, {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER"}, folder_);
+  std::vector<std::string> environment{"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER"};
+#if defined(__SANITIZE_ADDRESS__)
+  // The leaks of the X and D-Bus client libraries would turn the exit code.
+  environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
+  const Child child = StartKvt({"--backend", "window"}, environment, folder_);
   ASSERT_GT(child.pid, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   ASSERT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "kvt ended by itself: " << ReadFile(child.errors);
