@@ -134,6 +134,9 @@ int Main(int argc, char** argv) {
   app.add_option("--snap-dir", options.snapDir, "Headless: folder for the snapshots the script takes");
   app.add_option("--graphics", options.terminalGraphics, "Terminal: how graphics show (default auto)")
       ->check(CLI::IsMember({"auto", "kitty", "sixel", "braille", "blocks"}));
+  app.add_option("--window-scale", options.windowScale,
+                 "Window: open at N times 656x492 with whole pixels (default: sharp, about 90 % of the display)")
+      ->check(CLI::Range(1, 8));
   app.add_option("--adapter", adapter, "Headless: graphics adapter to report")
       ->check(CLI::IsMember({"vga", "ega", "none"}));
   CLI::Option* dataOption = app.add_option(

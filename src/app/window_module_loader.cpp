@@ -143,11 +143,11 @@ std::string CheckWindowModule(const std::filesystem::path& file) {
   return module.error;
 }
 
-std::unique_ptr<Backend> MakeWindowBackend() {
+std::unique_ptr<Backend> MakeWindowBackend(int wholeScale) {
   const WindowModule& module = LoadWindowModule();
   if (!module.error.empty()) throw std::runtime_error(module.error);
   char error[512] = {};
-  KvtWindow* window = module.open(error, sizeof error);
+  KvtWindow* window = module.open(wholeScale, error, sizeof error);
   if (window == nullptr) throw std::runtime_error(error);
   return std::make_unique<ModuleWindowBackend>(module, window);
 }

@@ -39,7 +39,9 @@ std::vector<std::string> SplitCsvLine(const std::string& line, char separator = 
 std::vector<ClassKeyRow> ParseClassKey(std::string_view bytes, std::string_view source);
 
 // The readings: header folder,eps_real,eps_imag,tau[,alpha,beta] in any
-// order, commas or semicolons; a folder written as 1 means 01. Throws
+// order; separated by commas, semicolons or tabs, found as the import finds
+// them, and with decimal commas where the separator is no comma (as Czech
+// spreadsheets write them); a folder written as 1 means 01. Throws
 // CommandError as ParseClassKey does, and for a student not in the key or
 // named twice.
 std::vector<StudentReadingRow> ParseStudentReadings(std::string_view bytes, std::string_view source,

@@ -82,6 +82,7 @@ struct GenerateOptions {
   std::optional<std::filesystem::path> out;
   bool force = false;
   bool sameModel = false;
+  bool showAnswers = false;
   std::filesystem::path dataFile = "KVT.DAT";
   bool dataGiven = false;
 };
@@ -137,12 +138,27 @@ void RunGenerateClass(const GenerateOptions& o) {
   spec.force = o.force;
   const std::vector<StudentExercise> students = PlanClass(spec);
   WriteClass(spec, students);
-  for (const StudentExercise& s : students) PrintKeyMessages(s.folder + ": ", s.key);
+  const std::filesystem::path keyFile = spec.out / "answer-key.csv";
+  if (o.showAnswers) {
+    for (const StudentExercise& s : students) PrintKeyMessages(s.folder + ": ", s.key);
+  } else {
+    // The answers stay off the screen, which a class may be watching; the
+    // remarks are only counted, since they name the answers too.
+    std::string remarked;
+    for (const StudentExercise& s : students) {
+      if (!AnswerKeyWarnings(s.key).empty()) remarked += (remarked.empty() ? "" : ", ") + s.folder;
+    }
+    if (!remarked.empty()) {
+      std::cerr << "kvt generate: warning: the exercises of " << remarked
+                << " have remarks; --show-answers prints them\n";
+    }
+    std::cerr << "kvt generate: the answers are in " << keyFile.string() << " (--show-answers prints them)\n";
+  }
   if (!spec.vary && spec.base.noise == 0.0 && students.size() > 1) {
     std::cerr << "kvt generate: warning: with --same-model and no --noise every student has the same file\n";
   }
   std::cout << spec.out.string() << ": " << students.size() << " students (" << students.front().folder << " to "
-            << students.back().folder << "), key " << (spec.out / "answer-key.csv").string() << '\n';
+            << students.back().folder << "), key " << keyFile.string() << '\n';
 }
 
 void RunGenerate(const GenerateOptions& o) {
@@ -154,7 +170,9 @@ void RunGenerate(const GenerateOptions& o) {
     RunGenerateClass(o);
     return;
   }
-  if (o.out || o.force || o.sameModel) throw CommandError("--out, --force and --same-model go with --class");
+  if (o.out || o.force || o.sameModel || o.showAnswers) {
+    throw CommandError("--out, --force, --same-model and --show-answers go with --class");
+  }
   if (o.name.empty()) throw CommandError("--name is needed");
   const GeneratorSpec spec = SpecFromOptions(o);
   const std::string name = MaterialNameFromUtf8(o.name);
@@ -242,6 +260,8 @@ void AddGenerateCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--out", o->out, "With --class: the folder of the class");
   cmd->add_flag("--force", o->force, "With --class: replace what an earlier class left in DIR");
   cmd->add_flag("--same-model", o->sameModel, "With --class: the same tau and shape for every student");
+  cmd->add_flag("--show-answers", o->showAnswers,
+                "With --class: print every student's answers (else only the key's place)");
   cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)")->each([o](const std::string&) {
     o->dataGiven = true;
   });

@@ -47,7 +47,22 @@ echo 'Esc' | HOME="$home" "$root/usr/lib/kvt/kvt-desktop" --headless --keys - --
 [ "$(cat "$home/kvt/KVT.DAT")" = "mine" ] || fail "the launcher replaced the user's data file"
 
 desktop="$root/usr/share/applications/kvt.desktop"
-desktop-file-validate --no-hints "$desktop" || fail "desktop-file-validate"
+# Hints count too: two main categories would list the program twice in menus.
+validation=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $validation"
+[ -z "$validation" ] || fail "desktop-file-validate: $validation"
+grep -qx 'Categories=Education;Physics;' "$desktop" || fail "categories: $(grep Categories "$desktop")"
+
+# The licences of the program and of the fonts it embeds, in Debian's format.
+copyright="$root/usr/share/doc/kvt/copyright"
+if [ -f "$copyright" ]; then
+  head -1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright is not in the machine-readable format"
+  for licence in GPL-2+ console-fonts hershey-fonts; do
+    grep -q "^License: $licence\$" "$copyright" || fail "copyright lacks the $licence licence text"
+  done
+else
+  fail "no /usr/share/doc/kvt/copyright"
+fi
 exec_path=$(sed -n 's/^Exec=//p' "$desktop" | head -n 1)
 [ -x "$root$exec_path" ] || fail "the desktop entry starts $exec_path, which the package lacks"
 # The second action, "Průzkum materiálu": the launcher with explore, on the user's ~/kvt/KVT.DAT.
