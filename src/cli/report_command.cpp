@@ -139,8 +139,8 @@ void RunReport(const ReportOptions& o) {
   std::filesystem::create_directories(o.out);
   WriteFramebufferPng(pictures.reading, o.out / "reading.png");
   WriteFramebufferPng(pictures.comparison, o.out / "comparison.png");
-  WritePictureFile(PrintPicture(pictures.reading), o.out / "reading-print.png");
-  WritePictureFile(PrintPicture(pictures.comparison), o.out / "comparison-print.png");
+  WritePrintPictureFile(pictures.reading, o.out / "reading-print.png");
+  WritePrintPictureFile(pictures.comparison, o.out / "comparison-print.png");
   const FitResult fit = FitRelaxation(material.points);
   nlohmann::json fitJson = FitResultJson(fit);
   fitJson["material"] = Cp852ToUtf8(material.name);

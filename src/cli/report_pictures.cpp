@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "diagram/diagram_screen.h"
 #include "diagram/value_window.h"
 #include "platform/drawing_only_backend.h"
+#include "platform/framebuffer_png.h"
 #include "platform/platform.h"
 #include "platform/whole_file.h"
 
@@ -75,8 +77,18 @@ ScreenPicture PrintPicture(const Screen& screen) {
   return picture;
 }
 
-void WritePictureFile(const ScreenPicture& picture, const std::filesystem::path& file) {
-  WriteWholeFile(file, [&](std::FILE* out) { WritePicturePng(picture, out, file.string()); });
+void WritePrintPictureFile(const Screen& screen, const std::filesystem::path& file) {
+  // The print picture's indices and palette, not its colours: PrintPicture
+  // pixel for pixel, without finding each colour again.
+  const std::size_t width = Screen::Width * kPrintScale, height = Screen::Height * kPrintScale;
+  std::vector<std::uint8_t> indices(width * height);
+  for (std::size_t y = 0; y < height; ++y)
+    for (std::size_t x = 0; x < width; ++x)
+      indices[y * width + x] = screen.pixels[(y / kPrintScale) * Screen::Width + x / kPrintScale] & 0x0F;
+  std::array<Rgb8, 16> palette{};
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = UnpackRgb(kPrintColours[i]);
+  WriteWholeFile(file, EncodeIndexedPng(indices.data(), static_cast<int>(width), static_cast<int>(height), palette,
+                                        PngPacking::Quick));
 }
 
 }  // namespace kvt

@@ -1,85 +1,120 @@
 #include "platform/framebuffer_png.h"
 
-#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <new>
+#include <span>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
-
-#include "platform/png_guard.h"
 
 namespace kvt {
 
 namespace {
 
-void AppendToString(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+void AppendBigEndian(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
 }
-void NoFlush(png_structp) {}
 
-struct PngWriter {
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  PngWriter() {
-    png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    info = png ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr) {
-      png_destroy_write_struct(&png, &info);
-      throw std::runtime_error("no memory for a PNG picture");
+// One chunk: its length, type and data, and the CRC of type and data.
+void AppendChunk(std::string& out, std::string_view type, std::string_view data) {
+  AppendBigEndian(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t typeAt = out.size();
+  out += type;
+  out += data;
+  const auto* crcd = reinterpret_cast<const Bytef*>(out.data() + typeAt);
+  AppendBigEndian(out, static_cast<std::uint32_t>(crc32(0L, crcd, static_cast<uInt>(out.size() - typeAt))));
+}
+
+// The image data as PNG rows: each a filter byte (none) and the indices,
+// two to a byte when fourBits (an odd width's last byte half used).
+std::vector<Bytef> Rows(const std::uint8_t* indices, std::size_t width, std::size_t height, bool fourBits) {
+  const std::size_t rowBytes = fourBits ? (width + 1) / 2 : width;
+  std::vector<Bytef> rows((rowBytes + 1) * height);
+  Bytef* out = rows.data();
+  for (std::size_t y = 0; y < height; ++y) {
+    *out++ = 0;
+    const std::uint8_t* line = indices + y * width;
+    if (fourBits) {
+      const std::size_t pairs = width / 2;
+      for (std::size_t x = 0; x < pairs; ++x) out[x] = static_cast<Bytef>(line[2 * x] << 4 | line[2 * x + 1]);
+      if (width % 2 != 0) out[pairs] = static_cast<Bytef>(line[width - 1] << 4);
+    } else {
+      std::copy(line, line + rowBytes, out);
     }
+    out += rowBytes;
   }
-  ~PngWriter() { png_destroy_write_struct(&png, &info); }
-  PngWriter(const PngWriter&) = delete;
-  PngWriter& operator=(const PngWriter&) = delete;
-};
+  return rows;
+}
+
+std::string Deflate(std::vector<Bytef>& rows, PngPacking packing) {
+  z_stream z{};
+  const int started = packing == PngPacking::Quick ? deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE)
+                                                   : deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY);
+  if (started != Z_OK) throw std::bad_alloc();
+  // The full search's longest chains cost ten times the time for a tenth of
+  // the bytes; 512 keeps most of the gain.
+  if (packing == PngPacking::Small) deflateTune(&z, 32, 258, 258, 512);
+  std::string out(deflateBound(&z, static_cast<uLong>(rows.size())), '\0');
+  z.next_in = rows.data();
+  z.avail_in = static_cast<uInt>(rows.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int result = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  if (result != Z_STREAM_END) throw std::runtime_error("the PNG picture could not be made");
+  return out;
+}
 
 }  // namespace
 
-std::string EncodeFramebufferPng(const Screen& screen, PngPacking packing) {
-  const bool fourBits = std::all_of(screen.pixels.begin(), screen.pixels.end(), [](std::uint8_t p) { return p < 16; });
-  const std::size_t rowBytes = fourBits ? Screen::Width / 2 : Screen::Width;
-  std::vector<png_byte> row(rowBytes);
-  std::string out;
-  out.reserve(packing == PngPacking::Quick ? 32768 : 16384);
-  PngWriter writer;
-  png_structp png = writer.png;
-  const bool made = RunPngWork(png, [&] {
-    png_set_write_fn(png, &out, AppendToString, NoFlush);
-    // Palette pictures gain nothing from the row filters.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    if (packing == PngPacking::Quick) {
-      png_set_compression_strategy(png, Z_RLE);
-      png_set_compression_level(png, 1);
-    } else {
-      png_set_compression_level(png, 9);
-    }
-    png_set_compression_buffer_size(png, 65536);
-    png_set_IHDR(png, writer.info, Screen::Width, Screen::Height, fourBits ? 4 : 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // An index past 15 (never drawn) shows as its low four bits do.
-    std::array<png_color, 256> palette{};
-    const int entries = fourBits ? 16 : 256;
-    for (int i = 0; i < entries; ++i) {
-      const Rgb8 c = screen.ShownColor(static_cast<std::uint8_t>(i));
-      palette[static_cast<std::size_t>(i)] = {c.red, c.green, c.blue};
-    }
-    png_set_PLTE(png, writer.info, palette.data(), entries);
-    png_write_info(png, writer.info);
-    for (int y = 0; y < Screen::Height; ++y) {
-      const std::uint8_t* line = screen.pixels.data() + static_cast<std::size_t>(y) * Screen::Width;
-      if (fourBits) {
-        for (std::size_t x = 0; x < rowBytes; ++x) row[x] = static_cast<png_byte>(line[2 * x] << 4 | line[2 * x + 1]);
-        png_write_row(png, row.data());
-      } else {
-        png_write_row(png, line);
-      }
-    }
-    png_write_end(png, nullptr);
-  });
-  if (!made) throw std::runtime_error("the PNG picture could not be made");
+std::string EncodeIndexedPng(const std::uint8_t* indices, int width, int height, std::span<const Rgb8> palette,
+                             PngPacking packing) {
+  if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256) {
+    throw std::invalid_argument("a PNG picture needs a size and 1 to 256 colours");
+  }
+  const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+  std::uint8_t all = 0;
+  for (std::size_t i = 0; i < w * h; ++i) all |= indices[i];
+  const bool fourBits = palette.size() <= 16 && all < 16;
+  std::vector<Bytef> rows = Rows(indices, w, h, fourBits);
+
+  std::string header;
+  AppendBigEndian(header, static_cast<std::uint32_t>(width));
+  AppendBigEndian(header, static_cast<std::uint32_t>(height));
+  header += static_cast<char>(fourBits ? 4 : 8);  // bit depth
+  header += '\x03';                               // colour type: palette
+  header += std::string(3, '\0');                 // deflate, adaptive filters, no interlace
+  std::string entries;
+  for (const Rgb8 c : palette) {
+    entries += static_cast<char>(c.red);
+    entries += static_cast<char>(c.green);
+    entries += static_cast<char>(c.blue);
+  }
+  const std::string data = Deflate(rows, packing);
+
+  std::string out = "\x89PNG\r\n\x1a\n";
+  out.reserve(out.size() + 12 * 4 + header.size() + entries.size() + data.size());
+  AppendChunk(out, "IHDR", header);
+  AppendChunk(out, "PLTE", entries);
+  AppendChunk(out, "IDAT", data);
+  AppendChunk(out, "IEND", "");
   return out;
+}
+
+std::string EncodeFramebufferPng(const Screen& screen, PngPacking packing) {
+  const std::uint8_t* pixels = screen.pixels.data();
+  std::uint8_t all = 0;
+  for (std::size_t i = 0; i < screen.pixels.size(); ++i) all |= pixels[i];
+  // An index past 15 (never drawn) shows as its low four bits do.
+  std::array<Rgb8, 256> palette{};
+  const std::size_t entries = all < 16 ? 16 : 256;
+  for (std::size_t i = 0; i < entries; ++i) palette[i] = screen.ShownColor(static_cast<std::uint8_t>(i));
+  return EncodeIndexedPng(pixels, Screen::Width, Screen::Height, std::span(palette.data(), entries), packing);
 }
 
 }  // namespace kvt

@@ -81,7 +81,7 @@ TEST(ReportPictures, TheirFilesHoldThePicturesPixels) {
     const std::filesystem::path shown = scratch / (std::string(name) + ".png");
     const std::filesystem::path print = scratch / (std::string(name) + "-print.png");
     WriteFramebufferPng(*screen, shown);
-    WritePictureFile(PrintPicture(*screen), print);
+    WritePrintPictureFile(*screen, print);
     const testing::IndexedPng png = testing::ReadIndexedPng(test::ReadBytes(shown));
     EXPECT_EQ(png.bitDepth, 4) << name;
     EXPECT_TRUE(png.indices == std::vector<std::uint8_t>(screen->pixels.begin(), screen->pixels.end())) << name;
