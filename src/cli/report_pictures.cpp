@@ -1,5 +1,6 @@
 #include "cli/report_pictures.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -82,9 +83,12 @@ void WritePrintPictureFile(const Screen& screen, const std::filesystem::path& fi
   // pixel for pixel, without finding each colour again.
   const std::size_t width = Screen::Width * kPrintScale, height = Screen::Height * kPrintScale;
   std::vector<std::uint8_t> indices(width * height);
-  for (std::size_t y = 0; y < height; ++y)
-    for (std::size_t x = 0; x < width; ++x)
-      indices[y * width + x] = screen.pixels[(y / kPrintScale) * Screen::Width + x / kPrintScale] & 0x0F;
+  const std::uint8_t* pixels = screen.pixels.data();
+  for (std::size_t y = 0; y < Screen::Height; ++y) {
+    std::uint8_t* row = &indices[y * kPrintScale * width];
+    for (std::size_t x = 0; x < width; ++x) row[x] = pixels[y * Screen::Width + x / kPrintScale] & 0x0F;
+    for (int copy = 1; copy < kPrintScale; ++copy) std::copy(row, row + width, row + copy * width);
+  }
   std::array<Rgb8, 16> palette{};
   for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = UnpackRgb(kPrintColours[i]);
   WriteWholeFile(file, EncodeIndexedPng(indices.data(), static_cast<int>(width), static_cast<int>(height), palette,

@@ -58,13 +58,18 @@ std::string Deflate(std::vector<Bytef>& rows, PngPacking packing) {
   // The full search's longest chains cost ten times the time for a tenth of
   // the bytes; 512 keeps most of the gain.
   if (packing == PngPacking::Small) deflateTune(&z, 32, 258, 258, 512);
-  std::string out(deflateBound(&z, static_cast<uLong>(rows.size())), '\0');
+  // Out in pieces: a buffer of the worst case would be cleared for nothing.
+  std::string out;
+  std::array<Bytef, 65536> piece;
   z.next_in = rows.data();
   z.avail_in = static_cast<uInt>(rows.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  const int result = deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
+  int result = Z_OK;
+  do {
+    z.next_out = piece.data();
+    z.avail_out = static_cast<uInt>(piece.size());
+    result = deflate(&z, Z_FINISH);
+    out.append(reinterpret_cast<const char*>(piece.data()), piece.size() - z.avail_out);
+  } while (result == Z_OK);
   deflateEnd(&z);
   if (result != Z_STREAM_END) throw std::runtime_error("the PNG picture could not be made");
   return out;
