@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <span>
 #include <stdexcept>
@@ -31,10 +32,15 @@ void AppendChunk(std::string& out, std::string_view type, std::string_view data)
 
 // The image data as PNG rows: each a filter byte (none) and the indices,
 // two to a byte when fourBits (an odd width's last byte half used).
-std::vector<Bytef> Rows(const std::uint8_t* indices, std::size_t width, std::size_t height, bool fourBits) {
+struct Rows {
+  std::unique_ptr<Bytef[]> bytes;  // every byte is written: not cleared first
+  std::size_t size = 0;
+};
+
+Rows MakeRows(const std::uint8_t* indices, std::size_t width, std::size_t height, bool fourBits) {
   const std::size_t rowBytes = fourBits ? (width + 1) / 2 : width;
-  std::vector<Bytef> rows((rowBytes + 1) * height);
-  Bytef* out = rows.data();
+  Rows rows{std::make_unique_for_overwrite<Bytef[]>((rowBytes + 1) * height), (rowBytes + 1) * height};
+  Bytef* out = rows.bytes.get();
   for (std::size_t y = 0; y < height; ++y) {
     *out++ = 0;
     const std::uint8_t* line = indices + y * width;
@@ -50,9 +56,9 @@ std::vector<Bytef> Rows(const std::uint8_t* indices, std::size_t width, std::siz
   return rows;
 }
 
-std::string Deflate(std::vector<Bytef>& rows, PngPacking packing) {
+std::string Deflate(const Rows& rows, PngPacking packing) {
   z_stream z{};
-  const int started = packing == PngPacking::Quick ? deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE)
+  const int started = packing == PngPacking::Quick ? deflateInit2(&z, 1, Z_DEFLATED, 15, 5, Z_RLE)
                                                    : deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY);
   if (started != Z_OK) throw std::bad_alloc();
   // The full search's longest chains cost ten times the time for a tenth of
@@ -61,8 +67,8 @@ std::string Deflate(std::vector<Bytef>& rows, PngPacking packing) {
   // Out in pieces: a buffer of the worst case would be cleared for nothing.
   std::string out;
   std::array<Bytef, 65536> piece;
-  z.next_in = rows.data();
-  z.avail_in = static_cast<uInt>(rows.size());
+  z.next_in = rows.bytes.get();
+  z.avail_in = static_cast<uInt>(rows.size);
   int result = Z_OK;
   do {
     z.next_out = piece.data();
@@ -86,7 +92,7 @@ std::string EncodeIndexedPng(const std::uint8_t* indices, int width, int height,
   std::uint8_t all = 0;
   for (std::size_t i = 0; i < w * h; ++i) all |= indices[i];
   const bool fourBits = palette.size() <= 16 && all < 16;
-  std::vector<Bytef> rows = Rows(indices, w, h, fourBits);
+  const Rows rows = MakeRows(indices, w, h, fourBits);
 
   std::string header;
   AppendBigEndian(header, static_cast<std::uint32_t>(width));
