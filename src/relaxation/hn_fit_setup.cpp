@@ -95,11 +95,12 @@ std::variant<FitValues, std::string> GuessStart(const FitProblem& problem) {
   return v;
 }
 
-std::variant<FitProblem, std::string> SetUpFit(const MaterialPoints& material, const FitSettings& settings) {
+std::variant<FitProblem, std::string> SetUpFit(std::span<const MeasurementPoint> material,
+                                               const FitSettings& settings) {
   FitProblem problem;
   problem.settings = settings;
-  for (int i = 1; i <= RowsPerMaterial; ++i) {
-    const MeasurementPoint& p = material[i];
+  for (int i = 1; i <= static_cast<int>(material.size()); ++i) {
+    const MeasurementPoint& p = material[static_cast<std::size_t>(i - 1)];
     if (settings.fMin && !(p.f >= *settings.fMin)) continue;
     if (settings.fMax && !(p.f <= *settings.fMax)) continue;
     if (!std::isfinite(p.f) || !std::isfinite(p.epsReal) || !std::isfinite(p.epsImag)) {
@@ -192,6 +193,10 @@ HnFitValues RelaxationValuesOf(const FitValues& v) {
 const char* HnParameterName(HnParameter p) { return FitParameterName(static_cast<FitParameter>(p)); }
 
 std::optional<HnFitValues> GuessHnParameters(const MaterialPoints& rows) {
+  return GuessHnParameters(std::span<const MeasurementPoint>(rows.begin(), rows.end()));
+}
+
+std::optional<HnFitValues> GuessHnParameters(std::span<const MeasurementPoint> rows) {
   const auto setUp = SetUpFit(rows, {});
   if (!std::holds_alternative<FitProblem>(setUp)) return std::nullopt;
   const auto guess = GuessStart(std::get<FitProblem>(setUp));

@@ -42,7 +42,7 @@ inline bool IsFree(const FitProblem& problem, FitParameter p) { return problem.r
 
 // The rows inside the window (sorted by frequency), the bounds and the roles;
 // or why the fit cannot run.
-std::variant<FitProblem, std::string> SetUpFit(const MaterialPoints& material, const FitSettings& settings);
+std::variant<FitProblem, std::string> SetUpFit(std::span<const MeasurementPoint> material, const FitSettings& settings);
 
 // The starting point: eps_s and eps_inf from the rows of lowest and highest
 // frequency, tau where eps' is half-way down, alpha and beta by the graphical

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct FitSettings {
   bool conductivityExponentFree = false;  // fit N as well (else N = 1); needs `conductivity`
   std::optional<double> fMin, fMax;       // fit only the rows with fMin <= f <= fMax
   int maxIterations = 300;                // of the solver, per run
+  // A caller's start (e.g. the fit of a neighbouring temperature) instead of
+  // the guess from the rows; used where it lies strictly inside the bounds.
+  std::optional<FitValues> start;
 };
 
 // How a parameter took part in the fit.
@@ -98,6 +102,8 @@ struct FitResult {
 // The fit of `rows` under `settings`. Never throws for bad data; `ran` and
 // `verdict` say what came of it. No value in the result is NaN or infinite.
 FitResult FitRelaxation(const MaterialPoints& rows, const FitSettings& settings = {});
+// The same for any number of rows (a whole measurement), in any order.
+FitResult FitRelaxation(std::span<const MeasurementPoint> rows, const FitSettings& settings = {});
 
 // Why a held value lies outside its bound ("alpha must be at least 0 and below 1"),
 // or nothing when it may be held. tau and sigma are only checked for sign here.
@@ -122,6 +128,7 @@ const char* HnParameterName(HnParameter p);
 // The point FitRelaxation starts from with the default settings; nothing when
 // the rows give none (see FitResult::failure for the reasons).
 std::optional<HnFitValues> GuessHnParameters(const MaterialPoints& rows);
+std::optional<HnFitValues> GuessHnParameters(std::span<const MeasurementPoint> rows);
 
 // "eps_static", "eps_infinity", "tau", "alpha", "beta", "sigma", "sigma_exponent".
 const char* FitParameterName(FitParameter p);

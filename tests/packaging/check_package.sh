@@ -16,15 +16,17 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 dpkg-deb -x "$deb" "$root"
 kvt="$root/usr/bin/kvt"
 
-# Run-time libraries only.
+# Run-time libraries only: the modules' (SDL, libpng; libchafa for the iTerm2
+# images); kvt itself links libpng, zlib and terminfo in.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libpng libgsl libtinfo; do
+for library in libsdl2 libpng libchafa; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 [[ $depends != *-dev* ]] || fail "Depends names a development package: $depends"
 [[ $(basename "$deb") == kvt_${version}_$(dpkg --print-architecture).deb ]] || fail "package file name $(basename "$deb")"
 
 [ "$("$kvt" --version)" = "kvt $version" ] || fail "kvt --version: $("$kvt" --version 2>&1)"
+[ -f "$root/usr/lib/kvt/kvt-iterm.so" ] || fail "the package lacks lib/kvt/kvt-iterm.so"
 
 # The window module is found relative to the program (an SDL driver that does
 # not exist fails only after the module has loaded), run from an empty folder.
@@ -48,8 +50,16 @@ echo 'Esc' | HOME="$home" "$root/usr/lib/kvt/kvt-desktop" --headless --keys - --
 
 desktop="$root/usr/share/applications/kvt.desktop"
 desktop-file-validate --no-hints "$desktop" || fail "desktop-file-validate"
-exec_path=$(sed -n 's/^Exec=//p' "$desktop")
+exec_path=$(sed -n 's/^Exec=//p' "$desktop" | head -n 1)
 [ -x "$root$exec_path" ] || fail "the desktop entry starts $exec_path, which the package lacks"
+# The second action, "Průzkum materiálu": the launcher with explore, on the user's ~/kvt/KVT.DAT.
+action=$(sed -n '/^\[Desktop Action explore\]/,$s/^Exec=//p' "$desktop")
+[ "$action" = "$exec_path explore" ] || fail "the explore action starts '$action'"
+cp "$root/usr/share/kvt/examples/KVT.DAT" "$home/kvt/KVT.DAT"
+echo 'snap explore Esc' |
+  HOME="$home" "$root$exec_path" explore --headless --keys - --snap-dir "$scratch/snaps" ||
+  fail "the explore action ended with $?"
+grep -q '"view": "plane"' "$scratch/snaps/explore.json" 2>/dev/null || fail "the explore action showed no explore screen"
 for size in 48 128 256; do
   icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/kvt.png"
   python3 - "$icon" "$size" <<'PY' || fail "icon $icon"

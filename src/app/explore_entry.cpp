@@ -1,0 +1,75 @@
+#include "app/explore_entry.h"
+
+#include <cstdio>
+
+#include "evaluation/evaluation_readings.h"
+#include "explore/explore_screen.h"
+#include "model/charset.h"
+#include "relaxation/hn_limits.h"
+#include "store/material_file.h"
+
+namespace kvt {
+
+ReadingsProblem ExploreMaterialProblem(std::span<const MeasurementPoint> rows) {
+  for (const MeasurementPoint& p : rows) {
+    if (p.f < 0.0) return ReadingsProblem::NegativeFrequency;
+  }
+  const RelaxationLimits limits = FindRelaxationLimits(rows);
+  if (!(limits.epsStatic > limits.epsInfinity)) return ReadingsProblem::LimitsNotOrdered;
+  const ReadingBounds bounds = FindReadingBounds(rows);
+  if (!(bounds.imagMax > 0.0)) return ReadingsProblem::ZeroLoss;
+  return ReadingsProblem::None;
+}
+
+std::optional<std::string> ExploreRefusal(std::span<const MeasurementPoint> rows) {
+  if (rows.empty()) return Cp852ToUtf8("Měření nemá žádný řádek."_cp);
+  const ReadingsProblem problem = ExploreMaterialProblem(rows);
+  if (problem == ReadingsProblem::None) return std::nullopt;
+  return Cp852ToUtf8(ReadingsProblemText(problem)) + ' ' + Cp852ToUtf8("Tento materiál nelze vyhodnotit."_cp);
+}
+
+std::string RunExploreScreen(Platform& platform, const std::string& name, std::span<const MeasurementPoint> rows) {
+  const ExploreStart start = StartingModel(rows);
+  const ExploreScene scene = MakeExploreScene(name, rows, start);
+  ExploreState state = MakeExploreState(scene, start);
+  if (RunExplore(platform, scene, state) == ExploreOutcome::NoGraphics) {
+    return Cp852ToUtf8("Graf je zobrazitelný pouze na kartě VGA !!!"_cp);
+  }
+  return {};
+}
+
+std::string ExploreTitle(const Measurement& measurement) {
+  std::string text = measurement.sample;
+  if (measurement.temperatureK) {
+    char temperature[32];
+    std::snprintf(temperature, sizeof temperature, ", %.1f K", *measurement.temperatureK);
+    text += temperature;
+  }
+  if (auto whole = Utf8ToCp852(text)) return *whole;
+  // Character by character (a UTF-8 sequence starts at every byte not 10xxxxxx).
+  std::string title;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t j = i + 1;
+    while (j < text.size() && (static_cast<unsigned char>(text[j]) & 0xC0) == 0x80) ++j;
+    title += Utf8ToCp852(std::string_view(text).substr(i, j - i)).value_or("?");
+    i = j;
+  }
+  return title;
+}
+
+std::string ExploreStoredMaterial(Platform& platform, MaterialStore& store, int k) {
+  if (MaterialFileMissing(store)) return Cp852ToUtf8("Nebyl nalezen soubor KVT.DAT !!!"_cp);
+  const int count = CountMaterials(store);
+  if (count == 0) return Cp852ToUtf8("Hodnocený materiál: žádný není zadán !!!"_cp);
+  if (k < 1 || k > count) {
+    return Cp852ToUtf8("Materiál č. "_cp) + std::to_string(k) + Cp852ToUtf8(" v souboru není (materiálů je "_cp) +
+           std::to_string(count) + ").";
+  }
+  LoadMaterialNames(store);
+  LoadMaterialPoints(store, k);
+  const MaterialPoints rows = store.CurrentPoints;
+  if (const auto refusal = ExploreRefusal(rows)) return *refusal;
+  return RunExploreScreen(platform, store.MaterialNames[k], rows);
+}
+
+}  // namespace kvt
