@@ -50,13 +50,11 @@ class Framebuffer {
   const_iterator begin() const { return data(); }
   const_iterator end() const { return data() + size(); }
 
-  // Filling with 0 lets the memory go again.
+  // Filling a never-written framebuffer with 0 leaves it without memory;
+  // one in use keeps its memory (graphics screens come and go).
   void fill(std::uint8_t value) {
-    if (value == 0) {
-      bytes_.reset();
-    } else {
-      std::memset(data(), value, size());
-    }
+    if (value == 0 && !bytes_) return;
+    std::memset(data(), value, size());
   }
 
   friend bool operator==(const Framebuffer& a, const Framebuffer& b) {

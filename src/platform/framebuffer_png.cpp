@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <span>
 #include <stdexcept>
@@ -30,33 +29,11 @@ void AppendChunk(std::string& out, std::string_view type, std::string_view data)
   AppendBigEndian(out, static_cast<std::uint32_t>(crc32(0L, crcd, static_cast<uInt>(out.size() - typeAt))));
 }
 
-// The image data as PNG rows: each a filter byte (none) and the indices,
-// two to a byte when fourBits (an odd width's last byte half used).
-struct Rows {
-  std::unique_ptr<Bytef[]> bytes;  // every byte is written: not cleared first
-  std::size_t size = 0;
-};
-
-Rows MakeRows(const std::uint8_t* indices, std::size_t width, std::size_t height, bool fourBits) {
-  const std::size_t rowBytes = fourBits ? (width + 1) / 2 : width;
-  Rows rows{std::make_unique_for_overwrite<Bytef[]>((rowBytes + 1) * height), (rowBytes + 1) * height};
-  Bytef* out = rows.bytes.get();
-  for (std::size_t y = 0; y < height; ++y) {
-    *out++ = 0;
-    const std::uint8_t* line = indices + y * width;
-    if (fourBits) {
-      const std::size_t pairs = width / 2;
-      for (std::size_t x = 0; x < pairs; ++x) out[x] = static_cast<Bytef>(line[2 * x] << 4 | line[2 * x + 1]);
-      if (width % 2 != 0) out[pairs] = static_cast<Bytef>(line[width - 1] << 4);
-    } else {
-      std::copy(line, line + rowBytes, out);
-    }
-    out += rowBytes;
-  }
-  return rows;
-}
-
-std::string Deflate(const Rows& rows, PngPacking packing) {
+// The image data deflated a PNG row at a time: each row a filter byte (none)
+// and the indices, two to a byte when fourBits (an odd width's last byte
+// half used).
+std::string DeflateRows(const std::uint8_t* indices, std::size_t width, std::size_t height, bool fourBits,
+                        PngPacking packing) {
   z_stream z{};
   const int started = packing == PngPacking::Quick ? deflateInit2(&z, 1, Z_DEFLATED, 15, 5, Z_RLE)
                                                    : deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY);
@@ -64,18 +41,31 @@ std::string Deflate(const Rows& rows, PngPacking packing) {
   // The full search's longest chains cost ten times the time for a tenth of
   // the bytes; 512 keeps most of the gain.
   if (packing == PngPacking::Small) deflateTune(&z, 32, 258, 258, 512);
-  // Out in pieces: a buffer of the worst case would be cleared for nothing.
+  const std::size_t rowBytes = fourBits ? (width + 1) / 2 : width;
+  std::vector<Bytef> row(rowBytes + 1);  // row[0]: filter type 0
   std::string out;
-  std::array<Bytef, 65536> piece;
-  z.next_in = rows.bytes.get();
-  z.avail_in = static_cast<uInt>(rows.size);
+  std::array<Bytef, 16384> piece;
   int result = Z_OK;
-  do {
-    z.next_out = piece.data();
-    z.avail_out = static_cast<uInt>(piece.size());
-    result = deflate(&z, Z_FINISH);
-    out.append(reinterpret_cast<const char*>(piece.data()), piece.size() - z.avail_out);
-  } while (result == Z_OK);
+  for (std::size_t y = 0; y < height && result == Z_OK; ++y) {
+    const std::uint8_t* line = indices + y * width;
+    Bytef* packed = row.data() + 1;
+    if (fourBits) {
+      const std::size_t pairs = width / 2;
+      for (std::size_t x = 0; x < pairs; ++x) packed[x] = static_cast<Bytef>(line[2 * x] << 4 | line[2 * x + 1]);
+      if (width % 2 != 0) packed[pairs] = static_cast<Bytef>(line[width - 1] << 4);
+    } else {
+      std::copy(line, line + rowBytes, packed);
+    }
+    z.next_in = row.data();
+    z.avail_in = static_cast<uInt>(row.size());
+    const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = piece.data();
+      z.avail_out = static_cast<uInt>(piece.size());
+      result = deflate(&z, flush);
+      out.append(reinterpret_cast<const char*>(piece.data()), piece.size() - z.avail_out);
+    } while (result == Z_OK && z.avail_out == 0);
+  }
   deflateEnd(&z);
   if (result != Z_STREAM_END) throw std::runtime_error("the PNG picture could not be made");
   return out;
@@ -92,7 +82,6 @@ std::string EncodeIndexedPng(const std::uint8_t* indices, int width, int height,
   std::uint8_t all = 0;
   for (std::size_t i = 0; i < w * h; ++i) all |= indices[i];
   const bool fourBits = palette.size() <= 16 && all < 16;
-  const Rows rows = MakeRows(indices, w, h, fourBits);
 
   std::string header;
   AppendBigEndian(header, static_cast<std::uint32_t>(width));
@@ -106,7 +95,7 @@ std::string EncodeIndexedPng(const std::uint8_t* indices, int width, int height,
     entries += static_cast<char>(c.green);
     entries += static_cast<char>(c.blue);
   }
-  const std::string data = Deflate(rows, packing);
+  const std::string data = DeflateRows(indices, w, h, fourBits, packing);
 
   std::string out = "\x89PNG\r\n\x1a\n";
   out.reserve(out.size() + 12 * 4 + header.size() + entries.size() + data.size());
