@@ -81,13 +81,14 @@ ScreenPicture PrintPicture(const Screen& screen) {
 void WritePrintPictureFile(const Screen& screen, const std::filesystem::path& file) {
   // The print picture's indices and palette, not its colours: PrintPicture
   // pixel for pixel, without finding each colour again.
-  const std::size_t width = Screen::Width * kPrintScale, height = Screen::Height * kPrintScale;
+  constexpr std::size_t scale = kPrintScale, columns = Screen::Width, lines = Screen::Height;
+  constexpr std::size_t width = columns * scale, height = lines * scale;
   std::vector<std::uint8_t> indices(width * height);
   const std::uint8_t* pixels = screen.pixels.data();
-  for (std::size_t y = 0; y < Screen::Height; ++y) {
-    std::uint8_t* row = &indices[y * kPrintScale * width];
-    for (std::size_t x = 0; x < width; ++x) row[x] = pixels[y * Screen::Width + x / kPrintScale] & 0x0F;
-    for (int copy = 1; copy < kPrintScale; ++copy) std::copy(row, row + width, row + copy * width);
+  for (std::size_t y = 0; y < lines; ++y) {
+    std::uint8_t* row = &indices[y * scale * width];
+    for (std::size_t x = 0; x < width; ++x) row[x] = pixels[y * columns + x / scale] & 0x0F;
+    for (std::size_t copy = 1; copy < scale; ++copy) std::copy(row, row + width, row + copy * width);
   }
   std::array<Rgb8, 16> palette{};
   for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = UnpackRgb(kPrintColours[i]);
