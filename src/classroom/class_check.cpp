@@ -152,15 +152,6 @@ std::vector<StudentResult> CheckClass(const std::filesystem::path& keyFolder, co
   return results;
 }
 
-const char* VerdictName(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::Pass: return "pass";
-    case Verdict::Check: return "check";
-    case Verdict::Fail: return "fail";
-  }
-  return "";
-}
-
 void PrintCheckMarkdown(std::ostream& out, const std::vector<StudentResult>& results) {
   out << "| student | name | ε' / ε'' / τ read | α | β | reachable α | reachable β | Δα | Δβ | verdict | reason |\n";
   out << "|---|---|---|---|---|---|---|---|---|---|---|\n";

@@ -4,6 +4,7 @@
 
 #include "diagram/diagram_layout.h"
 #include "diagram/diagram_screen.h"
+#include "messages/czech.h"
 #include "model/charset.h"
 #include "shell/toolkit.h"
 
@@ -17,16 +18,16 @@ void ShowNoVgaBox(TextConsole& console) {
   DrawFrame(console, 14, 17, 65, 21, kCyan);
   console.SetTextColor(kLightRed);
   console.MoveCursor(17, 17);
-  console.WriteText(" Chyba ! "_cp);
+  console.WriteText(czech::kErrorTitle);
   console.EndLine();
   console.SetTextColor(kWhite);
   console.MoveCursor(19, 19);
-  console.WriteText("Graf je zobrazitelný pouze na kartě VGA !!!"_cp);
+  console.WriteText(czech::kGraphOnlyOnVga);
   console.EndLine();
   console.SetTextColor(kLightGreen);
   console.Pause(500);
   console.MoveCursor(45, 21);
-  console.WriteText(" Stiskni klávesu "_cp);
+  console.WriteText(czech::kPressAKey);
   console.EndLine();
   WaitForKey(console);
   console.ClearTextWindow();

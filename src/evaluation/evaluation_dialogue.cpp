@@ -3,6 +3,7 @@
 #include "evaluation/evaluation_diagrams.h"
 #include "evaluation/evaluation_list.h"
 #include "evaluation/evaluation_readings.h"
+#include "messages/czech.h"
 #include "model/charset.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_limits.h"
@@ -30,12 +31,12 @@ void WriteAt(TextConsole& console, int column, int row, std::string_view text) {
 void ShowMissingFileBox(TextConsole& console) {
   DrawFrame(console, 10, 6, 70, 10, kCyan);
   console.SetTextColor(kLightRed);
-  WriteAt(console, 13, 6, " Chyba ! "_cp);
+  WriteAt(console, 13, 6, czech::kErrorTitle);
   console.SetTextColor(kWhite);
-  WriteAt(console, 14, 8, "V aktuálním adresáři nebyl nalezen soubor KVT.DAT !!!"_cp);
+  WriteAt(console, 14, 8, czech::kNoDataFileHere);
   console.Pause(500);
   console.SetTextColor(kLightGreen);
-  WriteAt(console, 50, 10, " Stiskni klávesu "_cp);
+  WriteAt(console, 50, 10, czech::kPressAKey);
   WaitForKey(console);
   console.ClearTextWindow();
 }
@@ -46,13 +47,15 @@ int ChooseMaterial(ProgramState& state, TextConsole& console) {
   DrawFrame(console, 10, 5, 35, 18, kCyan);
   console.SetTextColor(kLightCyan);
   console.MoveCursor(12, 5);
-  console.WriteText(" Hodnocený materiál "_cp);
+  console.WriteText(" ");
+  console.WriteText(czech::kEvaluatedMaterial);
+  console.WriteText(" ");
   console.SetTextColor(kWhite);
   if (state.store.MaterialCount == 0) {
-    WriteAt(console, 13, 7, "žádný není zadán !!!"_cp);
+    WriteAt(console, 13, 7, czech::kNoMaterialGiven);
     console.SetTextColor(kLightGreen);
     console.Pause(500);
-    WriteAt(console, 17, 18, " Stiskni klávesu "_cp);
+    WriteAt(console, 17, 18, czech::kPressAKey);
     WaitForKey(console);
     console.ClearTextWindow();
     return 0;
@@ -88,7 +91,7 @@ void ShowClosingBox(const ProgramState& state, TextConsole& console) {
   console.SetTextColor(kWhite);
   WriteAt(console, 30, 11, "Tím je úloha skončena !"_cp);
   console.SetTextColor(kLightGreen);
-  WriteAt(console, 52, 13, " Stiskni klávesu "_cp);
+  WriteAt(console, 52, 13, czech::kPressAKey);
   HideCursor(console);
   WaitForKey(console);
   while (console.KeyAvailable()) console.GetKey();
@@ -142,7 +145,7 @@ void RunEvaluation(ProgramState& state, Platform& platform) {
     const ReadingsProblem problem =
         CheckReadings(state.store.CurrentPoints, readings.epsReal1, readings.epsImag1, readings.tau).problem;
     if (problem != ReadingsProblem::None) {
-      const bool liesInMaterial = ProblemLiesInMaterial(problem, bounds);
+      const bool liesInMaterial = FindMaterialProblem(state.store.CurrentPoints) != ReadingsProblem::None;
       ShowReadingsProblem(console, problem, liesInMaterial);
       if (liesInMaterial) {
         console.ClearTextWindow();
@@ -153,7 +156,7 @@ void RunEvaluation(ProgramState& state, Platform& platform) {
     state.LastHnParameters = SolveAlphaBeta(readings.epsReal1, readings.epsImag1, limits.epsStatic, limits.epsInfinity);
     console.SetTextWindow(1, 1, 80, 25);
     console.SetTextColor(kLightGreen);
-    WriteAt(console, 52, 10, " Stiskni klávesu "_cp);
+    WriteAt(console, 52, 10, czech::kPressAKey);
     WaitForKey(console);
     state.LastModelCurve = ComputeModelCurve(state.store.CurrentPoints, limits.epsStatic, limits.epsInfinity,
                                              readings.tau, state.LastHnParameters.alpha, state.LastHnParameters.beta);
