@@ -78,6 +78,10 @@ ScreenPicture PrintPicture(const Screen& screen) {
   return picture;
 }
 
+void WritePictureFile(const ScreenPicture& picture, const std::filesystem::path& file) {
+  WriteWholeFile(file, [&](std::FILE* out) { WritePicturePng(picture, out, file.string()); });
+}
+
 void WritePrintPictureFile(const Screen& screen, const std::filesystem::path& file) {
   // The print picture's indices and palette, not its colours: PrintPicture
   // pixel for pixel, without finding each colour again.

@@ -25,6 +25,10 @@ ReportPictures DrawReportPictures(std::string_view name, const MaterialPoints& p
 // that prints, each pixel 2 x 2.
 ScreenPicture PrintPicture(const Screen& screen);
 
+// Writes a picture as a PNG whole or not at all (WriteWholeFile). Throws
+// std::runtime_error naming the file.
+void WritePictureFile(const ScreenPicture& picture, const std::filesystem::path& file);
+
 // Writes PrintPicture(screen) as a 4-bit palette PNG, whole or not at all
 // (WriteWholeFile). Throws std::runtime_error naming the file.
 void WritePrintPictureFile(const Screen& screen, const std::filesystem::path& file);
