@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <span>
 
 #include "app/backend_choice.h"
 #include "app/commands.h"
@@ -143,7 +144,7 @@ int Main(int argc, char** argv) {
       "--data", setup.dataFile, "Data file of the interactive program (default KVT.DAT in the current folder)");
 
   int exitCode = 0;
-  kvt::AddCommands(app, exitCode);
+  kvt::AddNamedCommands(app, exitCode, std::span<const char* const>(argv + 1, argv + argc));
   kvt::ExploreOptions exploreOptions;
   CLI::App* explore = kvt::AddExploreCommand(app, exploreOptions);
 

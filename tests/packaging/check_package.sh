@@ -16,15 +16,17 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 dpkg-deb -x "$deb" "$root"
 kvt="$root/usr/bin/kvt"
 
-# Run-time libraries only.
+# Run-time libraries only: the modules' (SDL, libpng; libchafa for the iTerm2
+# images); kvt itself links libpng, zlib and terminfo in.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libpng libtinfo; do
+for library in libsdl2 libpng libchafa; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 [[ $depends != *-dev* ]] || fail "Depends names a development package: $depends"
 [[ $(basename "$deb") == kvt_${version}_$(dpkg --print-architecture).deb ]] || fail "package file name $(basename "$deb")"
 
 [ "$("$kvt" --version)" = "kvt $version" ] || fail "kvt --version: $("$kvt" --version 2>&1)"
+[ -f "$root/usr/lib/kvt/kvt-iterm.so" ] || fail "the package lacks lib/kvt/kvt-iterm.so"
 
 # The window module is found relative to the program (an SDL driver that does
 # not exist fails only after the module has loaded), run from an empty folder.

@@ -42,5 +42,3 @@ using KvtWindowScreenSizeFunction = std::size_t();
 inline constexpr int kKvtWindowInterfaceVersion = 2;
 
 inline constexpr const char* kWindowModuleFile = "kvt-window.so";
-// Where an installed module lies, relative to the folder of the installed kvt.
-inline constexpr const char* kInstalledWindowModuleFolder = "../lib/kvt";
