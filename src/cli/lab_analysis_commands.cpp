@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "cli/guarded_command.h"
 #include "cli/lab_source.h"
 #include "model/command_error.h"
 #include "relaxation/kramers_kronig.h"
@@ -100,18 +101,6 @@ int RunKramersKronig(const AnalysisOptions& options, std::ostream& out) {
   return check.broken == 0 ? 0 : 4;
 }
 
-template <typename Body>
-int Guarded(const char* command, Body body) {
-  try {
-    return body();
-  } catch (const MaterialFileError& error) {
-    std::cerr << "kvt lab " << command << ": " << DescribeForUser(error) << '\n';
-  } catch (const CommandError& error) {
-    std::cerr << "kvt lab " << command << ": " << error.what() << '\n';
-  }
-  return 1;
-}
-
 }  // namespace
 
 void AddLabAnalysisCommands(CLI::App& lab, int& exitCode) {
@@ -122,7 +111,7 @@ void AddLabAnalysisCommands(CLI::App& lab, int& exitCode) {
   cmd->add_option("--format", derivative->format, "csv (default) or json")->check(CLI::IsMember({"csv", "json"}));
   cmd->add_option("--lab", derivative->lab, "Lab file (default kvt-lab.sqlite)");
   cmd->callback([derivative, &exitCode] {
-    exitCode = Guarded("derivative", [&] { return RunDerivative(*derivative, std::cout); });
+    exitCode = Guarded("kvt lab derivative", [&] { return RunDerivative(*derivative, std::cout); });
   });
 
   auto kk = std::make_shared<AnalysisOptions>();
@@ -132,7 +121,8 @@ void AddLabAnalysisCommands(CLI::App& lab, int& exitCode) {
   cmd->add_option("ID", kk->id, "Measurement id (see kvt lab list)")->required()->check(CLI::PositiveNumber);
   cmd->add_flag("--json", kk->json, "Print one JSON object");
   cmd->add_option("--lab", kk->lab, "Lab file (default kvt-lab.sqlite)");
-  cmd->callback([kk, &exitCode] { exitCode = Guarded("kk", [&] { return RunKramersKronig(*kk, std::cout); }); });
+  cmd->callback(
+      [kk, &exitCode] { exitCode = Guarded("kvt lab kk", [&] { return RunKramersKronig(*kk, std::cout); }); });
 }
 
 }  // namespace kvt

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "classroom/material_sink.h"
+#include "cli/guarded_command.h"
 #include "cli/lab_analysis_commands.h"
 #include "cli/lab_source.h"
 #include "cli/table_file.h"
@@ -32,19 +33,6 @@ namespace {
 constexpr std::uintmax_t kLargestLabTable = 1024u << 20;
 // Files of a folder that are read as tables.
 constexpr std::string_view kTableExtensions[] = {".csv", ".tsv", ".txt", ".dat", ".asc", ".tab", ".prn"};
-
-template <typename Body>
-int Guarded(const char* command, Body body) {
-  try {
-    body();
-    return 0;
-  } catch (const MaterialFileError& error) {
-    std::cerr << "kvt lab " << command << ": " << DescribeForUser(error) << '\n';
-  } catch (const CommandError& error) {
-    std::cerr << "kvt lab " << command << ": " << error.what() << '\n';
-  }
-  return 1;
-}
 
 std::string Shown(double value) {
   char buffer[32];
@@ -421,26 +409,26 @@ void AddLabCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--sample", import->sample, "Sample name (default: the folder's or the file's name)");
   AddTableOptions(*cmd, import->words, false, true);
   AddLabOption(*cmd, import->lab);
-  cmd->callback([import, &exitCode] { exitCode = Guarded("import", [&] { RunImport(*import); }); });
+  cmd->callback([import, &exitCode] { exitCode = Guarded("kvt lab import", [&] { RunImport(*import); }); });
 
   auto list = std::make_shared<ListOptions>();
   cmd = lab->add_subcommand("list", "List the measurements: id, sample, temperature, rows, frequencies, source");
   cmd->add_flag("--json", list->json, "Print one JSON array");
   AddLabOption(*cmd, list->lab);
-  cmd->callback([list, &exitCode] { exitCode = Guarded("list", [&] { RunList(*list); }); });
+  cmd->callback([list, &exitCode] { exitCode = Guarded("kvt lab list", [&] { RunList(*list); }); });
 
   auto exported = std::make_shared<ExportOptions>();
   cmd = lab->add_subcommand("export", "Write one measurement, every row with 17 significant digits");
   cmd->add_option("ID", exported->id, "Measurement id (see kvt lab list)")->required()->check(CLI::PositiveNumber);
   cmd->add_option("--format", exported->format, "csv (default) or json")->check(CLI::IsMember({"csv", "json"}));
   AddLabOption(*cmd, exported->lab);
-  cmd->callback([exported, &exitCode] { exitCode = Guarded("export", [&] { RunExport(*exported); }); });
+  cmd->callback([exported, &exitCode] { exitCode = Guarded("kvt lab export", [&] { RunExport(*exported); }); });
 
   auto removed = std::make_shared<RemoveOptions>();
   cmd = lab->add_subcommand("remove", "Remove one measurement");
   cmd->add_option("ID", removed->id, "Measurement id (see kvt lab list)")->required()->check(CLI::PositiveNumber);
   AddLabOption(*cmd, removed->lab);
-  cmd->callback([removed, &exitCode] { exitCode = Guarded("remove", [&] { RunRemove(*removed); }); });
+  cmd->callback([removed, &exitCode] { exitCode = Guarded("kvt lab remove", [&] { RunRemove(*removed); }); });
 
   auto teach = std::make_shared<TeachOptions>();
   cmd = lab->add_subcommand("teach", "Append a measurement to the data file as a teaching material of 20 rows");
@@ -450,7 +438,7 @@ void AddLabCommand(CLI::App& app, int& exitCode) {
   cmd->add_flag("--accept-rounding", teach->acceptRounding,
                 "Write values that whole hertz and three decimals change (else they are refused)");
   AddLabOption(*cmd, teach->lab);
-  cmd->callback([teach, &exitCode] { exitCode = Guarded("teach", [&] { RunTeach(*teach); }); });
+  cmd->callback([teach, &exitCode] { exitCode = Guarded("kvt lab teach", [&] { RunTeach(*teach); }); });
 
   AddLabAnalysisCommands(*lab, exitCode);
 }

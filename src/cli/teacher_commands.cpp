@@ -12,6 +12,7 @@
 #include "classroom/material_sink.h"
 #include "classroom/material_source.h"
 #include "classroom/reference_materials.h"
+#include "cli/guarded_command.h"
 #include "cli/table_file.h"
 #include "cli/table_option_words.h"
 #include "import/measurement_table.h"
@@ -26,20 +27,6 @@
 namespace kvt {
 
 namespace {
-
-// Runs a command body, turning its errors into a message and exit code 1.
-template <typename Body>
-int Guarded(const char* command, Body body) {
-  try {
-    body();
-    return 0;
-  } catch (const MaterialFileError& error) {
-    std::cerr << "kvt " << command << ": " << DescribeForUser(error) << '\n';
-  } catch (const CommandError& error) {
-    std::cerr << "kvt " << command << ": " << error.what() << '\n';
-  }
-  return 1;
-}
 
 // The confirmation of an added material; the material is in the file even
 // when standard output cannot take the line, and the message says so.
@@ -265,7 +252,7 @@ void AddGenerateCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)")->each([o](const std::string&) {
     o->dataGiven = true;
   });
-  cmd->callback([o, &exitCode] { exitCode = Guarded("generate", [&] { RunGenerate(*o); }); });
+  cmd->callback([o, &exitCode] { exitCode = Guarded("kvt generate", [&] { RunGenerate(*o); }); });
 }
 
 void AddImportCommand(CLI::App& app, int& exitCode) {
@@ -276,7 +263,7 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--name", o->name, "Name of the new material (at most 20 characters)")->required();
   cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
   AddTableOptions(*cmd, o->words, true, false);
-  cmd->callback([o, &exitCode] { exitCode = Guarded("import", [&] { RunImport(*o); }); });
+  cmd->callback([o, &exitCode] { exitCode = Guarded("kvt import", [&] { RunImport(*o); }); });
 }
 
 void AddExportCommand(CLI::App& app, int& exitCode) {
@@ -284,7 +271,7 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
   CLI::App* cmd = app.add_subcommand("export", "Write a material as CSV on standard output");
   cmd->add_option("--material", o->material, "Material number or exact name")->required();
   cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
-  cmd->callback([o, &exitCode] { exitCode = Guarded("export", [&] { RunExport(*o); }); });
+  cmd->callback([o, &exitCode] { exitCode = Guarded("kvt export", [&] { RunExport(*o); }); });
 }
 
 }  // namespace kvt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "import/table_text.h"
 #include "model/command_error.h"
 #include "model/quoted_text.h"
 
@@ -11,23 +12,7 @@ namespace {
 
 constexpr std::size_t kPiece = 256 * 1024;
 constexpr std::size_t kLongestLine = 1024 * 1024;
-constexpr std::size_t kWideTextSample = 256;
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-// UTF-16 or UTF-32: a byte-order mark, or NUL bytes in nearly every odd or
-// nearly every even place of the first bytes (ASCII text in UTF-16).
-bool LooksLikeWideText(std::string_view bytes) {
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
-  if (bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) return true;
-  const std::size_t n = std::min(bytes.size(), kWideTextSample);
-  if (n < 4) return false;
-  std::size_t evenZeros = 0, oddZeros = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (bytes[i] == '\0') ++(i % 2 == 0 ? evenZeros : oddZeros);
-  }
-  const std::size_t half = n / 2;
-  return (oddZeros * 10 >= half * 9 && evenZeros * 10 < half) || (evenZeros * 10 >= half * 9 && oddZeros * 10 < half);
-}
 
 }  // namespace
 

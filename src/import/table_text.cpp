@@ -15,12 +15,12 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-// UTF-16 or UTF-32: a byte-order mark, or NUL bytes in nearly every odd or
-// nearly every even place of the first bytes (ASCII text in UTF-16).
+}  // namespace
+
 bool LooksLikeWideText(std::string_view bytes) {
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
   if (bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) return true;
-  const std::size_t n = std::min<std::size_t>(bytes.size(), 256);
+  const std::size_t n = std::min(bytes.size(), kWideTextSample);
   if (n < 4) return false;
   std::size_t evenZeros = 0, oddZeros = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -29,8 +29,6 @@ bool LooksLikeWideText(std::string_view bytes) {
   const std::size_t half = n / 2;
   return (oddZeros * 10 >= half * 9 && evenZeros * 10 < half) || (evenZeros * 10 >= half * 9 && oddZeros * 10 < half);
 }
-
-}  // namespace
 
 std::string_view CheckTableText(std::string_view bytes, std::string_view source) {
   const std::string file(source);

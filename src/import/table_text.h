@@ -2,6 +2,7 @@
 // what is no text table at all, and the split into numbered lines.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,13 @@ struct TableLine {
 // the other control bytes except tab, line ends and form feed), naming the
 // line and the byte.
 std::string_view CheckTableText(std::string_view bytes, std::string_view source);
+
+// How many first bytes LooksLikeWideText looks at.
+inline constexpr std::size_t kWideTextSample = 256;
+
+// UTF-16 or UTF-32: a byte-order mark, or NUL bytes in nearly every odd or
+// nearly every even place of the first kWideTextSample bytes (ASCII text in UTF-16).
+bool LooksLikeWideText(std::string_view bytes);
 
 // The lines of the text; a line ends at LF, CR LF or a lone CR. A last line
 // without a line end counts; an empty text has no lines.
