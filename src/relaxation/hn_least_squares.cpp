@@ -387,6 +387,10 @@ FitResult ResultOf(const FitProblem& problem, const FitValues& start, const Stag
 }  // namespace
 
 FitResult FitRelaxation(const MaterialPoints& rows, const FitSettings& settings) {
+  return FitRelaxation(std::span<const MeasurementPoint>(rows.begin(), rows.end()), settings);
+}
+
+FitResult FitRelaxation(std::span<const MeasurementPoint> rows, const FitSettings& settings) {
   auto setUp = SetUpFit(rows, settings);
   if (auto* failure = std::get_if<std::string>(&setUp)) {
     FitResult result;
@@ -395,12 +399,17 @@ FitResult FitRelaxation(const MaterialPoints& rows, const FitSettings& settings)
   }
   FitProblem& problem = std::get<FitProblem>(setUp);
   auto guess = GuessStart(problem);
-  if (auto* failure = std::get_if<std::string>(&guess)) {
+  // A caller's start (a neighbour's result) serves where the rows alone give none.
+  if (auto* failure = std::get_if<std::string>(&guess); failure && !settings.start) {
     FitResult result;
     result.failure = *failure;
     return result;
   }
-  const FitValues start = std::get<FitValues>(guess);
+  const FitValues start =
+      settings.start ? StartInsideRanges(problem, *settings.start,
+                                         std::holds_alternative<FitValues>(guess) ? std::get<FitValues>(guess)
+                                                                                  : *settings.start)
+                     : std::get<FitValues>(guess);
 
   // Fit; hold whatever ends on a bound there and fit the rest again, until
   // nothing more reaches a bound.

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct FitSettings {
   bool conductivityExponentFree = false;  // fit N as well (else N = 1); needs `conductivity`
   std::optional<double> fMin, fMax;       // fit only the rows with fMin <= f <= fMax
   int maxIterations = 300;                // of the solver, per run
+  // The caller's start instead of the own guess (a neighbour's result);
+  // held values as held, the rest moved strictly inside their ranges.
+  std::optional<FitValues> start;
 };
 
 // How a parameter took part in the fit.
@@ -98,6 +102,8 @@ struct FitResult {
 // The fit of `rows` under `settings`. Never throws for bad data; `ran` and
 // `verdict` say what came of it. No value in the result is NaN or infinite.
 FitResult FitRelaxation(const MaterialPoints& rows, const FitSettings& settings = {});
+// The same for any number of rows (a whole measurement).
+FitResult FitRelaxation(std::span<const MeasurementPoint> rows, const FitSettings& settings = {});
 
 // Why a held value lies outside its bound ("alpha must be at least 0 and below 1"),
 // or nothing when it may be held. tau and sigma are only checked for sign here.
