@@ -100,20 +100,22 @@ FitValues StartInsideRanges(const FitProblem& problem, const FitValues& start, c
   const auto usable = [&](FitParameter p) { return std::isfinite(start[p]) && start[p] > 0.0; };
   for (FitParameter p : problem.free) v[p] = usable(p) || p == FitParameter::Alpha ? start[p] : guess[p];
   if (!(v[FitParameter::EpsStatic] > v[FitParameter::EpsInfinity]) || !(v[FitParameter::EpsInfinity] > 0.0)) {
-    v[FitParameter::EpsStatic] = IsFree(problem, FitParameter::EpsStatic) ? guess[FitParameter::EpsStatic]
-                                                                          : v[FitParameter::EpsStatic];
-    v[FitParameter::EpsInfinity] = IsFree(problem, FitParameter::EpsInfinity) ? guess[FitParameter::EpsInfinity]
-                                                                              : v[FitParameter::EpsInfinity];
+    v[FitParameter::EpsStatic] =
+        IsFree(problem, FitParameter::EpsStatic) ? guess[FitParameter::EpsStatic] : v[FitParameter::EpsStatic];
+    v[FitParameter::EpsInfinity] =
+        IsFree(problem, FitParameter::EpsInfinity) ? guess[FitParameter::EpsInfinity] : v[FitParameter::EpsInfinity];
   }
   // Away from each bound by more than a bound's proximity, so nothing starts held.
   if (IsFree(problem, FitParameter::Tau)) {
     const double span = problem.logTauMax - problem.logTauMin;
     const double logTau = std::isfinite(std::log(v[FitParameter::Tau])) ? std::log(v[FitParameter::Tau])
                                                                         : std::log(guess[FitParameter::Tau]);
-    v[FitParameter::Tau] = std::exp(std::clamp(logTau, problem.logTauMin + 0.01 * span, problem.logTauMax - 0.01 * span));
+    v[FitParameter::Tau] =
+        std::exp(std::clamp(logTau, problem.logTauMin + 0.01 * span, problem.logTauMax - 0.01 * span));
   }
   if (IsFree(problem, FitParameter::Alpha)) {
-    v[FitParameter::Alpha] = std::clamp(std::isfinite(v[FitParameter::Alpha]) ? v[FitParameter::Alpha] : 0.0, 0.01, 0.98);
+    v[FitParameter::Alpha] =
+        std::clamp(std::isfinite(v[FitParameter::Alpha]) ? v[FitParameter::Alpha] : 0.0, 0.01, 0.98);
   }
   for (FitParameter p : {FitParameter::Beta, FitParameter::SigmaExponent}) {
     if (IsFree(problem, p)) v[p] = std::clamp(std::isfinite(v[p]) ? v[p] : 0.9, 0.02, 0.99);
@@ -130,7 +132,8 @@ FitValues StartInsideRanges(const FitProblem& problem, const FitValues& start, c
   return v;
 }
 
-std::variant<FitProblem, std::string> SetUpFit(std::span<const MeasurementPoint> material, const FitSettings& settings) {
+std::variant<FitProblem, std::string> SetUpFit(std::span<const MeasurementPoint> material,
+                                               const FitSettings& settings) {
   FitProblem problem;
   problem.settings = settings;
   for (int i = 1; i <= static_cast<int>(material.size()); ++i) {

@@ -406,10 +406,10 @@ FitResult FitRelaxation(std::span<const MeasurementPoint> rows, const FitSetting
     return result;
   }
   const FitValues start =
-      settings.start ? StartInsideRanges(problem, *settings.start,
-                                         std::holds_alternative<FitValues>(guess) ? std::get<FitValues>(guess)
-                                                                                  : *settings.start)
-                     : std::get<FitValues>(guess);
+      settings.start
+          ? StartInsideRanges(problem, *settings.start,
+                              std::holds_alternative<FitValues>(guess) ? std::get<FitValues>(guess) : *settings.start)
+          : std::get<FitValues>(guess);
 
   // Fit; hold whatever ends on a bound there and fit the rest again, until
   // nothing more reaches a bound.

@@ -11,6 +11,7 @@ TemperatureFit TemperatureFitOf(const FitResult& result) {
   fit.failure = result.failure;
   fit.verdict = result.ran ? FitVerdictName(result.verdict) : "did-not-run";
   fit.trustworthy = result.ran && result.verdict == FitVerdict::Trustworthy;
+  fit.poorFit = result.verdict == FitVerdict::PoorFit;
   for (int i = 0; i < kFitParameterCount; ++i) {
     const auto p = static_cast<FitParameter>(i);
     fit.names.emplace_back(FitParameterName(p));

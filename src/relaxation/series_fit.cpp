@@ -82,9 +82,19 @@ std::vector<TermPosition> Predicted(const TemperatureFit& neighbour, double tNei
   return predicted;
 }
 
+// Whether a term lies more than kJumpDecades from where it was expected.
+bool Jumps(const TemperatureFit& fit, const std::vector<TermPosition>& expected) {
+  if (fit.terms.size() != expected.size()) return false;
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    if (!(std::fabs(std::log10(fit.terms[k].tau / expected[k].tau)) <= kJumpDecades)) return true;
+  }
+  return false;
+}
+
 // The fit of a temperature kept, of its own (its terms put in the order of
 // the expected positions) and the one from its neighbour's result.
-TemperatureFit Choose(const TemperatureFit& own, TemperatureFit fromNeighbour, const std::vector<TermPosition>& expected) {
+TemperatureFit Choose(const TemperatureFit& own, TemperatureFit fromNeighbour,
+                      const std::vector<TermPosition>& expected) {
   fromNeighbour.fromNeighbour = true;
   TemperatureFit ownOrdered = own;
   if (own.ran && own.terms.size() == expected.size()) {
@@ -92,6 +102,9 @@ TemperatureFit Choose(const TemperatureFit& own, TemperatureFit fromNeighbour, c
   }
   if (!fromNeighbour.ran) return ownOrdered;
   if (!ownOrdered.ran) return fromNeighbour;
+  const bool ownJumps = Jumps(ownOrdered, expected), neighbourJumps = Jumps(fromNeighbour, expected);
+  if (ownJumps && !neighbourJumps && !fromNeighbour.poorFit) return fromNeighbour;
+  if (neighbourJumps && !ownJumps && !ownOrdered.poorFit) return ownOrdered;
   if (SameCost(ownOrdered.cost, fromNeighbour.cost)) return fromNeighbour;
   if (ownOrdered.cost < fromNeighbour.cost) return ownOrdered;
   return fromNeighbour;
@@ -99,7 +112,8 @@ TemperatureFit Choose(const TemperatureFit& own, TemperatureFit fromNeighbour, c
 
 }  // namespace
 
-std::vector<int> NearestTermOrder(const std::vector<TermPosition>& reference, const std::vector<TermPosition>& candidate) {
+std::vector<int> NearestTermOrder(const std::vector<TermPosition>& reference,
+                                  const std::vector<TermPosition>& candidate) {
   std::vector<int> order(candidate.size());
   std::iota(order.begin(), order.end(), 0);
   if (reference.size() != candidate.size() || candidate.size() > 6) return order;

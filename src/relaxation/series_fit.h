@@ -13,8 +13,10 @@
 // fit's terms are put in the order nearest (in ln tau) to where the terms
 // kept so far are heading (the line in ln tau against 1/T through the last
 // two), so two terms that cross keep their names. Of the two candidates the
-// one of lower cost is kept; where they agree within kSameCost, the
-// neighbour's (continuity decides). The two walks run side by side; neither
+// one whose terms stay within kJumpDecades of where they were expected is
+// kept when the other's jump (and the one kept is no poor fit); else the one
+// of lower cost; where they agree within kSameCost, the neighbour's
+// (continuity decides). The two walks run side by side; neither
 // reads what the other writes.
 #pragma once
 
@@ -30,12 +32,14 @@ namespace kvt {
 
 // Costs within this fraction of each other count as the same minimum.
 inline constexpr double kSameCost = 1e-6;
+// A term farther than this from where it was expected (decades of tau) has jumped.
+inline constexpr double kJumpDecades = 1.0;
 
 // One relaxation term's position at one temperature.
 struct TermPosition {
-  double tau = 0.0;          // s
-  double tauError = 0.0;     // s; 0 when it has none
-  bool extrapolated = false; // 1 / (2 pi tau) lies outside the frequencies fitted
+  double tau = 0.0;           // s
+  double tauError = 0.0;      // s; 0 when it has none
+  bool extrapolated = false;  // 1 / (2 pi tau) lies outside the frequencies fitted
 };
 
 // What the series needs of the fit of one temperature; the fitter fills it.
@@ -46,10 +50,11 @@ struct TemperatureFit {
   bool trustworthy = false;
   std::vector<std::string> names;  // of every parameter, in the fitter's order
   std::vector<double> values, errors;
-  std::vector<int> termOf;         // per parameter: its term, -1 for none (conduction)
+  std::vector<int> termOf;  // per parameter: its term, -1 for none (conduction)
   std::vector<TermPosition> terms;
-  double cost = 0.0;               // sum of squared residuals
-  bool fromNeighbour = false;      // kept from the neighbour's start
+  double cost = 0.0;           // sum of squared residuals
+  bool poorFit = false;        // the model misses the data
+  bool fromNeighbour = false;  // kept from the neighbour's start
 };
 
 // Fits rows; from its own starts when `start` is empty, else from those

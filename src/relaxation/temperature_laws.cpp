@@ -48,8 +48,8 @@ Selection Select(const std::vector<TauPoint>& input, bool all, std::size_t neede
     s.points.push_back({p.temperature, std::log(p.tau), 1.0 / (sigma * sigma)});
   }
   if (s.points.size() < needed) {
-    const std::size_t trusted =
-        static_cast<std::size_t>(std::count_if(input.begin(), input.end(), [](const TauPoint& p) { return p.trusted; }));
+    const std::size_t trusted = static_cast<std::size_t>(
+        std::count_if(input.begin(), input.end(), [](const TauPoint& p) { return p.trusted; }));
     s.failure = std::to_string(s.points.size()) + " temperature" + (s.points.size() == 1 ? "" : "s") +
                 " to fit, at least " + std::to_string(needed) + " needed";
     if (!all && trusted < input.size()) {
@@ -182,8 +182,9 @@ void SetFragility(LawFitCommon& fit, const std::function<double(const std::vecto
     return;
   }
   if (tg < 0.8 * fit.tMin || tg > 1.2 * fit.tMax) {
-    fit.fragilityNote = "T_g (tau = 100 s) would be " + FormatFixed(tg, 1) + " K, far outside the temperatures fitted (" +
-                        FormatFixed(fit.tMin, 1) + " to " + FormatFixed(fit.tMax, 1) + " K): no fragility index";
+    fit.fragilityNote = "T_g (tau = 100 s) would be " + FormatFixed(tg, 1) +
+                        " K, far outside the temperatures fitted (" + FormatFixed(fit.tMin, 1) + " to " +
+                        FormatFixed(fit.tMax, 1) + " K): no fragility index";
     return;
   }
   fit.fragility = Fragility{{tg, PropagatedError(glassTemperature, x, covariance)},
@@ -335,7 +336,8 @@ VftFit FitVft(const std::vector<TauPoint>& input, bool all) {
                            ") does not differ from 0 K: ln tau against 1/T shows no curvature; Arrhenius describes "
                            "these data");
   }
-  if (t0 < 0.0) fit.warnings.push_back("T0 (" + Kelvin(t0) + ") is below 0 K: the VFT parameters mean nothing physical");
+  if (t0 < 0.0)
+    fit.warnings.push_back("T0 (" + Kelvin(t0) + ") is below 0 K: the VFT parameters mean nothing physical");
   double dataMin = std::numeric_limits<double>::infinity();
   for (const TauPoint& p : input) {
     if (p.temperature > 0.0) dataMin = std::min(dataMin, p.temperature);

@@ -21,9 +21,9 @@
 
 namespace kvt {
 
-inline constexpr double kGasConstant = 8.314462618;         // J/(mol K)
-inline constexpr double kBoltzmannEv = 8.617333262e-5;      // eV/K
-inline constexpr double kGlassTransitionTau = 100.0;         // s: tau at T_g
+inline constexpr double kGasConstant = 8.314462618;     // J/(mol K)
+inline constexpr double kBoltzmannEv = 8.617333262e-5;  // eV/K
+inline constexpr double kGlassTransitionTau = 100.0;    // s: tau at T_g
 
 struct TauPoint {
   double temperature = 0.0;  // K
@@ -45,15 +45,15 @@ struct Fragility {
 // What a law's fit has in common.
 struct LawFitCommon {
   bool ran = false;
-  std::string failure;           // why it could not run
-  std::vector<bool> used;        // per input point
+  std::string failure;     // why it could not run
+  std::vector<bool> used;  // per input point
   int pointsUsed = 0;
-  double tMin = 0.0, tMax = 0.0; // the temperatures fitted (K)
-  double chi2 = 0.0;             // weighted sum of squared residuals of ln tau
-  double reducedChi2 = 0.0;      // chi2 / (n - p)
-  bool weighted = false;         // some points had errors of tau
+  double tMin = 0.0, tMax = 0.0;  // the temperatures fitted (K)
+  double chi2 = 0.0;              // weighted sum of squared residuals of ln tau
+  double reducedChi2 = 0.0;       // chi2 / (n - p)
+  bool weighted = false;          // some points had errors of tau
   std::optional<Fragility> fragility;
-  std::string fragilityNote;     // why there is no m, when there is none
+  std::string fragilityNote;  // why there is no m, when there is none
   std::vector<std::string> warnings;
 };
 
@@ -67,10 +67,10 @@ struct ArrheniusFit : LawFitCommon {
 };
 
 struct VftFit : LawFitCommon {
-  ValueWithError tau0;         // s
-  ValueWithError b;            // K
-  ValueWithError t0;           // K
-  ValueWithError strength;     // D = B / T0; 0 with no error when T0 <= 0
+  ValueWithError tau0;      // s
+  ValueWithError b;         // K
+  ValueWithError t0;        // K
+  ValueWithError strength;  // D = B / T0; 0 with no error when T0 <= 0
   double lnTau0 = 0.0;
   double Tau(double temperature) const;  // NaN at or below T0
 };

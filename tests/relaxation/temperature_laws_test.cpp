@@ -124,8 +124,8 @@ TEST(TemperatureLaws, WarnWhenT0MeansNothing) {
     EXPECT_TRUE(found) << c.name << " T0 " << fit.t0.value << (fit.warnings.empty() ? "" : ": " + fit.warnings[0]);
   }
   // Curved the other way (tau grows slower on cooling): T0 comes out below 0 K.
-  const VftFit negative = FitVft(Series([](double t) { return 1e-10 * std::exp(3000.0 / (t + 300.0)); }, 100, 400,
-                                        31, 0.0, 1));
+  const VftFit negative =
+      FitVft(Series([](double t) { return 1e-10 * std::exp(3000.0 / (t + 300.0)); }, 100, 400, 31, 0.0, 1));
   ASSERT_TRUE(negative.ran);
   EXPECT_LT(negative.t0.value, 0.0);
   bool below = false;
@@ -154,8 +154,8 @@ TEST(TemperatureLaws, RefuseTooFewOrEqualTemperatures) {
 
 TEST(ArrheniusFit, FragilityOnlyWhereTauReaches100SecondsNearTheRange) {
   // tau = 100 s at 165 K: within 0.8 x 200 K.
-  const ArrheniusFit near = FitArrhenius(Series(
-      [](double t) { return 1e-14 * std::exp(std::log(1e16) * 165.0 / t); }, 200, 300, 11, 0.01, 1));
+  const ArrheniusFit near = FitArrhenius(
+      Series([](double t) { return 1e-14 * std::exp(std::log(1e16) * 165.0 / t); }, 200, 300, 11, 0.01, 1));
   ASSERT_TRUE(near.fragility) << near.fragilityNote;
   EXPECT_NEAR(near.fragility->glassTemperature.value, 165.0, 3 * near.fragility->glassTemperature.error);
   EXPECT_NEAR(near.fragility->index.value, 16.0, 3 * near.fragility->index.error);
