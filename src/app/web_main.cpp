@@ -25,10 +25,11 @@
 #include "store/file_error_text.h"
 #include "store/material_file.h"
 
-// The page's side (kvt-page.js).
+// The page's side (kvt-page.js). JavaScript, not C++: kept out of the formatter.
+// clang-format off
 EM_JS(char*, kvt_page_key_script, (), {
   const text = kvtPage.keyScript();
-  if (text == = null) return 0;
+  if (text === null) return 0;
   const size = lengthBytesUTF8(text) + 1;
   const copy = _malloc(size);
   stringToUTF8(text, copy, size);
@@ -38,6 +39,7 @@ EM_ASYNC_JS(int, kvt_page_persist, (), { return await kvtPage.persist(); });
 EM_JS(int, kvt_page_explore_material, (), { return kvtPage.exploreMaterial(); });
 EM_JS(void, kvt_page_explore_ended, (const char* problem), { kvtPage.exploreEnded(UTF8ToString(problem)); });
 EM_JS(void, kvt_page_program_ended, (const char* message), { kvtPage.programEnded(UTF8ToString(message)); });
+// clang-format on
 
 namespace kvt {
 
@@ -102,7 +104,7 @@ int main() {
   try {
     std::filesystem::current_path("/data");
     auto state = std::make_unique<kvt::ProgramState>();
-    SeedDataFile(*state);
+    SeedDataFile(state->store);
     kvt::WebBackend backend(KeyScriptOfPage());
     auto platform = std::make_unique<kvt::Platform>(backend);
     if (const int k = kvt_page_explore_material(); k > 0) {

@@ -9,17 +9,21 @@
 
 #include "platform/web/browser_keys.h"
 
-// The page's side (kvt-page.js defines kvtPage).
-EM_JS(void, kvt_page_draw, (const std::uint8_t* rgba, int width, int height, int border),
-      { kvtPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, border); });
-EM_JS(void, kvt_page_draw_part, (const std::uint8_t* rgba, int x, int y, int width, int height),
-      { kvtPage.drawPart(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height); });
+// The page's side (kvt-page.js defines kvtPage). JavaScript, not C++: kept out of the formatter.
+// clang-format off
+EM_JS(void, kvt_page_draw, (const std::uint8_t* rgba, int width, int height, int border), {
+  kvtPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, border);
+});
+EM_JS(void, kvt_page_draw_part, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+  kvtPage.drawPart(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height);
+});
 EM_JS(int, kvt_page_peek_key, (), { return kvtPage.peekKey(); });
 EM_JS(void, kvt_page_drop_key, (), { kvtPage.dropKey(); });
 EM_ASYNC_JS(void, kvt_page_wait, (int timeoutMs), { await kvtPage.waitForKey(timeoutMs); });
 EM_JS(void, kvt_page_screenshot, (const char* name), { kvtPage.saveScreenshot(UTF8ToString(name)); });
 EM_JS(void, kvt_page_snapshot, (const char* name), { kvtPage.recordSnapshot(UTF8ToString(name)); });
 EM_JS(void, kvt_page_script_used_up, (), { kvtPage.scriptUsedUp(); });
+// clang-format on
 
 namespace kvt {
 
