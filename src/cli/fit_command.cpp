@@ -354,6 +354,14 @@ int RunFitCommand(const FitOptions& options, std::ostream& out, std::ostream& er
   return 1;
 }
 
+FitSettings FitSettingsFromOptions(const FitOptions& options) {
+  try {
+    return SettingsFrom(options, false);
+  } catch (const UsageError& error) {
+    throw CommandError(error.what());
+  }
+}
+
 void AddFitCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<FitOptions>();
   CLI::App* fit = app.add_subcommand("fit", "Evaluate one material from the readings at omega*tau = 1");

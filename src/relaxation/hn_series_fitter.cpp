@@ -5,19 +5,34 @@
 
 namespace kvt {
 
-TemperatureFit TemperatureFitOf(const FitResult& result) {
+namespace {
+
+// The parameters a series shows: the conduction term's only when it is fitted.
+std::vector<FitParameter> ShownParameters(const FitSettings& settings) {
+  std::vector<FitParameter> shown;
+  for (int i = 0; i < kFitParameterCount; ++i) {
+    const auto p = static_cast<FitParameter>(i);
+    if (i >= kHnParameterCount && !settings.conductivity) continue;
+    shown.push_back(p);
+  }
+  return shown;
+}
+
+}  // namespace
+
+TemperatureFit TemperatureFitOf(const FitResult& result, const FitSettings& settings) {
   TemperatureFit fit;
   fit.ran = result.ran && result.verdict != FitVerdict::DidNotConverge;
   fit.failure = result.failure;
   fit.verdict = result.ran ? FitVerdictName(result.verdict) : "did-not-run";
   fit.trustworthy = result.ran && result.verdict == FitVerdict::Trustworthy;
   fit.poorFit = result.verdict == FitVerdict::PoorFit;
-  for (int i = 0; i < kFitParameterCount; ++i) {
-    const auto p = static_cast<FitParameter>(i);
+  for (FitParameter p : ShownParameters(settings)) {
     fit.names.emplace_back(FitParameterName(p));
     fit.values.push_back(result.values[p]);
     fit.errors.push_back(result.errors[p]);
-    fit.termOf.push_back(i < kHnParameterCount ? 0 : -1);
+    fit.termOf.push_back(static_cast<int>(p) < kHnParameterCount ? 0 : -1);
+    fit.held.push_back(result.ran && result.role[static_cast<std::size_t>(p)] != FitRole::Free);
   }
   if (result.ran) {
     const double tau = result.values[FitParameter::Tau];
@@ -32,12 +47,14 @@ TemperatureFitter MakeHnTemperatureFitter(const FitSettings& settings) {
   return [settings](std::span<const MeasurementPoint> rows, const std::vector<double>* start) {
     FitSettings these = settings;
     these.start.reset();
-    if (start != nullptr && start->size() == static_cast<std::size_t>(kFitParameterCount)) {
+    const std::vector<FitParameter> shown = ShownParameters(settings);
+    if (start != nullptr && start->size() == shown.size()) {
       FitValues values;
-      for (std::size_t i = 0; i < values.value.size(); ++i) values.value[i] = (*start)[i];
+      values[FitParameter::SigmaExponent] = 1.0;
+      for (std::size_t i = 0; i < shown.size(); ++i) values[shown[i]] = (*start)[i];
       these.start = values;
     }
-    return TemperatureFitOf(FitRelaxation(rows, these));
+    return TemperatureFitOf(FitRelaxation(rows, these), these);
   };
 }
 

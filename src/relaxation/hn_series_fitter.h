@@ -10,7 +10,8 @@ namespace kvt {
 // The fitter for FitSeries; `settings.start` is ignored (the series gives starts).
 TemperatureFitter MakeHnTemperatureFitter(const FitSettings& settings);
 
-// The TemperatureFit of one FitResult.
-TemperatureFit TemperatureFitOf(const FitResult& result);
+// The TemperatureFit of one FitResult: the five relaxation parameters, and
+// sigma and its exponent when `settings` fit the conduction term.
+TemperatureFit TemperatureFitOf(const FitResult& result, const FitSettings& settings);
 
 }  // namespace kvt

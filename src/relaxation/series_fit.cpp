@@ -157,6 +157,9 @@ TemperatureFit WithTermOrder(const TemperatureFit& fit, const std::vector<int>& 
       if (parametersOf[from][k] < fit.errors.size() && parametersOf[i][k] < out.errors.size()) {
         out.errors[parametersOf[i][k]] = fit.errors[parametersOf[from][k]];
       }
+      if (parametersOf[from][k] < fit.held.size() && parametersOf[i][k] < out.held.size()) {
+        out.held[parametersOf[i][k]] = fit.held[parametersOf[from][k]];
+      }
     }
   }
   return out;
