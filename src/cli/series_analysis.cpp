@@ -130,11 +130,13 @@ SeriesAnalysis AnalyseSeries(std::vector<NamedMeasurement> measurements, const S
     analysis.lawPoints = PointsOf(analysis.fit, analysis.temperatures, term);
     std::string left;
     for (std::size_t i = 0; i < analysis.lawPoints.size(); ++i) {
-      if (!analysis.lawPoints[i].trusted) left += (left.empty() ? "" : ", ") + FormatFixed(analysis.lawPoints[i].temperature, 1);
+      if (!analysis.lawPoints[i].trusted)
+        left += (left.empty() ? "" : ", ") + FormatFixed(analysis.lawPoints[i].temperature, 1);
     }
     if (!left.empty()) {
-      analysis.warnings.push_back(std::string(request.all ? "fitted with --all although not trustworthy: "
-                                                          : "left out of tau(T) as not trustworthy (--all takes them): ") +
+      analysis.warnings.push_back(std::string(request.all
+                                                  ? "fitted with --all although not trustworthy: "
+                                                  : "left out of tau(T) as not trustworthy (--all takes them): ") +
                                   left + " K");
     }
     if (request.arrheniusTerm) {

@@ -17,7 +17,8 @@ std::optional<int> TermOption(const char* option, const std::optional<std::strin
   if (text->empty()) return 1;
   int term = 0;
   for (char c : *text) {
-    if (c < '0' || c > '9' || term > 99) throw CommandError(std::string(option) + ": \"" + *text + "\" is no term number");
+    if (c < '0' || c > '9' || term > 99)
+      throw CommandError(std::string(option) + ": \"" + *text + "\" is no term number");
     term = term * 10 + (c - '0');
   }
   if (term < 1) throw CommandError(std::string(option) + ": terms are numbered from 1");
@@ -34,15 +35,17 @@ int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement>
     if (options.fit.fixed) {
       for (const char* name : {"eps_static", "eps_infinity", "tau"}) {
         if (options.fit.fixed->find(name) != std::string::npos) {
-          throw CommandError(std::string("--fix ") + name + ": a series fits it at every temperature; hold only the "
-                                                            "shape (alpha, beta) or the conduction");
+          throw CommandError(std::string("--fix ") + name +
+                             ": a series fits it at every temperature; hold only the "
+                             "shape (alpha, beta) or the conduction");
         }
       }
     }
     request.settings = FitSettingsFromOptions(options.fit);
     request.arrheniusTerm = TermOption("--arrhenius", options.arrhenius);
     request.vftTerm = TermOption("--vft", options.vft);
-    if (options.all && !request.arrheniusTerm && !request.vftTerm) throw CommandError("--all goes with --arrhenius or --vft");
+    if (options.all && !request.arrheniusTerm && !request.vftTerm)
+      throw CommandError("--all goes with --arrhenius or --vft");
     if (options.threads) {
       const int n = static_cast<int>(ParseOptionNumber("--threads", *options.threads));
       if (n < 1 || n > 1024) throw CommandError("--threads: from 1 to 1024");
@@ -67,7 +70,8 @@ int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement>
     }
     out.flush();
     if (!out) throw CommandError("standard output cannot be written");
-    for (const std::filesystem::path& file : pictures) err << "kvt lab series: wrote " << EscapeForMessage(file.string()) << '\n';
+    for (const std::filesystem::path& file : pictures)
+      err << "kvt lab series: wrote " << EscapeForMessage(file.string()) << '\n';
     bool complete = true;
     for (const TemperatureFit& f : analysis.fit.fits) complete &= f.ran;
     if (analysis.arrhenius) complete &= analysis.arrhenius->ran;
@@ -84,7 +88,8 @@ void AddSeriesOptions(CLI::App& command, SeriesOptions& o) {
   command.add_option("--model", o.fit.model, "hn (default), cole-cole, cole-davidson or debye");
   command.add_option("--fix", o.fit.fixed, "Parameters held at every temperature, with values (alpha=0.2,beta=0.6)");
   command.add_flag("--conductivity", o.fit.conductivity, "Add sigma/(eps0 omega)^N to eps''");
-  command.add_option("--conductivity-exponent", o.fit.conductivityExponent, "With --conductivity: N, 1 (default) or free");
+  command.add_option("--conductivity-exponent", o.fit.conductivityExponent,
+                     "With --conductivity: N, 1 (default) or free");
   command.add_option("--f-min", o.fit.fMin, "Fit only rows with f >= this (Hz)");
   command.add_option("--f-max", o.fit.fMax, "Fit only rows with f <= this (Hz)");
   command.add_flag("--json", o.json, "Print one JSON object");
@@ -97,7 +102,8 @@ void AddSeriesOptions(CLI::App& command, SeriesOptions& o) {
       ->expected(0, 1)
       ->default_str("");
   command.add_flag("--all", o.all, "Fit tau(T) over every temperature, not only the trustworthy ones");
-  command.add_option("--threads", o.threads, "Threads of the fits (default: the machine's cores; the result is the same)");
+  command.add_option("--threads", o.threads,
+                     "Threads of the fits (default: the machine's cores; the result is the same)");
 }
 
 }  // namespace kvt

@@ -18,10 +18,10 @@ struct SeriesOptions {
   std::string sample;
   FitOptions fit;  // --model, --fix (with values), --conductivity, --conductivity-exponent, --f-min, --f-max
   bool json = false, csv = false;
-  std::optional<std::filesystem::path> out;           // --out DIR: the pictures
-  std::optional<std::string> arrhenius, vft;          // --arrhenius [TERM], --vft [TERM]: "" for the first
+  std::optional<std::filesystem::path> out;   // --out DIR: the pictures
+  std::optional<std::string> arrhenius, vft;  // --arrhenius [TERM], --vft [TERM]: "" for the first
   bool all = false;
-  std::optional<std::string> threads;                 // --threads N (default: the machine's cores)
+  std::optional<std::string> threads;  // --threads N (default: the machine's cores)
 };
 
 // Exit codes: 0 the series and every law asked for were fitted; 1 an error

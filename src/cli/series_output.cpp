@@ -83,7 +83,8 @@ void PrintLaws(std::ostream& out, const SeriesAnalysis& a, const std::string& pr
     if (!f.ran) {
       out << "no fit: " << f.failure << '\n';
     } else {
-      out << "τ0 = " << WithError(f.tau0, " s") << ", B = " << WithError(f.b, " K") << ", T0 = " << WithError(f.t0, " K");
+      out << "τ0 = " << WithError(f.tau0, " s") << ", B = " << WithError(f.b, " K")
+          << ", T0 = " << WithError(f.t0, " K");
       if (f.t0.value > 0.0) out << ", D = " << WithError(f.strength, "");
       out << '\n'
           << prefix << "  " << f.pointsUsed << " temperatures from " << FormatFixed(f.tMin, 1) << " to "
@@ -139,7 +140,8 @@ void PrintSeriesText(std::ostream& out, const SeriesAnalysis& a) {
   out << "\n\n";
   std::string header = PadLeft("T [K]", 9) + "  " + Pad("verdict", 17) + Pad("start", 10);
   if (shape != nullptr) {
-    for (std::size_t p = 0; p < shape->names.size(); ++p) header += PadLeft(ColumnName(*shape, p), 13) + PadLeft("±", 11);
+    for (std::size_t p = 0; p < shape->names.size(); ++p)
+      header += PadLeft(ColumnName(*shape, p), 15) + PadLeft("±", 12);
     for (std::size_t k = 0; k < shape->terms.size(); ++k) header += "  term " + std::to_string(k + 1);
   }
   if (a.lawTerm > 0) header += "  τ(T)";
@@ -151,11 +153,11 @@ void PrintSeriesText(std::ostream& out, const SeriesAnalysis& a) {
     if (shape != nullptr) {
       for (std::size_t p = 0; p < shape->names.size(); ++p) {
         if (!f.ran || p >= f.values.size()) {
-          line += PadLeft("-", 13) + PadLeft("", 11);
+          line += PadLeft("-", 15) + PadLeft("", 12);
           continue;
         }
         const bool held = p < f.held.size() && f.held[p];
-        line += PadLeft(Number(f.values[p]), 13) + PadLeft(held ? "held" : Number(f.errors[p]), 11);
+        line += PadLeft(Number(f.values[p]), 15) + PadLeft(held ? "held" : Number(f.errors[p]), 12);
       }
       for (std::size_t k = 0; k < shape->terms.size(); ++k) {
         line += "  " + Pad(!f.ran || k >= f.terms.size() ? "-" : f.terms[k].extrapolated ? "outside" : "inside", 6);

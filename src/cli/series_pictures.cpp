@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kScale = 2;
 constexpr int kLeft = 80, kTop = 40, kRight = 600, kBottom = 410;
-constexpr int kTitleY = 12;
+constexpr int kTitleY = 8;
 constexpr int kLegendY = 458;
 
 struct Range {
@@ -74,10 +74,14 @@ PlotFrame FrameFor(Range x, Range y) {
 
 bool Inside(const PlotFrame& f, int x, int y) { return f.left < x && x < f.right && f.top < y && y < f.bottom; }
 
+// The y title stands above the frame's top left corner, where it has room.
 void DrawFrameAndAxes(GraphicsDevice& g, const PlotFrame& frame, std::string_view xTitle, std::string_view yTitle) {
   g.SetDrawColor(kSeriesInk);
   g.DrawRectangle(frame.left, frame.top, frame.right, frame.bottom);
-  DrawAxes(g, frame, xTitle, yTitle);
+  DrawAxes(g, frame, xTitle, "");
+  g.SelectFont(GraphicsDevice::kDefaultFont, TextDirection::Horizontal, 1);
+  g.SetTextAlignment(HorizontalAlignment::Left, VerticalAlignment::Bottom);
+  g.DrawText(frame.left - 40, frame.top - 8, yTitle);
 }
 
 void DrawTitle(GraphicsDevice& g, const std::string& utf8) {
@@ -171,7 +175,7 @@ Screen DrawArrheniusPicture(const SeriesAnalysis& a) {
     if (p.tau > 0.0) x.Add(1000.0 / p.temperature), y.Add(std::log10(p.tau));
   }
   const PlotFrame frame = FrameFor(x, y);
-  DrawFrameAndAxes(g, frame, "1000/T [1/K]"_cp, "log τ [s]"_cp);
+  DrawFrameAndAxes(g, frame, "1000/T [1/K]"_cp, "log tau [s]"_cp);
   const auto used = [&](std::size_t i) {
     return (a.arrhenius && i < a.arrhenius->used.size() && a.arrhenius->used[i]) ||
            (a.vft && i < a.vft->used.size() && a.vft->used[i]);
@@ -185,7 +189,8 @@ Screen DrawArrheniusPicture(const SeriesAnalysis& a) {
     for (int s = 0; s <= kSteps; ++s) {
       const double inverse = frame.values.xLeft + (frame.values.xRight - frame.values.xLeft) * s / kSteps;
       const double tau = law.Tau(1000.0 / inverse);
-      const int px = AxisMapX(frame, inverse), py = std::isfinite(tau) && tau > 0.0 ? AxisMapY(frame, std::log10(tau)) : -1;
+      const int px = AxisMapX(frame, inverse),
+                py = std::isfinite(tau) && tau > 0.0 ? AxisMapY(frame, std::log10(tau)) : -1;
       if (!Inside(frame, px, py)) {
         penDown = false;
         continue;

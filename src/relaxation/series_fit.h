@@ -50,7 +50,7 @@ struct TemperatureFit {
   bool trustworthy = false;
   std::vector<std::string> names;  // of every parameter, in the fitter's order
   std::vector<double> values, errors;
-  std::vector<bool> held;          // per parameter: held or at a bound (no error)
+  std::vector<bool> held;   // per parameter: held or at a bound (no error)
   std::vector<int> termOf;  // per parameter: its term, -1 for none (conduction)
   std::vector<TermPosition> terms;
   double cost = 0.0;           // sum of squared residuals
