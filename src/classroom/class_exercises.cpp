@@ -106,8 +106,22 @@ std::vector<StudentExercise> PlanClass(const ClassSpec& spec) {
         if (!taken) break;
       }
     }
-    s.exercise = GenerateExercise(s.spec);
-    s.key = MakeAnswerKey(s.name, s.spec, s.exercise);
+    if (spec.series) {
+      TemperatureLawSpec law = *spec.series;
+      if (spec.vary) {
+        std::mt19937_64 random(SplitMix64(s.spec.seed ^ 0x5E41E5ull));
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        law.activationEnergy = RoundSignificant(law.activationEnergy * (1.0 + 0.05 * u(random)), 3);
+        law.b = RoundSignificant(law.b * (1.0 + 0.05 * u(random)), 4);
+      }
+      s.series = PlanSeriesMaterials(s.name, s.spec, law);
+      s.exercise = s.series.front().exercise;
+      s.key = s.series.front().key;
+      s.activationEnergy = ReachableActivationEnergy(s.series);
+    } else {
+      s.exercise = GenerateExercise(s.spec);
+      s.key = MakeAnswerKey(s.name, s.spec, s.exercise);
+    }
     students.push_back(std::move(s));
   }
   return students;
@@ -139,12 +153,21 @@ void WriteClass(const ClassSpec& spec, const std::vector<StudentExercise>& stude
     }
     const fs::path temporary = folder / "KVT.DAT.new";
     fs::remove(temporary, error);
-    AddMaterialToFile(temporary, MaterialNameFromUtf8(s.name), s.exercise.rows);
+    if (s.series.empty()) {
+      AddMaterialToFile(temporary, MaterialNameFromUtf8(s.name), s.exercise.rows);
+    } else {
+      for (const SeriesMaterial& m : s.series)
+        AddMaterialToFile(temporary, MaterialNameFromUtf8(m.name), m.exercise.rows);
+    }
     fs::rename(temporary, folder / "KVT.DAT", error);
     if (error) throw CommandError((folder / "KVT.DAT").string() + ": cannot be written (" + error.message() + ")");
   }
-  std::string csv = std::string(kAnswerKeyCsvHeader) + "\n";
-  for (const StudentExercise& s : students) csv += AnswerKeyCsvRow(s.folder, s.key) + "\n";
+  const bool series = spec.series.has_value();
+  std::string csv = std::string(kAnswerKeyCsvHeader) + (series ? ",ea_kj_per_mol" : "") + "\n";
+  for (const StudentExercise& s : students) {
+    csv += AnswerKeyCsvRow(s.folder, s.key) + (series ? "," + ShortestNumber(s.activationEnergy.value_or(0.0)) : "") +
+           "\n";
+  }
   WriteWhole(keyFile, csv);
 }
 
