@@ -28,9 +28,9 @@ void Redraw(benchmark::State& run, kvt::ExploreView view, bool construction) {
   kvt::Platform platform(backend);
   platform.graphics.OpenGraphics();
   const kvt::MaterialPoints rows = Rows();
-  const kvt::HnFitValues model = kvt::StartingModel(rows).model;
-  const kvt::ExploreScene scene = kvt::MakeExploreScene("Priklad H-N", rows, model);
-  kvt::ExploreState state = kvt::MakeExploreState(scene, model);
+  const kvt::ExploreStart start = kvt::StartingModel(rows);
+  const kvt::ExploreScene scene = kvt::MakeExploreScene("Priklad H-N", rows, start);
+  kvt::ExploreState state = kvt::MakeExploreState(scene, start);
   state.view = view;
   state.constructionShown = construction;
   int direction = 1;

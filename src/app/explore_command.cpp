@@ -2,9 +2,8 @@
 
 #include <ostream>
 
+#include "app/explore_entry.h"
 #include "evaluation/evaluation_readings.h"
-#include "explore/explore_in_program.h"
-#include "explore/explore_screen.h"
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "store/file_error_text.h"
@@ -41,10 +40,8 @@ std::optional<LoadedMaterial> LoadExploreMaterial(const ExploreOptions& options,
       return std::nullopt;
     }
     LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
-    const ReadingsProblem problem = ExploreMaterialProblem(material.points);
-    if (problem != ReadingsProblem::None) {
-      err << "kvt explore: " << Cp852ToUtf8(ReadingsProblemText(problem)) << ' '
-          << Cp852ToUtf8("Tento materiál nelze vyhodnotit."_cp) << '\n';
+    if (const auto refusal = ExploreRefusal(material.points)) {
+      err << "kvt explore: " << *refusal << '\n';
       return std::nullopt;
     }
     return material;
@@ -57,14 +54,10 @@ std::optional<LoadedMaterial> LoadExploreMaterial(const ExploreOptions& options,
 }
 
 int RunExploreSession(Platform& platform, const LoadedMaterial& material, std::ostream& err) {
-  const ExploreStart start = StartingModel(material.points);
-  const ExploreScene scene = MakeExploreScene(material.name, material.points, start.model);
-  ExploreState state = MakeExploreState(scene, start);
-  if (RunExplore(platform, scene, state) == ExploreOutcome::NoGraphics) {
-    err << "kvt explore: " << Cp852ToUtf8("Graf je zobrazitelný pouze na kartě VGA !!!"_cp) << '\n';
-    return 1;
-  }
-  return 0;
+  const std::string problem = RunExploreScreen(platform, material.name, material.points);
+  if (problem.empty()) return 0;
+  err << "kvt explore: " << problem << '\n';
+  return 1;
 }
 
 }  // namespace kvt

@@ -12,7 +12,7 @@
 #include <string>
 #include <system_error>
 
-#include "explore/explore_in_program.h"
+#include "app/explore_entry.h"
 #include "model/command_error.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"

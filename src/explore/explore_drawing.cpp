@@ -248,7 +248,10 @@ void DrawConstructionPanel(GraphicsDevice& g, const ExploreState& state, const s
     Text(g, kLightGrey, kConstructionColumn, y, "nelze sestrojit"_cp);
     return;
   }
-  Text(g, kWhite, kConstructionColumn, y, Line("tečna     = "_cp, Degrees(k->tangentAngle)));
+  Text(g, kWhite, kConstructionColumn, y,
+       Line("εinf      = "_cp, ReadoutNumber(k->originReal, 3)) +
+           (k->start.source == ConstructionSource::LeastSquares ? " (LSQ)" : " (model)"));
+  Text(g, kWhite, kConstructionColumn, y += kLineHeight, Line("tečna     = "_cp, Degrees(k->tangentAngle)));
   Text(g, kWhite, kConstructionColumn, y += kLineHeight, Line("polovina  = "_cp, Degrees(k->bisectorAngle)));
   Text(g, kWhite, kConstructionColumn, y += kLineHeight, Line("ε'  = "_cp, ReadoutNumber(k->point.epsReal, 3)));
   Text(g, kWhite, kConstructionColumn, y += kLineHeight, Line("ε\"  = "_cp, ReadoutNumber(k->point.epsImag, 3)));

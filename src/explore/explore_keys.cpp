@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "evaluation/evaluation_readings.h"
+#include "explore/construction_text.h"
 #include "explore/live_fit.h"
 #include "explore/plane_mapping.h"
 #include "model/charset.h"
@@ -85,9 +86,10 @@ void ToggleConstruction(ExploreState& state, const ExploreScene& scene) {
   if (!state.constructionShown) return;
   const auto k = ShownConstruction(scene, state);
   if (!k) {
-    state.message = "Konstrukci nelze provést: tečna z bodu (εinf, 0) se křivky nedotýká."_cp;
+    state.message = "Konstrukci nelze provést: polovina úhlu tečny křivku neprotne."_cp;
     return;
   }
+  state.message = ConstructionStartText(*k, state.model, scene.limits);
   state.cursorReal = k->point.epsReal;
   state.cursorImag = k->point.epsImag;
 }

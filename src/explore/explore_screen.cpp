@@ -30,7 +30,7 @@ ExploreStart StartingModel(const MaterialPoints& rows) {
 ExploreState MakeExploreState(const ExploreScene& scene, const ExploreStart& start) {
   ExploreState state = MakeExploreState(scene, start.model);
   state.message = start.message;
-  if (start.verdict && start.verdict->verdict != FitVerdict::DidNotConverge) state.leastSquares = start.verdict;
+  if (start.Fitted()) state.leastSquares = start.verdict;
   return state;
 }
 

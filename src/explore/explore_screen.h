@@ -10,13 +10,7 @@ namespace kvt {
 
 enum class ExploreOutcome { Ended, NoGraphics };
 
-// The model the screen starts from: the least-squares fit when it converges,
-// else its starting guess; the message says which, and the verdict.
-struct ExploreStart {
-  HnFitValues model;
-  std::string message;  // code page 852
-  std::optional<LeastSquaresVerdict> verdict;
-};
+// The start of a material: the least-squares fit, else the fit's starting guess.
 ExploreStart StartingModel(const MaterialPoints& rows);
 
 // The state for a start: the model, its verdict and the message.

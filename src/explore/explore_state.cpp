@@ -7,6 +7,7 @@
 
 #include "evaluation/evaluation_diagrams.h"
 #include "explore/explore_series.h"
+#include "explore/live_fit.h"
 #include "explore/plane_mapping.h"
 #include "model/charset.h"
 #include "relaxation/hn_limits.h"
@@ -58,11 +59,14 @@ nlohmann::json ModelJson(const ExploreScene& scene, const HnFitValues& m) {
 
 }  // namespace
 
-ExploreScene MakeExploreScene(std::string name, const MaterialPoints& rows, const HnFitValues& model) {
+ExploreScene MakeExploreScene(std::string name, const MaterialPoints& rows, const ExploreStart& start) {
+  const HnFitValues& model = start.model;
   ExploreScene scene;
   scene.name = std::move(name);
   scene.rows = rows;
   scene.curve = SortedByFrequency(rows);
+  // A start from the guess (or from elsewhere) still gets the construction its fit.
+  scene.leastSquares = start.Fitted() ? std::optional<HnFitValues>(model) : FitLiveModel(rows).model;
   scene.limits = FindRelaxationLimits(rows);
   scene.steps = StepsFor(rows);
   const ReadingBounds b = FindReadingBounds(rows);
@@ -96,9 +100,18 @@ CursorReadout ReadCursor(const ExploreScene& scene, const ExploreState& state) {
   return {state.cursorReal, state.cursorImag, f, 1.0 / (2.0 * std::numbers::pi * f)};
 }
 
+ConstructionStart ConstructionStartOf(const ExploreScene& scene, const ExploreState& state) {
+  if (scene.leastSquares) {
+    const HnFitValues& m = *scene.leastSquares;
+    return StartOfConstruction(m.epsInfinity, m.alpha, m.beta, ConstructionSource::LeastSquares);
+  }
+  const HnFitValues& m = state.model;
+  return StartOfConstruction(m.epsInfinity, m.alpha, m.beta, ConstructionSource::ScreenModel);
+}
+
 std::optional<OmegaTauConstruction> ShownConstruction(const ExploreScene& scene, const ExploreState& state) {
   if (!state.constructionShown) return std::nullopt;
-  return ConstructOmegaTau(scene.curve, state.model.epsInfinity);
+  return ConstructOmegaTau(scene.curve, ConstructionStartOf(scene, state));
 }
 
 nlohmann::json ExploreStateJson(const ExploreScene& scene, const ExploreState& state) {
@@ -129,12 +142,14 @@ nlohmann::json ExploreStateJson(const ExploreScene& scene, const ExploreState& s
   json["points"] = points;
   const auto construction = ShownConstruction(scene, state);
   if (construction) {
-    json["construction"] = {{"eps_real", construction->point.epsReal},
-                            {"eps_imag", construction->point.epsImag},
-                            {"f", construction->f},
-                            {"origin_eps_real", construction->originReal},
-                            {"tangent_angle_deg", construction->tangentAngle * 180.0 / std::numbers::pi},
-                            {"bisector_angle_deg", construction->bisectorAngle * 180.0 / std::numbers::pi}};
+    json["construction"] = {
+        {"eps_real", construction->point.epsReal},
+        {"eps_imag", construction->point.epsImag},
+        {"f", construction->f},
+        {"origin_eps_real", construction->originReal},
+        {"start", construction->start.source == ConstructionSource::LeastSquares ? "least-squares" : "screen-model"},
+        {"tangent_angle_deg", construction->tangentAngle * 180.0 / std::numbers::pi},
+        {"bisector_angle_deg", construction->bisectorAngle * 180.0 / std::numbers::pi}};
   } else {
     json["construction"] = nullptr;
   }

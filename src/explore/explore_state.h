@@ -31,15 +31,29 @@ struct ExploreScene {
   std::string name;  // code page 852
   MaterialPoints rows;
   MeasuredCurve curve;
+  // The least-squares model of the rows, where the construction starts: the
+  // start's model when it is the fit, else the fit run here; nothing when the
+  // fit gives none (then the construction starts from the screen's model).
+  std::optional<HnFitValues> leastSquares;
   RelaxationLimits limits;
   ModelSteps steps;
   PlotFrame plane;  // equal scales
   PlotFrame realOverLogF, imagOverLogF;
 };
 
+// The model the screen starts from: the least-squares fit when it converges,
+// else its starting guess; the message says which, and the verdict.
+struct ExploreStart {
+  HnFitValues model;
+  std::string message;  // code page 852
+  std::optional<LeastSquaresVerdict> verdict;
+  // The model is the least-squares fit (it converged).
+  bool Fitted() const { return verdict && verdict->verdict != FitVerdict::DidNotConverge; }
+};
+
 // The scene of one material; the plane holds every point, (eps_inf, 0) of the
-// rows and of `model`, and eps'' = 0.
-ExploreScene MakeExploreScene(std::string name, const MaterialPoints& rows, const HnFitValues& model);
+// rows and of the start's model, and eps'' = 0.
+ExploreScene MakeExploreScene(std::string name, const MaterialPoints& rows, const ExploreStart& start);
 
 enum class ExploreView { Plane, Frequency };
 enum class ExploreFocus { Cursor, Model };
@@ -73,7 +87,12 @@ struct CursorReadout {
 };
 CursorReadout ReadCursor(const ExploreScene& scene, const ExploreState& state);
 
-// The construction of the current model's eps_inf, when it is shown and found.
+// Where the construction starts: from the least-squares model of the rows,
+// whatever the screen's model (a model from the rows' eps_inf has no tangent
+// at its end of the arc); from the screen's model only when there is no fit.
+ConstructionStart ConstructionStartOf(const ExploreScene& scene, const ExploreState& state);
+
+// The construction, when it is shown and found.
 std::optional<OmegaTauConstruction> ShownConstruction(const ExploreScene& scene, const ExploreState& state);
 
 // view, cursor, model (with rms), mapping (of the plane), points (x, y on the

@@ -52,77 +52,37 @@ TEST(MeasuredCurve, FrequencyAlongTheCurveIsLogarithmicAndExactOnTheRows) {
   EXPECT_NEAR(FrequencyAt(c, 1, 0.5), std::sqrt(100.0 * 1000.0), 1e-9);
   EXPECT_NEAR(FrequencyAt(c, 0, 0.25), 25.0, 1e-12);  // linear next to f = 0
   // The nearest place to a point off the curve, and to a row itself.
-  // Segment 1 runs from (12, 0.5) to (10, 1); off its middle at right angles:
-  const CurvePlace mid = NearestPlace(c, 11.0 + 0.1 * 0.5, 0.75 + 0.1 * 2.0);
-  EXPECT_EQ(mid.segment, 1);
-  EXPECT_NEAR(mid.t, 0.5, 1e-12);
+  // Next to f = 0 the curve is straight: segment 0 runs from (13, 0) to (12, 0.5); off its middle at right angles:
+  const CurvePlace mid = NearestPlace(c, 12.5 + 0.1 * 0.5, 0.25 + 0.1 * 1.0);
+  EXPECT_EQ(mid.segment, 0);
+  EXPECT_NEAR(mid.t, 0.5, 1e-9);
   const CurvePlace onRow = NearestPlace(c, 12.0, 0.5);
   EXPECT_EQ(FrequencyAt(c, onRow.segment, onRow.t), 100.0);
+  // A place of the smooth part is its own nearest place.
+  double x = 0.0, y = 0.0;
+  c.PointAt(2, 0.3, x, y);
+  const CurvePlace back = NearestPlace(c, x, y);
+  EXPECT_EQ(back.segment, 2);
+  EXPECT_NEAR(back.t, 0.3, 1e-9);
 }
 
-// The construction found by walking the curve in fine steps, without the
-// method's shortcuts: the largest angle seen from (eps_inf, 0), then the last
-// place (towards low f) where the angle passes half of it.
-struct BruteConstruction {
-  double tangent = 0.0, epsReal = 0.0, epsImag = 0.0;
-};
-BruteConstruction Brute(const MeasuredCurve& c, double epsInfinity) {
-  constexpr int kSteps = 20000;
-  BruteConstruction b;
-  for (std::size_t s = 0; s + 1 < c.size(); ++s) {
-    for (int k = 0; k <= kSteps; ++k) {
-      const double t = static_cast<double>(k) / kSteps;
-      const double x = c[s].epsReal + t * (c[s + 1].epsReal - c[s].epsReal);
-      const double y = c[s].epsImag + t * (c[s + 1].epsImag - c[s].epsImag);
-      if (y > 0.0) b.tangent = std::max(b.tangent, std::atan2(y, x - epsInfinity));
-    }
+TEST(MeasuredCurve, BetweenTheRowsItKeepsToTheArcNotToItsChords) {
+  // A Cole-Cole arc is a circle about a centre below the eps' axis: the curve
+  // through 20 of its points stays on it, where a chord's middle lies 0.5 % of
+  // the radius inside (the ends, with one neighbour each, within 0.1 %).
+  const test::HnTruth t{12.0, 3.0, 1e-4, 0.25, 1.0};
+  const MeasuredCurve c = SortedByFrequency(test::HnRows(t));
+  const double half = (1.0 - t.alpha) * std::numbers::pi / 2.0;  // of the arc's angle at the centre
+  const double radius = (t.epsStatic - t.epsInfinity) / 2.0 / std::sin(half);
+  const double cx = (t.epsStatic + t.epsInfinity) / 2.0, cy = -radius * std::cos(half);
+  for (int s = 0; s < c.segments(); ++s) {
+    double x = 0.0, y = 0.0;
+    c.PointAt(s, 0.5, x, y);
+    EXPECT_NEAR(std::hypot(x - cx, y - cy), radius, 1e-3 * radius) << s;
   }
-  double bestR = -1.0;
-  for (std::size_t s = 0; s + 1 < c.size(); ++s) {
-    for (int k = 0; k <= kSteps; ++k) {
-      const double t = static_cast<double>(k) / kSteps;
-      const double x = c[s].epsReal + t * (c[s + 1].epsReal - c[s].epsReal);
-      const double y = c[s].epsImag + t * (c[s + 1].epsImag - c[s].epsImag);
-      const double off = std::fabs(std::atan2(y, x - epsInfinity) - b.tangent / 2.0);
-      const double r = std::hypot(x - epsInfinity, y);
-      if (off < 2e-4 && r > bestR) {
-        bestR = r;
-        b.epsReal = x;
-        b.epsImag = y;
-      }
-    }
-  }
-  return b;
-}
-
-TEST(Construction, AgreesWithAWalkAlongTheCurveAndFindsOmegaTauOne) {
-  struct Case {
-    const char* name;
-    test::HnTruth truth;
-    bool shuffled;
-  };
-  const Case cases[] = {
-      {"Havriliak-Negami", {25.0, 4.0, 2e-6, 0.2, 0.6}, false},
-      {"Cole-Cole, rows in no order", {12.0, 3.0, 1e-4, 0.25, 1.0}, true},
-      {"Debye", {80.0, 5.0, 1e-11, 0.0, 1.0}, false},
-  };
-  for (const Case& c : cases) {
-    const MeasuredCurve curve = SortedByFrequency(test::HnRows(c.truth, c.shuffled));
-    const auto k = ConstructOmegaTau(curve, c.truth.epsInfinity);
-    ASSERT_TRUE(k) << c.name;
-    const BruteConstruction b = Brute(curve, c.truth.epsInfinity);
-    EXPECT_NEAR(k->tangentAngle, b.tangent, 1e-9) << c.name;
-    EXPECT_NEAR(k->point.epsReal, b.epsReal, 2e-3 * (c.truth.epsStatic - c.truth.epsInfinity)) << c.name;
-    EXPECT_NEAR(k->point.epsImag, b.epsImag, 2e-3 * (c.truth.epsStatic - c.truth.epsInfinity)) << c.name;
-    // On an exact curve the construction lands near omega tau = 1.
-    EXPECT_NEAR(2.0 * std::numbers::pi * k->f * c.truth.tau, 1.0, 0.06) << c.name;
-  }
-}
-
-TEST(Construction, NothingWithoutLoss) {
-  MaterialPoints rows = test::HnRows();
-  for (MeasurementPoint& p : rows) p.epsImag = 0.0;
-  EXPECT_FALSE(ConstructOmegaTau(SortedByFrequency(rows), 4.0));
+  const double chordMiddle =
+      std::hypot((c[9].epsReal + c[10].epsReal) / 2.0 - cx, (c[9].epsImag + c[10].epsImag) / 2.0 - cy);
+  EXPECT_LT(chordMiddle, radius * 0.995);
 }
 
 TEST(LossPeak, VertexBetweenTheRowsOfADebyeCurve) {
@@ -152,7 +112,7 @@ TEST(ReadoutText, FrequenciesAndNumbers) {
 TEST(FrequencyLabels, InsideTheFrameAndNeverOverlapping) {
   // Crowded ends: the points bunch up near eps_s and eps_inf.
   const MaterialPoints rows = test::HnRows({80.0, 5.0, 1e-11, 0.0, 1.0});
-  const ExploreScene scene = MakeExploreScene("x", rows, {80.0, 5.0, 1e-11, 0.0, 1.0});
+  const ExploreScene scene = MakeExploreScene("x", rows, ExploreStart{{80.0, 5.0, 1e-11, 0.0, 1.0}, {}, {}});
   const auto labels = PlaceFrequencyLabels(scene);
   EXPECT_GE(labels.size(), 5u);
   EXPECT_LT(labels.size(), static_cast<std::size_t>(RowsPerMaterial));

@@ -40,7 +40,7 @@ struct ExploreSession {
   ExploreSession(std::string_view script, const MaterialPoints& rows)
       : backend(ParseKeyScript(script), {}), platform(backend) {
     const ExploreStart start = StartingModel(rows);
-    scene = MakeExploreScene(std::string("Zkouška"_cp), rows, start.model);
+    scene = MakeExploreScene(std::string("Zkouška"_cp), rows, start);
     state = MakeExploreState(scene, start);
     outcome = RunExplore(platform, scene, state);
   }

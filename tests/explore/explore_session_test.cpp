@@ -146,13 +146,15 @@ TEST(ExploreSession, EpsStaticNeverComesDownToEpsInfinity) {
   EXPECT_TRUE(m["rms"].is_number());
 }
 
-TEST(ExploreSession, TheConstructionIsDrawnForTheModelsEpsInfinityAndTheCursorGoesThere) {
+TEST(ExploreSession, TheConstructionStartsFromTheFitAndTheCursorGoesThere) {
   const MaterialPoints rows = HnRows();
   const ExploreSession s("\"K\" snap on \"V\" snap freq \"k\" snap off Esc", rows);
   const nlohmann::json on = s.Json("on");
   ASSERT_FALSE(on["construction"].is_null());
-  const auto k = ConstructOmegaTau(s.scene.curve, on["model"]["eps_infinity"].get<double>());
+  const auto k = ConstructOmegaTau(s.scene.curve, ConstructionStartOf(s.scene, s.state));
   ASSERT_TRUE(k);
+  EXPECT_EQ(on["construction"]["start"], "least-squares");
+  EXPECT_EQ(on["construction"]["origin_eps_real"], on["model"]["eps_infinity"]);
   EXPECT_EQ(on["construction"]["eps_real"], k->point.epsReal);
   EXPECT_EQ(on["construction"]["f"], k->f);
   EXPECT_EQ(on["cursor"]["eps_real"], k->point.epsReal);
@@ -178,8 +180,9 @@ TEST(ExploreSession, WithoutAVgaNothingIsDrawn) {
   HeadlessBackend backend(ParseKeyScript(""), {}, GraphicsAdapter::Ega);
   Platform platform(backend);
   const MaterialPoints rows = HnRows();
-  const ExploreScene scene = MakeExploreScene("x", rows, StartingModel(rows).model);
-  ExploreState state = MakeExploreState(scene, StartingModel(rows).model);
+  const ExploreStart start = StartingModel(rows);
+  const ExploreScene scene = MakeExploreScene("x", rows, start);
+  ExploreState state = MakeExploreState(scene, start);
   EXPECT_EQ(RunExplore(platform, scene, state), ExploreOutcome::NoGraphics);
   EXPECT_EQ(platform.screen().mode, DisplayMode::Text);
 }

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "app/explore_entry.h"
 #include "evaluation/evaluation_readings.h"
-#include "explore/explore_in_program.h"
 #include "explore_fixture.h"
 #include "store/row_writer.h"
 #include "support/scratch_folder.h"

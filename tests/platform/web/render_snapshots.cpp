@@ -11,7 +11,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "explore/explore_in_program.h"
+#include "app/explore_entry.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"

@@ -1,4 +1,4 @@
-#include "explore/explore_in_program.h"
+#include "app/explore_entry.h"
 
 #include "evaluation/evaluation_readings.h"
 #include "explore/explore_screen.h"
@@ -19,6 +19,22 @@ ReadingsProblem ExploreMaterialProblem(const MaterialPoints& rows) {
   return ReadingsProblem::None;
 }
 
+std::optional<std::string> ExploreRefusal(const MaterialPoints& rows) {
+  const ReadingsProblem problem = ExploreMaterialProblem(rows);
+  if (problem == ReadingsProblem::None) return std::nullopt;
+  return Cp852ToUtf8(ReadingsProblemText(problem)) + ' ' + Cp852ToUtf8("Tento materiál nelze vyhodnotit."_cp);
+}
+
+std::string RunExploreScreen(Platform& platform, const std::string& name, const MaterialPoints& rows) {
+  const ExploreStart start = StartingModel(rows);
+  const ExploreScene scene = MakeExploreScene(name, rows, start);
+  ExploreState state = MakeExploreState(scene, start);
+  if (RunExplore(platform, scene, state) == ExploreOutcome::NoGraphics) {
+    return Cp852ToUtf8("Graf je zobrazitelný pouze na kartě VGA !!!"_cp);
+  }
+  return {};
+}
+
 std::string ExploreStoredMaterial(Platform& platform, MaterialStore& store, int k) {
   if (MaterialFileMissing(store)) return Cp852ToUtf8("Nebyl nalezen soubor KVT.DAT !!!"_cp);
   const int count = CountMaterials(store);
@@ -30,17 +46,8 @@ std::string ExploreStoredMaterial(Platform& platform, MaterialStore& store, int 
   LoadMaterialNames(store);
   LoadMaterialPoints(store, k);
   const MaterialPoints rows = store.CurrentPoints;
-  const ReadingsProblem problem = ExploreMaterialProblem(rows);
-  if (problem != ReadingsProblem::None) {
-    return Cp852ToUtf8(ReadingsProblemText(problem)) + ' ' + Cp852ToUtf8("Tento materiál nelze vyhodnotit."_cp);
-  }
-  const ExploreStart start = StartingModel(rows);
-  const ExploreScene scene = MakeExploreScene(store.MaterialNames[k], rows, start.model);
-  ExploreState state = MakeExploreState(scene, start);
-  if (RunExplore(platform, scene, state) == ExploreOutcome::NoGraphics) {
-    return Cp852ToUtf8("Graf je zobrazitelný pouze na kartě VGA !!!"_cp);
-  }
-  return {};
+  if (const auto refusal = ExploreRefusal(rows)) return *refusal;
+  return RunExploreScreen(platform, store.MaterialNames[k], rows);
 }
 
 }  // namespace kvt

@@ -1,0 +1,34 @@
+// The one way into the explore screen, for the desktop's `kvt explore` and the
+// web page's "Průzkum": which materials it refuses, and the run itself (the
+// start from the fit, the scene, the state, the screen until Esc).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "model/material.h"
+#include "platform/platform.h"
+#include "relaxation/hn_readings_check.h"
+#include "store/material_store.h"
+
+namespace kvt {
+
+// What no reading can mend: the evaluation ends with these for the material
+// (a negative frequency, eps_s not above eps_inf, all eps'' zero).
+ReadingsProblem ExploreMaterialProblem(const MaterialPoints& rows);
+
+// Why the screen cannot show these rows (UTF-8): the evaluation's message and
+// "Tento materiál nelze vyhodnotit."; nothing when it can.
+std::optional<std::string> ExploreRefusal(const MaterialPoints& rows);
+
+// Runs the screen on the rows (name in code page 852) until Esc and returns an
+// empty text; or, with nothing drawn, why it cannot (UTF-8): no VGA.
+std::string RunExploreScreen(Platform& platform, const std::string& name, const MaterialPoints& rows);
+
+// Runs the screen on material k of `store`'s data file; or, with nothing drawn,
+// why it cannot (UTF-8): the evaluation's messages for a missing or empty file,
+// a material beyond the file and one it cannot evaluate. A data file that
+// cannot be read throws MaterialFileError.
+std::string ExploreStoredMaterial(Platform& platform, MaterialStore& store, int k);
+
+}  // namespace kvt
