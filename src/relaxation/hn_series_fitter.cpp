@@ -1,5 +1,6 @@
 #include "relaxation/hn_series_fitter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +17,20 @@ std::vector<FitParameter> ShownParameters(const FitSettings& settings) {
     shown.push_back(p);
   }
   return shown;
+}
+
+// A neighbour's result as a start: what ended on a bound moved just inside it,
+// so the fit may leave it again.
+FitValues InsideBounds(FitValues v) {
+  v[FitParameter::Alpha] = std::clamp(v[FitParameter::Alpha], 0.01, 0.98);
+  v[FitParameter::Beta] = std::clamp(v[FitParameter::Beta], 0.02, 0.99);
+  v[FitParameter::SigmaExponent] = std::clamp(v[FitParameter::SigmaExponent], 0.02, 0.99);
+  const double strength = v[FitParameter::EpsStatic] - v[FitParameter::EpsInfinity];
+  if (!(v[FitParameter::Sigma] > 0.0)) v[FitParameter::Sigma] = 1e-15 * std::max(strength, 1.0);
+  if (!(strength > 1e-3 * v[FitParameter::EpsStatic])) {
+    v[FitParameter::EpsStatic] = v[FitParameter::EpsInfinity] * 1.01 + 1e-3;
+  }
+  return v;
 }
 
 }  // namespace
@@ -52,7 +67,7 @@ TemperatureFitter MakeHnTemperatureFitter(const FitSettings& settings) {
       FitValues values;
       values[FitParameter::SigmaExponent] = 1.0;
       for (std::size_t i = 0; i < shown.size(); ++i) values[shown[i]] = (*start)[i];
-      these.start = values;
+      these.start = InsideBounds(values);
     }
     return TemperatureFitOf(FitRelaxation(rows, these), these);
   };

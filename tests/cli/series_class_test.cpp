@@ -29,7 +29,7 @@ TEST(GenerateSeries, WritesOneMaterialPerTemperatureOnTheLaw) {
   const nlohmann::json key = nlohmann::json::parse(folder.Read("key.json"));
   ASSERT_EQ(key["temperatures"].size(), 3u);
   // tau at the middle temperature as given, the others on the Arrhenius line.
-  const auto tau = [&](int i) { return key["temperatures"][i]["true"]["tau"].get<double>(); };
+  const auto tau = [&](std::size_t i) { return key["temperatures"][i]["true"]["tau"].get<double>(); };
   EXPECT_DOUBLE_EQ(tau(1), 1e-4);
   EXPECT_NEAR(std::log(tau(0) / tau(2)), 40e3 / kGasConstant * (1.0 / 200 - 1.0 / 300), 1e-9);
   EXPECT_NEAR(key["reachable_ea_kj_per_mol"].get<double>(), 40.0, 1e-6);
