@@ -1,8 +1,10 @@
-// The whole explore screen redrawn after a key, on the plane and over log f.
+// The whole explore screen redrawn after a key, in each view, on a material's
+// 20 rows and on a measurement of 2 000.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "explore/explore_drawing.h"
 #include "explore/explore_keys.h"
@@ -13,12 +15,12 @@
 
 namespace {
 
-kvt::MaterialPoints Rows() {
-  kvt::MaterialPoints rows;
-  for (int i = 1; i <= kvt::RowsPerMaterial; ++i) {
-    const double f = 796.0 * std::pow(10.0, 4.0 * (i - 1) / 19.0);
+std::vector<kvt::MeasurementPoint> Rows(int count) {
+  std::vector<kvt::MeasurementPoint> rows;
+  for (int i = 0; i < count; ++i) {
+    const double f = 796.0 * std::pow(10.0, 4.0 * i / (count - 1));
     const kvt::ModelPoint p = kvt::EvaluateHnModel(f, 25.0, 4.0, 2e-6, 0.2, 0.6, std::numbers::pi);
-    rows[i] = {f, p.epsReal, p.epsImag};
+    rows.push_back({f, p.epsReal, p.epsImag});
   }
   return rows;
 }
@@ -27,7 +29,7 @@ void Redraw(benchmark::State& run, kvt::ExploreView view, bool construction) {
   kvt::HeadlessBackend backend({}, {});
   kvt::Platform platform(backend);
   platform.graphics.OpenGraphics();
-  const kvt::MaterialPoints rows = Rows();
+  const std::vector<kvt::MeasurementPoint> rows = Rows(static_cast<int>(run.range(0)));
   const kvt::ExploreStart start = kvt::StartingModel(rows);
   const kvt::ExploreScene scene = kvt::MakeExploreScene("Priklad H-N", rows, start);
   kvt::ExploreState state = kvt::MakeExploreState(scene, start);
@@ -46,9 +48,13 @@ void Redraw(benchmark::State& run, kvt::ExploreView view, bool construction) {
 void BM_ExplorePlane(benchmark::State& run) { Redraw(run, kvt::ExploreView::Plane, false); }
 void BM_ExplorePlaneWithConstruction(benchmark::State& run) { Redraw(run, kvt::ExploreView::Plane, true); }
 void BM_ExploreOverFrequency(benchmark::State& run) { Redraw(run, kvt::ExploreView::Frequency, false); }
+void BM_ExploreModulus(benchmark::State& run) { Redraw(run, kvt::ExploreView::Modulus, false); }
+void BM_ExploreConductivity(benchmark::State& run) { Redraw(run, kvt::ExploreView::Conductivity, false); }
 
 }  // namespace
 
-BENCHMARK(BM_ExplorePlane)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ExplorePlaneWithConstruction)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ExploreOverFrequency)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExplorePlane)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExplorePlaneWithConstruction)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExploreOverFrequency)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExploreModulus)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExploreConductivity)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);

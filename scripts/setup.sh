@@ -7,7 +7,7 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake pkg-config
-  libcli11-dev libpng-dev nlohmann-json3-dev libsdl2-dev libncurses-dev libgsl-dev
+  libcli11-dev libpng-dev nlohmann-json3-dev libsdl2-dev libncurses-dev
   libchafa-dev libsqlite3-dev libeigen3-dev
 )
 test_packages=(

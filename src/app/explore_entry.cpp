@@ -1,5 +1,7 @@
 #include "app/explore_entry.h"
 
+#include <cstdio>
+
 #include "evaluation/evaluation_readings.h"
 #include "explore/explore_screen.h"
 #include "model/charset.h"
@@ -8,7 +10,7 @@
 
 namespace kvt {
 
-ReadingsProblem ExploreMaterialProblem(const MaterialPoints& rows) {
+ReadingsProblem ExploreMaterialProblem(std::span<const MeasurementPoint> rows) {
   for (const MeasurementPoint& p : rows) {
     if (p.f < 0.0) return ReadingsProblem::NegativeFrequency;
   }
@@ -19,13 +21,14 @@ ReadingsProblem ExploreMaterialProblem(const MaterialPoints& rows) {
   return ReadingsProblem::None;
 }
 
-std::optional<std::string> ExploreRefusal(const MaterialPoints& rows) {
+std::optional<std::string> ExploreRefusal(std::span<const MeasurementPoint> rows) {
+  if (rows.empty()) return Cp852ToUtf8("Měření nemá žádný řádek."_cp);
   const ReadingsProblem problem = ExploreMaterialProblem(rows);
   if (problem == ReadingsProblem::None) return std::nullopt;
   return Cp852ToUtf8(ReadingsProblemText(problem)) + ' ' + Cp852ToUtf8("Tento materiál nelze vyhodnotit."_cp);
 }
 
-std::string RunExploreScreen(Platform& platform, const std::string& name, const MaterialPoints& rows) {
+std::string RunExploreScreen(Platform& platform, const std::string& name, std::span<const MeasurementPoint> rows) {
   const ExploreStart start = StartingModel(rows);
   const ExploreScene scene = MakeExploreScene(name, rows, start);
   ExploreState state = MakeExploreState(scene, start);
@@ -33,6 +36,25 @@ std::string RunExploreScreen(Platform& platform, const std::string& name, const 
     return Cp852ToUtf8("Graf je zobrazitelný pouze na kartě VGA !!!"_cp);
   }
   return {};
+}
+
+std::string ExploreTitle(const Measurement& measurement) {
+  std::string text = measurement.sample;
+  if (measurement.temperatureK) {
+    char temperature[32];
+    std::snprintf(temperature, sizeof temperature, ", %.1f K", *measurement.temperatureK);
+    text += temperature;
+  }
+  if (auto whole = Utf8ToCp852(text)) return *whole;
+  // Character by character (a UTF-8 sequence starts at every byte not 10xxxxxx).
+  std::string title;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t j = i + 1;
+    while (j < text.size() && (static_cast<unsigned char>(text[j]) & 0xC0) == 0x80) ++j;
+    title += Utf8ToCp852(std::string_view(text).substr(i, j - i)).value_or("?");
+    i = j;
+  }
+  return title;
 }
 
 std::string ExploreStoredMaterial(Platform& platform, MaterialStore& store, int k) {

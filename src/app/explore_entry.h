@@ -4,9 +4,11 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "model/material.h"
+#include "model/measurement.h"
 #include "platform/platform.h"
 #include "relaxation/hn_readings_check.h"
 #include "store/material_store.h"
@@ -15,15 +17,20 @@ namespace kvt {
 
 // What no reading can mend: the evaluation ends with these for the material
 // (a negative frequency, eps_s not above eps_inf, all eps'' zero).
-ReadingsProblem ExploreMaterialProblem(const MaterialPoints& rows);
+// Any number of rows alike (a material's 20, a whole measurement's).
+ReadingsProblem ExploreMaterialProblem(std::span<const MeasurementPoint> rows);
 
-// Why the screen cannot show these rows (UTF-8): the evaluation's message and
-// "Tento materiál nelze vyhodnotit."; nothing when it can.
-std::optional<std::string> ExploreRefusal(const MaterialPoints& rows);
+// Why the screen cannot show these rows (UTF-8): none at all, or the
+// evaluation's message and "Tento materiál nelze vyhodnotit."; nothing when it can.
+std::optional<std::string> ExploreRefusal(std::span<const MeasurementPoint> rows);
 
 // Runs the screen on the rows (name in code page 852) until Esc and returns an
 // empty text; or, with nothing drawn, why it cannot (UTF-8): no VGA.
-std::string RunExploreScreen(Platform& platform, const std::string& name, const MaterialPoints& rows);
+std::string RunExploreScreen(Platform& platform, const std::string& name, std::span<const MeasurementPoint> rows);
+
+// The title of a measurement's screen in code page 852: the sample and its
+// temperature ("PPG, 253.2 K"); a character the code page lacks becomes "?".
+std::string ExploreTitle(const Measurement& measurement);
 
 // Runs the screen on material k of `store`'s data file; or, with nothing drawn,
 // why it cannot (UTF-8): the evaluation's messages for a missing or empty file,

@@ -27,36 +27,14 @@ constexpr VerticalAlignment kTop = VerticalAlignment::Top;
 constexpr std::string_view kRealTitle = "ε'"_cp;
 constexpr std::string_view kImagTitle = "ε\""_cp;
 constexpr std::string_view kLogFTitle = "log f [Hz]";
+constexpr std::string_view kModulusTitle = "M\"";
+constexpr std::string_view kConductivityTitle = "log sigma' [S/m]";
 
 struct Box {
   int x1, y1, x2, y2;
 };
-bool Overlaps(const Box& a, const Box& b) { return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2; }
 
 int Round(double v) { return static_cast<int>(std::lround(std::clamp(v, -30000.0, 30000.0))); }
-
-// The part of the segment strictly inside the frame (Liang-Barsky), in pixels.
-std::optional<Box> ClipToFrame(double x0, double y0, double x1, double y1, const PlotFrame& f) {
-  const double xMin = f.left + 1, xMax = f.right - 1, yMin = f.top + 1, yMax = f.bottom - 1;
-  double t0 = 0.0, t1 = 1.0;
-  const double dx = x1 - x0, dy = y1 - y0;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {x0 - xMin, xMax - x0, y0 - yMin, yMax - y0};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0.0) {
-      if (q[i] < 0.0) return std::nullopt;
-      continue;
-    }
-    const double r = q[i] / p[i];
-    if (p[i] < 0.0) {
-      t0 = std::max(t0, r);
-    } else {
-      t1 = std::min(t1, r);
-    }
-    if (t0 > t1) return std::nullopt;
-  }
-  return Box{Round(x0 + t0 * dx), Round(y0 + t0 * dy), Round(x0 + t1 * dx), Round(y0 + t1 * dy)};
-}
 
 // A line between two values of the frame, cut at its edges.
 void DrawValueLine(GraphicsDevice& g, const PlotFrame& f, double xa, double ya, double xb, double yb) {
@@ -84,11 +62,11 @@ void DrawFrameAndScales(GraphicsDevice& g, const PlotFrame& f, std::string_view 
   DrawAxes(g, f, xTitle, yTitle);
 }
 
-// Measured points as the diagram draws them, in light red.
-void DrawMeasured(GraphicsDevice& g, const PlotContext& plot) {
+// Measured points as the diagram draws them, in light red; the markers go
+// where there are more rows than pixels to show them apart.
+void DrawMeasured(GraphicsDevice& g, const PlotFrame& frame, std::span<const std::pair<double, double>> points) {
   g.SetDrawColor(diagram_layout::kMeasuredColour);
-  PlotSeries(g, plot, true, 1);
-  g.SetLineMode(LineMode::Copy);
+  DrawPointSeries(g, frame, points, points.size() <= static_cast<std::size_t>(kMarkedRowsMost));
 }
 
 // The model at log-spaced frequencies beyond the measured ones, as one polyline.
@@ -97,19 +75,14 @@ void DrawModel(GraphicsDevice& g, const ExploreScene& scene, const ExploreState&
                Point point) {
   const double lo = std::log10(std::max(scene.curve.front().f, 1e-300)) - kModelDecadesBeyond;
   const double hi = std::log10(std::max(scene.curve.back().f, 1e-300)) + kModelDecadesBeyond;
-  PlotBuffer buffer{};
-  for (int i = 1; i <= kModelSamples; ++i) {
-    const double logF = lo + (hi - lo) * (i - 1) / (kModelSamples - 1);
-    const ModelPoint m = LiveModelAt(state.model, std::pow(10.0, logF));
-    const auto [x, y] = point(logF, m);
-    // Beyond the 32-bit range the point is off screen anyway.
-    buffer.X[i] = static_cast<float>(std::clamp(std::isfinite(x) ? x : 1e30, -1e30, 1e30));
-    buffer.Y[i] = static_cast<float>(std::clamp(std::isfinite(y) ? y : 1e30, -1e30, 1e30));
+  std::vector<std::pair<double, double>> samples;
+  samples.reserve(kModelSamples);
+  for (int i = 0; i < kModelSamples; ++i) {
+    const double logF = lo + (hi - lo) * i / (kModelSamples - 1);
+    samples.push_back(point(logF, LiveModelAt(state.model, std::pow(10.0, logF))));
   }
-  const PlotContext plot = MakePlotContext(buffer, frame, kModelSamples);
   g.SetDrawColor(diagram_layout::kComputedColour);
-  PlotSeries(g, plot, false, 1);
-  g.SetLineMode(LineMode::Copy);
+  DrawPointSeries(g, frame, samples, false);
 }
 
 void DrawTitle(GraphicsDevice& g, const ExploreScene& scene) {
@@ -163,55 +136,97 @@ void DrawCrossHair(GraphicsDevice& g, const PlotFrame& f, int x, int y, bool acr
 
 void DrawPlane(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state,
                const std::optional<OmegaTauConstruction>& construction) {
-  const PlotFrame& f = scene.plane;
-  const PlaneSeries series(scene);
+  const PlotFrame f = PlaneFrame(scene, state);
+  const PlaneSeries series(scene, f);
   const int cx = series.ScreenX(state.cursorReal), cy = series.ScreenY(state.cursorImag);
   DrawFrameAndScales(g, f, kRealTitle, kImagTitle, true);
   DrawCrossHair(g, f, cx, cy, true);
   if (construction) DrawConstruction(g, f, *construction);
   DrawModel(g, scene, state, f, [](double, const ModelPoint& m) { return std::pair{m.epsReal, m.epsImag}; });
-  DrawMeasured(g, series.plot());
+  // The measured curve as the read-out and the construction follow it: smooth between the rows.
+  const int samples = std::clamp(kSmoothSamples / std::max(scene.curve.segments(), 1), 1, 8);
+  std::vector<std::pair<double, double>> line, points;
+  line.reserve(static_cast<std::size_t>(scene.curve.segments() * samples) + 1);
+  for (int s = 0; s < scene.curve.segments(); ++s) {
+    for (int k = 0; k < samples; ++k) {
+      double x = 0.0, y = 0.0;
+      scene.curve.PointAt(s, static_cast<double>(k) / samples, x, y);
+      line.emplace_back(x, y);
+    }
+  }
+  points.reserve(scene.curve.size());
+  for (const CurveRow& row : scene.curve) points.emplace_back(row.epsReal, row.epsImag);
+  if (!points.empty()) line.push_back(points.back());
+  g.SetDrawColor(diagram_layout::kMeasuredColour);
+  DrawPointSeries(g, f, line, false);
+  DrawPointSeries(g, f, points, points.size() <= static_cast<std::size_t>(kMarkedRowsMost), false);
   g.SetDrawColor(kLightGrey);
   g.SetTextAlignment(kLeft, kTop);
-  for (const FrequencyLabel& label : PlaceFrequencyLabels(scene)) g.DrawText(label.x, label.y, label.text);
+  for (const FrequencyLabel& label : PlaceFrequencyLabels(scene, state)) g.DrawText(label.x, label.y, label.text);
   DrawCrossHair(g, f, cx, cy, false);
 }
 
-// One of the two frames over log f: points, model, cursor frequency.
+// A value of the rows and of the model over log f in one frame, and the
+// cursor's frequency as a white line.
+template <typename RowValue, typename ModelValue>
 void DrawOverLogF(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state, const PlotFrame& f,
-                  bool imaginary, double cursorF) {
-  DrawFrameAndScales(g, f, imaginary ? kLogFTitle : std::string_view(), imaginary ? kImagTitle : kRealTitle, false);
-  PlotBuffer buffer{};
-  for (int i = 1; i <= RowsPerMaterial; ++i) {
-    const MeasurementPoint& p = scene.rows[i];
-    // A row without a positive frequency has no place on the scale: left of the frame.
-    const double x = p.f > 0.0 ? std::log10(p.f) : std::min(f.values.xLeft, f.values.xRight) - 1.0;
-    buffer.X[i] = static_cast<float>(x);
-    buffer.Y[i] = static_cast<float>(imaginary ? p.epsImag : p.epsReal);
+                  std::string_view xTitle, std::string_view yTitle, double cursorF, RowValue rowValue,
+                  ModelValue modelValue) {
+  DrawFrameAndScales(g, f, xTitle, yTitle, false);
+  std::vector<std::pair<double, double>> points;
+  points.reserve(scene.curve.size());
+  for (const CurveRow& row : scene.curve) {
+    // A row without a positive frequency has no place on the scale.
+    if (row.f > 0.0) points.emplace_back(std::log10(row.f), rowValue(row));
   }
-  DrawModel(g, scene, state, f, [imaginary](double logF, const ModelPoint& m) {
-    return std::pair{logF, imaginary ? m.epsImag : m.epsReal};
+  DrawModel(g, scene, state, f, [&](double logF, const ModelPoint& m) {
+    return std::pair{logF, modelValue(std::pow(10.0, logF), m)};
   });
-  DrawMeasured(g, MakePlotContext(buffer, f, RowsPerMaterial));
+  DrawMeasured(g, f, points);
   if (cursorF > 0.0 && std::isfinite(cursorF)) {
     g.SetDrawColor(kWhite);
     DrawValueLine(g, f, std::log10(cursorF), f.values.yBottom, std::log10(cursorF), f.values.yTop);
   }
 }
 
+double LogConductivity(double f, double epsImag) {
+  const double sigma = ConductivityReal(f, epsImag);
+  return sigma > 0.0 ? std::log10(sigma) : std::nan("");
+}
+
 void DrawFrequencyView(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state, double cursorF) {
-  DrawOverLogF(g, scene, state, scene.realOverLogF, false, cursorF);
-  DrawOverLogF(g, scene, state, scene.imagOverLogF, true, cursorF);
+  DrawOverLogF(
+      g, scene, state, OverLogFFrame(scene.realOverLogF, state), {}, kRealTitle, cursorF,
+      [](const CurveRow& r) { return r.epsReal; }, [](double, const ModelPoint& m) { return m.epsReal; });
+  const PlotFrame f = OverLogFFrame(scene.imagOverLogF, state);
+  DrawOverLogF(
+      g, scene, state, f, kLogFTitle, kImagTitle, cursorF, [](const CurveRow& r) { return r.epsImag; },
+      [](double, const ModelPoint& m) { return m.epsImag; });
   const auto peak = LossPeakFrequency(scene.curve);
   if (!peak) return;
-  const PlotFrame& f = scene.imagOverLogF;
   g.SetDrawColor(kYellow);
   DrawValueLine(g, f, std::log10(*peak), f.values.yBottom, std::log10(*peak), f.values.yTop);
-  const int x = Round(ScreenXOf(f, std::log10(*peak)));
+  const double peakX = ScreenXOf(f, std::log10(*peak));
+  if (!(f.left < peakX && peakX < f.right)) return;
+  const int x = Round(peakX);
   const std::string text = "f max = " + FrequencyText(*peak, 3);
   const int width = kCharWidth * static_cast<int>(text.size());
   g.SetTextAlignment(kLeft, kTop);
   g.DrawText(x + width + 8 < f.right ? x + 4 : x - 4 - width, f.top + 4, text);
+}
+
+void DrawModulusView(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state, double cursorF) {
+  DrawOverLogF(
+      g, scene, state, OverLogFFrame(scene.modulusOverLogF, state), kLogFTitle, kModulusTitle, cursorF,
+      [](const CurveRow& r) { return ModulusImag(r.epsReal, r.epsImag); },
+      [](double, const ModelPoint& m) { return ModulusImag(m.epsReal, m.epsImag); });
+}
+
+void DrawConductivityView(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state, double cursorF) {
+  DrawOverLogF(
+      g, scene, state, OverLogFFrame(scene.conductivityOverLogF, state), kLogFTitle, kConductivityTitle, cursorF,
+      [](const CurveRow& r) { return LogConductivity(r.f, r.epsImag); },
+      [](double f, const ModelPoint& m) { return LogConductivity(f, m.epsImag); });
 }
 
 void DrawCursorPanel(GraphicsDevice& g, const CursorReadout& r, const ExploreState& state) {
@@ -282,30 +297,56 @@ void DrawKeyLine(GraphicsDevice& g, const ExploreState& state) {
   if (state.focus == ExploreFocus::Model) {
     g.DrawText(0, kKeyLineY, "Nahoru/Dolů parametr  Vlevo/Vpravo jemně  +/- hrubě  M kurzor  Tab bod"_cp);
   } else {
-    g.DrawText(0, kKeyLineY, "Šipky kurzor  Ctrl+šipka jemně  PgUp PgDn Home End hrubě  Tab bod  Enter odečet"_cp);
+    g.DrawText(0, kKeyLineY, "Šipky, Ctrl+šipky, PgUp PgDn Home End kurzor  +/- zvětšit  Tab bod  Enter odečet"_cp);
   }
   g.DrawText(0, kKeyLineY + kLineHeight, "M model  K konstrukce  R z odečtu  L nejm. čtverce  V pohled  Esc konec"_cp);
 }
 
 }  // namespace
 
-std::vector<FrequencyLabel> PlaceFrequencyLabels(const ExploreScene& scene) {
-  const PlaneSeries series(scene);
-  const PlotFrame& f = scene.plane;
-  // Rows of the material in the order of the curve (rows of equal f in file order).
-  std::vector<int> order;
-  for (int i = 1; i <= RowsPerMaterial; ++i) order.push_back(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return scene.rows[a].f < scene.rows[b].f; });
-  std::vector<Box> taken;
-  for (int i = 1; i <= RowsPerMaterial; ++i) {
-    const int x = series.PointScreenX(i), y = series.PointScreenY(i);
-    taken.push_back({x - 2, y - 2, x + 2, y + 2});
+std::vector<FrequencyLabel> PlaceFrequencyLabels(const ExploreScene& scene, const ExploreState& state) {
+  const PlotFrame f = PlaneFrame(scene, state);
+  // What is taken, pixel by pixel inside the frame: the markers, then each label placed.
+  const int width = f.right - f.left + 1, height = f.bottom - f.top + 1;
+  std::vector<std::uint8_t> taken(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  const auto inside = [&](int x, int y) { return f.left < x && x < f.right && f.top < y && y < f.bottom; };
+  const auto mark = [&](const Box& b) {
+    for (int y = std::max(b.y1, f.top); y <= std::min(b.y2, f.bottom); ++y) {
+      for (int x = std::max(b.x1, f.left); x <= std::min(b.x2, f.right); ++x) {
+        taken[static_cast<std::size_t>((y - f.top) * width + (x - f.left))] = 1;
+      }
+    }
+  };
+  const auto free = [&](const Box& b) {
+    for (int y = b.y1; y <= b.y2; ++y) {
+      for (int x = b.x1; x <= b.x2; ++x) {
+        if (taken[static_cast<std::size_t>((y - f.top) * width + (x - f.left))] != 0) return false;
+      }
+    }
+    return true;
+  };
+  int lastX = 0, lastY = 0;
+  bool any = false;
+  for (const CurveRow& row : scene.curve) {
+    const int x = PixelX(f, row.epsReal), y = PixelY(f, row.epsImag);
+    if (!inside(x, y) || (any && x == lastX && y == lastY)) continue;
+    mark({x - 2, y - 2, x + 2, y + 2});
+    any = true;
+    lastX = x;
+    lastY = y;
   }
+  // Rows in the order of the curve; of rows crowding one place only the first is tried.
   std::vector<FrequencyLabel> labels;
-  for (const int row : order) {
-    const int x = series.PointScreenX(row), y = series.PointScreenY(row);
-    if (!(f.left < x && x < f.right && f.top < y && y < f.bottom)) continue;
-    std::string text = FrequencyText(scene.rows[row].f, 2);
+  any = false;
+  for (std::size_t i = 0; i < scene.curve.size(); ++i) {
+    const CurveRow& row = scene.curve[i];
+    const int x = PixelX(f, row.epsReal), y = PixelY(f, row.epsImag);
+    if (!inside(x, y)) continue;
+    if (any && std::abs(x - lastX) + std::abs(y - lastY) < kLabelSpacing) continue;
+    any = true;
+    lastX = x;
+    lastY = y;
+    std::string text = FrequencyText(row.f, 2);
     const int w = kCharWidth * static_cast<int>(text.size());
     const int tries[4][2] = {{x + kLabelGap, y - kLabelGap - kCharHeight},
                              {x + kLabelGap, y + kLabelGap},
@@ -314,9 +355,9 @@ std::vector<FrequencyLabel> PlaceFrequencyLabels(const ExploreScene& scene) {
     for (const auto& at : tries) {
       const Box box{at[0] - 1, at[1] - 1, at[0] + w, at[1] + kCharHeight};
       if (box.x1 <= f.left || box.x2 >= f.right || box.y1 <= f.top || box.y2 >= f.bottom) continue;
-      if (std::any_of(taken.begin(), taken.end(), [&](const Box& t) { return Overlaps(box, t); })) continue;
-      taken.push_back(box);
-      labels.push_back({row, std::move(text), at[0], at[1]});
+      if (!free(box)) continue;
+      mark(box);
+      labels.push_back({static_cast<int>(i), std::move(text), at[0], at[1]});
       break;
     }
   }
@@ -329,10 +370,11 @@ void DrawExplore(GraphicsDevice& g, const ExploreScene& scene, const ExploreStat
   DrawTitle(g, scene);
   const CursorReadout readout = ReadCursor(scene, state);
   const auto construction = ShownConstruction(scene, state);
-  if (state.view == ExploreView::Plane) {
-    DrawPlane(g, scene, state, construction);
-  } else {
-    DrawFrequencyView(g, scene, state, readout.f);
+  switch (state.view) {
+    case ExploreView::Plane: DrawPlane(g, scene, state, construction); break;
+    case ExploreView::Frequency: DrawFrequencyView(g, scene, state, readout.f); break;
+    case ExploreView::Modulus: DrawModulusView(g, scene, state, readout.f); break;
+    case ExploreView::Conductivity: DrawConductivityView(g, scene, state, readout.f); break;
   }
   g.SelectFont(GraphicsDevice::kDefaultFont, TextDirection::Horizontal, 1);
   g.SetTextAlignment(kLeft, kTop);

@@ -1,6 +1,7 @@
 #include "explore/explore_keys.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "evaluation/evaluation_readings.h"
 #include "explore/construction_text.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr std::uint8_t kTab = 9, kEnter = 13, kEscape = 27;
 
 void MoveCursor(ExploreState& state, const ExploreScene& scene, int dxPixels, int dyPixels) {
-  const PlotFrame& f = scene.plane;
+  const PlotFrame f = PlaneFrame(scene, state);
   state.cursorReal = std::clamp(state.cursorReal + dxPixels / PixelsPerUnitX(f),
                                 std::min(f.values.xLeft, f.values.xRight), std::max(f.values.xLeft, f.values.xRight));
   state.cursorImag = std::clamp(state.cursorImag + dyPixels / PixelsPerUnitY(f),
@@ -24,6 +25,7 @@ void MoveCursor(ExploreState& state, const ExploreScene& scene, int dxPixels, in
 
 void NextPoint(ExploreState& state, const ExploreScene& scene) {
   const int count = static_cast<int>(scene.curve.size());
+  if (count == 0) return;
   state.lastPoint = (state.lastPoint + 1) % count;
   const CurveRow& row = scene.curve[static_cast<std::size_t>(state.lastPoint)];
   state.cursorReal = row.epsReal;
@@ -94,6 +96,60 @@ void ToggleConstruction(ExploreState& state, const ExploreScene& scene) {
   state.cursorImag = k->point.epsImag;
 }
 
+// The window about a centre, each side `factor` times as far from it.
+double Scaled(double value, double centre, double factor) { return centre + (value - centre) * factor; }
+
+// + and - with the cursor in focus: the window halves or doubles about the
+// cursor (in the plane about its point, over frequency about its frequency),
+// between the whole view and kZoomMost times less.
+void Zoom(ExploreState& state, const ExploreScene& scene, bool in) {
+  using namespace explore_layout;
+  const double zoom = in ? state.zoom * kZoomStep : state.zoom / kZoomStep;
+  if (zoom > kZoomMost) {
+    state.message = "Víc zvětšit nelze: okno je tisícina celého pohledu (- zmenší)."_cp;
+    return;
+  }
+  if (zoom < 1.0) {
+    state.message = "Celý pohled: dál zmenšit nelze (+ zvětší u kurzoru)."_cp;
+    return;
+  }
+  const double factor = in ? 1.0 / kZoomStep : kZoomStep;
+  state.message.clear();
+  state.zoom = zoom;
+  if (zoom == 1.0) {
+    state.planeWindow = scene.plane.values;
+    state.logFLeft = scene.realOverLogF.values.xLeft;
+    state.logFRight = scene.realOverLogF.values.xRight;
+    return;
+  }
+  // The cursor stays where it is on the screen; a window pushed beyond the
+  // whole view is moved back inside it.
+  const auto keepInside = [](double& lo, double& hi, double wholeLo, double wholeHi) {
+    const double span = hi - lo;
+    if (lo < wholeLo) {
+      lo = wholeLo;
+      hi = wholeLo + span;
+    }
+    if (hi > wholeHi) {
+      hi = wholeHi;
+      lo = wholeHi - span;
+    }
+  };
+  ValueWindow& w = state.planeWindow;
+  const ValueWindow& whole = scene.plane.values;
+  w.xLeft = Scaled(w.xLeft, state.cursorReal, factor);
+  w.xRight = Scaled(w.xRight, state.cursorReal, factor);
+  w.yBottom = Scaled(w.yBottom, state.cursorImag, factor);
+  w.yTop = Scaled(w.yTop, state.cursorImag, factor);
+  keepInside(w.xLeft, w.xRight, whole.xLeft, whole.xRight);
+  keepInside(w.yBottom, w.yTop, whole.yBottom, whole.yTop);
+  const double f = ReadCursor(scene, state).f;
+  const double centre = f > 0.0 && std::isfinite(f) ? std::log10(f) : (state.logFLeft + state.logFRight) / 2.0;
+  state.logFLeft = Scaled(state.logFLeft, centre, factor);
+  state.logFRight = Scaled(state.logFRight, centre, factor);
+  keepInside(state.logFLeft, state.logFRight, scene.realOverLogF.values.xLeft, scene.realOverLogF.values.xRight);
+}
+
 bool ApplyExtendedKey(ExploreState& state, const ExploreScene& scene, std::uint8_t code) {
   if (state.focus == ExploreFocus::Model) {
     switch (code) {
@@ -135,8 +191,20 @@ bool ApplyExploreKey(ExploreState& state, const ExploreScene& scene, KeyStroke k
     case kTab: NextPoint(state, scene); break;
     case kEnter: TakeReading(state, scene); break;
     case '+':
-    case '=': StepSelected(state, scene, +1, false); break;
-    case '-': StepSelected(state, scene, -1, false); break;
+    case '=':
+      if (state.focus == ExploreFocus::Model) {
+        StepSelected(state, scene, +1, false);
+      } else {
+        Zoom(state, scene, true);
+      }
+      break;
+    case '-':
+      if (state.focus == ExploreFocus::Model) {
+        StepSelected(state, scene, -1, false);
+      } else {
+        Zoom(state, scene, false);
+      }
+      break;
     case 'm':
     case 'M': state.focus = state.focus == ExploreFocus::Cursor ? ExploreFocus::Model : ExploreFocus::Cursor; break;
     case 'k':
@@ -146,7 +214,7 @@ bool ApplyExploreKey(ExploreState& state, const ExploreScene& scene, KeyStroke k
     case 'l':
     case 'L': SetModelFromFit(state, scene); break;
     case 'v':
-    case 'V': state.view = state.view == ExploreView::Plane ? ExploreView::Frequency : ExploreView::Plane; break;
+    case 'V': state.view = static_cast<ExploreView>((static_cast<int>(state.view) + 1) % kExploreViewCount); break;
     default: break;
   }
   return true;

@@ -6,12 +6,14 @@
 //   Tab             cursor to the next measured point (in frequency order)
 //   Enter           the read-out becomes the reading, when the evaluation
 //                   would take it (else the message says why not)
-//   + / -           the chosen parameter, a coarse step
+//   + / -           with the cursor in focus: zoom in and out about the cursor;
+//                   with the model panel in focus: the chosen parameter, a coarse step
 //   M               focus: cursor or model panel
 //   K               the construction on and off (on: the cursor goes to its point)
 //   R               the model from the reading (the evaluation's method)
 //   L               the model from the least-squares fit, with its verdict
-//   V               the view: complex plane or over frequency
+//   V               the next view: complex plane, eps' and eps'' over log f,
+//                   M'' over log f, sigma' over log f
 //   Esc             ends
 #pragma once
 

@@ -5,6 +5,7 @@
 #include "explore/explore_drawing.h"
 #include "explore/explore_keys.h"
 #include "explore/live_fit.h"
+#include "relaxation/hn_limits.h"
 
 namespace kvt {
 
@@ -16,15 +17,25 @@ KeyStroke ReadKey(TextConsole& console) {
 }
 }  // namespace
 
-ExploreStart StartingModel(const MaterialPoints& rows) {
+ExploreStart StartingModel(std::span<const MeasurementPoint> rows) {
   const LiveFit fit = StartingFit(rows);
   if (fit.model) return {*fit.model, fit.message, fit.verdict};
-  // Callers refuse materials without a loss peak; this only keeps the start defined.
+  // No fit and no guess: a Debye model from the end rows with its tau at the
+  // loss peak. Callers refuse rows without a loss peak; the rest only keeps
+  // the start defined.
   HnFitValues model;
   model.epsStatic = 1.0;
   model.epsInfinity = 0.0;
   model.tau = 1.0 / (2.0 * std::numbers::pi);
-  return {model, {}, std::nullopt};
+  const RelaxationLimits limits = FindRelaxationLimits(rows);
+  if (limits.epsStatic > limits.epsInfinity) {
+    model.epsStatic = limits.epsStatic;
+    model.epsInfinity = limits.epsInfinity;
+  }
+  if (const auto peak = LossPeakFrequency(MeasuredCurve(rows)); peak && *peak > 0.0) {
+    model.tau = 1.0 / (2.0 * std::numbers::pi * *peak);
+  }
+  return {model, fit.message, std::nullopt};
 }
 
 ExploreState MakeExploreState(const ExploreScene& scene, const ExploreStart& start) {

@@ -11,7 +11,7 @@ namespace kvt {
 enum class ExploreOutcome { Ended, NoGraphics };
 
 // The start of a material: the least-squares fit, else the fit's starting guess.
-ExploreStart StartingModel(const MaterialPoints& rows);
+ExploreStart StartingModel(std::span<const MeasurementPoint> rows);
 
 // The state for a start: the model, its verdict and the message.
 ExploreState MakeExploreState(const ExploreScene& scene, const ExploreStart& start);

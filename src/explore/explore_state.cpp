@@ -5,7 +5,7 @@
 #include <numbers>
 #include <utility>
 
-#include "evaluation/evaluation_diagrams.h"
+#include "diagram/value_window.h"
 #include "explore/explore_series.h"
 #include "explore/live_fit.h"
 #include "explore/plane_mapping.h"
@@ -15,6 +15,8 @@
 namespace kvt {
 
 namespace {
+
+constexpr double kVacuumPermittivity = 8.8541878128e-12;  // F/m
 
 PlotFrame FrameOf(const ValueWindow& w, int top, int bottom) {
   PlotFrame frame;
@@ -26,13 +28,16 @@ PlotFrame FrameOf(const ValueWindow& w, int top, int bottom) {
   return frame;
 }
 
-// eps' or eps'' over log f, for the rows with f > 0.
-PlotFrame OverLogF(const MeasuredCurve& curve, bool imaginary, int top, int bottom) {
-  ValueExtremes e{};
+// A value of each row with f > 0 over log f; rows whose value is not finite
+// (the logarithm of a conductivity of 0) have no place.
+template <typename Value>
+PlotFrame OverLogF(const MeasuredCurve& curve, int top, int bottom, Value value) {
+  ValueExtremes e{0.0, 1.0, 0.0, 1.0};
   bool any = false;
   for (const CurveRow& row : curve) {
     if (!(row.f > 0.0)) continue;
-    const double x = std::log10(row.f), y = imaginary ? row.epsImag : row.epsReal;
+    const double x = std::log10(row.f), y = value(row);
+    if (!std::isfinite(y)) continue;
     if (!any) e = {x, x, y, y};
     any = true;
     e.xMin = std::min(e.xMin, x);
@@ -57,14 +62,39 @@ nlohmann::json ModelJson(const ExploreScene& scene, const HnFitValues& m) {
   return model;
 }
 
+nlohmann::json FrameJson(const PlotFrame& f) {
+  return {{"left", f.left},
+          {"top", f.top},
+          {"right", f.right},
+          {"bottom", f.bottom},
+          {"x_left", f.values.xLeft},
+          {"x_right", f.values.xRight},
+          {"y_bottom", f.values.yBottom},
+          {"y_top", f.values.yTop}};
+}
+
 }  // namespace
 
-ExploreScene MakeExploreScene(std::string name, const MaterialPoints& rows, const ExploreStart& start) {
+const char* ExploreViewName(ExploreView view) {
+  switch (view) {
+    case ExploreView::Plane: return "plane";
+    case ExploreView::Frequency: return "frequency";
+    case ExploreView::Modulus: return "modulus";
+    case ExploreView::Conductivity: return "conductivity";
+  }
+  return "plane";
+}
+
+double ModulusImag(double epsReal, double epsImag) { return epsImag / (epsReal * epsReal + epsImag * epsImag); }
+
+double ConductivityReal(double f, double epsImag) { return kVacuumPermittivity * 2.0 * std::numbers::pi * f * epsImag; }
+
+ExploreScene MakeExploreScene(std::string name, std::span<const MeasurementPoint> rows, const ExploreStart& start) {
   const HnFitValues& model = start.model;
   ExploreScene scene;
   scene.name = std::move(name);
-  scene.rows = rows;
-  scene.curve = SortedByFrequency(rows);
+  scene.rows.assign(rows.begin(), rows.end());
+  scene.curve = MeasuredCurve(rows);
   // A start from the guess (or from elsewhere) still gets the construction its fit.
   scene.leastSquares = start.Fitted() ? std::optional<HnFitValues>(model) : FitLiveModel(rows).model;
   scene.limits = FindRelaxationLimits(rows);
@@ -76,14 +106,26 @@ ExploreScene MakeExploreScene(std::string name, const MaterialPoints& rows, cons
   }
   using namespace explore_layout;
   scene.plane = FitEqualScale(extent, kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, kPlaneMargin);
-  scene.realOverLogF = OverLogF(scene.curve, false, kRealFrameTop, kRealFrameBottom);
-  scene.imagOverLogF = OverLogF(scene.curve, true, kImagFrameTop, kImagFrameBottom);
+  scene.realOverLogF =
+      OverLogF(scene.curve, kRealFrameTop, kRealFrameBottom, [](const CurveRow& r) { return r.epsReal; });
+  scene.imagOverLogF =
+      OverLogF(scene.curve, kImagFrameTop, kImagFrameBottom, [](const CurveRow& r) { return r.epsImag; });
+  scene.modulusOverLogF = OverLogF(scene.curve, kFrameTop, kFrameBottom,
+                                   [](const CurveRow& r) { return ModulusImag(r.epsReal, r.epsImag); });
+  scene.conductivityOverLogF = OverLogF(scene.curve, kFrameTop, kFrameBottom, [](const CurveRow& r) {
+    const double sigma = ConductivityReal(r.f, r.epsImag);
+    return sigma > 0.0 ? std::log10(sigma) : std::nan("");
+  });
   return scene;
 }
 
 ExploreState MakeExploreState(const ExploreScene& scene, const HnFitValues& model) {
   ExploreState state;
   state.model = model;
+  state.planeWindow = scene.plane.values;
+  state.logFLeft = scene.realOverLogF.values.xLeft;
+  state.logFRight = scene.realOverLogF.values.xRight;
+  if (scene.curve.empty()) return state;
   std::size_t peak = 0;
   for (std::size_t i = 1; i < scene.curve.size(); ++i) {
     if (scene.curve[i].epsImag > scene.curve[peak].epsImag) peak = i;
@@ -92,6 +134,19 @@ ExploreState MakeExploreState(const ExploreScene& scene, const HnFitValues& mode
   state.cursorImag = scene.curve[peak].epsImag;
   state.lastPoint = static_cast<int>(peak);
   return state;
+}
+
+PlotFrame PlaneFrame(const ExploreScene& scene, const ExploreState& state) {
+  PlotFrame frame = scene.plane;
+  frame.values = state.planeWindow;
+  return frame;
+}
+
+PlotFrame OverLogFFrame(const PlotFrame& whole, const ExploreState& state) {
+  PlotFrame frame = whole;
+  frame.values.xLeft = state.logFLeft;
+  frame.values.xRight = state.logFRight;
+  return frame;
 }
 
 CursorReadout ReadCursor(const ExploreScene& scene, const ExploreState& state) {
@@ -116,28 +171,41 @@ std::optional<OmegaTauConstruction> ShownConstruction(const ExploreScene& scene,
 
 nlohmann::json ExploreStateJson(const ExploreScene& scene, const ExploreState& state) {
   const auto finite = [](double v) { return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr); };
-  const PlaneSeries series(scene);
+  const PlotFrame plane = PlaneFrame(scene, state);
+  const PlaneSeries series(scene, plane);
   const CursorReadout cursor = ReadCursor(scene, state);
   nlohmann::json json;
-  json["view"] = state.view == ExploreView::Plane ? "plane" : "frequency";
+  json["view"] = ExploreViewName(state.view);
+  json["zoom"] = state.zoom;
+  nlohmann::json axes = nlohmann::json::array();
+  switch (state.view) {
+    case ExploreView::Plane: axes.push_back(FrameJson(plane)); break;
+    case ExploreView::Frequency:
+      axes.push_back(FrameJson(OverLogFFrame(scene.realOverLogF, state)));
+      axes.push_back(FrameJson(OverLogFFrame(scene.imagOverLogF, state)));
+      break;
+    case ExploreView::Modulus: axes.push_back(FrameJson(OverLogFFrame(scene.modulusOverLogF, state))); break;
+    case ExploreView::Conductivity: axes.push_back(FrameJson(OverLogFFrame(scene.conductivityOverLogF, state))); break;
+  }
+  json["axes"] = axes;
   json["focus"] = state.focus == ExploreFocus::Cursor ? "cursor" : "model";
   json["cursor"] = {
       {"eps_real", cursor.epsReal}, {"eps_imag", cursor.epsImag},          {"f", finite(cursor.f)},
       {"tau", finite(cursor.tau)},  {"x", series.ScreenX(cursor.epsReal)}, {"y", series.ScreenY(cursor.epsImag)}};
   json["model"] = ModelJson(scene, state.model);
   json["model"]["selected"] = HnParameterName(state.selected);
-  json["mapping"] = {{"x_pixels_per_unit", PixelsPerUnitX(scene.plane)},
-                     {"y_pixels_per_unit", PixelsPerUnitY(scene.plane)},
-                     {"origin_x", ScreenXOf(scene.plane, 0.0)},
-                     {"origin_y", ScreenYOf(scene.plane, 0.0)}};
+  json["mapping"] = {{"x_pixels_per_unit", PixelsPerUnitX(plane)},
+                     {"y_pixels_per_unit", PixelsPerUnitY(plane)},
+                     {"origin_x", ScreenXOf(plane, 0.0)},
+                     {"origin_y", ScreenYOf(plane, 0.0)}};
   nlohmann::json points = nlohmann::json::array();
-  for (int i = 1; i <= RowsPerMaterial; ++i) {
+  for (std::size_t i = 0; i < scene.rows.size(); ++i) {
     const MeasurementPoint& p = scene.rows[i];
     points.push_back({{"f", p.f},
                       {"eps_real", p.epsReal},
                       {"eps_imag", p.epsImag},
-                      {"x", series.PointScreenX(i)},
-                      {"y", series.PointScreenY(i)}});
+                      {"x", series.ScreenX(p.epsReal)},
+                      {"y", series.ScreenY(p.epsImag)}});
   }
   json["points"] = points;
   const auto construction = ShownConstruction(scene, state);

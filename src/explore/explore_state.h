@@ -1,11 +1,13 @@
-// The explore screen: what stays fixed while it runs (the material, its curve,
-// the plane's mapping), what the keys change (view, cursor, model, reading,
-// construction), and both as JSON for scripted runs.
+// The explore screen: what stays fixed while it runs (the measurement, its
+// curve, the whole views' mappings), what the keys change (view, zoom, cursor,
+// model, reading, construction), and both as JSON for scripted runs.
 #pragma once
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "diagram/axis_plan.h"
 #include "explore/fit_verdict_text.h"
@@ -25,11 +27,15 @@ inline constexpr double kPlaneMargin = 0.04;  // of the larger span, on every si
 inline constexpr int kRealFrameTop = 40, kRealFrameBottom = 140;
 inline constexpr int kImagFrameTop = 180, kImagFrameBottom = 280;
 inline constexpr double kDecadeMargin = 0.2;  // decades of log f on each side
+// Zoom: each + halves the window about the cursor, each - doubles it, between
+// the whole view and a thousandth of it.
+inline constexpr double kZoomStep = 2.0;
+inline constexpr double kZoomMost = 1024.0;
 }  // namespace explore_layout
 
 struct ExploreScene {
-  std::string name;  // code page 852
-  MaterialPoints rows;
+  std::string name;                    // code page 852
+  std::vector<MeasurementPoint> rows;  // as given: 20 of a material, any number of a measurement
   MeasuredCurve curve;
   // The least-squares model of the rows, where the construction starts: the
   // start's model when it is the fit, else the fit run here; nothing when the
@@ -37,8 +43,11 @@ struct ExploreScene {
   std::optional<HnFitValues> leastSquares;
   RelaxationLimits limits;
   ModelSteps steps;
+  // The whole views, before any zoom.
   PlotFrame plane;  // equal scales
   PlotFrame realOverLogF, imagOverLogF;
+  PlotFrame modulusOverLogF;       // M'' = eps'' / (eps'^2 + eps''^2)
+  PlotFrame conductivityOverLogF;  // log10 sigma', sigma' = eps0 omega eps'' in S/m
 };
 
 // The model the screen starts from: the least-squares fit when it converges,
@@ -53,9 +62,19 @@ struct ExploreStart {
 
 // The scene of one material; the plane holds every point, (eps_inf, 0) of the
 // rows and of the start's model, and eps'' = 0.
-ExploreScene MakeExploreScene(std::string name, const MaterialPoints& rows, const ExploreStart& start);
+ExploreScene MakeExploreScene(std::string name, std::span<const MeasurementPoint> rows, const ExploreStart& start);
+inline ExploreScene MakeExploreScene(std::string name, const MaterialPoints& rows, const ExploreStart& start) {
+  return MakeExploreScene(std::move(name), std::span<const MeasurementPoint>(rows.begin(), rows.end()), start);
+}
 
-enum class ExploreView { Plane, Frequency };
+// V goes through them in this order.
+enum class ExploreView { Plane, Frequency, Modulus, Conductivity };
+inline constexpr int kExploreViewCount = 4;
+const char* ExploreViewName(ExploreView view);  // "plane", "frequency", "modulus", "conductivity"
+
+// M'' and sigma' of a point (sigma' in S/m).
+double ModulusImag(double epsReal, double epsImag);
+double ConductivityReal(double f, double epsImag);
 enum class ExploreFocus { Cursor, Model };
 
 struct ExploreReading {
@@ -65,6 +84,11 @@ struct ExploreReading {
 struct ExploreState {
   ExploreView view = ExploreView::Plane;
   ExploreFocus focus = ExploreFocus::Cursor;
+  // What is in view: the plane's window and the log f window of the views
+  // over frequency (their y stays whole); the scene's whole views until zoomed.
+  ValueWindow planeWindow;
+  double logFLeft = 0.0, logFRight = 1.0;
+  double zoom = 1.0;  // the whole view's span over the window's
   double cursorReal = 0.0, cursorImag = 0.0;
   int lastPoint = -1;  // 0-based row of the curve Tab went to last
   HnFitValues model;
@@ -77,8 +101,12 @@ struct ExploreState {
   std::string message;  // the outcome of the last action (code page 852), shown above the key line
 };
 
-// The cursor on the row of largest eps'', the model as given.
+// The cursor on the row of largest eps'', the model as given, the whole views.
 ExploreState MakeExploreState(const ExploreScene& scene, const HnFitValues& model);
+
+// The frames as drawn now: the scene's with the state's windows.
+PlotFrame PlaneFrame(const ExploreScene& scene, const ExploreState& state);
+PlotFrame OverLogFFrame(const PlotFrame& whole, const ExploreState& state);
 
 // What the read-out shows of the cursor: its values, the frequency of the
 // nearest place on the measured curve and tau = 1 / (2 pi f).
@@ -95,7 +123,8 @@ ConstructionStart ConstructionStartOf(const ExploreScene& scene, const ExploreSt
 // The construction, when it is shown and found.
 std::optional<OmegaTauConstruction> ShownConstruction(const ExploreScene& scene, const ExploreState& state);
 
-// view, cursor, model (with rms), mapping (of the plane), points (x, y on the
+// view, zoom, axes (the frames of the view on show: pixels and values),
+// cursor, model (with rms), mapping (of the plane), points (x, y on the
 // plane), construction, reading, focus, selected parameter, loss peak, the
 // least-squares verdict and the message line (UTF-8).
 nlohmann::json ExploreStateJson(const ExploreScene& scene, const ExploreState& state);

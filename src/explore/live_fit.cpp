@@ -1,5 +1,7 @@
 #include "explore/live_fit.h"
 
+#include "model/charset.h"
+
 namespace kvt {
 
 namespace {
@@ -19,8 +21,10 @@ LeastSquaresVerdict VerdictOf(const FitResult& fit) {
 
 }  // namespace
 
-LiveFit FitLiveModel(const MaterialPoints& rows) {
-  const FitResult fit = FitRelaxation(rows);
+LiveFit FitLiveModel(std::span<const MeasurementPoint> rows) {
+  const auto twenty = AsMaterialRows(rows);
+  if (!twenty) return {std::nullopt, std::nullopt, std::string("Nejmenší čtverce zatím jen pro 20 řádků."_cp)};
+  const FitResult fit = FitRelaxation(*twenty);
   LiveFit live;
   if (fit.ran) {
     live.verdict = VerdictOf(fit);
@@ -30,10 +34,10 @@ LiveFit FitLiveModel(const MaterialPoints& rows) {
   return live;
 }
 
-LiveFit StartingFit(const MaterialPoints& rows) {
+LiveFit StartingFit(std::span<const MeasurementPoint> rows) {
   LiveFit live = FitLiveModel(rows);
   if (live.model) return live;
-  live.model = GuessHnParameters(rows);
+  if (const auto twenty = AsMaterialRows(rows)) live.model = GuessHnParameters(*twenty);
   live.message = LeastSquaresMessage(live.verdict, 0.0, LeastSquaresFallback::ModelFromGuess);
   return live;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "explore/fit_verdict_text.h"
@@ -19,11 +20,15 @@ struct LiveFit {
   std::string message;                         // code page 852, fits the message line
 };
 
+// The rows as the teaching format's 20, for the parts of the fit that take
+// no other number yet; nothing for any other number of rows.
+std::optional<MaterialPoints> AsMaterialRows(std::span<const MeasurementPoint> rows);
+
 // The L key: the fit of all five parameters; its model unless it did not converge.
-LiveFit FitLiveModel(const MaterialPoints& rows);
+LiveFit FitLiveModel(std::span<const MeasurementPoint> rows);
 
 // The start: the fit's model when it gives one, else the fit's starting guess
 // (nothing when the rows give none).
-LiveFit StartingFit(const MaterialPoints& rows);
+LiveFit StartingFit(std::span<const MeasurementPoint> rows);
 
 }  // namespace kvt

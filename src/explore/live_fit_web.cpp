@@ -4,12 +4,13 @@
 
 namespace kvt {
 
-LiveFit FitLiveModel(const MaterialPoints&) {
+LiveFit FitLiveModel(std::span<const MeasurementPoint>) {
   return {std::nullopt, std::nullopt, LeastSquaresElsewhereMessage(false)};
 }
 
-LiveFit StartingFit(const MaterialPoints& rows) {
-  return {GuessHnParameters(rows), std::nullopt, LeastSquaresElsewhereMessage(true)};
+LiveFit StartingFit(std::span<const MeasurementPoint> rows) {
+  const auto twenty = AsMaterialRows(rows);
+  return {twenty ? GuessHnParameters(*twenty) : std::nullopt, std::nullopt, LeastSquaresElsewhereMessage(true)};
 }
 
 }  // namespace kvt

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "explore/live_fit.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_model.h"
@@ -15,20 +16,27 @@ constexpr double kCoarseShare = 0.02;  // of the measured eps' span
 constexpr double kFineShare = 0.002;
 }  // namespace
 
+std::optional<MaterialPoints> AsMaterialRows(std::span<const MeasurementPoint> rows) {
+  if (rows.size() != static_cast<std::size_t>(RowsPerMaterial)) return std::nullopt;
+  MaterialPoints points;
+  for (int i = 1; i <= RowsPerMaterial; ++i) points[i] = rows[static_cast<std::size_t>(i - 1)];
+  return points;
+}
+
 ModelPoint LiveModelAt(const HnFitValues& m, double f) {
   return EvaluateHnModel(f, m.epsStatic, m.epsInfinity, m.tau, m.alpha, m.beta, std::numbers::pi);
 }
 
-double LiveModelRms(const MaterialPoints& rows, const HnFitValues& m) {
+double LiveModelRms(std::span<const MeasurementPoint> rows, const HnFitValues& m) {
   double sum = 0.0;
   for (const MeasurementPoint& p : rows) {
     const ModelPoint q = LiveModelAt(m, p.f);
     sum += (q.epsReal - p.epsReal) * (q.epsReal - p.epsReal) + (q.epsImag - p.epsImag) * (q.epsImag - p.epsImag);
   }
-  return std::sqrt(sum / (2.0 * RowsPerMaterial));
+  return std::sqrt(sum / (2.0 * static_cast<double>(rows.size())));
 }
 
-ModelSteps StepsFor(const MaterialPoints& rows) {
+ModelSteps StepsFor(std::span<const MeasurementPoint> rows) {
   const ReadingBounds bounds = FindReadingBounds(rows);
   double span = bounds.realMax - bounds.realMin;
   if (!(span > 0.0) || !std::isfinite(span)) span = 1.0;
@@ -69,7 +77,8 @@ bool StepModel(HnFitValues& m, HnParameter parameter, int direction, bool fine, 
   return value != before;
 }
 
-ModelFromReading ModelFromReadingOf(const MaterialPoints& rows, double epsReal1, double epsImag1, double tau) {
+ModelFromReading ModelFromReadingOf(std::span<const MeasurementPoint> rows, double epsReal1, double epsImag1,
+                                    double tau) {
   const ReadingsCheck check = CheckReadings(rows, epsReal1, epsImag1, tau);
   ModelFromReading result;
   result.problem = check.problem;

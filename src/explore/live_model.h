@@ -4,6 +4,8 @@
 // evaluation's own method) and by the least-squares fit (live_fit.h).
 #pragma once
 
+#include <span>
+
 #include "model/material.h"
 #include "relaxation/hn_least_squares.h"
 #include "relaxation/hn_readings_check.h"
@@ -14,9 +16,9 @@ namespace kvt {
 // The model with the exact pi, as the least-squares fit computes it.
 ModelPoint LiveModelAt(const HnFitValues& model, double f);
 
-// Root mean square of the 40 deviations model - measured (eps' and eps'' of
-// every row), as the fit reports it.
-double LiveModelRms(const MaterialPoints& rows, const HnFitValues& model);
+// Root mean square of the deviations model - measured (eps' and eps'' of
+// every row), as the fit reports it; not a number without rows.
+double LiveModelRms(std::span<const MeasurementPoint> rows, const HnFitValues& model);
 
 // How far one press moves a parameter. eps_s and eps_inf move by a share of
 // the measured eps' span, tau by a factor, alpha and beta by a fixed amount.
@@ -25,7 +27,7 @@ struct ModelSteps {
   static constexpr double kTauCoarseDecades = 0.1, kTauFineDecades = 0.01;
   static constexpr double kExponentCoarse = 0.05, kExponentFine = 0.01;
 };
-ModelSteps StepsFor(const MaterialPoints& rows);
+ModelSteps StepsFor(std::span<const MeasurementPoint> rows);
 
 // Bounds that keep the model defined and the arc the right way up.
 inline constexpr double kAlphaMin = 0.0, kAlphaMax = 0.99;
@@ -45,6 +47,7 @@ struct ModelFromReading {
   ReadingsProblem problem = ReadingsProblem::None;
   HnFitValues model;
 };
-ModelFromReading ModelFromReadingOf(const MaterialPoints& rows, double epsReal1, double epsImag1, double tau);
+ModelFromReading ModelFromReadingOf(std::span<const MeasurementPoint> rows, double epsReal1, double epsImag1,
+                                    double tau);
 
 }  // namespace kvt

@@ -95,43 +95,6 @@ std::variant<FitValues, std::string> GuessStart(const FitProblem& problem) {
   return v;
 }
 
-FitValues StartInsideRanges(const FitProblem& problem, const FitValues& start, const FitValues& guess) {
-  FitValues v = problem.base;
-  const auto usable = [&](FitParameter p) { return std::isfinite(start[p]) && start[p] > 0.0; };
-  for (FitParameter p : problem.free) v[p] = usable(p) || p == FitParameter::Alpha ? start[p] : guess[p];
-  if (!(v[FitParameter::EpsStatic] > v[FitParameter::EpsInfinity]) || !(v[FitParameter::EpsInfinity] > 0.0)) {
-    v[FitParameter::EpsStatic] =
-        IsFree(problem, FitParameter::EpsStatic) ? guess[FitParameter::EpsStatic] : v[FitParameter::EpsStatic];
-    v[FitParameter::EpsInfinity] =
-        IsFree(problem, FitParameter::EpsInfinity) ? guess[FitParameter::EpsInfinity] : v[FitParameter::EpsInfinity];
-  }
-  // Away from each bound by more than a bound's proximity, so nothing starts held.
-  if (IsFree(problem, FitParameter::Tau)) {
-    const double span = problem.logTauMax - problem.logTauMin;
-    const double logTau = std::isfinite(std::log(v[FitParameter::Tau])) ? std::log(v[FitParameter::Tau])
-                                                                        : std::log(guess[FitParameter::Tau]);
-    v[FitParameter::Tau] =
-        std::exp(std::clamp(logTau, problem.logTauMin + 0.01 * span, problem.logTauMax - 0.01 * span));
-  }
-  if (IsFree(problem, FitParameter::Alpha)) {
-    v[FitParameter::Alpha] =
-        std::clamp(std::isfinite(v[FitParameter::Alpha]) ? v[FitParameter::Alpha] : 0.0, 0.01, 0.98);
-  }
-  for (FitParameter p : {FitParameter::Beta, FitParameter::SigmaExponent}) {
-    if (IsFree(problem, p)) v[p] = std::clamp(std::isfinite(v[p]) ? v[p] : 0.9, 0.02, 0.99);
-  }
-  if (IsFree(problem, FitParameter::Sigma) && !(v[FitParameter::Sigma] > 0.0)) {
-    const double strength = std::max(v[FitParameter::EpsStatic] - v[FitParameter::EpsInfinity], 1e-3);
-    v[FitParameter::Sigma] =
-        1e-3 * strength * std::pow(kVacuumPermittivity * 2.0 * kPi * problem.fMin, v[FitParameter::SigmaExponent]);
-  }
-  if (IsFree(problem, FitParameter::EpsStatic) && IsFree(problem, FitParameter::EpsInfinity)) {
-    const double strength = v[FitParameter::EpsStatic] - v[FitParameter::EpsInfinity];
-    v[FitParameter::EpsStatic] = v[FitParameter::EpsInfinity] + std::max(strength, 0.01 * v[FitParameter::EpsStatic]);
-  }
-  return v;
-}
-
 std::variant<FitProblem, std::string> SetUpFit(std::span<const MeasurementPoint> material,
                                                const FitSettings& settings) {
   FitProblem problem;
@@ -230,7 +193,11 @@ HnFitValues RelaxationValuesOf(const FitValues& v) {
 const char* HnParameterName(HnParameter p) { return FitParameterName(static_cast<FitParameter>(p)); }
 
 std::optional<HnFitValues> GuessHnParameters(const MaterialPoints& rows) {
-  const auto setUp = SetUpFit(std::span<const MeasurementPoint>(rows.begin(), rows.end()), {});
+  return GuessHnParameters(std::span<const MeasurementPoint>(rows.begin(), rows.end()));
+}
+
+std::optional<HnFitValues> GuessHnParameters(std::span<const MeasurementPoint> rows) {
+  const auto setUp = SetUpFit(rows, {});
   if (!std::holds_alternative<FitProblem>(setUp)) return std::nullopt;
   const auto guess = GuessStart(std::get<FitProblem>(setUp));
   if (!std::holds_alternative<FitValues>(guess)) return std::nullopt;

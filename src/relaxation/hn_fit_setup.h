@@ -5,7 +5,6 @@
 
 #include <array>
 #include <numbers>
-#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -44,10 +43,6 @@ inline bool IsFree(const FitProblem& problem, FitParameter p) { return problem.r
 // The rows inside the window (sorted by frequency), the bounds and the roles;
 // or why the fit cannot run.
 std::variant<FitProblem, std::string> SetUpFit(std::span<const MeasurementPoint> material, const FitSettings& settings);
-
-// A caller's start with held values as held and the others strictly inside
-// their ranges, each away from its bounds; `guess` stands in where a value is unusable.
-FitValues StartInsideRanges(const FitProblem& problem, const FitValues& start, const FitValues& guess);
 
 // The starting point: eps_s and eps_inf from the rows of lowest and highest
 // frequency, tau where eps' is half-way down, alpha and beta by the graphical

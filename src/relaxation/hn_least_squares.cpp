@@ -6,10 +6,10 @@
 #include <set>
 #include <variant>
 
-#include "relaxation/gsl_least_squares.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_fit_setup.h"
 #include "relaxation/hn_model.h"
+#include "relaxation/least_squares.h"
 
 namespace kvt {
 
@@ -174,7 +174,7 @@ Stage RunFit(const FitProblem& problem, const FitValues& start, bool again) {
   } else if (outcome.status == SolverStatus::IterationLimit) {
     stage.failure = "no minimum found within " + std::to_string(tolerances.maxIterations) + " iterations";
   } else if (outcome.status == SolverStatus::Failed) {
-    stage.failure = "the solver stopped (GSL status " + std::to_string(outcome.gslStatus) + ")";
+    stage.failure = outcome.failure;
   }
   for (double value : stage.values.value) {
     if (!std::isfinite(value)) {
@@ -390,6 +390,36 @@ FitResult FitRelaxation(const MaterialPoints& rows, const FitSettings& settings)
   return FitRelaxation(std::span<const MeasurementPoint>(rows.begin(), rows.end()), settings);
 }
 
+namespace {
+
+// Whether the caller's start lies strictly inside the bounds of every free parameter.
+bool StartInside(const FitProblem& problem, const FitValues& v) {
+  for (FitParameter p : problem.free) {
+    const double value = v[p];
+    if (!std::isfinite(value)) return false;
+    switch (p) {
+      case FitParameter::EpsStatic:
+        if (!(value > v[FitParameter::EpsInfinity])) return false;
+        break;
+      case FitParameter::EpsInfinity:
+      case FitParameter::Sigma:
+        if (!(value > 0.0)) return false;
+        break;
+      case FitParameter::Tau:
+        if (!(std::log(value) > problem.logTauMin && std::log(value) < problem.logTauMax)) return false;
+        break;
+      case FitParameter::Alpha:
+      case FitParameter::Beta:
+      case FitParameter::SigmaExponent:
+        if (!(value > 0.0 && value < 1.0)) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 FitResult FitRelaxation(std::span<const MeasurementPoint> rows, const FitSettings& settings) {
   auto setUp = SetUpFit(rows, settings);
   if (auto* failure = std::get_if<std::string>(&setUp)) {
@@ -399,17 +429,17 @@ FitResult FitRelaxation(std::span<const MeasurementPoint> rows, const FitSetting
   }
   FitProblem& problem = std::get<FitProblem>(setUp);
   auto guess = GuessStart(problem);
-  // A caller's start (a neighbour's result) serves where the rows alone give none.
-  if (auto* failure = std::get_if<std::string>(&guess); failure && !settings.start) {
+  if (auto* failure = std::get_if<std::string>(&guess)) {
     FitResult result;
     result.failure = *failure;
     return result;
   }
-  const FitValues start =
-      settings.start
-          ? StartInsideRanges(problem, *settings.start,
-                              std::holds_alternative<FitValues>(guess) ? std::get<FitValues>(guess) : *settings.start)
-          : std::get<FitValues>(guess);
+  FitValues start = std::get<FitValues>(guess);
+  if (settings.start) {
+    FitValues caller = problem.base;
+    for (FitParameter p : problem.free) caller[p] = (*settings.start)[p];
+    if (StartInside(problem, caller)) start = caller;
+  }
 
   // Fit; hold whatever ends on a bound there and fit the rest again, until
   // nothing more reaches a bound.

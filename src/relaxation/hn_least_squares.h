@@ -47,8 +47,8 @@ struct FitSettings {
   bool conductivityExponentFree = false;  // fit N as well (else N = 1); needs `conductivity`
   std::optional<double> fMin, fMax;       // fit only the rows with fMin <= f <= fMax
   int maxIterations = 300;                // of the solver, per run
-  // The caller's start instead of the own guess (a neighbour's result);
-  // held values as held, the rest moved strictly inside their ranges.
+  // A caller's start (e.g. the fit of a neighbouring temperature) instead of
+  // the guess from the rows; used where it lies strictly inside the bounds.
   std::optional<FitValues> start;
 };
 
@@ -102,7 +102,7 @@ struct FitResult {
 // The fit of `rows` under `settings`. Never throws for bad data; `ran` and
 // `verdict` say what came of it. No value in the result is NaN or infinite.
 FitResult FitRelaxation(const MaterialPoints& rows, const FitSettings& settings = {});
-// The same for any number of rows (a whole measurement).
+// The same for any number of rows (a whole measurement), in any order.
 FitResult FitRelaxation(std::span<const MeasurementPoint> rows, const FitSettings& settings = {});
 
 // Why a held value lies outside its bound ("alpha must be at least 0 and below 1"),
@@ -128,6 +128,7 @@ const char* HnParameterName(HnParameter p);
 // The point FitRelaxation starts from with the default settings; nothing when
 // the rows give none (see FitResult::failure for the reasons).
 std::optional<HnFitValues> GuessHnParameters(const MaterialPoints& rows);
+std::optional<HnFitValues> GuessHnParameters(std::span<const MeasurementPoint> rows);
 
 // "eps_static", "eps_infinity", "tau", "alpha", "beta", "sigma", "sigma_exponent".
 const char* FitParameterName(FitParameter p);

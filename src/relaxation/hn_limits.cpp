@@ -1,31 +1,38 @@
 #include "relaxation/hn_limits.h"
 
+#include <limits>
+
 namespace kvt {
 
-RelaxationLimits FindRelaxationLimits(const MaterialPoints& rows) {
-  double highestF = rows[1].f;
-  double lowestF = rows[1].f;
-  RelaxationLimits limits{rows[1].epsReal, rows[1].epsReal};
-  for (int i = 1; i <= RowsPerMaterial; ++i) {
-    if (rows[i].f > highestF) {
-      highestF = rows[i].f;
-      limits.epsInfinity = rows[i].epsReal;
+RelaxationLimits FindRelaxationLimits(std::span<const MeasurementPoint> rows) {
+  if (rows.empty()) return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+  double highestF = rows[0].f;
+  double lowestF = rows[0].f;
+  RelaxationLimits limits{rows[0].epsReal, rows[0].epsReal};
+  for (const MeasurementPoint& row : rows) {
+    if (row.f > highestF) {
+      highestF = row.f;
+      limits.epsInfinity = row.epsReal;
     }
-    if (rows[i].f < lowestF) {
-      lowestF = rows[i].f;
-      limits.epsStatic = rows[i].epsReal;
+    if (row.f < lowestF) {
+      lowestF = row.f;
+      limits.epsStatic = row.epsReal;
     }
   }
   return limits;
 }
 
-ReadingBounds FindReadingBounds(const MaterialPoints& rows) {
-  ReadingBounds bounds{rows[1].epsReal, rows[1].epsReal, rows[1].epsImag, rows[1].epsImag};
-  for (int i = 1; i <= RowsPerMaterial; ++i) {
-    if (rows[i].epsReal < bounds.realMin) bounds.realMin = rows[i].epsReal;
-    if (rows[i].epsReal > bounds.realMax) bounds.realMax = rows[i].epsReal;
-    if (rows[i].epsImag < bounds.imagMin) bounds.imagMin = rows[i].epsImag;
-    if (rows[i].epsImag > bounds.imagMax) bounds.imagMax = rows[i].epsImag;
+ReadingBounds FindReadingBounds(std::span<const MeasurementPoint> rows) {
+  if (rows.empty()) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {nan, nan, nan, nan};
+  }
+  ReadingBounds bounds{rows[0].epsReal, rows[0].epsReal, rows[0].epsImag, rows[0].epsImag};
+  for (const MeasurementPoint& row : rows) {
+    if (row.epsReal < bounds.realMin) bounds.realMin = row.epsReal;
+    if (row.epsReal > bounds.realMax) bounds.realMax = row.epsReal;
+    if (row.epsImag < bounds.imagMin) bounds.imagMin = row.epsImag;
+    if (row.epsImag > bounds.imagMax) bounds.imagMax = row.epsImag;
   }
   return bounds;
 }

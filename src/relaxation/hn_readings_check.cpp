@@ -13,8 +13,11 @@ bool AllFinite(const ReadingGeometry& g) {
   return std::isfinite(g.phi) && std::isfinite(g.rho) && std::isfinite(g.target);
 }
 
-bool AllFinite(const ModelCurve& curve) {
-  for (const ModelPoint& point : curve) {
+// The model at the frequency of every row, as ComputeModelCurve gives it.
+bool ModelFiniteAtRows(std::span<const MeasurementPoint> rows, double epsStatic, double epsInfinity, double tau,
+                       double alpha, double beta, double pi) {
+  for (const MeasurementPoint& row : rows) {
+    const ModelPoint point = EvaluateHnModel(row.f, epsStatic, epsInfinity, tau, alpha, beta, pi);
     if (!std::isfinite(point.epsReal) || !std::isfinite(point.epsImag)) return false;
   }
   return true;
@@ -22,8 +25,8 @@ bool AllFinite(const ModelCurve& curve) {
 
 }  // namespace
 
-ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1, double epsImag1, double epsStatic,
-                                    double epsInfinity, double tau, double pi) {
+ReadingsProblem FindReadingsProblem(std::span<const MeasurementPoint> rows, double epsReal1, double epsImag1,
+                                    double epsStatic, double epsInfinity, double tau, double pi) {
   if (epsReal1 == epsInfinity && epsImag1 == 0.0) return ReadingsProblem::PointAtEpsInfinity;
   if (epsReal1 == epsInfinity) return ReadingsProblem::RealAtEpsInfinity;
   if (epsImag1 == 0.0) return ReadingsProblem::ZeroLoss;
@@ -39,7 +42,7 @@ ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1,
   }
   const HnParameters hn = SolveAlphaBeta(epsReal1, epsImag1, epsStatic, epsInfinity);
   if (!std::isfinite(hn.alpha) || !std::isfinite(hn.beta)) return ReadingsProblem::NonFiniteResult;
-  if (!AllFinite(ComputeModelCurve(rows, epsStatic, epsInfinity, tau, hn.alpha, hn.beta, pi))) {
+  if (!ModelFiniteAtRows(rows, epsStatic, epsInfinity, tau, hn.alpha, hn.beta, pi)) {
     return ReadingsProblem::NonFiniteResult;
   }
   return ReadingsProblem::None;
@@ -55,7 +58,8 @@ bool ImagReadingAllowed(double epsImag1, const ReadingBounds& bounds) {
 
 bool TauReadingAllowed(double tau) { return tau != 0.0; }
 
-ReadingsCheck CheckReadings(const MaterialPoints& rows, double epsReal1, double epsImag1, double tau, double pi) {
+ReadingsCheck CheckReadings(std::span<const MeasurementPoint> rows, double epsReal1, double epsImag1, double tau,
+                            double pi) {
   ReadingsCheck check;
   check.limits = FindRelaxationLimits(rows);
   check.bounds = FindReadingBounds(rows);

@@ -4,6 +4,8 @@
 // applies: the prompts of the dialogue, kvt fit and kvt report.
 #pragma once
 
+#include <span>
+
 #include "model/material.h"
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_math.h"
@@ -30,8 +32,14 @@ enum class ReadingsProblem {
 // Checks the readings eps'1, eps''1 and tau against eps_s, eps_inf and the
 // rows, and runs both computations (model with the given pi) to see that
 // everything they produce is finite.
-ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1, double epsImag1, double epsStatic,
-                                    double epsInfinity, double tau, double pi = SystemPi);
+// Any number of rows (a whole measurement) alike.
+ReadingsProblem FindReadingsProblem(std::span<const MeasurementPoint> rows, double epsReal1, double epsImag1,
+                                    double epsStatic, double epsInfinity, double tau, double pi = SystemPi);
+inline ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1, double epsImag1,
+                                           double epsStatic, double epsInfinity, double tau, double pi = SystemPi) {
+  return FindReadingsProblem(std::span<const MeasurementPoint>(rows.begin(), rows.end()), epsReal1, epsImag1, epsStatic,
+                             epsInfinity, tau, pi);
+}
 
 // The rule of the readings themselves, as the prompts apply it: eps'1 and
 // eps''1 within the measured values (bounds included), tau not 0.
@@ -48,7 +56,11 @@ struct ReadingsCheck {
 // The whole check of three readings against a material: eps'1, then eps''1
 // within the measured values, tau not 0, then FindReadingsProblem with the
 // material's eps_s and eps_inf.
-ReadingsCheck CheckReadings(const MaterialPoints& rows, double epsReal1, double epsImag1, double tau,
+ReadingsCheck CheckReadings(std::span<const MeasurementPoint> rows, double epsReal1, double epsImag1, double tau,
                             double pi = SystemPi);
+inline ReadingsCheck CheckReadings(const MaterialPoints& rows, double epsReal1, double epsImag1, double tau,
+                                   double pi = SystemPi) {
+  return CheckReadings(std::span<const MeasurementPoint>(rows.begin(), rows.end()), epsReal1, epsImag1, tau, pi);
+}
 
 }  // namespace kvt

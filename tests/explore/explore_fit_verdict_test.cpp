@@ -67,7 +67,7 @@ TEST(ExploreFitVerdict, TheLeastSquaresKeyShowsTheVerdictAndNamesItsParameters) 
   for (const VerdictCase& c : cases) {
     SCOPED_TRACE(c.name);
     // Moved by hand first: the verdict goes with the model, and L brings it back.
-    const ExploreSession s("snap start \"+\" snap moved \"L\" snap fitted Esc", c.rows);
+    const ExploreSession s("snap start \"M+\" snap moved \"L\" snap fitted Esc", c.rows);
     const nlohmann::json start = s.Json("start"), moved = s.Json("moved"), fitted = s.Json("fitted");
     ASSERT_FALSE(fitted["least_squares"].is_null());
     EXPECT_EQ(fitted["least_squares"]["verdict"], c.verdict);

@@ -28,7 +28,7 @@ nlohmann::json ModelOf(const HnFitValues& m) {
 
 TEST(ExploreWithoutSolver, StartsFromTheFitsGuessAndTheLeastSquaresKeySaysWhereTheFitIs) {
   const MaterialPoints rows = HnRows();
-  const ExploreSession s("snap start \"+\" snap moved \"L\" snap fitless Esc", rows);
+  const ExploreSession s("snap start \"M+\" snap moved \"L\" snap fitless Esc", rows);
   const nlohmann::json start = s.Json("start"), moved = s.Json("moved"), fitless = s.Json("fitless");
   nlohmann::json model = start["model"];
   model.erase("rms");

@@ -18,7 +18,7 @@ kvt="$root/usr/bin/kvt"
 
 # Run-time libraries only.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libpng libgsl libtinfo; do
+for library in libsdl2 libpng libtinfo; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 [[ $depends != *-dev* ]] || fail "Depends names a development package: $depends"
@@ -48,8 +48,16 @@ echo 'Esc' | HOME="$home" "$root/usr/lib/kvt/kvt-desktop" --headless --keys - --
 
 desktop="$root/usr/share/applications/kvt.desktop"
 desktop-file-validate --no-hints "$desktop" || fail "desktop-file-validate"
-exec_path=$(sed -n 's/^Exec=//p' "$desktop")
+exec_path=$(sed -n 's/^Exec=//p' "$desktop" | head -n 1)
 [ -x "$root$exec_path" ] || fail "the desktop entry starts $exec_path, which the package lacks"
+# The second action, "Průzkum materiálu": the launcher with explore, on the user's ~/kvt/KVT.DAT.
+action=$(sed -n '/^\[Desktop Action explore\]/,$s/^Exec=//p' "$desktop")
+[ "$action" = "$exec_path explore" ] || fail "the explore action starts '$action'"
+cp "$root/usr/share/kvt/examples/KVT.DAT" "$home/kvt/KVT.DAT"
+echo 'snap explore Esc' |
+  HOME="$home" "$root$exec_path" explore --headless --keys - --snap-dir "$scratch/snaps" ||
+  fail "the explore action ended with $?"
+grep -q '"view": "plane"' "$scratch/snaps/explore.json" 2>/dev/null || fail "the explore action showed no explore screen"
 for size in 48 128 256; do
   icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/kvt.png"
   python3 - "$icon" "$size" <<'PY' || fail "icon $icon"

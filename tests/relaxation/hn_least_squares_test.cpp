@@ -319,3 +319,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+TEST(FitRelaxation, TakesAWholeMeasurementAndACallersStart) {
+  // 61 rows, highest frequency first: more than a material holds.
+  std::vector<MeasurementPoint> rows;
+  for (int i = 60; i >= 0; --i) {
+    const double f = 10.0 * std::pow(10.0, i / 10.0);
+    const ModelPoint p = ExactAtFrequency(f, kHn, kPi);
+    rows.push_back({f, p.epsReal, p.epsImag});
+  }
+  const FitResult fit = FitRelaxation(rows);
+  ASSERT_EQ(fit.verdict, FitVerdict::Trustworthy) << Describe(fit);
+  EXPECT_EQ(fit.rowsUsed, 61);
+  EXPECT_NEAR(fit.values[FitParameter::Tau] / kHn.tau, 1.0, 1e-6);
+
+  // A start near the answer is taken as it is; one outside the bounds is not.
+  FitSettings near;
+  near.start = fit.values;
+  near.start->value[static_cast<std::size_t>(FitParameter::Alpha)] = 0.25;
+  const FitResult fromNear = FitRelaxation(rows, near);
+  EXPECT_DOUBLE_EQ(fromNear.start[FitParameter::Alpha], 0.25);
+  EXPECT_NEAR(fromNear.values[FitParameter::Alpha], kHn.alpha, 1e-6);
+  FitSettings outside = near;
+  outside.start->value[static_cast<std::size_t>(FitParameter::Beta)] = 1.5;
+  EXPECT_NE(FitRelaxation(rows, outside).start[FitParameter::Beta], 1.5);
+}
+
+}  // namespace
+}  // namespace kvt

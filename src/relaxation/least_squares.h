@@ -1,11 +1,12 @@
-// A thin owner of GSL's trust-region nonlinear least-squares solver
-// (Levenberg-Marquardt, finite-difference Jacobian): set up, run, read the result.
+// Nonlinear least squares by Levenberg-Marquardt on Eigen's dense algebra
+// (finite-difference Jacobian, Moré's scaling): one solver for the desktop
+// and the browser build.
 #pragma once
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace kvt {
@@ -13,6 +14,10 @@ namespace kvt {
 // Fills `residuals` (size n) for the coordinates `x` (size p); false when the
 // model is not defined there (the solver then shortens its step).
 using ResidualFunction = std::function<bool(std::span<const double> x, std::span<double> residuals)>;
+// Fills the residuals and their derivatives by the coordinates (n x p,
+// column-major) at x; false when the model is not defined there.
+using ResidualJacobianFunction =
+    std::function<bool(std::span<const double> x, std::span<double> residuals, std::span<double> jacobian)>;
 
 struct SolverTolerances {
   double step = 1e-10;      // relative change of the coordinates
@@ -21,7 +26,7 @@ struct SolverTolerances {
   int maxIterations = 200;
 };
 
-// NoProgress: several steps in a row found no lower point (the position may
+// NoProgress: no step, however short, found a lower point (the position may
 // already be the minimum to machine precision).
 enum class SolverStatus { Converged, IterationLimit, NoProgress, Failed };
 
@@ -30,26 +35,24 @@ struct SolverOutcome {
   std::vector<double> x;          // the last position
   std::vector<double> residuals;  // at x
   int iterations = 0;             // steps taken
-  int gslStatus = 0;              // GSL's code when Failed
+  std::string failure;            // why, when Failed ("the model is not defined at the starting point")
 };
 
 class LeastSquaresSolver {
  public:
-  // Allocates the workspace for n residuals and p coordinates (p >= 1, n >= p).
-  LeastSquaresSolver(std::size_t n, std::size_t p, ResidualFunction residuals);
-  ~LeastSquaresSolver();
-  LeastSquaresSolver(const LeastSquaresSolver&) = delete;
-  LeastSquaresSolver& operator=(const LeastSquaresSolver&) = delete;
+  // For n residuals and p coordinates (p >= 1, n >= p); without
+  // `withJacobian` the Jacobian comes from forward differences.
+  LeastSquaresSolver(std::size_t n, std::size_t p, ResidualFunction residuals,
+                     ResidualJacobianFunction withJacobian = {});
 
   // Iterates from `start` until a tolerance is met, the limit is reached or
-  // the solver fails.
-  SolverOutcome Run(std::span<const double> start, const SolverTolerances& tolerances);
+  // no step lowers the cost.
+  SolverOutcome Run(std::span<const double> start, const SolverTolerances& tolerances) const;
 
  private:
-  struct Workspace;  // GSL's workspace, owned
   std::size_t n_, p_;
   ResidualFunction residuals_;
-  std::unique_ptr<Workspace> workspace_;
+  ResidualJacobianFunction withJacobian_;
 };
 
 // The covariance (J^T J)^-1 of a Jacobian (n x p, row-major) by its singular

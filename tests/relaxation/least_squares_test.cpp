@@ -1,6 +1,5 @@
-#include "relaxation/gsl_least_squares.h"
+#include "relaxation/least_squares.h"
 
-#include <gsl/gsl_errno.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,9 +15,6 @@ bool Decay(std::span<const double> x, std::span<double> r) {
   }
   return true;
 }
-
-int handlerCalls = 0;
-void CountingHandler(const char*, const char*, int, int) { ++handlerCalls; }
 
 TEST(LeastSquaresSolver, ConvergesStopsAtItsLimitAndReportsFailure) {
   LeastSquaresSolver solver(10, 2, Decay);
@@ -36,17 +32,43 @@ TEST(LeastSquaresSolver, ConvergesStopsAtItsLimitAndReportsFailure) {
   EXPECT_EQ(solver.Run(far, once).status, SolverStatus::IterationLimit);
 }
 
-TEST(LeastSquaresSolver, AnUndefinedModelIsAStatusNotAnAbort) {
-  // The handler in place before a run is the one in place after it.
-  gsl_error_handler_t* before = gsl_set_error_handler(&CountingHandler);
-  handlerCalls = 0;
+TEST(LeastSquaresSolver, AnUndefinedModelIsAStatusInWords) {
   LeastSquaresSolver solver(4, 1, [](std::span<const double>, std::span<double>) { return false; });
   const double start[] = {1.0};
   const SolverOutcome outcome = solver.Run(start, {});
   EXPECT_EQ(outcome.status, SolverStatus::Failed);
-  EXPECT_EQ(outcome.gslStatus, GSL_EDOM);
-  EXPECT_EQ(handlerCalls, 0);
-  EXPECT_EQ(gsl_set_error_handler(before), &CountingHandler);
+  EXPECT_EQ(outcome.failure, "the model is not defined at the starting point");
+}
+
+TEST(LeastSquaresSolver, AModelUndefinedBeyondABoundShortensTheStep) {
+  // sqrt(x) - 2 over x > 0, from far away: the full steps leave the domain.
+  LeastSquaresSolver solver(1, 1, [](std::span<const double> x, std::span<double> r) {
+    if (!(x[0] > 0.0)) return false;
+    r[0] = std::sqrt(x[0]) - 2.0;
+    return true;
+  });
+  const double start[] = {400.0};
+  const SolverOutcome fit = solver.Run(start, {});
+  ASSERT_EQ(fit.status, SolverStatus::Converged);
+  EXPECT_NEAR(fit.x[0], 4.0, 1e-6);
+}
+
+TEST(LeastSquaresSolver, AnAnalyticJacobianGivesTheSameMinimum) {
+  const auto jacobian = [](std::span<const double> x, std::span<double> r, std::span<double> j) {
+    Decay(x, r);
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      const double t = static_cast<double>(i);
+      j[i] = std::exp(-x[1] * t);                         // column of a
+      j[r.size() + i] = -t * x[0] * std::exp(-x[1] * t);  // column of b
+    }
+    return true;
+  };
+  LeastSquaresSolver solver(10, 2, Decay, jacobian);
+  const double start[] = {1.0, 1.0};
+  const SolverOutcome fit = solver.Run(start, {});
+  ASSERT_EQ(fit.status, SolverStatus::Converged);
+  EXPECT_NEAR(fit.x[0], 3.0, 1e-8);
+  EXPECT_NEAR(fit.x[1], 0.4, 1e-8);
 }
 
 TEST(EstimateCovariance, InvertsAFullRankJacobianAndNamesTheWeakDirectionOfASingularOne) {

@@ -1,0 +1,113 @@
+// The least-squares fit of a sum of terms (spectrum_model.h) to measured
+// rows: starting points from the data and a deterministic multistart, a
+// choice of weighting, standard errors from the full covariance, parameters
+// on their physical bounds named, and a verdict for the whole and for each
+// term.
+//
+// Bounds: eps_inf >= 1, delta_eps >= 0, tau within a thousand times beyond
+// the periods of the measured frequencies, 0 <= alpha < 1, 0 < beta <= 1,
+// sigma >= 0, 0 < N <= 1, A >= 0, 0 < lambda <= 1. A parameter that ends on
+// a bound is held there and the rest fitted again; an amplitude held at 0
+// leaves its own shape parameters without meaning.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/material.h"
+#include "relaxation/hn_least_squares.h"
+#include "relaxation/spectrum_model.h"
+
+namespace kvt {
+
+// Relative: each residual over |eps*| measured. Modulus: the residuals of the
+// electric modulus M* = 1/eps*, which keeps a large conduction loss from
+// outweighing the rest.
+enum class Weighting { None, Relative, Modulus };
+const char* WeightingName(Weighting weighting);  // "none", "relative", "modulus"
+std::optional<Weighting> WeightingNamed(const std::string& name);
+
+// Covariance: standard errors. Profile: for each free parameter the range
+// where chi^2, the rest refitted, stays within one scaled unit of its minimum.
+enum class IntervalMethod { Covariance, Profile };
+
+struct SpectrumFitSettings {
+  SpectrumModel model;
+  Weighting weighting = Weighting::None;
+  int starts = 0;  // 0: DefaultStarts(model)
+  IntervalMethod intervals = IntervalMethod::Covariance;
+  std::optional<double> fMin, fMax;     // fit only the rows with fMin <= f <= fMax
+  std::optional<SpectrumValues> start;  // a caller's start, tried before the data's own
+  int maxIterations = 300;              // of the solver, per run
+  // Called after each start and each profile fit: (done, total).
+  std::function<void(int, int)> progress;
+};
+
+int DefaultStarts(const SpectrumModel& model);
+
+enum class ParameterRole {
+  Free,     // fitted
+  AtBound,  // ended on a bound and held there
+  Unused,   // its amplitude is held at 0: it has no meaning
+};
+
+struct ParameterFit {
+  ParameterSlot slot;
+  double value = 0.0;
+  double error = 0.0;  // standard error; 0 when there is none
+  ParameterRole role = ParameterRole::Free;
+  bool upperBound = false;  // with AtBound: the upper one
+  bool undetermined = false;
+  std::optional<double> lower, upper;  // the profile interval (IntervalMethod::Profile)
+};
+
+// A part of the sum: a term, the conductivity or the electrode term.
+struct ComponentCheck {
+  std::string name;            // "term 2 (hn)", "conductivity", "electrode"
+  int term = -1;               // the term's index (in tau order), -1 otherwise
+  bool undetermined = false;   // the data do not fix it (an amplitude at 0 or errors beyond half its size)
+  bool outsideWindow = false;  // a term whose tau lies beyond the periods of the measured frequencies
+  // Without it (the rest refitted) the Bayesian information criterion is no
+  // higher: the data do not need it.
+  bool notSignificant = false;
+  std::optional<double> bicWithout;
+};
+
+struct SpectrumFit {
+  bool ran = false;     // false: the fit could not run; see `failure`
+  std::string failure;  // why it could not run, or why the solver stopped (once)
+  FitVerdict verdict = FitVerdict::DidNotConverge;
+  SpectrumModel model;  // the terms in the order of their tau
+  Weighting weighting = Weighting::None;
+  IntervalMethod intervals = IntervalMethod::Covariance;
+  SpectrumValues values;
+  std::vector<ParameterFit> parameters;  // in SpectrumParameters(model) order
+  std::vector<ComponentCheck> components;
+  // What the rows themselves show that the numbers do not ("3 rows with eps'' below 0 were fitted as measured").
+  std::vector<std::string> warnings;
+  // The errors hold the parameters at their bounds fixed (the covariance with
+  // them free was singular): conditional on the held values.
+  bool conditionalErrors = false;
+  bool singularCovariance = false;
+  int startsTried = 0, startsAtBest = 0;
+  int rowsUsed = 0;
+  double fMin = 0.0, fMax = 0.0;
+  double tauMin = 0.0, tauMax = 0.0;  // the bounds of tau
+  double chiSquare = 0.0;             // sum of squared residuals, weighted
+  double rms = 0.0;                   // root mean square of the unweighted residuals
+  double misfit = 0.0;                // rms over the measured spread of eps' (or of eps'' when larger)
+  double bic = 0.0;                   // n ln(chi^2 / n) + k ln n
+  int iterations = 0;                 // of the best start
+};
+
+// The fit of `rows` (any order, f in Hz) under `settings`. Never throws for
+// bad data; `ran` and `verdict` say what came of it. No value is NaN.
+SpectrumFit FitSpectrum(std::span<const MeasurementPoint> rows, const SpectrumFitSettings& settings);
+
+// The parameter of a result by its slot; nullptr when the model has none.
+const ParameterFit* FindParameter(const SpectrumFit& fit, ParameterKind kind, int term = -1);
+
+}  // namespace kvt

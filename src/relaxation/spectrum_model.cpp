@@ -1,0 +1,142 @@
+#include "relaxation/spectrum_model.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace kvt {
+
+namespace {
+
+constexpr std::complex<double> kJ{0.0, 1.0};
+
+}  // namespace
+
+bool HasAlpha(TermShape shape) { return shape == TermShape::ColeCole || shape == TermShape::HavriliakNegami; }
+bool HasBeta(TermShape shape) { return shape == TermShape::ColeDavidson || shape == TermShape::HavriliakNegami; }
+
+std::vector<ParameterSlot> SpectrumParameters(const SpectrumModel& model) {
+  std::vector<ParameterSlot> slots{{ParameterKind::EpsInfinity, -1}};
+  for (std::size_t k = 0; k < model.terms.size(); ++k) {
+    const int term = static_cast<int>(k);
+    slots.push_back({ParameterKind::Strength, term});
+    slots.push_back({ParameterKind::Tau, term});
+    if (HasAlpha(model.terms[k])) slots.push_back({ParameterKind::Alpha, term});
+    if (HasBeta(model.terms[k])) slots.push_back({ParameterKind::Beta, term});
+  }
+  if (model.conductivity) {
+    slots.push_back({ParameterKind::Sigma, -1});
+    if (model.conductivityExponentFree) slots.push_back({ParameterKind::SigmaExponent, -1});
+  }
+  if (model.electrode) {
+    slots.push_back({ParameterKind::ElectrodeAmplitude, -1});
+    slots.push_back({ParameterKind::ElectrodeExponent, -1});
+  }
+  return slots;
+}
+
+double& ValueOf(SpectrumValues& values, const ParameterSlot& slot) {
+  switch (slot.kind) {
+    case ParameterKind::EpsInfinity: return values.epsInfinity;
+    case ParameterKind::Strength: return values.terms[static_cast<std::size_t>(slot.term)].strength;
+    case ParameterKind::Tau: return values.terms[static_cast<std::size_t>(slot.term)].tau;
+    case ParameterKind::Alpha: return values.terms[static_cast<std::size_t>(slot.term)].alpha;
+    case ParameterKind::Beta: return values.terms[static_cast<std::size_t>(slot.term)].beta;
+    case ParameterKind::Sigma: return values.sigma;
+    case ParameterKind::SigmaExponent: return values.sigmaExponent;
+    case ParameterKind::ElectrodeAmplitude: return values.electrodeAmplitude;
+    case ParameterKind::ElectrodeExponent: return values.electrodeExponent;
+  }
+  return values.epsInfinity;
+}
+
+double ValueOf(const SpectrumValues& values, const ParameterSlot& slot) {
+  return ValueOf(const_cast<SpectrumValues&>(values), slot);
+}
+
+SpectrumValues EmptyValues(const SpectrumModel& model) {
+  SpectrumValues values;
+  values.terms.assign(model.terms.size(), TermValues{});
+  return values;
+}
+
+const char* TermShapeName(TermShape shape) {
+  switch (shape) {
+    case TermShape::Debye: return "debye";
+    case TermShape::ColeCole: return "cole-cole";
+    case TermShape::ColeDavidson: return "cole-davidson";
+    case TermShape::HavriliakNegami: return "hn";
+  }
+  return "";
+}
+
+std::variant<std::vector<TermShape>, std::string> ParseTermList(std::string_view text) {
+  std::vector<TermShape> terms;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(text.find('+', start), text.size());
+    const std::string_view name = text.substr(start, end - start);
+    bool known = false;
+    for (TermShape shape :
+         {TermShape::Debye, TermShape::ColeCole, TermShape::ColeDavidson, TermShape::HavriliakNegami}) {
+      if (name == TermShapeName(shape)) {
+        terms.push_back(shape);
+        known = true;
+      }
+    }
+    if (!known) {
+      return "\"" + std::string(name) + "\" is not a term: use debye, cole-cole, cole-davidson or hn, joined by +";
+    }
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  return terms;
+}
+
+const char* ParameterKindName(ParameterKind kind) {
+  switch (kind) {
+    case ParameterKind::EpsInfinity: return "eps_infinity";
+    case ParameterKind::Strength: return "delta_eps";
+    case ParameterKind::Tau: return "tau";
+    case ParameterKind::Alpha: return "alpha";
+    case ParameterKind::Beta: return "beta";
+    case ParameterKind::Sigma: return "sigma";
+    case ParameterKind::SigmaExponent: return "sigma_exponent";
+    case ParameterKind::ElectrodeAmplitude: return "electrode_amplitude";
+    case ParameterKind::ElectrodeExponent: return "electrode_exponent";
+  }
+  return "";
+}
+
+std::string ParameterLabel(const ParameterSlot& slot) {
+  std::string label = ParameterKindName(slot.kind);
+  if (slot.term >= 0) label += "_" + std::to_string(slot.term + 1);
+  return label;
+}
+
+std::complex<double> TermPermittivity(const TermValues& term, double omega) {
+  const std::complex<double> z = std::pow(kJ * omega * term.tau, 1.0 - term.alpha);
+  return term.strength * std::pow(1.0 + z, -term.beta);
+}
+
+std::complex<double> ConductivityPermittivity(double sigma, double exponent, double omega) {
+  if (sigma == 0.0) return 0.0;
+  return -kJ * sigma / std::pow(kVacuumPermittivity * omega, exponent);
+}
+
+std::complex<double> ElectrodePermittivity(double amplitude, double exponent, double omega) {
+  if (amplitude == 0.0) return 0.0;
+  return amplitude * std::pow(omega, -exponent) *
+         std::complex<double>(std::cos(exponent * std::numbers::pi / 2.0),
+                              -std::sin(exponent * std::numbers::pi / 2.0));
+}
+
+std::complex<double> SpectrumPermittivity(const SpectrumModel& model, const SpectrumValues& values, double f) {
+  const double omega = 2.0 * std::numbers::pi * f;
+  std::complex<double> eps = values.epsInfinity;
+  for (const TermValues& term : values.terms) eps += TermPermittivity(term, omega);
+  if (model.conductivity) eps += ConductivityPermittivity(values.sigma, values.sigmaExponent, omega);
+  if (model.electrode) eps += ElectrodePermittivity(values.electrodeAmplitude, values.electrodeExponent, omega);
+  return eps;
+}
+
+}  // namespace kvt
