@@ -5,7 +5,6 @@
 
 #include "model/command_error.h"
 #include "model/fixed_point.h"
-#include "relaxation/hn_series_fitter.h"
 
 namespace kvt {
 
@@ -92,7 +91,7 @@ SeriesAnalysis AnalyseSeries(std::vector<NamedMeasurement> measurements, const S
                                 ": if these are degrees Celsius, import them again in kelvin "
                                 "(T/K = t/°C + 273.15); the fits of tau(T) take them as kelvin");
   }
-  analysis.fit = FitSeries(analysis.temperatures, MakeHnTemperatureFitter(request.settings), request.threads);
+  analysis.fit = FitSeries(analysis.temperatures, request.fitter, request.threads);
 
   // Terms followed outside the window, per term.
   std::size_t terms = 0;

@@ -21,8 +21,8 @@ struct NamedMeasurement {
 };
 
 struct SeriesRequest {
-  std::string sample;  // UTF-8, for messages
-  FitSettings settings;
+  std::string sample;                         // UTF-8, for messages
+  TemperatureFitter fitter;                   // the fit of one temperature
   std::optional<int> arrheniusTerm, vftTerm;  // 1-based
   bool all = false;                           // fit the laws over every temperature, trusted or not
   unsigned threads = 0;                       // 0: the machine's cores

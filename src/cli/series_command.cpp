@@ -7,6 +7,8 @@
 #include "cli/series_pictures.h"
 #include "model/command_error.h"
 #include "model/quoted_text.h"
+#include "relaxation/hn_series_fitter.h"
+#include "relaxation/spectrum_series_fitter.h"
 
 namespace kvt {
 
@@ -25,6 +27,27 @@ std::optional<int> TermOption(const char* option, const std::optional<std::strin
   return term;
 }
 
+// One shape: the one-term fit; a sum ("hn+debye"): the sum of terms.
+TemperatureFitter FitterFromOptions(const FitOptions& fit) {
+  if (fit.model.find('+') == std::string::npos) return MakeHnTemperatureFitter(FitSettingsFromOptions(fit));
+  const auto terms = ParseTermList(fit.model);
+  if (const auto* why = std::get_if<std::string>(&terms)) throw CommandError(*why);
+  if (fit.fixed) throw CommandError("--fix goes with a model of one term, not with a sum");
+  SpectrumFitSettings settings;
+  settings.model.terms = std::get<std::vector<TermShape>>(terms);
+  settings.model.conductivity = fit.conductivity;
+  if (fit.conductivityExponent) {
+    if (!fit.conductivity) throw CommandError("--conductivity-exponent needs --conductivity");
+    if (*fit.conductivityExponent != "1" && *fit.conductivityExponent != "free") {
+      throw CommandError("--conductivity-exponent: use 1 or free");
+    }
+    settings.model.conductivityExponentFree = *fit.conductivityExponent == "free";
+  }
+  if (fit.fMin) settings.fMin = ParseOptionNumber("--f-min", *fit.fMin);
+  if (fit.fMax) settings.fMax = ParseOptionNumber("--f-max", *fit.fMax);
+  return MakeSpectrumTemperatureFitter(settings);
+}
+
 }  // namespace
 
 int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement> measurements, std::ostream& out,
@@ -41,7 +64,7 @@ int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement>
         }
       }
     }
-    request.settings = FitSettingsFromOptions(options.fit);
+    request.fitter = FitterFromOptions(options.fit);
     request.arrheniusTerm = TermOption("--arrhenius", options.arrhenius);
     request.vftTerm = TermOption("--vft", options.vft);
     if (options.all && !request.arrheniusTerm && !request.vftTerm)
@@ -85,7 +108,8 @@ int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement>
 
 void AddSeriesOptions(CLI::App& command, SeriesOptions& o) {
   command.add_option("--sample", o.sample, "The sample whose measurements form the series")->required();
-  command.add_option("--model", o.fit.model, "hn (default), cole-cole, cole-davidson or debye");
+  command.add_option("--model", o.fit.model,
+                     "hn (default), cole-cole, cole-davidson, debye, or a sum of terms such as hn+debye");
   command.add_option("--fix", o.fit.fixed, "Parameters held at every temperature, with values (alpha=0.2,beta=0.6)");
   command.add_flag("--conductivity", o.fit.conductivity, "Add sigma/(eps0 omega)^N to eps''");
   command.add_option("--conductivity-exponent", o.fit.conductivityExponent,

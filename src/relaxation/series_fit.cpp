@@ -95,11 +95,15 @@ bool Jumps(const TemperatureFit& fit, const std::vector<TermPosition>& expected)
 // the expected positions) and the one from its neighbour's result.
 TemperatureFit Choose(const TemperatureFit& own, TemperatureFit fromNeighbour,
                       const std::vector<TermPosition>& expected) {
-  fromNeighbour.fromNeighbour = true;
   TemperatureFit ownOrdered = own;
   if (own.ran && own.terms.size() == expected.size()) {
     ownOrdered = WithTermOrder(own, NearestTermOrder(expected, own.terms));
   }
+  // A fit that orders its terms by tau may have reordered the neighbour's too.
+  if (fromNeighbour.ran && fromNeighbour.terms.size() == expected.size()) {
+    fromNeighbour = WithTermOrder(fromNeighbour, NearestTermOrder(expected, fromNeighbour.terms));
+  }
+  fromNeighbour.fromNeighbour = true;
   if (!fromNeighbour.ran) return ownOrdered;
   if (!ownOrdered.ran) return fromNeighbour;
   const bool ownJumps = Jumps(ownOrdered, expected), neighbourJumps = Jumps(fromNeighbour, expected);

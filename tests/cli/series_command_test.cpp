@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cli/series_pictures.h"
+#include "relaxation/hn_series_fitter.h"
 #include "relaxation/temperature_laws.h"
 #include "support/scratch_folder.h"
 
@@ -104,7 +105,9 @@ TEST(SeriesCommand, FindsTheActivationEnergyAndDrawsThePictures) {
 TEST(SeriesCommand, PicturesShowTemperaturesInTheirColoursAndLeftOutPointsAsCrosses) {
   SeriesRequest request;
   request.sample = "PZO film";
-  request.settings.conductivity = true;
+  FitSettings settings;
+  settings.conductivity = true;
+  request.fitter = MakeHnTemperatureFitter(settings);
   request.arrheniusTerm = 1;
   std::vector<NamedMeasurement> series = Series(7, 200, 320);
   const SeriesAnalysis analysis = AnalyseSeries(series, request);
@@ -125,6 +128,48 @@ TEST(SeriesCommand, PicturesShowTemperaturesInTheirColoursAndLeftOutPointsAsCros
   ASSERT_TRUE(withOneLeftOut.arrhenius->used[3]);
   withOneLeftOut.arrhenius->used[3] = false;
   EXPECT_GE(count(DrawArrheniusPicture(withOneLeftOut), kSeriesLeftOut), count(arrhenius, kSeriesLeftOut) + 11);
+}
+
+// A second, weaker process beside the first, of a lower activation energy,
+// crossing it near 260 K: a sum of two terms keeps each on its own line
+// through the crossing.
+TEST(SeriesCommand, ASumOfTermsKeepsEachTermOnItsOwnLaw) {
+  std::vector<NamedMeasurement> series;
+  for (int i = 0; i < 9; ++i) {
+    const double t = 225.0 + 10.0 * i;
+    Measurement m;
+    m.sample = "PZO film";
+    m.temperatureK = t;
+    const double tauA = TauAt(t), tauB = 1.07e-8 * std::exp(15e3 / (kGasConstant * t));
+    for (int k = 0; k < 40; ++k) {
+      const double f = 0.1 * std::pow(1e7, k / 39.0), w = 2 * kPi * f;
+      const std::complex<double> eps =
+          4.0 + 20.0 / (1.0 + std::complex<double>(0, w * tauA)) + 3.0 / (1.0 + std::complex<double>(0, w * tauB));
+      m.rows.push_back({f, eps.real(), -eps.imag()});
+    }
+    series.push_back({"measurement " + std::to_string(i + 1), m});
+  }
+  SeriesOptions o = Options();
+  o.fit.conductivity = false;
+  o.fit.model = "debye+debye";
+  o.json = true;
+  const Outcome run = RunWith(o, series);
+  ASSERT_NE(run.code, 1) << run.err;
+  const nlohmann::json j = nlohmann::json::parse(run.out);
+  // The term that is the slower one at the first temperature stays the one of Ea 45 kJ/mol.
+  std::size_t slow = 2;
+  for (const auto& row : j["temperatures"]) {
+    ASSERT_TRUE(row["ran"].get<bool>()) << row.dump();
+    const double t = row["temperature_k"].get<double>();
+    const double a = row["terms"][0]["tau"].get<double>(), b = row["terms"][1]["tau"].get<double>();
+    const std::size_t which = std::fabs(std::log(a / TauAt(t))) < std::fabs(std::log(b / TauAt(t))) ? 0 : 1;
+    if (slow == 2) slow = which;
+    EXPECT_EQ(which, slow) << t << " K: the terms traded places";
+    EXPECT_NEAR(std::log10(row["terms"][slow]["tau"].get<double>() / TauAt(t)), 0.0, 0.05) << t << " K";
+  }
+  // --arrhenius follows term 1: whichever of the two that is, its own law.
+  EXPECT_NEAR(j["arrhenius"]["ea_kj_per_mol"]["value"].get<double>(), slow == 0 ? kEa : 15.0, 0.5)
+      << j["arrhenius"].dump();
 }
 
 TEST(SeriesCommand, TableAsTextAndCsv) {
