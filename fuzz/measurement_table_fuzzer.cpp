@@ -14,12 +14,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "import/measurement_reading.h"
 #include "import/measurement_table.h"
 #include "import/table_rounding.h"
+#include "import/table_source.h"
 #include "model/command_error.h"
 #include "model/quoted_text.h"
 #include "model/real_range.h"
@@ -64,6 +67,27 @@ void CheckRows(const kvt::MaterialPoints& points, bool acceptRounding) {
   if (!acceptRounding) Check(kvt::FindRoundingLosses(rows).empty());
 }
 
+// Read whole, as the lab keeps it: every row finite, f above 0, eps'' not
+// negative, a temperature in kelvin; or one clean refusal.
+void CheckWholeReading(std::string_view text) {
+  kvt::TableLineReader lines(text, kSource);
+  try {
+    const kvt::TableMeasurements read = kvt::ReadTableMeasurements(lines, kSource, {});
+    Check(!read.measurements.empty());
+    for (const kvt::TableMeasurement& m : read.measurements) {
+      Check(!m.measurement.rows.empty());
+      Check(!m.measurement.temperatureK ||
+            (std::isfinite(*m.measurement.temperatureK) && *m.measurement.temperatureK >= 0));
+      for (const MeasurementPoint& p : m.measurement.rows) {
+        Check(std::isfinite(p.f) && p.f > 0.0 && std::isfinite(p.epsReal) && std::isfinite(p.epsImag));
+        Check(p.epsImag >= 0.0);
+      }
+    }
+  } catch (const kvt::CommandError& error) {
+    CheckMessage(error.what(), text);
+  }
+}
+
 void CheckImport(std::string_view text) {
   const Outcome strict = Import(text, false);
   const Outcome lenient = Import(text, true);
@@ -76,8 +100,25 @@ void CheckImport(std::string_view text) {
     CheckRows(*lenient.points, true);
     Check(strict.message.find("--accept-rounding") != std::string::npos);
   } else {
-    Check(lenient.message == strict.message);
+    // Both refuse, for the same reason, or the lenient one for what no rounding may write.
+    Check(lenient.message == strict.message ||
+          lenient.message.find("; --accept-rounding never writes that. ") != std::string::npos);
   }
+
+  // Read as a file streams, the same.
+  {
+    std::istringstream in{std::string(text)};
+    kvt::TableLineReader lines(in, kSource);
+    Outcome streamed;
+    try {
+      streamed.points = kvt::ImportMeasurementTable(lines, kSource, {}).points;
+    } catch (const kvt::CommandError& error) {
+      streamed.message = error.what();
+    }
+    Check(streamed.points == strict.points);
+    if (!strict.points) Check(streamed.message == strict.message);
+  }
+  CheckWholeReading(text);
 
   // The same table with CR LF line ends, and with a byte-order mark.
   if (text.find('\r') == std::string_view::npos && !text.starts_with("\xEF\xBB\xBF")) {

@@ -35,10 +35,10 @@ run() {
 if [ $# -eq 0 ]; then
   reader=$((seconds * 2 / 5))
   # A run lasts about a second longer than it is given: two seconds off keep
-  # the six runs within the time four of them had.
-  other=$(((seconds - reader - 2) / 6))
+  # the eight runs within the time four of them had.
+  other=$(((seconds - reader - 2) / 8))
   set -- material_reader_fuzzer key_script_fuzzer key_decoder_fuzzer number_entry_fuzzer measurement_table_fuzzer \
-    class_key_fuzzer class_readings_fuzzer
+    table_header_fuzzer temperature_fuzzer class_key_fuzzer class_readings_fuzzer
 else
   reader=$((seconds / $#))
   other=$reader
@@ -57,6 +57,10 @@ for target in "$@"; do
       run "$target" "$other" 256 "$root/fuzz/number_entry.dict" "$build/corpus-number_entry" "$corpora/number_entry" ;;
     measurement_table_fuzzer)
       run "$target" "$other" 8192 "$root/fuzz/measurement_table.dict" "$build/corpus-measurement_table" "$corpora/measurement_table" ;;
+    table_header_fuzzer)
+      run "$target" "$other" 2048 "$root/fuzz/table_header.dict" "$build/corpus-table_header" "$corpora/table_header" ;;
+    temperature_fuzzer)
+      run "$target" "$other" 256 "$root/fuzz/temperature.dict" "$build/corpus-temperature" "$corpora/temperature" ;;
     class_key_fuzzer)
       run "$target" "$other" 4096 "$root/fuzz/class_key.dict" "$build/corpus-class_key" "$corpora/class_key" ;;
     class_readings_fuzzer)

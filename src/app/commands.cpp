@@ -2,6 +2,7 @@
 
 #include "classroom/class_check.h"
 #include "cli/fit_command.h"
+#include "cli/lab_commands.h"
 #include "cli/report_command.h"
 #include "cli/teacher_commands.h"
 
@@ -14,6 +15,7 @@ void AddCommands(CLI::App& app, int& exitCode) {
   AddExportCommand(app, exitCode);
   AddReportCommand(app, exitCode);
   AddCheckCommand(app, exitCode);
+  AddLabCommand(app, exitCode);
 }
 
 }  // namespace kvt

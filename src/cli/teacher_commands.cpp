@@ -12,6 +12,8 @@
 #include "classroom/material_source.h"
 #include "classroom/reference_materials.h"
 #include "classroom/temperature_series.h"
+#include "cli/table_file.h"
+#include "cli/table_option_words.h"
 #include "import/measurement_table.h"
 #include "import/table_units.h"
 #include "model/charset.h"
@@ -286,55 +288,19 @@ struct ImportOptions {
   std::filesystem::path table;
   std::string name;
   std::filesystem::path dataFile = "KVT.DAT";
-  std::string columns, fUnit, loss;
-  std::optional<std::string> fMin, fMax;
-  bool acceptRounding = false;
+  TableOptionWords words;
 };
 
-// A measurement table is a few megabytes at most; this bounds what a wrong
-// path (a device, a disk image) can make the command read.
+// A measurement table for the data file is a few megabytes at most; this
+// bounds what a wrong path (a device, a disk image) can make the command read.
 constexpr std::uintmax_t kLargestTable = 64u << 20;
-
-std::string ReadTableFile(const std::filesystem::path& path) {
-  const std::string shown = EscapeForMessage(path.string());
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) throw CommandError(shown + ": is a folder, not a table");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CommandError(shown + ": cannot be read");
-  std::string text;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kLargestTable) throw CommandError(shown + ": larger than 64 MB; this is no measurement table");
-  }
-  if (in.bad()) throw CommandError(shown + ": cannot be read");
-  return text;
-}
-
-std::vector<std::string> ColumnList(const std::string& text) {
-  std::vector<std::string> columns;
-  if (text.empty()) return columns;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',', start);
-    columns.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return columns;
-}
 
 void RunImport(const ImportOptions& o) {
   const std::string name = MaterialNameFromUtf8(o.name);
-  TableImportOptions options;
-  options.columns = ColumnList(o.columns);
-  if (!o.fUnit.empty()) options.fUnit = ParseFrequencyUnitOption(o.fUnit);
-  if (!o.loss.empty()) options.loss = o.loss == "tan-delta" ? LossColumn::TanDelta : LossColumn::EpsImag;
-  options.fMin = OptionalNumber("--f-min", o.fMin);
-  options.fMax = OptionalNumber("--f-max", o.fMax);
-  options.acceptRounding = o.acceptRounding;
-  const ImportedTable table =
-      ImportMeasurementTable(ReadTableFile(o.table), EscapeForMessage(o.table.string()), options);
+  const TableImportOptions options = ToTableImportOptions(o.words);
+  TableFile file = OpenTableFile(o.table);
+  TableLineReader lines(file.in, file.shown, LimitedTo(kLargestTable, file.shown));
+  const ImportedTable table = ImportMeasurementTable(lines, file.shown, options);
   const int k = AddMaterialToFile(o.dataFile, name, table.points);
   std::cerr << "kvt import: " << table.summary << '\n';
   ConfirmAdded(o.dataFile, k, o.name);
@@ -394,16 +360,7 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
       ->required();
   cmd->add_option("--name", o->name, "Name of the new material (at most 20 characters)")->required();
   cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
-  cmd->add_option("--columns", o->columns, "Columns of f, eps', eps'': 1-based numbers or header names, e.g. 1,3,4");
-  cmd->add_option("--f-unit", o->fUnit, "Unit of the frequency column (default: what the header says, else Hz)")
-      ->check(CLI::IsMember({"Hz", "kHz", "MHz", "GHz", "rad/s"}));
-  cmd->add_option("--loss", o->loss,
-                  "The third column holds eps'' or tan delta (default: what the header says, else eps)")
-      ->check(CLI::IsMember({"eps", "tan-delta"}));
-  cmd->add_option("--f-min", o->fMin, "Leave out rows below this frequency (Hz)");
-  cmd->add_option("--f-max", o->fMax, "Leave out rows above this frequency (Hz)");
-  cmd->add_flag("--accept-rounding", o->acceptRounding,
-                "Write values that whole hertz and three decimals change (else they are refused)");
+  AddTableOptions(*cmd, o->words, true, false);
   cmd->callback([o, &exitCode] { exitCode = Guarded("import", [&] { RunImport(*o); }); });
 }
 

@@ -7,9 +7,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/table_options.h"
 #include "import/table_selection.h"
+#include "import/table_source.h"
 #include "model/material.h"
 
 namespace kvt {
@@ -25,8 +27,20 @@ struct ImportedTable {
 // rows after a line that ends the data, a --columns or header that does not
 // fit, fewer than 20 rows, f not above 0, NaN, infinities and magnitudes
 // beyond 1.7e38, eps'' of both signs, and (unless options.acceptRounding)
-// values that the data file's format would change.
+// values that the data file's format would change. Even with
+// options.acceptRounding it refuses a frequency below 1 Hz that would be
+// written otherwise and two rows written with the same frequency. A table of
+// several temperatures is refused (a material is one measurement).
 ImportedTable ImportMeasurementTable(std::string_view bytes, std::string_view source,
                                      const TableImportOptions& options);
+// The same, read from the lines of a file as they come.
+ImportedTable ImportMeasurementTable(TableLineReader& lines, std::string_view source,
+                                     const TableImportOptions& options);
+
+// The 20 rows of a material taken from a whole measurement's rows (eps'' >= 0)
+// with the same choice and refusals as a table's import; messages name the
+// rows "row N" of `source`.
+MaterialPoints TeachingMaterialRows(const std::vector<MeasurementPoint>& rows, std::string_view source,
+                                    bool acceptRounding, std::size_t* roundingAccepted = nullptr);
 
 }  // namespace kvt

@@ -39,6 +39,12 @@ std::vector<std::string> HeaderFields(std::string_view line, Separator separator
   return separator == Separator::Blanks ? MergeNameTokens(fields) : fields;
 }
 
+std::size_t KnownQuantities(const std::vector<std::string>& fields) {
+  return static_cast<std::size_t>(std::count_if(fields.begin(), fields.end(), [](const std::string& f) {
+    return ClassifyColumnName(f) != ColumnQuantity::Unknown;
+  }));
+}
+
 bool NamesAQuantity(const std::vector<std::string>& fields) {
   return std::any_of(fields.begin(), fields.end(),
                      [](const std::string& f) { return ClassifyColumnName(f) != ColumnQuantity::Unknown; });
@@ -79,21 +85,44 @@ std::size_t ColumnFromOption(const std::string& spec, const TableHeader& header,
                                            : " (the header names " + NameList(header.names) + ")"));
 }
 
+// A header naming impedance, modulus or conductivity columns and no permittivity: refused with what it holds.
+void RefuseOtherQuantities(const TableHeader& header, const std::string& file) {
+  struct Kind {
+    ColumnQuantity quantity;
+    const char* what;
+  };
+  static constexpr Kind kKinds[] = {{ColumnQuantity::Impedance, "impedance (Z', Z'')"},
+                                    {ColumnQuantity::Modulus, "the electric modulus (M', M'')"},
+                                    {ColumnQuantity::Conductivity, "conductivity (sigma', sigma'')"}};
+  for (const Kind& kind : kKinds) {
+    std::vector<std::string> named;
+    for (const std::string& name : header.names) {
+      if (ClassifyColumnName(name) == kind.quantity) named.push_back(name);
+    }
+    if (named.empty()) continue;
+    throw CommandError(file + ", line " + std::to_string(header.namesLine) + ": the columns " + NameList(named) +
+                       " hold " + kind.what + ", not the permittivity eps', eps''; kvt reads permittivity only: " +
+                       "convert the table to eps', eps'' first");
+  }
+}
+
 }  // namespace
 
 TableHeader ReadTableHeader(const std::vector<TableLine>& before, Separator separator) {
   TableHeader header;
+  // The last line naming two known quantities or more, else the last naming one
+  // (a units line "Hz - -" names one).
   std::size_t namesAt = before.size();
-  for (std::size_t i = before.size(); i-- > 0;) {
-    if (IsCommentOrBlank(before[i].text)) continue;
-    if (NamesAQuantity(HeaderFields(before[i].text, separator))) {
-      namesAt = i;
-      break;
+  for (const std::size_t least : {std::size_t{2}, std::size_t{1}}) {
+    for (std::size_t i = before.size(); i-- > 0 && namesAt == before.size();) {
+      if (IsCommentOrBlank(before[i].text) || ReadTemperatureStatement(before[i].text)) continue;
+      if (KnownQuantities(HeaderFields(before[i].text, separator)) >= least) namesAt = i;
     }
+    if (namesAt != before.size()) break;
   }
   if (namesAt == before.size()) {
     for (std::size_t i = before.size(); i-- > 0;) {
-      if (IsCommentOrBlank(before[i].text)) continue;
+      if (IsCommentOrBlank(before[i].text) || ReadTemperatureStatement(before[i].text)) continue;
       const std::vector<std::string> fields = HeaderFields(before[i].text, separator);
       if (fields.size() >= 3 && !HoldsANumber(fields, separator)) namesAt = i;
       break;
@@ -140,6 +169,7 @@ ColumnChoice ChooseColumns(const TableHeader& header, const std::vector<std::str
       if (!tan && q == ColumnQuantity::TanDelta) tan = i;
     }
     const std::optional<std::size_t> loss = imag ? imag : tan;
+    if (!real || !loss) RefuseOtherQuantities(header, file);
     if (!f || !real || !loss) {
       const char* missing = !f ? "frequency" : !real ? "eps'" : "eps'' (or tan delta)";
       throw CommandError(file + ", line " + std::to_string(header.namesLine) + ": the header names no " + missing +
@@ -152,6 +182,33 @@ ColumnChoice ChooseColumns(const TableHeader& header, const std::vector<std::str
     for (std::size_t i = 0; i < firstRow.size() && k < 3; ++i) {
       if (!firstRow[i].empty()) choice.index[k++] = i;
     }
+    if (header.names.size() > 3) {
+      // Four or more names, none of them known: the first three numbers could be anything.
+      std::string byNumber, byName;
+      for (std::size_t j = 0; j < 3; ++j) {
+        byNumber += (j == 0 ? "" : ",") + std::to_string(choice.index[j] + 1);
+        if (choice.index[j] < header.names.size()) byName += (j == 0 ? "" : ",") + header.names[choice.index[j]];
+      }
+      const bool plainNames = std::none_of(byName.begin(), byName.end(), [](char c) {
+        return c == ' ' || c == '"' || c == '\'' || static_cast<unsigned char>(c) < 0x20;
+      });
+      throw CommandError(file + ", line " + std::to_string(header.namesLine) +
+                         ": the header names none of f, eps', eps'' among " + NameList(header.names) +
+                         "; say which columns hold them, e.g. --columns " + byNumber +
+                         (plainNames && !byName.empty() ? " or --columns " + EscapeForMessage(byName) : std::string()));
+    }
+  }
+  for (std::size_t i = 0; i < header.names.size() && i < firstRow.size(); ++i) {
+    if (quantityOf(i) != ColumnQuantity::Temperature) continue;
+    if (std::find(choice.index.begin(), choice.index.end(), i) != choice.index.end()) continue;
+    choice.temperature = i;
+    choice.temperatureName = header.names[i];
+    std::string unitText = header.names[i];
+    if (i < header.units.size()) unitText += " " + header.units[i];
+    const std::optional<TemperatureUnit> unit = TemperatureUnitIn(unitText);
+    choice.temperatureUnit = unit.value_or(TemperatureUnit::Kelvin);
+    choice.temperatureUnitGiven = unit.has_value();
+    break;
   }
   for (std::size_t k = 0; k < 3; ++k) {
     if (choice.index[k] < header.names.size()) choice.name[k] = header.names[choice.index[k]];

@@ -12,6 +12,7 @@
 
 #include "import/table_fields.h"
 #include "import/table_options.h"
+#include "import/table_temperature.h"
 #include "import/table_text.h"
 #include "import/table_units.h"
 
@@ -39,11 +40,17 @@ struct ColumnChoice {
   FrequencyUnit unit = FrequencyUnit::Hz;
   Origin unitOrigin = Origin::Default;
   std::optional<FrequencyUnit> headerUnit;  // what the header says, also when --f-unit overrides it
+  std::optional<std::size_t> temperature;   // a column of the temperature, when the header names one
+  std::string temperatureName;
+  TemperatureUnit temperatureUnit = TemperatureUnit::Kelvin;
+  bool temperatureUnitGiven = false;  // false: the column names no unit, kelvin taken
 };
 
 // `firstRow`: the fields of the first line of numbers. Throws CommandError
-// (starting with `source`) for a --columns that the table does not have, and
-// for a header that names some of the quantities but not all three.
+// (starting with `source`) for a --columns that the table does not have, for
+// a header that names some of the quantities but not all three (saying so
+// when its columns hold impedance, modulus or conductivity), and for a header
+// of more than three names none of which it knows.
 ColumnChoice ChooseColumns(const TableHeader& header, const std::vector<std::string>& firstRow,
                            const TableImportOptions& options, std::string_view source);
 

@@ -95,6 +95,31 @@ std::vector<std::string> SplitFields(std::string_view line, Separator separator)
   return fields;
 }
 
+bool SplitFieldViews(std::string_view line, Separator separator, std::vector<std::string_view>& fields) {
+  fields.clear();
+  if (line.find('"') != std::string_view::npos) return false;
+  if (separator == Separator::Blanks) {
+    std::size_t i = 0;
+    for (;;) {
+      while (i < line.size() && IsBlank(line[i])) ++i;
+      if (i >= line.size()) return true;
+      const std::size_t start = i;
+      while (i < line.size() && !IsBlank(line[i])) ++i;
+      fields.push_back(line.substr(start, i - start));
+    }
+  }
+  if (line.empty()) return true;
+  const char mark = SeparatorChar(separator);
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = line.find(mark, start);
+    fields.push_back(Trim(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
 bool IsNumberLine(const std::vector<std::string>& fields, Separator separator) {
   int numbers = 0;
   for (const std::string& field : fields) {

@@ -25,6 +25,10 @@ inline bool CommaIsDecimal(Separator separator) { return separator != Separator:
 // after a trailing one, is an empty string.
 std::vector<std::string> SplitFields(std::string_view line, Separator separator);
 
+// The same fields as views into the line, without copying, for a line with
+// no double quote in it; false (and `fields` unspecified) for one with.
+bool SplitFieldViews(std::string_view line, Separator separator, std::vector<std::string_view>& fields);
+
 // A line of numbers: at least three fields that are numbers (or NaN and
 // infinities written out), and no non-empty field that is not.
 bool IsNumberLine(const std::vector<std::string>& fields, Separator separator);

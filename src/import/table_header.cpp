@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "import/table_temperature.h"
 #include "import/table_units.h"
 
 namespace kvt {
@@ -13,11 +14,12 @@ namespace {
 // Lower case, the UTF-8 spellings replaced, a unit in [..], (..) or after a
 // slash taken off, and blanks, underscores, dots and hyphens dropped.
 std::string Normalized(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kSpellings = {{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kSpellings = {{
       {"\xCE\xB5", "eps"},     // ε
       {"\xCF\xB5", "eps"},     // ϵ
       {"\xCE\xB4", "delta"},   // δ
       {"\xCF\x89", "omega"},   // ω
+      {"\xCF\x83", "sigma"},   // σ
       {"\xE2\x80\xB2", "'"},   // ′
       {"\xE2\x80\xB3", "''"},  // ″
       {"\xE2\x80\x99", "'"},   // ’
@@ -38,7 +40,9 @@ std::string Normalized(std::string_view name) {
     const char c = name[i++];
     text += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c == '`' ? '\'' : c;
   }
-  // Units: [..] anywhere, (..) or /.. when they name a frequency unit or nothing.
+  // "eps' at 25.0 C": what follows " at " names a condition, not the quantity.
+  if (const std::size_t at = text.find(" at "); at != std::string::npos && at > 0) text.erase(at);
+  // Units: [..] anywhere, (..) or /.. when they name a frequency or temperature unit or nothing.
   std::string stripped;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '[') {
@@ -50,8 +54,8 @@ std::string Normalized(std::string_view name) {
     if (text[i] == '(' || text[i] == '/') {
       const std::size_t close = text[i] == '(' ? text.find(')', i) : text.size();
       const std::string inner = text.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
-      if (close != std::string::npos &&
-          (FrequencyUnitIn(text.substr(i)) || inner.empty() || inner == "-" || inner == "1" || inner == "a.u.")) {
+      if (close != std::string::npos && (FrequencyUnitIn(text.substr(i)) || TemperatureUnitIn(inner) || inner.empty() ||
+                                         inner == "-" || inner == "1" || inner == "a.u.")) {
         if (text[i] == '/') break;
         i = close;
         continue;
@@ -95,7 +99,26 @@ bool MatchesPart(std::string_view s, std::initializer_list<std::string_view> suf
 ColumnQuantity ClassifyColumnName(std::string_view name) {
   const std::string s = Normalized(name);
   if (s.empty()) return ColumnQuantity::Unknown;
-  if (s == "f" || s == "nu" || s.starts_with("freq") || s.starts_with("frek")) return ColumnQuantity::Frequency;
+  if (s == "f" || s == "nu" || s == "hz" || s == "fhz" || s.starts_with("freq") || s.starts_with("frek")) {
+    return ColumnQuantity::Frequency;
+  }
+  if (s == "t" || s == "temp" || s == "temperature" || s == "tk" || s == "tc") return ColumnQuantity::Temperature;
+  if (s == "dk") return ColumnQuantity::EpsReal;
+  if (s == "df") return ColumnQuantity::TanDelta;  // the dissipation factor: tan delta
+  for (const auto& [stem, quantity] : {std::pair{std::string_view("z"), ColumnQuantity::Impedance},
+                                       std::pair{std::string_view("m"), ColumnQuantity::Modulus},
+                                       std::pair{std::string_view("sigma"), ColumnQuantity::Conductivity}}) {
+    for (std::string_view form : {"'", "''", "1", "2", "real", "imag", "re", "im"}) {
+      if (s.size() == stem.size() + form.size() && s.starts_with(stem) && s.ends_with(form)) return quantity;
+    }
+    for (std::string_view wrapper : {"re(", "im(", "|"}) {
+      const std::string inner = std::string(wrapper) + std::string(stem) + (wrapper == "|" ? "|" : ")");
+      if (s == inner) return quantity;
+    }
+  }
+  if (s == "z" || s.starts_with("impedance")) return ColumnQuantity::Impedance;
+  if (s.starts_with("conductivity") || s == "sigmadc") return ColumnQuantity::Conductivity;
+  if (s.starts_with("modulus")) return ColumnQuantity::Modulus;
   if (s == "omega" || s == "w" || s.starts_with("angularfreq")) return ColumnQuantity::AngularFrequency;
   for (std::string_view prefix : {"tan", "tg"}) {
     if (!s.starts_with(prefix)) continue;

@@ -5,13 +5,27 @@
 
 namespace kvt {
 
-enum class ColumnQuantity { Unknown, Frequency, AngularFrequency, EpsReal, EpsImag, TanDelta };
+enum class ColumnQuantity {
+  Unknown,
+  Frequency,
+  AngularFrequency,
+  EpsReal,
+  EpsImag,
+  TanDelta,
+  Temperature,
+  // Recognised so that a table of them is refused with what it holds, not read as permittivity.
+  Impedance,
+  Modulus,
+  Conductivity,
+};
 
-// Names such as f, Freq, Frequency (Hz), f/Hz, omega; eps', Eps', e', e1,
-// Re(eps), eps_real; eps'', e'', e", eps2, Im(eps), eps_imag; tan d,
-// tan(delta), tan δ, loss tangent. Case, blanks, underscores and a unit in
-// brackets do not matter; the Greek letters and the typographic primes of
-// UTF-8 count as their Latin spellings.
+// Names such as f, Freq, Frequency (Hz), f/Hz, f_Hz, Hz, omega; eps', Eps',
+// e', e1, Re(eps), eps_real, epsilon_real, Dk, "eps' at 25.0"; eps'', e'',
+// e", eps2, Im(eps), eps_imag; tan d, tan(delta), tan δ, loss tangent, Df;
+// T, Temp, Temperature [K]; Z', Z'', |Z|, Re(Z); M', M''; sigma', σ''.
+// Case, blanks, underscores, a unit in brackets and a trailing "at ..." do
+// not matter; the Greek letters and the typographic primes of UTF-8 count as
+// their Latin spellings.
 ColumnQuantity ClassifyColumnName(std::string_view name);
 
 }  // namespace kvt

@@ -56,7 +56,7 @@ bool IsNonFiniteText(std::string_view s) {
 
 // Decimal exponent of the first non-zero digit of "digits[.digits][e[sign]digits]".
 long long LeadingDecimalExponent(std::string_view canonical) {
-  const std::size_t e = std::min(canonical.find('e'), canonical.size());
+  const std::size_t e = std::min(canonical.find_first_of("eE"), canonical.size());
   long long exponent = 0;
   bool negative = false;
   for (std::size_t i = e + 1; i < canonical.size(); ++i) {
@@ -80,29 +80,36 @@ TableNumber ParseTableNumber(std::string_view field, bool commaIsDecimal) {
     const double value = infinite ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
     return {TableNumberKind::NotFinite, !field.empty() && field[0] == '-' ? -value : value, 0};
   }
-  // Copied into the form from_chars reads: digits, a point, 'e'.
-  std::string canonical;
+  // The form from_chars reads: digits, a point, 'e'. Fields in that form
+  // already (most of them) are read in place; the others are copied.
   std::size_t i = 0;
   bool negative = false;
   if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+  const std::size_t numberStart = i;
+  bool inPlace = true;
   std::size_t digits = 0;
-  while (i < field.size() && IsDigit(field[i])) canonical += field[i++], ++digits;
+  while (i < field.size() && IsDigit(field[i])) ++i, ++digits;
   char mark = 0;
   if (i < field.size() && (field[i] == '.' || (commaIsDecimal && field[i] == ','))) {
     mark = field[i++];
-    canonical += '.';
-    while (i < field.size() && IsDigit(field[i])) canonical += field[i++], ++digits;
+    inPlace = mark == '.';
+    while (i < field.size() && IsDigit(field[i])) ++i, ++digits;
   }
   if (digits == 0) return {};
   if (i < field.size() && (field[i] == 'e' || field[i] == 'E' || field[i] == 'd' || field[i] == 'D')) {
-    canonical += 'e';
+    inPlace = inPlace && (field[i] == 'e' || field[i] == 'E');
     ++i;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) canonical += field[i++];
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
     std::size_t exponentDigits = 0;
-    while (i < field.size() && IsDigit(field[i])) canonical += field[i++], ++exponentDigits;
+    while (i < field.size() && IsDigit(field[i])) ++i, ++exponentDigits;
     if (exponentDigits == 0) return {};
   }
   if (i != field.size()) return {};
+  std::string copy;
+  if (!inPlace) {
+    for (char c : field.substr(numberStart)) copy += c == ',' ? '.' : c == 'd' || c == 'D' ? 'e' : c;
+  }
+  const std::string_view canonical = inPlace ? field.substr(numberStart) : std::string_view(copy);
 
   double magnitude = 0.0;
   const char* first = canonical.data();

@@ -17,6 +17,7 @@ struct TableImportOptions {
   std::optional<LossColumn> loss;      // --loss; else the header's, else eps''
   std::optional<double> fMin, fMax;    // --f-min, --f-max in Hz
   bool acceptRounding = false;         // --accept-rounding
+  std::optional<double> temperatureK;  // --temperature, in kelvin; else what the table states
 };
 
 }  // namespace kvt

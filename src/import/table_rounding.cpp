@@ -30,9 +30,9 @@ std::string Shown(double value) {
   return buffer;
 }
 
-std::string Line(int line) { return "line " + std::to_string(line) + ": "; }
-
-void CheckValue(const char* name, double value, int line, std::vector<RoundingLoss>& losses) {
+void CheckValue(const char* name, double value, int line, std::string_view lineWord,
+                std::vector<RoundingLoss>& losses) {
+  const auto Line = [&](int n) { return std::string(lineWord) + " " + std::to_string(n) + ": "; };
   const Written w = AsWritten(value, 3);
   if ((value != 0.0 && w.value == 0.0) || std::fabs(w.value - value) > 0.01 * std::fabs(value)) {
     losses.push_back({line, Line(line) + name + " = " + Shown(value) + " would be written as " + w.text});
@@ -41,22 +41,29 @@ void CheckValue(const char* name, double value, int line, std::vector<RoundingLo
 
 }  // namespace
 
-std::vector<RoundingLoss> FindRoundingLosses(const std::vector<TableRow>& rows) {
+std::vector<RoundingLoss> FindRoundingLosses(const std::vector<TableRow>& rows, std::string_view lineWord) {
+  const auto Line = [&](int n) { return std::string(lineWord) + " " + std::to_string(n) + ": "; };
   std::vector<RoundingLoss> losses;
   std::map<std::string, const TableRow*> byWrittenFrequency;
   for (const TableRow& row : rows) {
     const double f = row.point.f;
     const Written w = AsWritten(f, 0);
     if (w.value == 0.0 || std::fabs(w.value - f) > 0.01 * std::fabs(f)) {
-      losses.push_back({row.line, Line(row.line) + "f = " + Shown(f) + " Hz would be written as " + w.text + " Hz"});
-    } else if (const auto [it, added] = byWrittenFrequency.emplace(w.text, &row); !added) {
-      losses.push_back({std::min(row.line, it->second->line),
-                        "lines " + std::to_string(it->second->line) + " and " + std::to_string(row.line) +
-                            ": f = " + Shown(it->second->point.f) + " Hz and " + Shown(f) +
-                            " Hz would both be written as " + w.text + " Hz"});
+      const bool subHertz = f < 1.0;
+      losses.push_back({row.line, Line(row.line) + "f = " + Shown(f) + " Hz would be written as " + w.text + " Hz",
+                        subHertz, subHertz});
     }
-    CheckValue("eps'", row.point.epsReal, row.line, losses);
-    CheckValue("eps''", row.point.epsImag, row.line, losses);
+    if (w.value != 0.0) {
+      if (const auto [it, added] = byWrittenFrequency.emplace(w.text, &row); !added) {
+        losses.push_back({std::min(row.line, it->second->line),
+                          std::string(lineWord) + "s " + std::to_string(it->second->line) + " and " +
+                              std::to_string(row.line) + ": f = " + Shown(it->second->point.f) + " Hz and " + Shown(f) +
+                              " Hz would both be written as " + w.text + " Hz",
+                          true, false});
+      }
+    }
+    CheckValue("eps'", row.point.epsReal, row.line, lineWord, losses);
+    CheckValue("eps''", row.point.epsImag, row.line, lineWord, losses);
   }
   std::stable_sort(losses.begin(), losses.end(),
                    [](const RoundingLoss& a, const RoundingLoss& b) { return a.line < b.line; });

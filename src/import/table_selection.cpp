@@ -23,27 +23,31 @@ std::vector<std::size_t> SelectLogSpacedIndices(const std::vector<MeasurementPoi
   for (const auto& row : rows) {
     if (!(row.f > 0.0)) throw CommandError("choosing log-spaced rows needs every frequency above 0");
   }
-  // Rows by rising frequency; for each of 20 log-spaced targets the nearest
-  // row, kept strictly increasing so no row is taken twice.
+  // Rows by rising frequency, each log10 f computed once; for each of 20
+  // log-spaced targets the nearest row (the first of equals), kept strictly
+  // increasing so no row is taken twice.
   std::vector<int> byFrequency(static_cast<std::size_t>(n));
   std::iota(byFrequency.begin(), byFrequency.end(), 0);
-  std::stable_sort(byFrequency.begin(), byFrequency.end(), [&](int a, int b) {
-    return rows[static_cast<std::size_t>(a)].f < rows[static_cast<std::size_t>(b)].f;
-  });
-  const auto logF = [&](int sorted) {
-    return std::log10(rows[static_cast<std::size_t>(byFrequency[static_cast<std::size_t>(sorted)])].f);
-  };
-  const double low = logF(0), high = logF(n - 1);
+  const auto fOf = [&](int row) { return rows[static_cast<std::size_t>(row)].f; };
+  const bool rising =
+      std::is_sorted(byFrequency.begin(), byFrequency.end(), [&](int a, int b) { return fOf(a) < fOf(b); });
+  if (!rising) {
+    std::stable_sort(byFrequency.begin(), byFrequency.end(), [&](int a, int b) { return fOf(a) < fOf(b); });
+  }
+  std::vector<double> logF(static_cast<std::size_t>(n));
+  for (std::size_t j = 0; j < logF.size(); ++j) logF[j] = std::log10(fOf(byFrequency[j]));
+  const double low = logF.front(), high = logF.back();
   std::vector<int> picks;
   for (int i = 0; i < RowsPerMaterial; ++i) {
     const double target = low + (high - low) * i / (RowsPerMaterial - 1);
-    int best = 0;
-    for (int j = 1; j < n; ++j) {
-      if (std::fabs(logF(j) - target) < std::fabs(logF(best) - target)) best = j;
-    }
+    // The nearest of the two neighbours of the target; on a tie the lower one, and of equal values the first.
+    const auto above = std::lower_bound(logF.begin(), logF.end(), target);
+    auto best = above == logF.end() ? above - 1 : above;
+    if (above != logF.begin() && std::fabs(*(above - 1) - target) <= std::fabs(*best - target)) best = above - 1;
+    best = std::lower_bound(logF.begin(), best, *best);
     const int lowest = picks.empty() ? 0 : picks.back() + 1;
     const int highest = n - RowsPerMaterial + i;
-    picks.push_back(std::clamp(best, lowest, highest));
+    picks.push_back(std::clamp(static_cast<int>(best - logF.begin()), lowest, highest));
   }
   for (std::size_t i = 0; i < picks.size(); ++i) {
     original[i] = static_cast<std::size_t>(byFrequency[static_cast<std::size_t>(picks[i])]);

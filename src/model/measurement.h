@@ -15,6 +15,8 @@ struct Measurement {
   std::optional<double> temperatureK;  // absent when neither the file nor the user gave it
   std::vector<MeasurementPoint> rows;  // in the file's order, f in Hz
   std::string sourceName;              // the file it was read from (UTF-8), empty when none
+  std::string sourceHash;              // SHA-256 of the file's bytes (64 hex digits), empty when none
+  std::string importOptions;           // how it was read: the import's options as the user gave them
   friend bool operator==(const Measurement&, const Measurement&) = default;
 };
 

@@ -182,6 +182,7 @@ TEST(ImportTable, TheSummarySaysWhatWasUnderstood) {
   for (int i = 0; i < 61; ++i) longer += G(std::pow(10.0, 1 + i / 10.0)) + "\t" + G(3 + i / 8.0) + "\t0.5\t7\n";
   TableImportOptions options;
   options.fUnit = FrequencyUnit::Hz;
+  options.columns = {"1", "2", "3"};
   options.fMax = 1e6;
   options.acceptRounding = true;
   EXPECT_EQ(ImportMeasurementTable(longer, "t.txt", options).summary,
@@ -297,12 +298,21 @@ TEST(ImportTable, RefusesRoundingThatChangesValuesAndNamesTheRows) {
     const char* name;
     std::string text;
     std::string message;
+    bool firm = false;  // refused with --accept-rounding too: f = 0, sub-hertz, two rows of one f
   };
   const Case cases[] = {
       {"below 0.5 Hz", TwentyRows([](int i, auto& f, auto&, auto&) {
          if (i == 0) f = "0.3";
        }),
-       "line 2: f = 0.3 Hz would be written as 0 Hz"},
+       "line 2: f = 0.3 Hz would be written as 0 Hz", true},
+      {"sub-hertz, more than 1 %", TwentyRows([](int i, auto& f, auto&, auto&) {
+         if (i == 0) f = "0.7";
+       }),
+       "line 2: f = 0.7 Hz would be written as 1 Hz", true},
+      {"a rounded frequency meets another", TwentyRows([](int i, auto& f, auto&, auto&) {
+         f = i == 0 ? "1" : i == 1 ? "1.4" : f;
+       }),
+       "lines 2 and 3: f = 1 Hz and 1.4 Hz would both be written as 1 Hz", true},
       {"more than 1 % of a frequency", TwentyRows([](int i, auto& f, auto&, auto&) {
          if (i == 1) f = "1.4";
        }),
@@ -310,7 +320,7 @@ TEST(ImportTable, RefusesRoundingThatChangesValuesAndNamesTheRows) {
       {"two frequencies made equal", TwentyRows([](int i, auto& f, auto&, auto&) {
          f = i == 4 ? "1000.2" : i == 9 ? "1000.4" : f;
        }),
-       "lines 6 and 11: f = 1000.2 Hz and 1000.4 Hz would both be written as 1000 Hz"},
+       "lines 6 and 11: f = 1000.2 Hz and 1000.4 Hz would both be written as 1000 Hz", true},
       {"a small loss becoming 0.000", TwentyRows([](int i, auto&, auto&, auto& imag) {
          if (i == 7) imag = "0.0003";
        }),
@@ -336,8 +346,15 @@ TEST(ImportTable, RefusesRoundingThatChangesValuesAndNamesTheRows) {
     }
     TableImportOptions accept;
     accept.acceptRounding = true;
-    const ImportedTable table = ImportMeasurementTable(c.text, "t.csv", accept);
-    EXPECT_NE(table.summary.find("; rounding accepted for "), std::string::npos) << c.name << ": " << table.summary;
+    try {
+      const ImportedTable table = ImportMeasurementTable(c.text, "t.csv", accept);
+      EXPECT_FALSE(c.firm) << c.name << ": accepted with --accept-rounding";
+      EXPECT_NE(table.summary.find("; rounding accepted for "), std::string::npos) << c.name << ": " << table.summary;
+    } catch (const CommandError& e) {
+      EXPECT_TRUE(c.firm) << c.name << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message + "; --accept-rounding never writes that"), std::string::npos)
+          << c.name << ": " << e.what();
+    }
   }
   // What the format keeps exactly passes: 1e10 Hz, 0.125.
   EXPECT_NO_THROW(ImportMeasurementTable(TwentyRows([](int i, auto& f, auto&, auto& imag) {
@@ -364,11 +381,28 @@ TEST(ImportTable, HeaderNamesAndUnits) {
       {"Im (eps)", ColumnQuantity::EpsImag},
       {"tan d", ColumnQuantity::TanDelta},
       {"tan(\xCE\xB4)", ColumnQuantity::TanDelta},
-      {"Z''", ColumnQuantity::Unknown},
-      {"sigma'", ColumnQuantity::Unknown},
-      {"M''", ColumnQuantity::Unknown},
-      {"Re(Z)", ColumnQuantity::Unknown},
-      {"Temperature", ColumnQuantity::Unknown},
+      {"f_Hz", ColumnQuantity::Frequency},
+      {"Hz", ColumnQuantity::Frequency},
+      {"freq", ColumnQuantity::Frequency},
+      {"eps' at 25.0", ColumnQuantity::EpsReal},
+      {"e'", ColumnQuantity::EpsReal},
+      {"epsilon_real", ColumnQuantity::EpsReal},
+      {"epsilon_imag", ColumnQuantity::EpsImag},
+      {"Dk", ColumnQuantity::EpsReal},
+      {"Df", ColumnQuantity::TanDelta},
+      {"Z''", ColumnQuantity::Impedance},
+      {"Re(Z)", ColumnQuantity::Impedance},
+      {"|Z| [Ohm]", ColumnQuantity::Impedance},
+      {"sigma'", ColumnQuantity::Conductivity},
+      {"\xCF\x83' [S/cm]", ColumnQuantity::Conductivity},
+      {"M''", ColumnQuantity::Modulus},
+      {"Temperature", ColumnQuantity::Temperature},
+      {"Temp. [K]", ColumnQuantity::Temperature},
+      {"T (\xC2\xB0"
+       "C)",
+       ColumnQuantity::Temperature},
+      {"T/K", ColumnQuantity::Temperature},
+      {"Time", ColumnQuantity::Unknown},
       {"Cp", ColumnQuantity::Unknown},
   };
   for (const auto& [name, quantity] : names) EXPECT_EQ(ClassifyColumnName(name), quantity) << name;

@@ -1,0 +1,426 @@
+#include "cli/lab_commands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "classroom/material_sink.h"
+#include "cli/lab_series_command.h"
+#include "cli/lab_source.h"
+#include "cli/table_file.h"
+#include "cli/table_option_words.h"
+#include "import/measurement_reading.h"
+#include "import/measurement_table.h"
+#include "lab/content_hash.h"
+#include "lab/lab_file.h"
+#include "model/command_error.h"
+#include "model/quoted_text.h"
+#include "store/file_error_text.h"
+
+namespace kvt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A table for the lab may hold millions of rows; this bounds what a wrong
+// path (a device, a disk image) can make the command read.
+constexpr std::uintmax_t kLargestLabTable = 1024u << 20;
+// Files of a folder that are read as tables.
+constexpr std::string_view kTableExtensions[] = {".csv", ".tsv", ".txt", ".dat", ".asc", ".tab", ".prn"};
+
+template <typename Body>
+int Guarded(const char* command, Body body) {
+  try {
+    body();
+    return 0;
+  } catch (const MaterialFileError& error) {
+    std::cerr << "kvt lab " << command << ": " << DescribeForUser(error) << '\n';
+  } catch (const CommandError& error) {
+    std::cerr << "kvt lab " << command << ": " << error.what() << '\n';
+  }
+  return 1;
+}
+
+std::string Shown(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.6g", value);
+  return buffer;
+}
+
+std::string Exact(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.17g", value);
+  return buffer;
+}
+
+std::string Shown(const fs::path& path) { return EscapeForMessage(path.string()); }
+
+void Flushed(const std::string& what) {
+  std::cout.flush();
+  if (!std::cout) throw CommandError(what + ", but standard output cannot be written");
+}
+
+bool IsTableName(const fs::path& path) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return std::find(std::begin(kTableExtensions), std::end(kTableExtensions), extension) != std::end(kTableExtensions);
+}
+
+// The files named, a folder standing for its tables in name order.
+std::vector<fs::path> TableFiles(const std::vector<fs::path>& inputs) {
+  std::vector<fs::path> files;
+  for (const fs::path& input : inputs) {
+    std::error_code error;
+    if (!fs::is_directory(input, error)) {
+      files.push_back(input);
+      continue;
+    }
+    std::vector<fs::path> tables;
+    for (const fs::directory_entry& entry : fs::directory_iterator(input, error)) {
+      const fs::path& path = entry.path();
+      if (path.filename().string().starts_with('.') || !entry.is_regular_file(error) || !IsTableName(path)) continue;
+      tables.push_back(path);
+    }
+    if (error) throw CommandError(Shown(input) + ": the folder cannot be read");
+    if (tables.empty()) {
+      throw CommandError(Shown(input) +
+                         ": the folder holds no table (files ending .csv, .tsv, .txt, .dat, .asc, "
+                         ".tab or .prn)");
+    }
+    std::sort(tables.begin(), tables.end());
+    files.insert(files.end(), tables.begin(), tables.end());
+  }
+  return files;
+}
+
+std::string DefaultSample(const std::vector<fs::path>& inputs) {
+  if (inputs.size() == 1) {
+    fs::path path = inputs.front();
+    std::error_code error;
+    if (fs::is_directory(path, error)) {
+      path = fs::weakly_canonical(path, error);
+      return path.filename().string();
+    }
+    return path.stem().string();
+  }
+  throw CommandError("several files or folders: name their sample with --sample NAME");
+}
+
+// Prints where a long read is, once a second after the first.
+class Progress {
+ public:
+  Progress(std::string shown, std::uintmax_t size) : shown_(std::move(shown)), size_(size) {}
+  void Read(std::uintmax_t bytes) {
+    read_ += bytes;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::seconds(1)) return;
+    last_ = now;
+    std::cerr << "kvt lab import: " << shown_ << ": " << (read_ >> 20) << " MB";
+    if (size_ > 0) std::cerr << " of " << (size_ >> 20) << " MB (" << read_ * 100 / size_ << " %)";
+    std::cerr << " read\n";
+  }
+
+ private:
+  std::string shown_;
+  std::uintmax_t size_ = 0, read_ = 0;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_ = start_;
+};
+
+struct ImportOptions {
+  std::vector<fs::path> inputs;
+  std::optional<std::string> sample;
+  TableOptionWords words;
+  fs::path lab = kDefaultLabFile;
+};
+
+void RunImport(const ImportOptions& o) {
+  const TableImportOptions options = ToTableImportOptions(o.words);
+  const std::string sample = o.sample ? *o.sample : DefaultSample(o.inputs);
+  if (sample.empty()) throw CommandError("--sample: the sample needs a name");
+  const std::vector<fs::path> files = TableFiles(o.inputs);
+  // The lab file is checked before any table is read, and written once, for all of them.
+  LabFile lab = LabFile::Open(o.lab, LabFile::Access::Write);
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<Measurement> measurements;
+  std::vector<std::string> understood;
+  for (const fs::path& path : files) {
+    TableFile file = OpenTableFile(path);
+    ContentHash hash;
+    Progress progress(file.shown, file.size);
+    TableLineReader lines(file.in, file.shown, LimitedTo(kLargestLabTable, file.shown, [&](std::string_view piece) {
+                            hash.Add(piece);
+                            progress.Read(piece.size());
+                          }));
+    TableMeasurements read = ReadTableMeasurements(lines, file.shown, options);
+    const std::string sourceHash = hash.Hex();
+    for (TableMeasurement& m : read.measurements) {
+      m.measurement.sample = sample;
+      m.measurement.sourceName = path.string();
+      m.measurement.sourceHash = sourceHash;
+      m.measurement.importOptions = DescribeTableOptions(o.words);
+      understood.push_back(file.shown + ": " + read.reading + "; " + m.understood);
+      measurements.push_back(std::move(m.measurement));
+    }
+  }
+  std::size_t rows = 0;
+  for (const Measurement& m : measurements) rows += m.rows.size();
+  if (std::chrono::steady_clock::now() - start > std::chrono::seconds(1)) {
+    std::cerr << "kvt lab import: writing " << rows << " rows to " << Shown(o.lab) << '\n';
+  }
+  const std::vector<std::int64_t> ids = lab.Add(measurements);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const Measurement& m = measurements[i];
+    double low = m.rows.front().f, high = low;
+    for (const MeasurementPoint& p : m.rows) low = std::min(low, p.f), high = std::max(high, p.f);
+    std::cerr << "kvt lab import: " << ids[i] << ": " << EscapeForMessage(m.sample) << ", "
+              << (m.temperatureK ? Shown(*m.temperatureK) + " K" : std::string("T unknown")) << ", " << m.rows.size()
+              << (m.rows.size() == 1 ? " row" : " rows") << ", f " << Shown(low) << " Hz to " << Shown(high) << " Hz; "
+              << understood[i] << '\n';
+  }
+  const std::string added =
+      Shown(o.lab) + ": " + std::to_string(ids.size()) + (ids.size() == 1 ? " measurement" : " measurements") +
+      " added (" +
+      (ids.size() == 1 ? "id " + std::to_string(ids.front())
+                       : "ids " + std::to_string(ids.front()) + " to " + std::to_string(ids.back())) +
+      ")";
+  std::cout << added << '\n';
+  Flushed(added);
+}
+
+nlohmann::json EntryJson(const LabEntry& e) {
+  return {{"id", e.id},
+          {"sample", e.sample},
+          {"temperature_k", e.temperatureK ? nlohmann::json(*e.temperatureK) : nlohmann::json(nullptr)},
+          {"rows", e.rowCount},
+          {"f_min", e.fMin},
+          {"f_max", e.fMax},
+          {"source", e.sourceName},
+          {"source_sha256", e.sourceHash},
+          {"import_options", e.importOptions},
+          {"imported_at", e.importedAt}};
+}
+
+// A JSON string of UTF-8 text; a byte of no UTF-8 sequence becomes U+FFFD.
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+      ++i;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+    } else {
+      const std::size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+      bool valid = length > 0 && i + length <= text.size();
+      for (std::size_t k = 1; valid && k < length; ++k)
+        valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+      if (valid) {
+        out.append(text.substr(i, length));
+        i += length;
+      } else {
+        out += "\xEF\xBF\xBD";
+        ++i;
+      }
+    }
+  }
+  out += '"';
+}
+
+void AppendJsonNumber(std::string& out, double value) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  out.append(buffer, end);
+}
+
+// The same fields as EntryJson, written directly.
+std::string EntryJsonText(const LabEntry& e) {
+  std::string out = "{\"id\": " + std::to_string(e.id) + ", \"sample\": ";
+  AppendJsonString(out, e.sample);
+  out += ", \"temperature_k\": ";
+  if (e.temperatureK) {
+    AppendJsonNumber(out, *e.temperatureK);
+  } else {
+    out += "null";
+  }
+  out += ", \"rows\": " + std::to_string(e.rowCount) + ", \"f_min\": ";
+  AppendJsonNumber(out, e.fMin);
+  out += ", \"f_max\": ";
+  AppendJsonNumber(out, e.fMax);
+  out += ", \"source\": ";
+  AppendJsonString(out, e.sourceName);
+  out += ", \"source_sha256\": ";
+  AppendJsonString(out, e.sourceHash);
+  out += ", \"import_options\": ";
+  AppendJsonString(out, e.importOptions);
+  out += ", \"imported_at\": ";
+  AppendJsonString(out, e.importedAt);
+  return out + "}";
+}
+
+struct ListOptions {
+  bool json = false;
+  fs::path lab = kDefaultLabFile;
+};
+
+void RunList(const ListOptions& o) {
+  const LabFile lab = LabFile::Open(o.lab, LabFile::Access::Read);
+  const std::vector<LabEntry> entries = lab.List();
+  std::string out;
+  if (o.json) {
+    // Written entry by entry: ten thousand measurements in a few milliseconds.
+    out = "[";
+    for (std::size_t i = 0; i < entries.size(); ++i) out += (i == 0 ? "\n  " : ",\n  ") + EntryJsonText(entries[i]);
+    out += entries.empty() ? "]\n" : "\n]\n";
+  } else if (!entries.empty()) {
+    char line[512];
+    std::snprintf(line, sizeof line, "%6s  %-20s %9s %8s %12s %12s  %s\n", "id", "sample", "T [K]", "rows",
+                  "f min [Hz]", "f max [Hz]", "source");
+    out = line;
+    for (const LabEntry& e : entries) {
+      const std::string t = e.temperatureK ? Shown(*e.temperatureK) : "-";
+      std::snprintf(line, sizeof line, "%6lld  %-20s %9s %8lld %12s %12s  ", static_cast<long long>(e.id),
+                    EscapeForMessage(e.sample).c_str(), t.c_str(), static_cast<long long>(e.rowCount),
+                    Shown(e.fMin).c_str(), Shown(e.fMax).c_str());
+      out += line + EscapeForMessage(e.sourceName) + "\n";
+    }
+  } else {
+    std::cerr << "kvt lab list: " << Shown(o.lab) << ": no measurements yet\n";
+  }
+  std::cout << out;
+  Flushed("the list was made");
+}
+
+struct ExportOptions {
+  std::int64_t id = 0;
+  std::string format = "csv";
+  fs::path lab = kDefaultLabFile;
+};
+
+void RunExport(const ExportOptions& o) {
+  const LabRecord record = LoadLabMeasurement(o.lab, o.id);
+  const Measurement& m = record.measurement;
+  std::string out;
+  if (o.format == "json") {
+    nlohmann::json json = EntryJson(record.entry);
+    nlohmann::json rows = nlohmann::json::array();
+    for (const MeasurementPoint& p : m.rows) rows.push_back({p.f, p.epsReal, p.epsImag});
+    json["columns"] = {"f", "eps_real", "eps_imag"};
+    json["data"] = std::move(rows);
+    out = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  } else {
+    // Comment lines the table reader passes over (and reads the temperature from), then every row exactly.
+    out = "# sample: " + EscapeForMessage(m.sample) + "\n";
+    if (m.temperatureK) out += "# T = " + Exact(*m.temperatureK) + " K\n";
+    out += "# source: " + EscapeForMessage(m.sourceName) + "\n# source_sha256: " + m.sourceHash + "\n";
+    out += "f,eps_real,eps_imag\n";
+    out.reserve(out.size() + m.rows.size() * 72);
+    for (const MeasurementPoint& p : m.rows) out += Exact(p.f) + ',' + Exact(p.epsReal) + ',' + Exact(p.epsImag) + '\n';
+  }
+  std::cout << out;
+  Flushed("the measurement was read");
+}
+
+struct RemoveOptions {
+  std::int64_t id = 0;
+  fs::path lab = kDefaultLabFile;
+};
+
+void RunRemove(const RemoveOptions& o) {
+  LabFile lab = LabFile::Open(o.lab, LabFile::Access::Write);
+  if (!lab.Remove(o.id)) {
+    throw CommandError(Shown(o.lab) + ": no measurement " + std::to_string(o.id) + " (kvt lab list shows them)");
+  }
+  const std::string removed = Shown(o.lab) + ": measurement " + std::to_string(o.id) + " removed";
+  std::cout << removed << '\n';
+  Flushed(removed);
+}
+
+struct TeachOptions {
+  std::int64_t id = 0;
+  std::string name;
+  fs::path dataFile = "KVT.DAT";
+  bool acceptRounding = false;
+  fs::path lab = kDefaultLabFile;
+};
+
+void RunTeach(const TeachOptions& o) {
+  const std::string name = MaterialNameFromUtf8(o.name);
+  const LabRecord record = LoadLabMeasurement(o.lab, o.id);
+  std::size_t accepted = 0;
+  const MaterialPoints points =
+      TeachingMaterialRows(record.measurement.rows, DescribeLabMeasurement(record.entry), o.acceptRounding, &accepted);
+  const int k = AddMaterialToFile(o.dataFile, name, points);
+  std::cerr << "kvt lab teach: " << DescribeLabMeasurement(record.entry) << ": 20 of " << record.measurement.rows.size()
+            << " rows, log-spaced, f from " << Shown(points[1].f) << " Hz to " << Shown(points[RowsPerMaterial].f)
+            << " Hz"
+            << (accepted > 0 ? "; rounding accepted for " + std::to_string(accepted) + " values" : std::string())
+            << '\n';
+  const std::string added = Shown(o.dataFile) + ": material " + std::to_string(k) + " \"" + o.name + "\" added";
+  std::cout << added << '\n';
+  Flushed(added);
+}
+
+void AddLabOption(CLI::App& cmd, fs::path& lab) {
+  cmd.add_option("--lab", lab, "Lab file (default kvt-lab.sqlite in the current folder)");
+}
+
+}  // namespace
+
+void AddLabCommand(CLI::App& app, int& exitCode) {
+  CLI::App* lab = app.add_subcommand("lab", "Whole measurements at full precision in a lab file (SQLite)");
+  lab->require_subcommand(1);
+  AddLabSeriesCommand(*lab, exitCode);
+
+  auto import = std::make_shared<ImportOptions>();
+  CLI::App* cmd = lab->add_subcommand("import", "Add the measurements of tables or folders of tables, every row");
+  cmd->add_option("FILE", import->inputs, "Tables, or folders of tables (a series of one sample)")->required();
+  cmd->add_option("--sample", import->sample, "Sample name (default: the folder's or the file's name)");
+  AddTableOptions(*cmd, import->words, false, true);
+  AddLabOption(*cmd, import->lab);
+  cmd->callback([import, &exitCode] { exitCode = Guarded("import", [&] { RunImport(*import); }); });
+
+  auto list = std::make_shared<ListOptions>();
+  cmd = lab->add_subcommand("list", "List the measurements: id, sample, temperature, rows, frequencies, source");
+  cmd->add_flag("--json", list->json, "Print one JSON array");
+  AddLabOption(*cmd, list->lab);
+  cmd->callback([list, &exitCode] { exitCode = Guarded("list", [&] { RunList(*list); }); });
+
+  auto exported = std::make_shared<ExportOptions>();
+  cmd = lab->add_subcommand("export", "Write one measurement, every row with 17 significant digits");
+  cmd->add_option("ID", exported->id, "Measurement id (see kvt lab list)")->required()->check(CLI::PositiveNumber);
+  cmd->add_option("--format", exported->format, "csv (default) or json")->check(CLI::IsMember({"csv", "json"}));
+  AddLabOption(*cmd, exported->lab);
+  cmd->callback([exported, &exitCode] { exitCode = Guarded("export", [&] { RunExport(*exported); }); });
+
+  auto removed = std::make_shared<RemoveOptions>();
+  cmd = lab->add_subcommand("remove", "Remove one measurement");
+  cmd->add_option("ID", removed->id, "Measurement id (see kvt lab list)")->required()->check(CLI::PositiveNumber);
+  AddLabOption(*cmd, removed->lab);
+  cmd->callback([removed, &exitCode] { exitCode = Guarded("remove", [&] { RunRemove(*removed); }); });
+
+  auto teach = std::make_shared<TeachOptions>();
+  cmd = lab->add_subcommand("teach", "Append a measurement to the data file as a teaching material of 20 rows");
+  cmd->add_option("ID", teach->id, "Measurement id (see kvt lab list)")->required()->check(CLI::PositiveNumber);
+  cmd->add_option("--name", teach->name, "Name of the new material (at most 20 characters)")->required();
+  cmd->add_option("--data", teach->dataFile, "Data file (default KVT.DAT)");
+  cmd->add_flag("--accept-rounding", teach->acceptRounding,
+                "Write values that whole hertz and three decimals change (else they are refused)");
+  AddLabOption(*cmd, teach->lab);
+  cmd->callback([teach, &exitCode] { exitCode = Guarded("teach", [&] { RunTeach(*teach); }); });
+}
+
+}  // namespace kvt

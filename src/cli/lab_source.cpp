@@ -1,0 +1,29 @@
+#include "cli/lab_source.h"
+
+#include <cstdio>
+
+#include "model/quoted_text.h"
+
+namespace kvt {
+
+LabRecord LoadLabMeasurement(const std::filesystem::path& labFile, std::int64_t id) {
+  const LabFile lab = LabFile::Open(labFile, LabFile::Access::Read);
+  std::optional<LabRecord> record = lab.Get(id);
+  if (!record) {
+    throw CommandError(EscapeForMessage(labFile.string()) + ": no measurement " + std::to_string(id) +
+                       " (kvt lab list shows them)");
+  }
+  return std::move(*record);
+}
+
+std::string DescribeLabMeasurement(const LabEntry& entry) {
+  std::string text = "measurement " + std::to_string(entry.id) + " (" + EscapeForMessage(entry.sample);
+  if (entry.temperatureK) {
+    char kelvin[32];
+    std::snprintf(kelvin, sizeof kelvin, "%.6g", *entry.temperatureK);
+    text += std::string(", ") + kelvin + " K";
+  }
+  return text + ")";
+}
+
+}  // namespace kvt

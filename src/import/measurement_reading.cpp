@@ -1,0 +1,71 @@
+#include "import/measurement_reading.h"
+
+#include <cmath>
+
+#include "import/table_message.h"
+#include "import/table_reader.h"
+#include "model/command_error.h"
+
+namespace kvt {
+
+namespace {
+
+void CheckFinite(const std::string& file, int line, const char* name, double value) {
+  if (std::isnan(value)) throw CommandError(At(file, line) + name + " is not a number (NaN)");
+  if (std::isinf(value)) throw CommandError(At(file, line) + name + " is infinite or beyond the range of numbers");
+}
+
+std::string TemperatureText(const std::optional<TableTemperature>& t) {
+  if (!t) return "T unknown";
+  return "T " + Shown(t->kelvin) + " K from " + t->origin + (t->unitGiven ? "" : " (no unit: kelvin taken)");
+}
+
+}  // namespace
+
+TableMeasurements ReadTableMeasurements(TableLineReader& lines, std::string_view source,
+                                        const TableImportOptions& options) {
+  const std::string file(source);
+  if (options.fMin && options.fMax && *options.fMin > *options.fMax) {
+    throw CommandError(file + ": --f-min " + Shown(*options.fMin) + " lies above --f-max " + Shown(*options.fMax));
+  }
+  TableReading reading = ReadTable(lines, source, options);
+  TableMeasurements result;
+  result.reading = DescribeReading(reading);
+  for (std::size_t b = 0; b < reading.blocks.size(); ++b) {
+    TableBlock& block = reading.blocks[b];
+    const ColumnChoice& choice = block.choice;
+    if (block.rows.empty()) {
+      throw CommandError(file + ": " +
+                         (reading.blocks.size() > 1
+                              ? "measurement " + std::to_string(b + 1) + " (" + TemperatureText(block.temperature) + ")"
+                              : std::string("the table")) +
+                         " has " + Counted(block.rowsRead, "row") + ", none of them inside --f-min/--f-max");
+    }
+    for (TableRow& row : block.rows) {
+      MeasurementPoint& p = row.point;
+      CheckFinite(file, row.line, "f", p.f);
+      if (!(p.f > 0.0)) {
+        throw CommandError(At(file, row.line) + "the frequency " + Shown(p.f) +
+                           " Hz is not above 0 (cut such rows off with --f-min)");
+      }
+      CheckFinite(file, row.line, "eps'", p.epsReal);
+      CheckFinite(file, row.line, choice.tanDelta ? "tan delta" : "eps''", p.epsImag);
+      if (choice.tanDelta) {
+        p.epsImag *= p.epsReal;
+        CheckFinite(file, row.line, "eps'' = eps' tan delta", p.epsImag);
+      }
+    }
+    const bool turned = TurnNegativeLoss(block.rows, file);
+    TableMeasurement m;
+    m.rowsRead = block.rowsRead;
+    if (block.temperature) m.measurement.temperatureK = block.temperature->kelvin;
+    m.measurement.rows.reserve(block.rows.size());
+    for (const TableRow& row : block.rows) m.measurement.rows.push_back(row.point);
+    m.understood = DescribeColumns(choice) + "; " + TemperatureText(block.temperature);
+    if (turned) m.understood += "; eps'' was negative throughout: its sign was turned";
+    result.measurements.push_back(std::move(m));
+  }
+  return result;
+}
+
+}  // namespace kvt

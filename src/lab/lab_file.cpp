@@ -1,0 +1,413 @@
+#include "lab/lab_file.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+#include <system_error>
+
+#include "lab/lab_schema.h"
+#include "lab/sqlite_statement.h"
+#include "model/quoted_text.h"
+
+namespace kvt {
+
+namespace fs = std::filesystem;
+
+struct LabFile::Connection {
+  fs::path path;
+  std::string name;  // the path as messages show it
+  sqlite3* db = nullptr;
+  ~Connection() { sqlite3_close_v2(db); }
+};
+
+namespace {
+
+constexpr int kBusyMilliseconds = 10000;
+constexpr const char* kNothingWritten = "; nothing was written";
+
+// Statements of our own text only: the schema, pragmas with our constants,
+// transaction control.
+void Exec(sqlite3* db, const std::string& file, const std::string& sql, std::string_view doing) {
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    ThrowSqliteError(file, sqlite3_extended_errcode(db), doing);
+  }
+}
+
+class Transaction {
+ public:
+  Transaction(sqlite3* db, const std::string& file) : db_(db), file_(file) {
+    Exec(db_, file_, "BEGIN IMMEDIATE", "writing the lab file");
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction() {
+    if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void Commit() {
+    Exec(db_, file_, "COMMIT", "writing the lab file");
+    open_ = false;
+  }
+
+ private:
+  sqlite3* db_;
+  const std::string& file_;
+  bool open_ = true;
+};
+
+// What an opened SQLite file holds.
+struct FileKind {
+  std::int64_t applicationId = 0;
+  std::int64_t version = 0;
+  std::vector<std::string> tables;  // a few of them, for the message about another program's file
+  bool empty() const { return applicationId == 0 && version == 0 && tables.empty(); }
+  bool ours() const { return applicationId == kLabApplicationId; }
+};
+
+FileKind ReadKind(sqlite3* db, const std::string& file) {
+  FileKind kind;
+  SqliteStatement id(db, file, "PRAGMA application_id");
+  if (id.Step()) kind.applicationId = id.Int(0);
+  SqliteStatement version(db, file, "PRAGMA user_version");
+  if (version.Step()) kind.version = version.Int(0);
+  SqliteStatement tables(db, file, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name LIMIT 4");
+  while (tables.Step()) kind.tables.push_back(tables.Text(0));
+  return kind;
+}
+
+// Refuses what this program must not read or change.
+void CheckKind(const FileKind& kind, const std::string& file) {
+  if (kind.empty()) return;
+  if (!kind.ours()) {
+    std::string list;
+    for (std::size_t i = 0; i < kind.tables.size() && i < 3; ++i) {
+      list += (i == 0 ? "" : ", ") + EscapeForMessage(kind.tables[i]);
+    }
+    if (kind.tables.size() > 3) list += ", ...";
+    throw LabFileError(file + ": is an SQLite database of another program" +
+                       (list.empty() ? std::string() : " (tables " + list + ")") + ", not a kvt lab file" +
+                       kNothingWritten);
+  }
+  if (kind.version > LabFile::kSchemaVersion) {
+    throw LabFileError(file + ": is a lab file of schema " + std::to_string(kind.version) +
+                       ", newer than this kvt knows (" + std::to_string(LabFile::kSchemaVersion) +
+                       "); use a newer kvt" + kNothingWritten);
+  }
+}
+
+void QuickCheck(sqlite3* db, const std::string& file) {
+  SqliteStatement check(db, file, "PRAGMA quick_check");
+  std::string first;
+  if (check.Step()) first = check.Text(0);
+  if (first != "ok") {
+    throw LabFileError(file + ": the lab file is damaged (" + EscapeForMessage(first.substr(0, 120)) + ")" +
+                       kNothingWritten);
+  }
+}
+
+constexpr std::size_t kRowsPerInsert = 100;
+
+// An INSERT of `count` rows of 5 parameters each.
+std::string RowsInsert(std::size_t count) {
+  std::string sql = "INSERT INTO rows(measurement_id, position, f, eps_real, eps_imag) VALUES ";
+  for (std::size_t k = 0; k < count; ++k) sql += k == 0 ? "(?,?,?,?,?)" : ",(?,?,?,?,?)";
+  return sql;
+}
+
+void BindRow(SqliteStatement& insert, int first, std::int64_t measurement, std::size_t index,
+             const MeasurementPoint& p) {
+  insert.Bind(first + 1, measurement)
+      .Bind(first + 2, static_cast<std::int64_t>(index + 1))
+      .Bind(first + 3, p.f)
+      .Bind(first + 4, p.epsReal)
+      .Bind(first + 5, p.epsImag);
+}
+
+std::string JournalMode(sqlite3* db, const std::string& file) {
+  SqliteStatement mode(db, file, "PRAGMA journal_mode");
+  return mode.Step() ? mode.Text(0) : std::string();
+}
+
+std::string NowUtc() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+constexpr std::string_view kEntryColumns =
+    "SELECT m.id, s.name, m.temperature_k, m.row_count, m.f_min, m.f_max, m.source_name, m.source_hash, "
+    "m.import_options, m.imported_at FROM measurements m JOIN samples s ON s.id = m.sample_id ";
+
+LabEntry EntryAt(const SqliteStatement& s) {
+  LabEntry e;
+  e.id = s.Int(0);
+  e.sample = s.Text(1);
+  e.temperatureK = s.OptionalReal(2);
+  e.rowCount = s.Int(3);
+  e.fMin = s.Real(4);
+  e.fMax = s.Real(5);
+  e.sourceName = s.Text(6);
+  e.sourceHash = s.Text(7);
+  e.importOptions = s.Text(8);
+  e.importedAt = s.Text(9);
+  return e;
+}
+
+void CheckStorable(const Measurement& m, std::size_t index) {
+  const std::string which = "measurement " + std::to_string(index + 1) + " (" + EscapeForMessage(m.sample) + ")";
+  if (m.sample.empty()) throw CommandError("measurement " + std::to_string(index + 1) + " has no sample name");
+  if (m.rows.empty()) throw CommandError(which + " has no rows");
+  if (m.temperatureK && !(std::isfinite(*m.temperatureK) && *m.temperatureK >= 0.0)) {
+    throw CommandError(which + ": the temperature is not a temperature in kelvin");
+  }
+  for (std::size_t i = 0; i < m.rows.size(); ++i) {
+    const MeasurementPoint& p = m.rows[i];
+    if (!std::isfinite(p.f) || !std::isfinite(p.epsReal) || !std::isfinite(p.epsImag)) {
+      throw CommandError(which + ": row " + std::to_string(i + 1) + " holds a value that is not a finite number");
+    }
+  }
+}
+
+// Brings the schema to the present one in one transaction; another process
+// may have made or changed the file since it was looked at, so it is decided
+// again inside the transaction.
+void BringUpToDate(sqlite3* db, const std::string& name) {
+  Transaction transaction(db, name);
+  const FileKind now = ReadKind(db, name);
+  CheckKind(now, name);
+  if (now.version < LabFile::kSchemaVersion) {
+    const auto migrations = LabMigrations();
+    for (auto v = static_cast<std::size_t>(now.version); v < migrations.size(); ++v) {
+      Exec(db, name, std::string(migrations[v]), "bringing the lab file's schema up to date");
+    }
+    Exec(db, name, "PRAGMA application_id = " + std::to_string(kLabApplicationId), "writing the lab file");
+    Exec(db, name, "PRAGMA user_version = " + std::to_string(LabFile::kSchemaVersion), "writing the lab file");
+  }
+  transaction.Commit();
+}
+
+// A new lab file appears whole or not at all: made beside its place under a
+// name of its own, then linked into place unless another process was first.
+void CreateLabFile(const fs::path& path, const std::string& name) {
+  fs::path made = path;
+  made += ".new-" + std::to_string(::getpid());
+  std::error_code error;
+  const auto removeMade = [&] {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(made.string() + suffix, error);
+  };
+  removeMade();
+  sqlite3* db = nullptr;
+  int code =
+      sqlite3_open_v2(made.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  try {
+    if (code != SQLITE_OK) {
+      throw LabFileError(name + ": cannot be created (" + sqlite3_errstr(code) + ")" + kNothingWritten);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    {
+      SqliteStatement wal(db, name, "PRAGMA journal_mode = WAL");
+      wal.Step();
+    }
+    BringUpToDate(db, name);
+    code = sqlite3_close(db);
+    db = nullptr;
+    if (code != SQLITE_OK) ThrowSqliteError(name, code, "writing the lab file");
+  } catch (...) {
+    sqlite3_close_v2(db);
+    removeMade();
+    throw;
+  }
+  if (::link(made.c_str(), path.c_str()) != 0 && errno != EEXIST) {
+    // A file system without hard links: moved into place unless one is there by now.
+    if (!fs::exists(path, error)) fs::rename(made, path, error);
+    if (error) {
+      removeMade();
+      throw LabFileError(name + ": cannot be created (" + error.message() + ")" + kNothingWritten);
+    }
+  }
+  removeMade();
+}
+
+}  // namespace
+
+LabFile::LabFile(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+LabFile::LabFile(LabFile&&) noexcept = default;
+LabFile& LabFile::operator=(LabFile&&) noexcept = default;
+LabFile::~LabFile() = default;
+
+const fs::path& LabFile::path() const { return connection_->path; }
+
+LabFile LabFile::Open(const fs::path& path, Access access) {
+  auto c = std::make_unique<Connection>();
+  c->path = path;
+  c->name = EscapeForMessage(path.string());
+  const std::string& name = c->name;
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (fs::is_directory(status)) throw LabFileError(name + ": is a folder, not a lab file");
+  const bool existed = fs::exists(status);
+  if (!existed && access == Access::Read) {
+    throw LabFileError(name + ": there is no lab file here (kvt lab import makes one)");
+  }
+  if (existed && !fs::is_regular_file(status)) throw LabFileError(name + ": is not a regular file, not a lab file");
+
+  // A reader opens a file it may write as a writer would, but never writes:
+  // closing it then takes away the WAL's side files, as a read-only connection cannot.
+  const bool mayWrite =
+      access == Access::Write || (existed && ::access(path.c_str(), W_OK) == 0 &&
+                                  ::access(path.parent_path().empty() ? "." : path.parent_path().c_str(), W_OK) == 0);
+  const int flags = mayWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+  if (!existed) CreateLabFile(path, name);
+  const int code = sqlite3_open_v2(path.c_str(), &c->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (code != SQLITE_OK) {
+    ThrowSqliteError(name, code, access == Access::Read ? "reading the lab file" : "opening the lab file");
+  }
+  sqlite3_extended_result_codes(c->db, 1);
+  sqlite3_busy_timeout(c->db, kBusyMilliseconds);
+  if (access == Access::Write && sqlite3_db_readonly(c->db, "main") == 1) {
+    throw LabFileError(name + ": cannot be written (read-only)" + kNothingWritten);
+  }
+  Exec(c->db, name, "PRAGMA foreign_keys = ON", "opening the lab file");
+  // What the file is, before anything is written to it.
+  const FileKind kind = ReadKind(c->db, name);
+  CheckKind(kind, name);
+  if (access == Access::Read) {
+    if (kind.empty()) throw LabFileError(name + ": is an empty database, not yet a lab file");
+    if (kind.version < kSchemaVersion) {
+      throw LabFileError(name + ": is a lab file of the older schema " + std::to_string(kind.version) +
+                         "; any kvt lab import or remove brings it up to date");
+    }
+    return LabFile(std::move(c));
+  }
+  QuickCheck(c->db, name);
+  Exec(c->db, name, "PRAGMA cache_size = -16384", "opening the lab file");
+  if (JournalMode(c->db, name) != "wal") {
+    SqliteStatement wal(c->db, name, "PRAGMA journal_mode = WAL");
+    wal.Step();
+  }
+  BringUpToDate(c->db, name);
+  return LabFile(std::move(c));
+}
+
+std::vector<std::int64_t> LabFile::Add(const std::vector<Measurement>& measurements) {
+  for (std::size_t i = 0; i < measurements.size(); ++i) CheckStorable(measurements[i], i);
+  sqlite3* db = connection_->db;
+  const std::string& name = connection_->name;
+  const std::string importedAt = NowUtc();
+  Transaction transaction(db, name);
+  SqliteStatement addSample(db, name, "INSERT INTO samples(name) VALUES (?1) ON CONFLICT(name) DO NOTHING");
+  SqliteStatement findSample(db, name, "SELECT id FROM samples WHERE name = ?1");
+  SqliteStatement addMeasurement(db, name,
+                                 "INSERT INTO measurements(sample_id, temperature_k, source_name, source_hash, "
+                                 "import_options, imported_at, row_count, f_min, f_max) "
+                                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  // Rows go a hundred to a statement: a million rows in about a second.
+  SqliteStatement addRows(db, name, RowsInsert(kRowsPerInsert));
+  SqliteStatement addRow(db, name, RowsInsert(1));
+  std::vector<std::int64_t> ids;
+  for (const Measurement& m : measurements) {
+    addSample.Bind(1, std::string_view(m.sample)).Run();
+    findSample.Bind(1, std::string_view(m.sample));
+    findSample.Step();
+    const std::int64_t sampleId = findSample.Int(0);
+    findSample.Reset();
+    double low = m.rows.front().f, high = low;
+    for (const MeasurementPoint& p : m.rows) low = std::min(low, p.f), high = std::max(high, p.f);
+    addMeasurement.Bind(1, sampleId)
+        .Bind(2, m.temperatureK)
+        .Bind(3, std::string_view(m.sourceName))
+        .Bind(4, std::string_view(m.sourceHash))
+        .Bind(5, std::string_view(m.importOptions))
+        .Bind(6, std::string_view(importedAt))
+        .Bind(7, static_cast<std::int64_t>(m.rows.size()))
+        .Bind(8, low)
+        .Bind(9, high)
+        .Run();
+    const std::int64_t id = sqlite3_last_insert_rowid(db);
+    std::size_t i = 0;
+    for (; i + kRowsPerInsert <= m.rows.size(); i += kRowsPerInsert) {
+      for (std::size_t k = 0; k < kRowsPerInsert; ++k) {
+        BindRow(addRows, static_cast<int>(5 * k), id, i + k, m.rows[i + k]);
+      }
+      addRows.Run();
+    }
+    for (; i < m.rows.size(); ++i) {
+      BindRow(addRow, 0, id, i, m.rows[i]);
+      addRow.Run();
+    }
+    ids.push_back(id);
+  }
+  transaction.Commit();
+  return ids;
+}
+
+std::int64_t LabFile::Add(const Measurement& measurement) { return Add(std::vector<Measurement>{measurement}).front(); }
+
+std::vector<LabEntry> LabFile::List() const {
+  SqliteStatement list(connection_->db, connection_->name, std::string(kEntryColumns) + "ORDER BY m.id");
+  std::vector<LabEntry> entries;
+  while (list.Step()) entries.push_back(EntryAt(list));
+  return entries;
+}
+
+std::vector<LabEntry> LabFile::MeasurementsOfSample(std::string_view sample) const {
+  SqliteStatement list(
+      connection_->db, connection_->name,
+      std::string(kEntryColumns) + "WHERE s.name = ?1 ORDER BY m.temperature_k IS NULL, m.temperature_k, m.id");
+  list.Bind(1, sample);
+  std::vector<LabEntry> entries;
+  while (list.Step()) entries.push_back(EntryAt(list));
+  return entries;
+}
+
+std::optional<LabRecord> LabFile::Get(std::int64_t id) const {
+  sqlite3* db = connection_->db;
+  const std::string& name = connection_->name;
+  // One read transaction: the rows belong to the entry even while another process writes.
+  Exec(db, name, "BEGIN", "reading the lab file");
+  struct End {
+    sqlite3* db;
+    ~End() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+  } end{db};
+  SqliteStatement one(db, name, std::string(kEntryColumns) + "WHERE m.id = ?1");
+  one.Bind(1, id);
+  if (!one.Step()) return std::nullopt;
+  LabRecord record;
+  record.entry = EntryAt(one);
+  Measurement& m = record.measurement;
+  m.sample = record.entry.sample;
+  m.temperatureK = record.entry.temperatureK;
+  m.sourceName = record.entry.sourceName;
+  m.sourceHash = record.entry.sourceHash;
+  m.importOptions = record.entry.importOptions;
+  m.rows.reserve(static_cast<std::size_t>(record.entry.rowCount));
+  SqliteStatement rows(db, name, "SELECT f, eps_real, eps_imag FROM rows WHERE measurement_id = ?1 ORDER BY position");
+  rows.Bind(1, id);
+  while (rows.Step()) m.rows.push_back({rows.Real(0), rows.Real(1), rows.Real(2)});
+  return record;
+}
+
+bool LabFile::Remove(std::int64_t id) {
+  sqlite3* db = connection_->db;
+  const std::string& name = connection_->name;
+  Transaction transaction(db, name);
+  SqliteStatement find(db, name, "SELECT sample_id FROM measurements WHERE id = ?1");
+  find.Bind(1, id);
+  if (!find.Step()) return false;
+  const std::int64_t sampleId = find.Int(0);
+  find.Reset();
+  SqliteStatement(db, name, "DELETE FROM measurements WHERE id = ?1").Bind(1, id).Run();
+  SqliteStatement(db, name,
+                  "DELETE FROM samples WHERE id = ?1 AND NOT EXISTS (SELECT 1 FROM measurements WHERE sample_id = ?1)")
+      .Bind(1, sampleId)
+      .Run();
+  transaction.Commit();
+  return true;
+}
+
+}  // namespace kvt

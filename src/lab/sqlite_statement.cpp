@@ -1,0 +1,89 @@
+#include "lab/sqlite_statement.h"
+
+namespace kvt {
+
+void ThrowSqliteError(const std::string& file, int code, std::string_view doing) {
+  const std::string nothing = "; nothing was written";
+  switch (code & 0xFF) {
+    case SQLITE_NOTADB:
+      throw LabFileError(file + ": is not a kvt lab file (no SQLite database, or a damaged one)" + nothing);
+    case SQLITE_CORRUPT: throw LabFileError(file + ": the lab file is damaged (" + std::string(doing) + ")" + nothing);
+    case SQLITE_READONLY: throw LabFileError(file + ": cannot be written (read-only)" + nothing);
+    case SQLITE_FULL: throw LabFileError(file + ": the disk is full" + nothing);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      throw LabFileError(file + ": another program has held the lab file locked for too long" + nothing);
+    case SQLITE_CANTOPEN: throw LabFileError(file + ": cannot be opened" + nothing);
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+      throw LabFileError(file + ": cannot be " + (doing.starts_with("read") ? "read" : "written") + " (" +
+                         sqlite3_errstr(code) + ")" + nothing);
+    default: break;
+  }
+  throw LabFileError(file + ": " + std::string(doing) + " failed (" + sqlite3_errstr(code) + ")" + nothing);
+}
+
+SqliteStatement::SqliteStatement(sqlite3* db, const std::string& file, std::string_view sql) : db_(db), file_(file) {
+  const int code = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr);
+  if (code != SQLITE_OK) ThrowSqliteError(file_, sqlite3_extended_errcode(db), "reading the lab file");
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
+
+SqliteStatement& SqliteStatement::Bind(int index, std::int64_t value) {
+  sqlite3_bind_int64(statement_, index, value);
+  return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, double value) {
+  sqlite3_bind_double(statement_, index, value);
+  return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, std::string_view text) {
+  sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, const std::optional<double>& value) {
+  if (value) return Bind(index, *value);
+  sqlite3_bind_null(statement_, index);
+  return *this;
+}
+
+bool SqliteStatement::Step() {
+  const int code = sqlite3_step(statement_);
+  if (code == SQLITE_ROW) return true;
+  if (code == SQLITE_DONE) return false;
+  const int error = sqlite3_extended_errcode(db_);
+  sqlite3_reset(statement_);
+  ThrowSqliteError(file_, error, sqlite3_stmt_readonly(statement_) ? "reading the lab file" : "writing the lab file");
+}
+
+void SqliteStatement::Run() {
+  while (Step()) {
+  }
+  sqlite3_reset(statement_);
+}
+
+void SqliteStatement::Reset() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+}
+
+std::int64_t SqliteStatement::Int(int column) const { return sqlite3_column_int64(statement_, column); }
+
+double SqliteStatement::Real(int column) const { return sqlite3_column_double(statement_, column); }
+
+std::optional<double> SqliteStatement::OptionalReal(int column) const {
+  if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return std::nullopt;
+  return Real(column);
+}
+
+std::string SqliteStatement::Text(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  return text == nullptr ? std::string()
+                         : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+}  // namespace kvt

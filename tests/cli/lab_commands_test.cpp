@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lab/content_hash.h"
+#include "support/kvt_process.h"
+
+namespace kvt {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string G(double v) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.17g", v);
+  return buffer;
+}
+
+// Havriliak-Negami-like rows: f from 10^lowest Hz, four a decade.
+std::string Rows(int count, double lowest, double shift, const char* separator = ",") {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const double f = std::pow(10.0, lowest + i / 4.0);
+    const double x = std::log10(f) - shift;
+    text += G(f) + separator + G(3.0 + 9.0 / (1.0 + std::exp(2.0 * x))) + separator +
+            G(4.5 / std::cosh(1.5 * x) + 1.0 / 3.0) + "\n";
+  }
+  return text;
+}
+
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The rows of an export: the lines after the names line.
+std::vector<std::string> ExportedRows(const std::string& csv) {
+  std::vector<std::string> lines = Split(csv);
+  const auto names = std::find(lines.begin(), lines.end(), "f,eps_real,eps_imag");
+  return names == lines.end() ? std::vector<std::string>{} : std::vector<std::string>(names + 1, lines.end());
+}
+
+TEST(LabCommands, ASeriesFolderAndAnInstrumentExportBecomeMeasurementsThatComeBackExactly) {
+  test::KvtInFolder folder;
+  fs::create_directory(folder.path() / "PPG");
+  for (int k = 0; k < 5; ++k) {
+    folder.Write("PPG/T" + std::to_string(200 + 10 * k) + ".csv",
+                 "# T = " + std::to_string(200 + 10 * k) + " K\nf_Hz,Dk,Df\n" + Rows(30, 0, k));
+  }
+  folder.Write("PPG/notes.pdf", "%PDF-1.4");
+  const std::string blocks = "Sample: PU\nTemp. [K]= 253.15\nFreq. [Hz]\tEps'\tEps''\n" + Rows(40, -1, 2, "\t") +
+                             "Temp. [K]= 263.15\nFreq. [Hz]\tEps'\tEps''\n" + Rows(40, -1, 3, "\t");
+  folder.Write("pu.txt", blocks);
+
+  auto result = folder.Run("lab import PPG");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "kvt-lab.sqlite: 5 measurements added (ids 1 to 5)\n");
+  const std::vector<std::string> told = Split(result.err);
+  ASSERT_EQ(told.size(), 5u) << result.err;
+  EXPECT_EQ(told[0].rfind("kvt lab import: 1: PPG, 200 K, 30 rows, f 1 Hz to 1.77828e+07 Hz; PPG/T200.csv: separator "
+                          "comma, decimal point; columns 1 \"f_Hz\" (f, Hz from the header), 2 \"Dk\" (eps'), 3 \"Df\" "
+                          "(tan delta from the header, eps'' = eps' tan delta); T 200 K from line 1",
+                          0),
+            0u)
+      << told[0];
+  result = folder.Run("lab import pu.txt --sample PU --f-min 0.5");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "kvt-lab.sqlite: 2 measurements added (ids 6 to 7)\n");
+
+  result = folder.Run("lab list --json");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const nlohmann::json list = nlohmann::json::parse(result.out);
+  ASSERT_EQ(list.size(), 7u);
+  EXPECT_EQ(list[4]["temperature_k"], 240.0);
+  EXPECT_EQ(list[4]["rows"], 30);
+  EXPECT_EQ(list[5]["sample"], "PU");
+  EXPECT_EQ(list[5]["temperature_k"], 253.15);
+  EXPECT_EQ(list[5]["rows"], 37) << "the rows below 0.5 Hz left out";
+  EXPECT_EQ(list[6]["temperature_k"], 263.15);
+  EXPECT_EQ(list[5]["source"], "pu.txt");
+  EXPECT_EQ(list[5]["source_sha256"], ContentHashOf(blocks));
+  EXPECT_EQ(list[5]["import_options"], "--f-min 0.5");
+  result = folder.Run("lab list");
+  EXPECT_EQ(Split(result.out).size(), 8u) << result.out;
+
+  // Every row as the table wrote it, and once more after a round trip through an export.
+  const std::string exported = folder.Run("lab export 7").out;
+  std::vector<std::string> written = Split(Rows(40, -1, 3, ","));
+  written.erase(written.begin(), written.begin() + 3);
+  EXPECT_EQ(ExportedRows(exported), written);
+  folder.Write("again.csv", exported);
+  result = folder.Run("lab import again.csv --lab other.sqlite");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("again, 263.15 K, 37 rows"), std::string::npos) << result.err;
+  EXPECT_EQ(ExportedRows(folder.Run("lab export 1 --lab other.sqlite").out), written);
+  const nlohmann::json json = nlohmann::json::parse(folder.Run("lab export 7 --format json").out);
+  ASSERT_EQ(json["data"].size(), written.size());
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    EXPECT_EQ(G(json["data"][i][0].get<double>()) + "," + G(json["data"][i][1].get<double>()) + "," +
+                  G(json["data"][i][2].get<double>()),
+              written[i]);
+  }
+}
+
+TEST(LabCommands, ImportsAtTheSameTimeAllLandAndAKillLeavesTheOldFileOrTheNew) {
+  test::KvtInFolder folder;
+  const std::string kvt = std::string(KVT_BINARY_DIR) + "/kvt";
+  std::string many = "f,e',e''\n";
+  for (int i = 0; i < 20000; ++i) many += G(1.0 + i) + "," + G(3.0 + i * 1e-5) + ",0.25\n";
+  std::string script = "cd '" + folder.path().string() + "'\n";
+  for (int k = 0; k < 4; ++k) {
+    const std::string n = std::to_string(k);
+    folder.Write("t" + n + ".csv", many);
+    script += "(" + kvt + " lab import t" + n + ".csv > out" + n + " 2>&1; echo $? > rc" + n + ") &\n";
+  }
+  folder.Write("together.sh", script + "wait\n");
+  // Four writers, the lab file made by whichever comes first.
+  ASSERT_EQ(std::system(("sh '" + (folder.path() / "together.sh").string() + "'").c_str()), 0);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(folder.Read("rc" + std::to_string(k)), "0\n") << folder.Read("out" + std::to_string(k));
+  }
+  nlohmann::json list = nlohmann::json::parse(folder.Run("lab list --json").out);
+  ASSERT_EQ(list.size(), 4u);
+  for (const auto& entry : list) EXPECT_EQ(entry["rows"], 20000);
+
+  std::string big = "f,e',e''\n";
+  for (int i = 0; i < 400000; ++i) big += G(1.0 + i) + ",3.5,0.25\n";
+  folder.Write("big.csv", big);
+  for (int delay : {5, 60, 150, 300}) {
+    const std::string start =
+        "cd '" + folder.path().string() + "' && (" + kvt + " lab import big.csv > /dev/null 2>&1 & echo $! > pid)";
+    ASSERT_EQ(std::system(start.c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    std::system(("kill -9 $(cat '" + (folder.path() / "pid").string() + "') 2>/dev/null").c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto listed = folder.Run("lab list --json");
+    ASSERT_EQ(listed.exitCode, 0) << delay << " ms: " << listed.err;
+    list = nlohmann::json::parse(listed.out);
+    ASSERT_TRUE(list.size() == 4u || list.size() == 5u) << delay << " ms";
+    if (list.size() == 5u) {
+      EXPECT_EQ(list[4]["rows"], 400000) << "all its rows or none";
+      ASSERT_EQ(folder.Run("lab remove " + std::to_string(list[4]["id"].get<int>())).exitCode, 0);
+    }
+    // Opening for writing checks the file: it is whole.
+    const auto check = folder.Run("lab remove 999");
+    EXPECT_EQ(check.err, "kvt lab remove: kvt-lab.sqlite: no measurement 999 (kvt lab list shows them)\n");
+  }
+}
+
+TEST(LabCommands, RefusesBadInputWithAMessageAndLeavesTheLabFileAsItWas) {
+  test::KvtInFolder folder;
+  folder.Write("good.csv", "f,e',e''\n" + Rows(20, 0, 1));
+  ASSERT_EQ(folder.Run("lab import good.csv").exitCode, 0);
+  const std::string lab = folder.Read("kvt-lab.sqlite");
+
+  folder.Write("binary.dat", std::string("\x7f"
+                                         "ELF\x02\x01\x01\0\0\0",
+                                         10));
+  folder.Write("utf16.txt", std::string("\xFF\xFE"
+                                        "f\0,\0e\0\n\0"
+                                        "1\0,\0"
+                                        "2\0,\0"
+                                        "3\0\n\0",
+                                        22));
+  folder.Write("nan.csv", "f,e',e''\n1,2,0.5\n10,nan,0.5\n100,2,0.5\n");
+  folder.Write("twice.csv", "f,e',e''\n1,2,0.5\n10,2,0.5\n1,2,0.4\n");
+  folder.Write("blocks.csv", "T=1 K\n" + Rows(3, 0, 0) + "T=2 K\n" + Rows(3, 0, 0));
+  fs::create_directory(folder.path() / "empty");
+  folder.Write("empty/readme.md", "no tables here");
+  fs::create_directory(folder.path() / "lab-folder");
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open((folder.path() / "photos.db").c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE photos(path TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  const std::string photos = folder.Read("photos.db");
+  folder.Write("damaged.sqlite", "SQLite format 3\0" + std::string(200, '\x13'));
+
+  const std::pair<const char*, const char*> refusals[] = {
+      {"lab import binary.dat", "binary.dat, line 1: the byte \\x02 is binary data, not text; this is no table"},
+      {"lab import utf16.txt", "utf16.txt: the file is UTF-16 (or UTF-32) text; save it as UTF-8 or plain text"},
+      {"lab import nan.csv", "nan.csv, line 3: eps' is not a number (NaN)"},
+      {"lab import twice.csv", "twice.csv: lines 2 and 4 are two rows of f = 1 Hz"},
+      {"lab import blocks.csv --temperature 25C", "blocks.csv: --temperature gives one temperature"},
+      {"lab import good.csv --temperature 300", "--temperature: \"300\" is no temperature; write it with its unit"},
+      {"lab import empty", "empty: the folder holds no table"},
+      {"lab import good.csv nan.csv --sample X", "nan.csv, line 3"},
+      {"lab import good.csv nan.csv", "several files or folders: name their sample with --sample NAME"},
+      {"lab import missing.csv", "missing.csv: cannot be read"},
+      {"lab import good.csv --lab lab-folder", "lab-folder: is a folder, not a lab file"},
+      {"lab import good.csv --lab photos.db", "photos.db: is an SQLite database of another program (tables photos)"},
+      {"lab import good.csv --lab damaged.sqlite", "damaged.sqlite: is not a kvt lab file"},
+      {"lab list --lab missing.sqlite", "missing.sqlite: there is no lab file here (kvt lab import makes one)"},
+      {"lab export 9", "kvt-lab.sqlite: no measurement 9 (kvt lab list shows them)"},
+      {"lab remove 9", "kvt-lab.sqlite: no measurement 9"},
+      {"lab teach 1 --name T", "measurement 1 (good): the data file keeps f in whole hertz"},
+  };
+  for (const auto& [args, message] : refusals) {
+    const auto result = folder.Run(args);
+    EXPECT_EQ(result.exitCode, 1) << args << ": " << result.err;
+    EXPECT_NE(result.err.find(message), std::string::npos) << args << ":\n  " << result.err;
+    EXPECT_EQ(Split(result.err).size(), 1u) << args << ": " << result.err;
+    EXPECT_EQ(result.out, "") << args;
+    EXPECT_EQ(folder.Read("kvt-lab.sqlite"), lab) << args;
+  }
+  EXPECT_EQ(folder.Read("photos.db"), photos);
+  EXPECT_FALSE(fs::exists(folder.path() / "KVT.DAT"));
+  EXPECT_EQ(folder.Run("lab export one").exitCode, 2);
+  EXPECT_EQ(folder.Run("lab").exitCode, 2);
+}
+
+TEST(LabCommands, TeachMakesATeachingMaterialOfAMeasurementOrSaysWhatItWouldRound) {
+  test::KvtInFolder folder;
+  folder.Write("wide.csv", "f,e',e''\n" + Rows(40, 0.5, 3));
+  folder.Write("slow.csv", "f,e',e''\n" + Rows(40, -1, 3));
+  ASSERT_EQ(folder.Run("lab import wide.csv slow.csv --sample PPG").exitCode, 0);
+  auto result = folder.Run("lab teach 1 --name PPG --accept-rounding");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "KVT.DAT: material 1 \"PPG\" added\n");
+  EXPECT_EQ(result.err.rfind("kvt lab teach: measurement 1 (PPG): 20 of 40 rows, log-spaced, f from 3.16228 Hz to "
+                             "1.77828e+10 Hz; rounding accepted for ",
+                             0),
+            0u)
+      << result.err;
+  EXPECT_EQ(folder.Run("export --material PPG").exitCode, 0);
+  EXPECT_EQ(Split(folder.Run("export --material PPG").out).size(), 22u);
+  const std::string data = folder.Read("KVT.DAT");
+
+  result = folder.Run("lab teach 2 --name Slow --accept-rounding");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("measurement 2 (PPG): row 1: f = 0.1 Hz would be written as 0 Hz; --accept-rounding never "
+                            "writes that. Cut such rows off with --f-min 1, or keep the measurement whole"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(folder.Read("KVT.DAT"), data);
+}
+
+}  // namespace
+}  // namespace kvt
