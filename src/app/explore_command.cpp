@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "app/explore_entry.h"
-#include "evaluation/evaluation_readings.h"
+#include "messages/czech.h"
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "store/file_error_text.h"
@@ -27,7 +27,7 @@ std::optional<LoadedMaterial> LoadExploreMaterial(const ExploreOptions& options,
   store.DataFile = options.dataFile;
   if (MaterialFileMissing(store)) {
     if (options.dataFile == "KVT.DAT") {
-      err << "kvt explore: " << Cp852ToUtf8("V aktuálním adresáři nebyl nalezen soubor KVT.DAT !!!"_cp) << '\n';
+      err << "kvt explore: " << Cp852ToUtf8(czech::kNoDataFileHere) << '\n';
     } else {
       err << "kvt explore: " << Cp852ToUtf8("Nebyl nalezen soubor "_cp) << options.dataFile.string() << " !!!\n";
     }
@@ -35,8 +35,8 @@ std::optional<LoadedMaterial> LoadExploreMaterial(const ExploreOptions& options,
   }
   try {
     if (CountMaterials(store) == 0) {
-      err << "kvt explore: " << options.dataFile.string() << ": "
-          << Cp852ToUtf8("Hodnocený materiál: žádný není zadán !!!"_cp) << '\n';
+      err << "kvt explore: " << options.dataFile.string() << ": " << Cp852ToUtf8(czech::kEvaluatedMaterial) << ": "
+          << Cp852ToUtf8(czech::kNoMaterialGiven) << '\n';
       return std::nullopt;
     }
     LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);

@@ -2,30 +2,19 @@
 
 #include <cstdio>
 
-#include "evaluation/evaluation_readings.h"
 #include "explore/explore_screen.h"
+#include "messages/czech.h"
 #include "model/charset.h"
 #include "relaxation/hn_limits.h"
 #include "store/material_file.h"
 
 namespace kvt {
 
-ReadingsProblem ExploreMaterialProblem(std::span<const MeasurementPoint> rows) {
-  for (const MeasurementPoint& p : rows) {
-    if (p.f < 0.0) return ReadingsProblem::NegativeFrequency;
-  }
-  const RelaxationLimits limits = FindRelaxationLimits(rows);
-  if (!(limits.epsStatic > limits.epsInfinity)) return ReadingsProblem::LimitsNotOrdered;
-  const ReadingBounds bounds = FindReadingBounds(rows);
-  if (!(bounds.imagMax > 0.0)) return ReadingsProblem::ZeroLoss;
-  return ReadingsProblem::None;
-}
-
 std::optional<std::string> ExploreRefusal(std::span<const MeasurementPoint> rows) {
   if (rows.empty()) return Cp852ToUtf8("Měření nemá žádný řádek."_cp);
-  const ReadingsProblem problem = ExploreMaterialProblem(rows);
+  const ReadingsProblem problem = FindMaterialProblem(rows);
   if (problem == ReadingsProblem::None) return std::nullopt;
-  return Cp852ToUtf8(ReadingsProblemText(problem)) + ' ' + Cp852ToUtf8("Tento materiál nelze vyhodnotit."_cp);
+  return Cp852ToUtf8(czech::ReadingsProblemText(problem)) + ' ' + Cp852ToUtf8(czech::kMaterialCannotBeEvaluated);
 }
 
 std::string RunExploreScreen(Platform& platform, const std::string& name, std::span<const MeasurementPoint> rows) {
@@ -33,7 +22,7 @@ std::string RunExploreScreen(Platform& platform, const std::string& name, std::s
   const ExploreScene scene = MakeExploreScene(name, rows, start);
   ExploreState state = MakeExploreState(scene, start);
   if (RunExplore(platform, scene, state) == ExploreOutcome::NoGraphics) {
-    return Cp852ToUtf8("Graf je zobrazitelný pouze na kartě VGA !!!"_cp);
+    return Cp852ToUtf8(czech::kGraphOnlyOnVga);
   }
   return {};
 }
@@ -60,7 +49,7 @@ std::string ExploreTitle(const Measurement& measurement) {
 std::string ExploreStoredMaterial(Platform& platform, MaterialStore& store, int k) {
   if (MaterialFileMissing(store)) return Cp852ToUtf8("Nebyl nalezen soubor KVT.DAT !!!"_cp);
   const int count = CountMaterials(store);
-  if (count == 0) return Cp852ToUtf8("Hodnocený materiál: žádný není zadán !!!"_cp);
+  if (count == 0) return Cp852ToUtf8(czech::kEvaluatedMaterial) + ": " + Cp852ToUtf8(czech::kNoMaterialGiven);
   if (k < 1 || k > count) {
     return Cp852ToUtf8("Materiál č. "_cp) + std::to_string(k) + Cp852ToUtf8(" v souboru není (materiálů je "_cp) +
            std::to_string(count) + ").";

@@ -15,13 +15,10 @@
 
 namespace kvt {
 
-// What no reading can mend: the evaluation ends with these for the material
-// (a negative frequency, eps_s not above eps_inf, all eps'' zero).
-// Any number of rows alike (a material's 20, a whole measurement's).
-ReadingsProblem ExploreMaterialProblem(std::span<const MeasurementPoint> rows);
-
-// Why the screen cannot show these rows (UTF-8): none at all, or the
-// evaluation's message and "Tento materiál nelze vyhodnotit."; nothing when it can.
+// Why the screen cannot show these rows (UTF-8): none at all, or what no
+// reading can mend (FindMaterialProblem) in the evaluation's words and
+// "Tento materiál nelze vyhodnotit."; nothing when it can. Any number of rows
+// alike (a material's 20, a whole measurement's).
 std::optional<std::string> ExploreRefusal(std::span<const MeasurementPoint> rows);
 
 // Runs the screen on the rows (name in code page 852) until Esc and returns an

@@ -169,15 +169,6 @@ std::vector<StudentResult> CheckClass(const std::filesystem::path& keyFolder, co
   return results;
 }
 
-const char* VerdictName(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::Pass: return "pass";
-    case Verdict::Check: return "check";
-    case Verdict::Fail: return "fail";
-  }
-  return "";
-}
-
 void PrintCheckMarkdown(std::ostream& out, const std::vector<StudentResult>& results) {
   // A class of temperature series shows the activation energies too.
   bool series = false;

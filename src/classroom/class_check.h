@@ -3,6 +3,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -22,6 +23,8 @@ struct CheckTolerances {
 };
 
 enum class Verdict { Pass, Check, Fail };
+inline constexpr std::array<const char*, 3> kVerdictNames = {"pass", "check", "fail"};
+constexpr const char* VerdictName(Verdict verdict) { return kVerdictNames[static_cast<std::size_t>(verdict)]; }
 
 struct StudentResult {
   StudentReadingRow student;
@@ -57,8 +60,6 @@ std::vector<StudentReadingRow> ReadStudentReadings(const std::filesystem::path& 
 std::vector<StudentResult> CheckClass(const std::filesystem::path& keyFolder, const std::vector<ClassKeyRow>& key,
                                       const std::vector<StudentReadingRow>& readings,
                                       const CheckTolerances& tolerances);
-
-const char* VerdictName(Verdict verdict);
 
 void PrintCheckMarkdown(std::ostream& out, const std::vector<StudentResult>& results);
 void PrintCheckCsv(std::ostream& out, const std::vector<StudentResult>& results);

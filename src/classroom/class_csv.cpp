@@ -8,8 +8,8 @@
 
 #include "import/table_text.h"
 #include "model/command_error.h"
+#include "model/decimal_number.h"
 #include "model/quoted_text.h"
-#include "store/number_reader.h"
 
 namespace kvt {
 

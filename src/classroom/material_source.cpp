@@ -4,8 +4,8 @@
 
 #include "model/charset.h"
 #include "model/command_error.h"
+#include "model/decimal_number.h"
 #include "store/material_file.h"
-#include "store/number_reader.h"
 
 namespace kvt {
 

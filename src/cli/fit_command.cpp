@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "classroom/material_source.h"
+#include "messages/english.h"
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "model/fixed_point.h"
@@ -20,7 +21,7 @@
 #include "relaxation/hn_model.h"
 #include "relaxation/hn_readings_check.h"
 #include "report/fit_json.h"
-#include "report/fit_words.h"
+#include "report/fit_text.h"
 #include "store/file_error_text.h"
 
 namespace kvt {
@@ -122,24 +123,27 @@ std::vector<FixItem> ParseFix(const std::string& text) {
   return items;
 }
 
-// The student's readings and what the graphical method makes of them.
-struct StudentReading {
-  double epsReal1 = 0.0, epsImag1 = 0.0, tau = 0.0;  // as typed
-  ReadingValues values;
+// The three readings at omega tau = 1, as typed.
+struct TypedReading {
+  double epsReal1 = 0.0, epsImag1 = 0.0, tau = 0.0;
 };
 
-std::optional<StudentReading> ReadStudentReading(const FitOptions& options, const LoadedMaterial& material) {
-  if (!options.epsReal) return std::nullopt;
-  StudentReading student;
-  student.epsReal1 = ParseOptionNumber("--eps-real", *options.epsReal);
-  student.epsImag1 = ParseOptionNumber("--eps-imag", *options.epsImag);
-  student.tau = ParseOptionNumber("--tau", *options.tau);
-  const ReadingsCheck check = CheckReadings(material.points, student.epsReal1, student.epsImag1, student.tau);
-  if (check.problem != ReadingsProblem::None) throw CommandError(DescribeReadingsProblem(check));
+// kvt fit's options read once: every number parsed and every rule between the
+// options applied, before the data file is opened.
+struct FitRequest {
+  std::optional<TypedReading> reading;
+  FitSettings settings;                     // of --auto
+  std::vector<FitParameter> heldAtReading;  // --fix names without a value: held at the reading's values
+};
+
+// The graphical method's values for a reading the evaluation takes; refused
+// readings throw CommandError with the evaluation's reason.
+ReadingValues EvaluateTypedReading(const TypedReading& typed, const LoadedMaterial& material) {
+  const ReadingsCheck check = CheckReadings(material.points, typed.epsReal1, typed.epsImag1, typed.tau);
+  if (check.problem != ReadingsProblem::None) throw CommandError(english::ReadingsRefusal(check));
   const HnParameters graphical =
-      SolveAlphaBeta(student.epsReal1, student.epsImag1, check.limits.epsStatic, check.limits.epsInfinity);
-  student.values = {check.limits.epsStatic, check.limits.epsInfinity, student.tau, graphical.alpha, graphical.beta};
-  return student;
+      SolveAlphaBeta(typed.epsReal1, typed.epsImag1, check.limits.epsStatic, check.limits.epsInfinity);
+  return {check.limits.epsStatic, check.limits.epsInfinity, typed.tau, graphical.alpha, graphical.beta};
 }
 
 double ReadingValueOf(const ReadingValues& values, FitParameter p) {
@@ -156,7 +160,8 @@ double ReadingValueOf(const ReadingValues& values, FitParameter p) {
 }
 
 // The fit's settings from the options; the checks that need no data file.
-FitSettings SettingsFrom(const FitOptions& options, bool withReadings) {
+// --fix names without a value go into `heldAtReading`.
+FitSettings SettingsFrom(const FitOptions& options, bool withReadings, std::vector<FitParameter>& heldAtReading) {
   FitSettings settings;
   const auto model = RelaxationModelNamed(options.model);
   if (!model) throw UsageError("--model: \"" + options.model + "\" is not hn, cole-cole, cole-davidson or debye");
@@ -201,20 +206,46 @@ FitSettings SettingsFrom(const FitOptions& options, bool withReadings) {
         throw UsageError(std::string("--fix ") + FitParameterName(fix.parameter) + ": the model " + options.model +
                          " already holds it");
       }
-      // A placeholder until the reading is known; see HoldReadingValues.
-      settings.held[static_cast<std::size_t>(fix.parameter)] = fix.value.value_or(std::nan(""));
+      if (fix.value) {
+        settings.held[static_cast<std::size_t>(fix.parameter)] = *fix.value;
+      } else {
+        heldAtReading.push_back(fix.parameter);
+      }
     }
   }
   return settings;
 }
 
+FitRequest ReadFitRequest(const FitOptions& options) {
+  FitRequest request;
+  const bool anyReading = options.epsReal || options.epsImag || options.tau;
+  const bool allReadings = options.epsReal && options.epsImag && options.tau;
+  if (options.automatic) {
+    if (anyReading && !allReadings) throw UsageError("give all of --eps-real, --eps-imag and --tau, or none");
+    request.settings = SettingsFrom(options, anyReading, request.heldAtReading);
+  } else {
+    if (!allReadings) throw UsageError("--eps-real, --eps-imag and --tau are all needed (or --auto)");
+    if (options.fixed || options.model != "hn" || options.conductivity || options.conductivityExponent ||
+        options.fMin || options.fMax) {
+      throw UsageError("--fix, --model, --conductivity, --conductivity-exponent, --f-min and --f-max need --auto");
+    }
+  }
+  if (allReadings) {
+    request.reading =
+        TypedReading{ParseOptionNumber("--eps-real", *options.epsReal),
+                     ParseOptionNumber("--eps-imag", *options.epsImag), ParseOptionNumber("--tau", *options.tau)};
+  }
+  return request;
+}
+
 // --fix names without values take the values of the student's reading.
-void HoldReadingValues(FitSettings& settings, const StudentReading& student) {
+void HoldReadingValues(FitSettings& settings, const std::vector<FitParameter>& heldAtReading,
+                       const ReadingValues& reading) {
   for (int i = 0; i < kHnParameterCount; ++i) {
-    auto& held = settings.held[static_cast<std::size_t>(i)];
-    if (!held || !std::isnan(*held)) continue;
     const auto p = static_cast<FitParameter>(i);
-    held = ReadingValueOf(student.values, p);
+    if (std::find(heldAtReading.begin(), heldAtReading.end(), p) == heldAtReading.end()) continue;
+    auto& held = settings.held[static_cast<std::size_t>(p)];
+    held = ReadingValueOf(reading, p);
     if (const auto problem = FindHeldValueProblem(p, *held)) {
       char value[48];
       std::snprintf(value, sizeof value, "%.6g", *held);
@@ -224,128 +255,62 @@ void HoldReadingValues(FitSettings& settings, const StudentReading& student) {
   }
 }
 
-void PrintAutoPlain(std::ostream& out, const LoadedMaterial& material, const FitResult& fit,
-                    const std::optional<StudentReading>& student) {
+void PrintAutoPlain(std::ostream& out, const LoadedMaterial& material, const FitReport& report) {
   out << "Material " << material.number << ": " << Cp852ToUtf8(material.name) << '\n';
-  out << FitVerdictHeadline(fit) << '\n';
-  for (const std::string& warning : FitWarnings(fit)) out << "  - " << warning << '\n';
-  char heading[200];
-  std::snprintf(heading, sizeof heading, "\nLeast-squares fit, model %s, %d rows from %.6g to %.6g Hz, %d iterations\n",
-                RelaxationModelName(fit.model), fit.rowsUsed, fit.fMin, fit.fMax, fit.iterations);
-  out << heading;
-  // Labels padded by hand: printf counts bytes, not characters.
-  const char* labels[] = {"εs     ", "ε∞     ", "τ [s]  ", "α      ", "β      ", "σ [S/m]", "N      "};
-  for (int p = 0; p < kFitParameterCount; ++p) {
-    const auto parameter = static_cast<FitParameter>(p);
-    const FitRole role = fit.role[static_cast<std::size_t>(p)];
-    if (role == FitRole::Unused) continue;
-    const bool undetermined =
-        std::find(fit.undetermined.begin(), fit.undetermined.end(), parameter) != fit.undetermined.end();
-    char line[200];
-    if (role == FitRole::Free) {
-      std::snprintf(line, sizeof line, "  %s %14.6g  ± %.3g%s", labels[p], fit.values[parameter], fit.errors[parameter],
-                    undetermined ? " (undetermined)" : "");
-    } else {
-      std::snprintf(line, sizeof line, "  %s %14.6g  %s", labels[p], fit.values[parameter],
-                    role == FitRole::Held ? "(held)" : "(at its bound)");
-    }
-    out << line << '\n';
-  }
-  char rms[64];
-  std::snprintf(rms, sizeof rms, "%.4g", fit.rms);
-  out << "  residual RMS " << rms << '\n';
-  if (student) {
-    out << "\nYour reading beside the fit (difference in standard errors):\n";
-    const auto compare = [&](const char* label, double mine, FitParameter parameter) {
-      char line[160];
-      if (const auto distance = DistanceInErrors(fit, parameter, mine)) {
-        std::snprintf(line, sizeof line, "  %s %12.6g  fit %12.6g  %+.1f σ", label, mine, fit.values[parameter],
-                      *distance);
-      } else {
-        std::snprintf(line, sizeof line, "  %s %12.6g  fit %12.6g", label, mine, fit.values[parameter]);
-      }
-      out << line << '\n';
-    };
-    compare("α     ", student->values.alpha, FitParameter::Alpha);
-    compare("β     ", student->values.beta, FitParameter::Beta);
-    compare("τ [s] ", student->values.tau, FitParameter::Tau);
-  }
+  PrintFitReport(out, report);
 }
 
-int RunAutomaticFit(const FitOptions& options, std::ostream& out, std::ostream& err) {
-  const bool anyReading = options.epsReal || options.epsImag || options.tau;
-  if (anyReading && !(options.epsReal && options.epsImag && options.tau)) {
-    err << "kvt fit: give all of --eps-real, --eps-imag and --tau, or none\n";
-    return 2;
-  }
-  FitSettings settings;
-  try {
-    settings = SettingsFrom(options, anyReading);
-  } catch (const UsageError& error) {
-    err << "kvt fit: " << error.what() << '\n';
-    return 2;
-  }
+int RunAutomaticFit(const FitOptions& options, const FitRequest& request, std::ostream& out, std::ostream& err) {
   const LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
-  const std::optional<StudentReading> student = ReadStudentReading(options, material);
-  if (student) HoldReadingValues(settings, *student);
+  std::optional<ReadingValues> reading;
+  if (request.reading) reading = EvaluateTypedReading(*request.reading, material);
+  FitSettings settings = request.settings;
+  if (reading) HoldReadingValues(settings, request.heldAtReading, *reading);
   const FitResult fit = FitRelaxation(material.points, settings);
+  const FitReport report = MakeFitReport(fit, reading);
   if (options.json) {
-    nlohmann::json json = FitResultJson(fit);
+    nlohmann::json json = FitReportJson(report);
     json["material"] = Cp852ToUtf8(material.name);
-    if (student && fit.ran) json["reading"] = ReadingComparisonJson(fit, student->values);
     out << json.dump(2) << '\n';
   }
   if (!fit.ran) {
     err << "kvt fit: the fit could not run: " << fit.failure << '\n';
     return 1;
   }
-  if (!options.json) PrintAutoPlain(out, material, fit, student);
+  if (!options.json) PrintAutoPlain(out, material, report);
   return fit.verdict == FitVerdict::Trustworthy ? 0 : 4;
+}
+
+// The evaluation's own computation of the readings, without the screen.
+void RunGraphicalFit(const FitOptions& options, const TypedReading& typed, std::ostream& out) {
+  const LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
+  // The same check as the evaluation's prompts and kvt report.
+  const ReadingsCheck check = CheckReadings(material.points, typed.epsReal1, typed.epsImag1, typed.tau);
+  if (check.problem != ReadingsProblem::None) throw CommandError(english::ReadingsRefusal(check));
+  Evaluation e;
+  e.limits = check.limits;
+  e.bounds = check.bounds;
+  e.parameters = SolveAlphaBeta(typed.epsReal1, typed.epsImag1, e.limits.epsStatic, e.limits.epsInfinity);
+  e.curve = ComputeModelCurve(material.points, e.limits.epsStatic, e.limits.epsInfinity, typed.tau, e.parameters.alpha,
+                              e.parameters.beta);
+  if (options.json) {
+    PrintJson(out, material, typed.tau, e);
+  } else {
+    PrintPlain(out, material, typed.tau, e);
+  }
 }
 
 }  // namespace
 
 int RunFitCommand(const FitOptions& options, std::ostream& out, std::ostream& err) {
-  if (options.automatic) {
-    try {
-      return RunAutomaticFit(options, out, err);
-    } catch (const MaterialFileError& error) {
-      err << "kvt fit: " << DescribeForUser(error) << '\n';
-    } catch (const CommandError& error) {
-      err << "kvt fit: " << error.what() << '\n';
-    }
-    return 1;
-  }
-  if (!options.epsReal || !options.epsImag || !options.tau) {
-    err << "kvt fit: --eps-real, --eps-imag and --tau are all needed (or --auto)\n";
-    return 2;
-  }
-  if (options.fixed || options.model != "hn" || options.conductivity || options.conductivityExponent || options.fMin ||
-      options.fMax) {
-    err << "kvt fit: --fix, --model, --conductivity, --conductivity-exponent, --f-min and --f-max need --auto\n";
-    return 2;
-  }
   try {
-    const double epsReal1 = ParseOptionNumber("--eps-real", *options.epsReal);
-    const double epsImag1 = ParseOptionNumber("--eps-imag", *options.epsImag);
-    const double tau = ParseOptionNumber("--tau", *options.tau);
-    const LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
-
-    // The same check as the evaluation's prompts and kvt report.
-    const ReadingsCheck check = CheckReadings(material.points, epsReal1, epsImag1, tau);
-    if (check.problem != ReadingsProblem::None) throw CommandError(DescribeReadingsProblem(check));
-    Evaluation e;
-    e.limits = check.limits;
-    e.bounds = check.bounds;
-    e.parameters = SolveAlphaBeta(epsReal1, epsImag1, e.limits.epsStatic, e.limits.epsInfinity);
-    e.curve = ComputeModelCurve(material.points, e.limits.epsStatic, e.limits.epsInfinity, tau, e.parameters.alpha,
-                                e.parameters.beta);
-    if (options.json) {
-      PrintJson(out, material, tau, e);
-    } else {
-      PrintPlain(out, material, tau, e);
-    }
+    const FitRequest request = ReadFitRequest(options);
+    if (options.automatic) return RunAutomaticFit(options, request, out, err);
+    RunGraphicalFit(options, *request.reading, out);
     return 0;
+  } catch (const UsageError& error) {
+    err << "kvt fit: " << error.what() << '\n';
+    return 2;
   } catch (const MaterialFileError& error) {
     err << "kvt fit: " << DescribeForUser(error) << '\n';
   } catch (const CommandError& error) {

@@ -7,6 +7,7 @@
 
 #include "classroom/material_source.h"
 #include "cli/report_pictures.h"
+#include "messages/english.h"
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "model/fixed_point.h"
@@ -18,7 +19,6 @@
 #include "relaxation/hn_model.h"
 #include "relaxation/hn_readings_check.h"
 #include "report/fit_json.h"
-#include "report/fit_words.h"
 #include "store/file_error_text.h"
 
 namespace kvt {
@@ -48,29 +48,27 @@ const char* RoleText(FitRole role) {
   return "";
 }
 
-std::string Symbols(const std::vector<FitParameter>& parameters) {
+std::string Symbols(const std::vector<ReportedParameter>& parameters) {
   std::string text;
-  for (std::size_t i = 0; i < parameters.size(); ++i) {
-    text += (i > 0 ? ", " : "") + std::string(FitParameterSymbol(parameters[i]));
-  }
+  for (std::size_t i = 0; i < parameters.size(); ++i) text += (i > 0 ? ", " : "") + parameters[i].symbol;
   return text;
 }
 
-std::string CzechVerdict(const FitResult& fit) {
-  std::vector<FitParameter> atBound;
-  for (const BoundFinding& f : fit.atBound) atBound.push_back(f.parameter);
-  switch (fit.verdict) {
+std::string CzechVerdict(const FitReport& report, FitVerdict verdict) {
+  std::vector<ReportedParameter> atBound;
+  for (const BoundRow& f : report.atBound) atBound.push_back(f.id);
+  switch (verdict) {
     case FitVerdict::Trustworthy: return "model data popisuje a data určují všechny parametry.";
     case FitVerdict::AtBound: return "fit není důvěryhodný: na hranici svého rozsahu je " + Symbols(atBound) + ".";
-    case FitVerdict::Undetermined: return "fit není důvěryhodný: data neurčují " + Symbols(fit.undetermined) + ".";
+    case FitVerdict::Undetermined: return "fit není důvěryhodný: data neurčují " + Symbols(report.undetermined) + ".";
     case FitVerdict::PoorFit: return "fit není důvěryhodný: model data nepopisuje.";
-    case FitVerdict::DidNotConverge: return "fit nekonvergoval: " + fit.failure + ".";
+    case FitVerdict::DidNotConverge: return "fit nekonvergoval: " + report.failure + ".";
   }
   return "";
 }
 
 std::string Markdown(const LoadedMaterial& material, double epsReal1, double epsImag1, double tau,
-                     const RelaxationLimits& limits, const HnParameters& graphical, const FitResult& fit) {
+                     const RelaxationLimits& limits, const HnParameters& graphical, const FitReport& report) {
   std::string md;
   md += "# Dielektrická relaxace: " + Cp852ToUtf8(material.name) + "\n\n";
   md += "Materiál " + std::to_string(material.number) + ", 20 měřených bodů.\n\n";
@@ -88,33 +86,31 @@ std::string Markdown(const LoadedMaterial& material, double epsReal1, double eps
       "Pro tisk (bílé pozadí): [reading-print.png](reading-print.png), "
       "[comparison-print.png](comparison-print.png)\n\n";
   md += "## Metoda nejmenších čtverců\n\n";
-  if (!fit.ran) {
-    md += "Fit nelze provést: " + fit.failure + "\n";
+  if (!report.verdict) {
+    md += "Fit nelze provést: " + report.failure + "\n";
     return md;
   }
-  md += "Verdikt: **" + std::string(FitVerdictName(fit.verdict)) + "** — " + CzechVerdict(fit) + "\n\n";
-  if (fit.verdict == FitVerdict::DidNotConverge) return md;
+  md += "Verdikt: **" + std::string(FitVerdictName(*report.verdict)) + "** — " + CzechVerdict(report, *report.verdict) +
+        "\n\n";
+  if (*report.verdict == FitVerdict::DidNotConverge) return md;
   md += "| veličina | fit | směrodatná odchylka | grafická metoda | rozdíl [σ] |\n|---|---|---|---|---|\n";
-  const auto row = [&](const char* label, FitParameter p, std::optional<double> mine) {
-    char line[256];
-    const double value = fit.values[p], error = fit.errors[p];
+  for (const ParameterRow& row : report.parameters) {
+    if (static_cast<int>(row.id.parameter) >= kHnParameterCount) continue;
     std::string diff = "";
-    if (const auto distance = mine ? DistanceInErrors(fit, p, *mine) : std::nullopt) {
+    if (row.distance) {
       char d[32];
-      std::snprintf(d, sizeof d, "%+.1f", *distance);
+      std::snprintf(d, sizeof d, "%+.1f", *row.distance);
       diff = d;
     }
-    std::snprintf(line, sizeof line, "| %s | %.6g | %.3g%s | %s | %s |\n", label, value, error,
-                  RoleText(fit.role[static_cast<std::size_t>(p)]), mine ? Short(*mine).c_str() : "", diff.c_str());
+    const std::string label = row.id.symbol + (row.unit.empty() ? "" : " [" + row.unit + "]");
+    char line[256];
+    std::snprintf(line, sizeof line, "| %s | %.6g | %.3g%s | %s | %s |\n", label.c_str(), row.value,
+                  row.error.value_or(0.0), RoleText(row.role), row.reading ? Short(*row.reading).c_str() : "",
+                  diff.c_str());
     md += line;
-  };
-  row("εs", FitParameter::EpsStatic, limits.epsStatic);
-  row("ε∞", FitParameter::EpsInfinity, limits.epsInfinity);
-  row("τ [s]", FitParameter::Tau, tau);
-  row("α", FitParameter::Alpha, graphical.alpha);
-  row("β", FitParameter::Beta, graphical.beta);
+  }
   char rms[64];
-  std::snprintf(rms, sizeof rms, "%.4g", fit.rms);
+  std::snprintf(rms, sizeof rms, "%.4g", report.rms);
   md += "\nStřední kvadratická odchylka reziduí: " + std::string(rms) + "\n";
   return md;
 }
@@ -127,7 +123,7 @@ void RunReport(const ReportOptions& o) {
 
   // The dialogue asks again for what it refuses; refuse it here with a reason instead.
   const ReadingsCheck check = CheckReadings(material.points, epsReal1, epsImag1, tau);
-  if (check.problem != ReadingsProblem::None) throw CommandError(DescribeReadingsProblem(check));
+  if (check.problem != ReadingsProblem::None) throw CommandError(english::ReadingsRefusal(check));
   const RelaxationLimits limits = check.limits;
 
   // The evaluation's own computation, and its two diagrams drawn without prompts.
@@ -141,15 +137,13 @@ void RunReport(const ReportOptions& o) {
   WriteFramebufferPng(pictures.comparison, o.out / "comparison.png");
   WritePictureFile(PrintPicture(pictures.reading), o.out / "reading-print.png");
   WritePictureFile(PrintPicture(pictures.comparison), o.out / "comparison-print.png");
-  const FitResult fit = FitRelaxation(material.points);
-  nlohmann::json fitJson = FitResultJson(fit);
+  const FitReport report =
+      MakeFitReport(FitRelaxation(material.points),
+                    ReadingValues{limits.epsStatic, limits.epsInfinity, tau, graphical.alpha, graphical.beta});
+  nlohmann::json fitJson = FitReportJson(report);
   fitJson["material"] = Cp852ToUtf8(material.name);
-  if (fit.ran) {
-    fitJson["reading"] =
-        ReadingComparisonJson(fit, {limits.epsStatic, limits.epsInfinity, tau, graphical.alpha, graphical.beta});
-  }
   WriteWholeFile(o.out / "fit.json", fitJson.dump(2) + "\n");
-  WriteWholeFile(o.out / "report.md", Markdown(material, epsReal1, epsImag1, tau, limits, graphical, fit));
+  WriteWholeFile(o.out / "report.md", Markdown(material, epsReal1, epsImag1, tau, limits, graphical, report));
   std::cout << o.out.string()
             << ": reading.png, comparison.png, reading-print.png, comparison-print.png, fit.json, report.md\n";
 }

@@ -4,6 +4,7 @@
 
 #include "diagram/diagram_layout.h"
 #include "diagram/diagram_screen.h"
+#include "messages/czech.h"
 #include "model/charset.h"
 #include "shell/toolkit.h"
 
@@ -21,7 +22,7 @@ void ShowNoVgaBox(TextConsole& console) {
   console.EndLine();
   console.SetTextColor(kWhite);
   console.MoveCursor(19, 19);
-  console.WriteText("Graf je zobrazitelný pouze na kartě VGA !!!"_cp);
+  console.WriteText(czech::kGraphOnlyOnVga);
   console.EndLine();
   console.SetTextColor(kLightGreen);
   console.Pause(500);

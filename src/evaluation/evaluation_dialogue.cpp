@@ -3,6 +3,7 @@
 #include "evaluation/evaluation_diagrams.h"
 #include "evaluation/evaluation_list.h"
 #include "evaluation/evaluation_readings.h"
+#include "messages/czech.h"
 #include "model/charset.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_limits.h"
@@ -32,7 +33,7 @@ void ShowMissingFileBox(TextConsole& console) {
   console.SetTextColor(kLightRed);
   WriteAt(console, 13, 6, " Chyba ! "_cp);
   console.SetTextColor(kWhite);
-  WriteAt(console, 14, 8, "V aktuálním adresáři nebyl nalezen soubor KVT.DAT !!!"_cp);
+  WriteAt(console, 14, 8, czech::kNoDataFileHere);
   console.Pause(500);
   console.SetTextColor(kLightGreen);
   WriteAt(console, 50, 10, " Stiskni klávesu "_cp);
@@ -46,10 +47,12 @@ int ChooseMaterial(ProgramState& state, TextConsole& console) {
   DrawFrame(console, 10, 5, 35, 18, kCyan);
   console.SetTextColor(kLightCyan);
   console.MoveCursor(12, 5);
-  console.WriteText(" Hodnocený materiál "_cp);
+  console.WriteText(" ");
+  console.WriteText(czech::kEvaluatedMaterial);
+  console.WriteText(" ");
   console.SetTextColor(kWhite);
   if (state.store.MaterialCount == 0) {
-    WriteAt(console, 13, 7, "žádný není zadán !!!"_cp);
+    WriteAt(console, 13, 7, czech::kNoMaterialGiven);
     console.SetTextColor(kLightGreen);
     console.Pause(500);
     WriteAt(console, 17, 18, " Stiskni klávesu "_cp);
@@ -142,7 +145,7 @@ void RunEvaluation(ProgramState& state, Platform& platform) {
     const ReadingsProblem problem =
         CheckReadings(state.store.CurrentPoints, readings.epsReal1, readings.epsImag1, readings.tau).problem;
     if (problem != ReadingsProblem::None) {
-      const bool liesInMaterial = ProblemLiesInMaterial(problem, bounds);
+      const bool liesInMaterial = FindMaterialProblem(state.store.CurrentPoints) != ReadingsProblem::None;
       ShowReadingsProblem(console, problem, liesInMaterial);
       if (liesInMaterial) {
         console.ClearTextWindow();

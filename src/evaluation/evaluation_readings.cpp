@@ -1,5 +1,6 @@
 #include "evaluation/evaluation_readings.h"
 
+#include "messages/czech.h"
 #include "model/charset.h"
 #include "shell/number_entry.h"
 #include "shell/toolkit.h"
@@ -60,43 +61,6 @@ Readings AskReadings(TextConsole& console, const ReadingBounds& bounds) {
   return readings;
 }
 
-std::string_view ReadingsProblemText(ReadingsProblem problem) {
-  switch (problem) {
-    case ReadingsProblem::None: return {};
-    case ReadingsProblem::PointAtEpsInfinity:
-    case ReadingsProblem::RealAtEpsInfinity: return "ε' se nesmí rovnat ε' při nejvyšší frekvenci !"_cp;
-    case ReadingsProblem::ZeroLoss: return "ε\" se nesmí rovnat nule !"_cp;
-    case ReadingsProblem::LimitsNotOrdered: return "ε' při nejnižší frekvenci není větší než při nejvyšší !"_cp;
-    case ReadingsProblem::NegativeTau: return "Hodnota TAU nesmí být záporná !"_cp;
-    case ReadingsProblem::NegativeFrequency: return "Materiál obsahuje zápornou frekvenci !"_cp;
-    case ReadingsProblem::NonFiniteResult: return "Z těchto hodnot nelze alfa a beta vypočítat !"_cp;
-    // The prompts take no such readings; the texts are here for completeness.
-    case ReadingsProblem::RealOutsideMeasured: return "ε' leží mimo naměřené hodnoty !"_cp;
-    case ReadingsProblem::ImagOutsideMeasured: return "ε\" leží mimo naměřené hodnoty !"_cp;
-    case ReadingsProblem::ZeroTau: return "Hodnota TAU nesmí být nulová !"_cp;
-  }
-  return {};
-}
-
-bool ProblemLiesInMaterial(ReadingsProblem problem, const ReadingBounds& bounds) {
-  const bool onlyZeroLoss = bounds.imagMin == 0.0 && bounds.imagMax == 0.0;
-  const bool onlyOneReal = bounds.realMin == bounds.realMax;
-  switch (problem) {
-    case ReadingsProblem::LimitsNotOrdered:
-    case ReadingsProblem::NegativeFrequency: return true;
-    case ReadingsProblem::ZeroLoss: return onlyZeroLoss;
-    case ReadingsProblem::RealAtEpsInfinity: return onlyOneReal;
-    case ReadingsProblem::PointAtEpsInfinity: return onlyOneReal || onlyZeroLoss;
-    case ReadingsProblem::None:
-    case ReadingsProblem::NegativeTau:
-    case ReadingsProblem::NonFiniteResult:
-    case ReadingsProblem::RealOutsideMeasured:
-    case ReadingsProblem::ImagOutsideMeasured:
-    case ReadingsProblem::ZeroTau: return false;
-  }
-  return false;
-}
-
 void ShowReadingsProblem(TextConsole& console, ReadingsProblem problem, bool liesInMaterial) {
   console.SetTextWindow(1, 1, 80, 25);
   HideCursor(console);
@@ -104,8 +68,8 @@ void ShowReadingsProblem(TextConsole& console, ReadingsProblem problem, bool lie
   console.SetTextColor(kLightRed);
   WriteAt(console, 13, 13, " Chyba ! "_cp);
   console.SetTextColor(kWhite);
-  WriteAt(console, 13, 15, ReadingsProblemText(problem));
-  if (liesInMaterial) WriteAt(console, 13, 16, "Tento materiál nelze vyhodnotit."_cp);
+  WriteAt(console, 13, 15, czech::ReadingsProblemText(problem));
+  if (liesInMaterial) WriteAt(console, 13, 16, czech::kMaterialCannotBeEvaluated);
   console.SetTextColor(kLightGreen);
   console.Pause(500);
   WriteAt(console, 52, 18, " Stiskni klávesu "_cp);

@@ -28,16 +28,6 @@ inline constexpr int kMaxEntryLength = 255;
 // with the cursor at (1, 1); leaves the cursor shown.
 Readings AskReadings(TextConsole& console, const ReadingBounds& bounds);
 
-// A short Czech explanation of a problem, in the program's character set.
-std::string_view ReadingsProblemText(ReadingsProblem problem);
-
-// True for the problems no reading within the bounds can mend: they lie in
-// the material's rows. Besides eps_s <= eps_inf and a negative frequency these
-// are eps'' = 0 when every measured eps'' is 0, and eps' = eps_inf when every
-// measured eps' is the same: the prompts take no other value, so asking again
-// would never end.
-bool ProblemLiesInMaterial(ReadingsProblem problem, const ReadingBounds& bounds);
-
 // The " Chyba ! " box below the readings with the explanation (and, for a
 // problem in the material, that it cannot be evaluated) and, after 500 ms,
 // " Stiskni klávesu "; waits for a key and takes it, so the next prompt

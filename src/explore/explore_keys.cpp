@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "evaluation/evaluation_readings.h"
 #include "explore/construction_text.h"
 #include "explore/live_fit.h"
 #include "explore/plane_mapping.h"
+#include "messages/czech.h"
 #include "model/charset.h"
 
 namespace kvt {
@@ -51,7 +51,7 @@ void TakeReading(ExploreState& state, const ExploreScene& scene) {
   const CursorReadout r = ReadCursor(scene, state);
   const ReadingsProblem problem = CheckReadings(scene.rows, r.epsReal, r.epsImag, r.tau).problem;
   if (problem != ReadingsProblem::None) {
-    state.message = std::string(ReadingsProblemText(problem));
+    state.message = std::string(czech::ReadingsProblemText(problem));
     return;
   }
   state.reading = ExploreReading{r.epsReal, r.epsImag, r.tau};
@@ -66,7 +66,7 @@ void SetModelFromReading(ExploreState& state, const ExploreScene& scene) {
   const ModelFromReading m =
       ModelFromReadingOf(scene.rows, state.reading->epsReal, state.reading->epsImag, state.reading->tau);
   if (m.problem != ReadingsProblem::None) {
-    state.message = std::string(ReadingsProblemText(m.problem));
+    state.message = std::string(czech::ReadingsProblemText(m.problem));
     return;
   }
   state.model = m.model;

@@ -190,8 +190,6 @@ HnFitValues RelaxationValuesOf(const FitValues& v) {
           v[FitParameter::Beta]};
 }
 
-const char* HnParameterName(HnParameter p) { return FitParameterName(static_cast<FitParameter>(p)); }
-
 std::optional<HnFitValues> GuessHnParameters(const MaterialPoints& rows) {
   return GuessHnParameters(std::span<const MeasurementPoint>(rows.begin(), rows.end()));
 }
@@ -228,19 +226,6 @@ std::optional<std::string> FindHeldValueProblem(FitParameter parameter, double v
   return std::nullopt;
 }
 
-const char* FitParameterName(FitParameter p) {
-  switch (p) {
-    case FitParameter::EpsStatic: return "eps_static";
-    case FitParameter::EpsInfinity: return "eps_infinity";
-    case FitParameter::Tau: return "tau";
-    case FitParameter::Alpha: return "alpha";
-    case FitParameter::Beta: return "beta";
-    case FitParameter::Sigma: return "sigma";
-    case FitParameter::SigmaExponent: return "sigma_exponent";
-  }
-  return "";
-}
-
 std::optional<FitParameter> FitParameterNamed(const std::string& name) {
   for (int p = 0; p < kFitParameterCount; ++p) {
     if (name == FitParameterName(static_cast<FitParameter>(p))) return static_cast<FitParameter>(p);
@@ -248,33 +233,11 @@ std::optional<FitParameter> FitParameterNamed(const std::string& name) {
   return std::nullopt;
 }
 
-const char* RelaxationModelName(RelaxationModel model) {
-  switch (model) {
-    case RelaxationModel::HavriliakNegami: return "hn";
-    case RelaxationModel::ColeCole: return "cole-cole";
-    case RelaxationModel::ColeDavidson: return "cole-davidson";
-    case RelaxationModel::Debye: return "debye";
-  }
-  return "";
-}
-
 std::optional<RelaxationModel> RelaxationModelNamed(const std::string& name) {
-  for (RelaxationModel m : {RelaxationModel::HavriliakNegami, RelaxationModel::ColeCole, RelaxationModel::ColeDavidson,
-                            RelaxationModel::Debye}) {
-    if (name == RelaxationModelName(m)) return m;
+  for (std::size_t m = 0; m < kRelaxationModelNames.size(); ++m) {
+    if (name == kRelaxationModelNames[m]) return static_cast<RelaxationModel>(m);
   }
   return std::nullopt;
-}
-
-const char* FitVerdictName(FitVerdict verdict) {
-  switch (verdict) {
-    case FitVerdict::Trustworthy: return "trustworthy";
-    case FitVerdict::AtBound: return "at-bound";
-    case FitVerdict::Undetermined: return "undetermined";
-    case FitVerdict::PoorFit: return "poor-fit";
-    case FitVerdict::DidNotConverge: return "did-not-converge";
-  }
-  return "";
 }
 
 }  // namespace kvt

@@ -28,9 +28,19 @@ namespace kvt {
 enum class FitParameter { EpsStatic, EpsInfinity, Tau, Alpha, Beta, Sigma, SigmaExponent };
 inline constexpr int kFitParameterCount = 7;
 inline constexpr int kHnParameterCount = 5;  // the first five: the relaxation itself
+// Their names in the options and the JSON, in the enum's order.
+inline constexpr std::array<const char*, kFitParameterCount> kFitParameterNames = {
+    "eps_static", "eps_infinity", "tau", "alpha", "beta", "sigma", "sigma_exponent"};
+constexpr const char* FitParameterName(FitParameter p) { return kFitParameterNames[static_cast<std::size_t>(p)]; }
+std::optional<FitParameter> FitParameterNamed(const std::string& name);
 
 // Cole-Cole holds beta = 1, Cole-Davidson alpha = 0, Debye both.
 enum class RelaxationModel { HavriliakNegami, ColeCole, ColeDavidson, Debye };
+inline constexpr std::array<const char*, 4> kRelaxationModelNames = {"hn", "cole-cole", "cole-davidson", "debye"};
+constexpr const char* RelaxationModelName(RelaxationModel model) {
+  return kRelaxationModelNames[static_cast<std::size_t>(model)];
+}
+std::optional<RelaxationModel> RelaxationModelNamed(const std::string& name);
 
 struct FitValues {
   std::array<double, kFitParameterCount> value{};
@@ -59,13 +69,19 @@ enum class FitRole {
   AtBound,  // ended on a bound and was held there while the rest were fitted again
   Unused,   // not part of the model (the conductivity term when it is off)
 };
+inline constexpr std::array<const char*, 4> kFitRoleNames = {"free", "held", "at-bound", "unused"};
+constexpr const char* FitRoleName(FitRole role) { return kFitRoleNames[static_cast<std::size_t>(role)]; }
 
 // PoorFit: the solver converged but the model misses the data (residuals
 // above 3 % of the measured spread); the parameters mean little.
 enum class FitVerdict { Trustworthy, AtBound, Undetermined, PoorFit, DidNotConverge };
+inline constexpr std::array<const char*, 5> kFitVerdictNames = {"trustworthy", "at-bound", "undetermined", "poor-fit",
+                                                                "did-not-converge"};
+constexpr const char* FitVerdictName(FitVerdict verdict) { return kFitVerdictNames[static_cast<std::size_t>(verdict)]; }
 
 // Which bound a parameter reached.
 enum class FitBound { Lower, Upper };
+constexpr const char* FitBoundName(FitBound bound) { return bound == FitBound::Lower ? "lower" : "upper"; }
 
 struct BoundFinding {
   FitParameter parameter;
@@ -123,22 +139,11 @@ struct HnFitValues {
 };
 HnFitValues RelaxationValuesOf(const FitValues& values);
 // "eps_static", "eps_infinity", "tau", "alpha", "beta".
-const char* HnParameterName(HnParameter p);
+constexpr const char* HnParameterName(HnParameter p) { return FitParameterName(static_cast<FitParameter>(p)); }
 
 // The point FitRelaxation starts from with the default settings; nothing when
 // the rows give none (see FitResult::failure for the reasons).
 std::optional<HnFitValues> GuessHnParameters(const MaterialPoints& rows);
 std::optional<HnFitValues> GuessHnParameters(std::span<const MeasurementPoint> rows);
-
-// "eps_static", "eps_infinity", "tau", "alpha", "beta", "sigma", "sigma_exponent".
-const char* FitParameterName(FitParameter p);
-std::optional<FitParameter> FitParameterNamed(const std::string& name);
-
-// "hn", "cole-cole", "cole-davidson", "debye".
-const char* RelaxationModelName(RelaxationModel model);
-std::optional<RelaxationModel> RelaxationModelNamed(const std::string& name);
-
-// "trustworthy", "at-bound", "undetermined", "poor-fit", "did-not-converge".
-const char* FitVerdictName(FitVerdict verdict);
 
 }  // namespace kvt

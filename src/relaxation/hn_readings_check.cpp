@@ -25,16 +25,31 @@ bool ModelFiniteAtRows(std::span<const MeasurementPoint> rows, double epsStatic,
 
 }  // namespace
 
+ReadingsProblem FindMaterialProblem(std::span<const MeasurementPoint> rows, double epsStatic, double epsInfinity) {
+  if (!(epsStatic > epsInfinity)) return ReadingsProblem::LimitsNotOrdered;
+  bool loss = false;
+  for (const MeasurementPoint& row : rows) {
+    if (row.f < 0.0) return ReadingsProblem::NegativeFrequency;
+    loss = loss || row.epsImag > 0.0;
+  }
+  return loss ? ReadingsProblem::None : ReadingsProblem::ZeroLoss;
+}
+
+ReadingsProblem FindMaterialProblem(std::span<const MeasurementPoint> rows) {
+  const RelaxationLimits limits = FindRelaxationLimits(rows);
+  return FindMaterialProblem(rows, limits.epsStatic, limits.epsInfinity);
+}
+
 ReadingsProblem FindReadingsProblem(std::span<const MeasurementPoint> rows, double epsReal1, double epsImag1,
                                     double epsStatic, double epsInfinity, double tau, double pi) {
+  if (const ReadingsProblem material = FindMaterialProblem(rows, epsStatic, epsInfinity);
+      material != ReadingsProblem::None) {
+    return material;
+  }
   if (epsReal1 == epsInfinity && epsImag1 == 0.0) return ReadingsProblem::PointAtEpsInfinity;
   if (epsReal1 == epsInfinity) return ReadingsProblem::RealAtEpsInfinity;
   if (epsImag1 == 0.0) return ReadingsProblem::ZeroLoss;
-  if (!(epsStatic > epsInfinity)) return ReadingsProblem::LimitsNotOrdered;
   if (tau < 0.0) return ReadingsProblem::NegativeTau;
-  for (const MeasurementPoint& row : rows) {
-    if (row.f < 0.0) return ReadingsProblem::NegativeFrequency;
-  }
 
   // Overflowing squares or non-numbers in the inputs end up here.
   if (!AllFinite(AnalyseReading(epsReal1, epsImag1, epsStatic, epsInfinity))) {

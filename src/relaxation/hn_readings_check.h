@@ -13,12 +13,12 @@
 
 namespace kvt {
 
-// The first problem found, checked in this order.
+// What stands in the way of an evaluation (the checks below say in which order).
 enum class ReadingsProblem {
   None,                // both results are defined and finite
   PointAtEpsInfinity,  // eps'1 = eps_inf and eps''1 = 0: no distance, no angle
   RealAtEpsInfinity,   // eps'1 = eps_inf: the angle divides by zero
-  ZeroLoss,            // eps''1 = 0: angle 0, T divides by zero
+  ZeroLoss,            // eps''1 = 0 (or no measured eps'' above 0): angle 0, T divides by zero
   LimitsNotOrdered,    // eps_s <= eps_inf (or not a number): no positive distance
   NegativeTau,         // tau < 0: power of a negative base
   NegativeFrequency,   // some row has f < 0: power of a negative base
@@ -29,10 +29,22 @@ enum class ReadingsProblem {
   ZeroTau,              // tau = 0
 };
 
-// Checks the readings eps'1, eps''1 and tau against eps_s, eps_inf and the
-// rows, and runs both computations (model with the given pi) to see that
-// everything they produce is finite.
-// Any number of rows (a whole measurement) alike.
+// What no reading can mend, the material's own problems, the first found in
+// this order: eps_s not above eps_inf (LimitsNotOrdered), a negative frequency,
+// no loss to read (no eps'' above 0, so a reading within the measured values
+// has eps''1 = 0: ZeroLoss). The readings check applies it first. Any number
+// of rows (a whole measurement) alike.
+ReadingsProblem FindMaterialProblem(std::span<const MeasurementPoint> rows, double epsStatic, double epsInfinity);
+// With eps_s and eps_inf as the evaluation finds them in the rows.
+ReadingsProblem FindMaterialProblem(std::span<const MeasurementPoint> rows);
+inline ReadingsProblem FindMaterialProblem(const MaterialPoints& rows) {
+  return FindMaterialProblem(std::span<const MeasurementPoint>(rows.begin(), rows.end()));
+}
+
+// Checks the material (FindMaterialProblem with the given eps_s and eps_inf),
+// then the readings eps'1, eps''1 and tau against eps_s and eps_inf, and runs
+// both computations (model with the given pi) to see that everything they
+// produce is finite. Any number of rows alike.
 ReadingsProblem FindReadingsProblem(std::span<const MeasurementPoint> rows, double epsReal1, double epsImag1,
                                     double epsStatic, double epsInfinity, double tau, double pi = SystemPi);
 inline ReadingsProblem FindReadingsProblem(const MaterialPoints& rows, double epsReal1, double epsImag1,

@@ -2,113 +2,90 @@
 
 #include <cmath>
 
-#include "report/fit_words.h"
-
 namespace kvt {
 
 namespace {
 
 nlohmann::json Finite(double value) { return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(); }
 
-const char* RoleName(FitRole role) {
-  switch (role) {
-    case FitRole::Free: return "free";
-    case FitRole::Held: return "held";
-    case FitRole::AtBound: return "at-bound";
-    case FitRole::Unused: return "unused";
-  }
-  return "";
+nlohmann::json Finite(const std::optional<double>& value) { return value ? Finite(*value) : nlohmann::json(); }
+
+nlohmann::json Names(const std::vector<ReportedParameter>& parameters) {
+  nlohmann::json names = nlohmann::json::array();
+  for (const ReportedParameter& p : parameters) names.push_back(p.name);
+  return names;
 }
 
-nlohmann::json Names(const std::vector<FitParameter>& parameters) {
-  nlohmann::json names = nlohmann::json::array();
-  for (FitParameter p : parameters) names.push_back(FitParameterName(p));
-  return names;
+nlohmann::json ReadingJson(const FitReport& report) {
+  nlohmann::json json;
+  nlohmann::json distances = nlohmann::json::object();
+  for (const ParameterRow& row : report.parameters) {
+    if (!row.reading) continue;
+    json[row.id.name] = Finite(*row.reading);
+    distances[row.id.name] = Finite(row.distance);
+  }
+  json["distance_sigma"] = distances;
+  return json;
 }
 
 }  // namespace
 
-nlohmann::json FitResultJson(const FitResult& fit) {
+nlohmann::json FitReportJson(const FitReport& report) {
   nlohmann::json json;
-  json["ran"] = fit.ran;
-  json["model"] = RelaxationModelName(fit.model);
-  json["headline"] = FitVerdictHeadline(fit);
-  if (!fit.ran) {
+  json["ran"] = report.ran;
+  json["model"] = RelaxationModelName(report.model);
+  json["headline"] = report.headline;
+  if (!report.ran || !report.verdict) {
     json["verdict"] = nullptr;
-    json["failure"] = fit.failure;
+    json["failure"] = report.failure;
     json["converged"] = false;
     return json;
   }
-  json["verdict"] = FitVerdictName(fit.verdict);
-  json["trustworthy"] = fit.verdict == FitVerdict::Trustworthy;
-  json["converged"] = fit.verdict != FitVerdict::DidNotConverge;
-  if (fit.verdict == FitVerdict::DidNotConverge) json["failure"] = fit.failure;
-  json["warnings"] = FitWarnings(fit);
+  const FitVerdict verdict = *report.verdict;
+  json["verdict"] = FitVerdictName(verdict);
+  json["trustworthy"] = verdict == FitVerdict::Trustworthy;
+  json["converged"] = verdict != FitVerdict::DidNotConverge;
+  if (verdict == FitVerdict::DidNotConverge) json["failure"] = report.failure;
+  json["warnings"] = report.warnings;
 
   nlohmann::json parameters = nlohmann::json::object();
   nlohmann::json held = nlohmann::json::array();
-  for (int i = 0; i < kFitParameterCount; ++i) {
-    const auto p = static_cast<FitParameter>(i);
-    const FitRole role = fit.role[static_cast<std::size_t>(i)];
-    if (role == FitRole::Unused) continue;
-    const bool fitted = role == FitRole::Free;
-    parameters[FitParameterName(p)] = {{"value", Finite(fit.values[p])},
-                                       {"error", fitted ? Finite(fit.errors[p]) : nlohmann::json()},
-                                       {"role", RoleName(role)}};
-    if (role == FitRole::Held) held.push_back(FitParameterName(p));
-    if (i < kHnParameterCount) {
-      json[FitParameterName(p)] = Finite(fit.values[p]);
-      json[std::string(FitParameterName(p)) + "_err"] = fitted ? Finite(fit.errors[p]) : nlohmann::json(0.0);
+  for (const ParameterRow& row : report.parameters) {
+    parameters[row.id.name] = {
+        {"value", Finite(row.value)}, {"error", Finite(row.error)}, {"role", FitRoleName(row.role)}};
+    if (row.role == FitRole::Held) held.push_back(row.id.name);
+    if (static_cast<int>(row.id.parameter) < kHnParameterCount) {
+      json[row.id.name] = Finite(row.value);
+      json[row.id.name + "_err"] = row.error ? Finite(*row.error) : nlohmann::json(0.0);
     }
   }
   json["parameters"] = parameters;
   json["held"] = held;
   nlohmann::json atBound = nlohmann::json::array();
-  for (const BoundFinding& f : fit.atBound) {
-    atBound.push_back(
-        {{"parameter", FitParameterName(f.parameter)}, {"bound", f.bound == FitBound::Lower ? "lower" : "upper"}});
-  }
+  for (const BoundRow& f : report.atBound)
+    atBound.push_back({{"parameter", f.id.name}, {"bound", FitBoundName(f.bound)}});
   json["at_bound"] = atBound;
-  json["undetermined"] = Names(fit.undetermined);
-  json["unreached_limits"] = Names(fit.unreachedLimits);
-  json["singular_covariance"] = fit.singularCovariance;
-  if (fit.conductivity) {
-    const auto role = [&](FitParameter p) { return fit.role[static_cast<std::size_t>(p)]; };
-    json["conductivity"] = {
-        {"sigma", Finite(fit.values[FitParameter::Sigma])},
-        {"sigma_err",
-         role(FitParameter::Sigma) == FitRole::Free ? Finite(fit.errors[FitParameter::Sigma]) : nlohmann::json()},
-        {"exponent", Finite(fit.values[FitParameter::SigmaExponent])},
-        {"exponent_err", role(FitParameter::SigmaExponent) == FitRole::Free
-                             ? Finite(fit.errors[FitParameter::SigmaExponent])
-                             : nlohmann::json()},
-        {"exponent_free", fit.conductivityExponentFree}};
+  json["undetermined"] = Names(report.undetermined);
+  json["unreached_limits"] = Names(report.unreachedLimits);
+  json["singular_covariance"] = report.singularCovariance;
+  const ParameterRow* sigma = report.row(FitParameter::Sigma);
+  const ParameterRow* exponent = report.row(FitParameter::SigmaExponent);
+  if (report.conductivity && sigma != nullptr && exponent != nullptr) {
+    json["conductivity"] = {{"sigma", Finite(sigma->value)},
+                            {"sigma_err", Finite(sigma->error)},
+                            {"exponent", Finite(exponent->value)},
+                            {"exponent_err", Finite(exponent->error)},
+                            {"exponent_free", report.conductivityExponentFree}};
   } else {
     json["conductivity"] = false;
   }
-  json["tau_bounds"] = {Finite(fit.tauMin), Finite(fit.tauMax)};
-  json["f_range"] = {Finite(fit.fMin), Finite(fit.fMax)};
-  json["rows"] = fit.rowsUsed;
-  json["rms"] = Finite(fit.rms);
-  json["misfit"] = Finite(fit.misfit);
-  json["iterations"] = fit.iterations;
-  return json;
-}
-
-nlohmann::json ReadingComparisonJson(const FitResult& fit, const ReadingValues& reading) {
-  const std::pair<FitParameter, double> values[] = {{FitParameter::EpsStatic, reading.epsStatic},
-                                                    {FitParameter::EpsInfinity, reading.epsInfinity},
-                                                    {FitParameter::Tau, reading.tau},
-                                                    {FitParameter::Alpha, reading.alpha},
-                                                    {FitParameter::Beta, reading.beta}};
-  nlohmann::json json;
-  nlohmann::json distances = nlohmann::json::object();
-  for (const auto& [p, value] : values) {
-    json[FitParameterName(p)] = Finite(value);
-    const auto distance = DistanceInErrors(fit, p, value);
-    distances[FitParameterName(p)] = distance ? nlohmann::json(*distance) : nlohmann::json();
-  }
-  json["distance_sigma"] = distances;
+  json["tau_bounds"] = {Finite(report.tauMin), Finite(report.tauMax)};
+  json["f_range"] = {Finite(report.fMin), Finite(report.fMax)};
+  json["rows"] = report.rows;
+  json["rms"] = Finite(report.rms);
+  json["misfit"] = Finite(report.misfit);
+  json["iterations"] = report.iterations;
+  if (report.reading) json["reading"] = ReadingJson(report);
   return json;
 }
 

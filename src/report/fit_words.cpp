@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "model/fixed_point.h"
+#include "report/fit_report.h"
 
 namespace kvt {
 
@@ -72,19 +73,6 @@ std::string BoundMeaning(const FitResult& fit, const BoundFinding& finding) {
 
 }  // namespace
 
-const char* FitParameterSymbol(FitParameter p) {
-  switch (p) {
-    case FitParameter::EpsStatic: return "εs";
-    case FitParameter::EpsInfinity: return "ε∞";
-    case FitParameter::Tau: return "τ";
-    case FitParameter::Alpha: return "α";
-    case FitParameter::Beta: return "β";
-    case FitParameter::Sigma: return "σ";
-    case FitParameter::SigmaExponent: return "N";
-  }
-  return "";
-}
-
 std::string FitVerdictHeadline(const FitResult& fit) {
   if (!fit.ran) return "The fit could not run: " + fit.failure + ".";
   const std::string verdict = std::string("Verdict: ") + FitVerdictName(fit.verdict) + " — ";
@@ -150,33 +138,6 @@ std::vector<std::string> FitWarnings(const FitResult& fit) {
         "--conductivity.");
   }
   return warnings;
-}
-
-std::string DescribeReadingsProblem(const ReadingsCheck& check) {
-  const ReadingBounds& b = check.bounds;
-  switch (check.problem) {
-    case ReadingsProblem::None: return "";
-    case ReadingsProblem::RealOutsideMeasured:
-      return "the reading lies outside the measured values: ε' must lie within " + FormatFixed(b.realMin, 3) + " to " +
-             FormatFixed(b.realMax, 3);
-    case ReadingsProblem::ImagOutsideMeasured:
-      return "the reading lies outside the measured values: ε'' must lie within " + FormatFixed(b.imagMin, 3) + " to " +
-             FormatFixed(b.imagMax, 3);
-    case ReadingsProblem::ZeroTau: return "tau must not be 0";
-    case ReadingsProblem::PointAtEpsInfinity:
-      return "these readings have no defined result: the reading lies at eps_infinity";
-    case ReadingsProblem::RealAtEpsInfinity:
-      return "these readings have no defined result: eps' of the reading equals eps_infinity";
-    case ReadingsProblem::ZeroLoss: return "these readings have no defined result: eps'' of the reading is 0";
-    case ReadingsProblem::LimitsNotOrdered:
-      return "these readings have no defined result: eps_static is not above eps_infinity for this material";
-    case ReadingsProblem::NegativeTau: return "these readings have no defined result: tau is negative";
-    case ReadingsProblem::NegativeFrequency:
-      return "these readings have no defined result: the material has a negative frequency";
-    case ReadingsProblem::NonFiniteResult:
-      return "these readings have no defined result: the computation overflows for these readings";
-  }
-  return "";
 }
 
 }  // namespace kvt

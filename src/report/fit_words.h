@@ -1,12 +1,12 @@
 // The words of a least-squares fit for a student: the verdict first, then
-// what each finding means and what to try.
+// what each finding means and what to try. MakeFitReport puts them into the
+// report; writers print the report.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "relaxation/hn_least_squares.h"
-#include "relaxation/hn_readings_check.h"
 
 namespace kvt {
 
@@ -18,12 +18,5 @@ std::string FitVerdictHeadline(const FitResult& fit);
 // bound means and which model to try, which parameters the data do not
 // determine, why the solver stopped. Empty for a trustworthy fit.
 std::vector<std::string> FitWarnings(const FitResult& fit);
-
-// Why kvt fit and kvt report refuse a student's readings, naming the bounds
-// of the measured values; empty for readings without a problem.
-std::string DescribeReadingsProblem(const ReadingsCheck& check);
-
-// The symbol a student knows: "εs", "ε∞", "τ", "α", "β", "σ", "N".
-const char* FitParameterSymbol(FitParameter p);
 
 }  // namespace kvt

@@ -6,7 +6,7 @@
 namespace kvt {
 
 nlohmann::json LeastSquaresFields(const std::string& name, const MaterialPoints& rows) {
-  nlohmann::json result = FitResultJson(FitRelaxation(rows));
+  nlohmann::json result = FitReportJson(MakeFitReport(FitRelaxation(rows)));
   result["material"] = name;
   return result;
 }

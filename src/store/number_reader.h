@@ -4,23 +4,10 @@
 #include <filesystem>
 #include <string_view>
 
+#include "model/decimal_number.h"
 #include "store/line_reader.h"
 
 namespace kvt {
-
-enum class NumberStatus { Valid, NotANumber, OutOfRange };
-
-struct ParsedNumber {
-  NumberStatus status = NumberStatus::NotANumber;
-  double value = 0.0;
-};
-
-// One complete decimal number and nothing else:
-//   [+|-] digits [. digits] [(E|e) [+|-] digits]
-// Valid when its magnitude is at most RealMax (a magnitude below RealMin
-// gives 0); OutOfRange when it is larger; NotANumber for any other text.
-// Independent of the C locale.
-ParsedNumber ParseDecimalNumber(std::string_view text);
 
 // Passes over every character of code 32 or less (blanks, tabs, line ends),
 // then takes the run of characters up to the next such character and parses

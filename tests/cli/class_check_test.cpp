@@ -114,7 +114,8 @@ TEST(CheckClass, GoodPoorAndImpossibleReadings) {
   EXPECT_EQ(list[1]["verdict"], "check") << list[1].dump();
   EXPECT_NE(list[1]["reason"].get<std::string>().find("τ 12 % off"), std::string::npos) << list[1].dump();
   EXPECT_EQ(list[2]["verdict"], "fail") << list[2].dump();
-  EXPECT_NE(list[2]["reason"].get<std::string>().find("ε'' outside the measured values"), std::string::npos);
+  EXPECT_NE(list[2]["reason"].get<std::string>().find("outside the measured values: ε'' must lie within"),
+            std::string::npos);
   EXPECT_TRUE(list[2]["alpha"].is_null());
 
   const auto markdown = folder.Run("check --key trida/answer-key.csv cteni.csv");

@@ -274,8 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
                                           [](MaterialPoints& rows) {
                                             for (MeasurementPoint& row : rows) row.epsReal = 5.0;
                                           },
+                                          // The material's own problem is named first.
                                           "\"5\" Enter \"1.931\" Enter \"0.001\" Enter",
-                                          "ε' se nesmí rovnat ε' při nejvyšší frekvenci !"}),
+                                          "ε' při nejnižší frekvenci není větší než při nejvyšší !"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EvaluationRoad, IsTheSecondMenuItem) {

@@ -9,6 +9,7 @@
 #include "explore/fit_verdict_text.h"
 #include "explore/live_model.h"
 #include "explore_fixture.h"
+#include "messages/czech.h"
 #include "relaxation/hn_model.h"
 
 namespace kvt {
@@ -116,7 +117,7 @@ TEST(ExploreFitVerdict, AReadingOutsideTheMeasuredValuesIsRefusedAsTheEvaluation
     ASSERT_FALSE(taken["reading"].is_null());
     EXPECT_NE(refused["cursor"], taken["cursor"]);
     EXPECT_EQ(refused["reading"], taken["reading"]);
-    EXPECT_EQ(refused["message"], Cp852ToUtf8(ReadingsProblemText(c.problem)));
+    EXPECT_EQ(refused["message"], Cp852ToUtf8(czech::ReadingsProblemText(c.problem)));
     EXPECT_EQ(model["model"]["tau"], taken["reading"]["tau"]);  // R works on the reading taken
   }
   // R applies the same check to any reading.

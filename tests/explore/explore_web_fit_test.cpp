@@ -9,6 +9,7 @@
 #include "app/explore_entry.h"
 #include "evaluation/evaluation_readings.h"
 #include "explore_fixture.h"
+#include "messages/czech.h"
 #include "store/row_writer.h"
 #include "support/scratch_folder.h"
 
@@ -58,7 +59,7 @@ TEST(ExploreWithoutSolver, AStoredMaterialRunsOrIsRefusedWithTheEvaluationsMessa
       {"an empty data file", " ", 1, "Hodnocený materiál: žádný není zadán !!!"},
       {"a material beyond the file", two, 3, "Materiál č. 3 v souboru není (materiálů je 2)."},
       {"all eps'' zero", two, 2,
-       Cp852ToUtf8(ReadingsProblemText(ReadingsProblem::ZeroLoss)) + " Tento materiál nelze vyhodnotit."},
+       Cp852ToUtf8(czech::ReadingsProblemText(ReadingsProblem::ZeroLoss)) + " Tento materiál nelze vyhodnotit."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -58,13 +58,43 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadingsCase{"NegativeTau", 6.0, 2.5, 10.0, 3.0, -1e-4, 0, P::NegativeTau},
                       ReadingsCase{"NegativeFrequencyInLastRow", 6.0, 2.5, 10.0, 3.0, 1e-4, 20, P::NegativeFrequency},
                       // Negative tau and negative f would multiply to a positive omega tau;
-                      // both are still refused.
-                      ReadingsCase{"NegativeTauAndFrequency", 6.0, 2.5, 10.0, 3.0, -1e-4, 3, P::NegativeTau},
+                      // both are still refused, the material's problem first.
+                      ReadingsCase{"NegativeTauAndFrequency", 6.0, 2.5, 10.0, 3.0, -1e-4, 3, P::NegativeFrequency},
+                      ReadingsCase{"ZeroLossAndLimitsReversed", 6.0, 0.0, 3.0, 10.0, 1e-4, 0, P::LimitsNotOrdered},
                       ReadingsCase{"ReadingSquaresOverflow", Huge, Huge, 2 * Huge, 3.0, 1e-4, 0, P::NonFiniteResult},
                       ReadingsCase{"OmegaTauOverflows", 6.0, 2.5, 10.0, 3.0, 1e305, 0, P::NonFiniteResult},
                       ReadingsCase{"NotANumberReading", NaN, 2.5, 10.0, 3.0, 1e-4, 0, P::NonFiniteResult},
                       ReadingsCase{"NotANumberTau", 6.0, 2.5, 10.0, 3.0, NaN, 0, P::NonFiniteResult}),
     [](const auto& info) { return info.param.name; });
+
+// What no reading mends, in its order; the readings check meets it first.
+TEST(FindMaterialProblem, LimitsThenNegativeFrequencyThenNoLoss) {
+  const MaterialPoints good = ExactRows(HnCurve{10.0, 3.0, 1e-4, 0.2, 0.6}, 1.0, 1e7, true, SystemPi);
+  MaterialPoints lossless = good, reversed = good;
+  for (MeasurementPoint& p : lossless) p.epsImag = 0.0;
+  for (MeasurementPoint& p : reversed) p.epsReal = 13.0 - p.epsReal;
+  MaterialPoints everything = reversed;
+  everything[5].f = -everything[5].f;
+  for (MeasurementPoint& p : everything) p.epsImag = 0.0;
+  MaterialPoints negativeLossless = lossless;
+  negativeLossless[5].f = -negativeLossless[5].f;
+  const struct {
+    const char* name;
+    const MaterialPoints& rows;
+    ReadingsProblem expected;
+  } cases[] = {{"Good", good, P::None},
+               {"NoLoss", lossless, P::ZeroLoss},
+               {"Reversed", reversed, P::LimitsNotOrdered},
+               {"NegativeFrequencyBeforeNoLoss", negativeLossless, P::NegativeFrequency},
+               {"LimitsFirst", everything, P::LimitsNotOrdered}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindMaterialProblem(c.rows), c.expected) << c.name;
+    const RelaxationLimits limits = FindRelaxationLimits(c.rows);
+    EXPECT_EQ(FindReadingsProblem(c.rows, 6.0, 2.5, limits.epsStatic, limits.epsInfinity, -1e-4),
+              c.expected == P::None ? P::NegativeTau : c.expected)
+        << c.name << ": the material's problem comes before the reading's";
+  }
+}
 
 TEST(FindReadingsProblem, NoProblemMeansFiniteResults) {
   const MaterialPoints rows = ExactRows(HnCurve{10.0, 3.0, 1e-4, 0.2, 0.6}, 1.0, 1e7, false, SystemPi);

@@ -1,0 +1,66 @@
+cmake_minimum_required(VERSION 3.25)
+# The layer rule on links and includes it must refuse and ones it must allow,
+# and the includes of src/ as they are; run as
+# cmake -DKVT_SOURCE_DIR=<repo> -P layer_check_test.cmake.
+include(${KVT_SOURCE_DIR}/cmake/layers.cmake)
+
+set(failed FALSE)
+# expect(<what> <library> <expected fault or ""> <linked>...)
+function(expect what library expected)
+  kvt_layer_faults(faults ${library} ${ARGN})
+  if(expected STREQUAL "")
+    if(faults)
+      message(SEND_ERROR "${what}: refused: ${faults}")
+    endif()
+  elseif(NOT faults MATCHES "${expected}")
+    message(SEND_ERROR "${what}: expected a fault matching \"${expected}\", got \"${faults}\"")
+  endif()
+endfunction()
+
+expect("downward links" kvt_evaluation "" kvt_program_state kvt_toolkit kvt_diagram kvt_relaxation kvt_store
+       kvt_platform kvt_model)
+expect("its own layer" kvt_headless "" kvt_key_script kvt_platform)
+expect("system and imported libraries" kvt_report "" nlohmann_json::nlohmann_json GSL::gsl dl "::@(0x1234)")
+expect("the core linking a dialogue" kvt_relaxation "kvt_relaxation .* links kvt_evaluation .* above it"
+       kvt_model kvt_evaluation)
+expect("a link hidden in LINK_ONLY" kvt_toolkit "links kvt_shell .* above it" "$<LINK_ONLY:kvt_shell>")
+expect("the store using the import" kvt_store "kvt_store \\(store\\) links kvt_import \\(import\\) beside it"
+       kvt_import)
+expect("one screen using another" kvt_explore "links kvt_evaluation \\(evaluation\\) beside it" kvt_evaluation)
+expect("the platform knowing materials" kvt_platform "links kvt_store .* beside it" kvt_store)
+expect("a library in no layer" kvt_somewhere_new "kvt_somewhere_new is in no layer" kvt_model)
+
+# The same rule for includes, with the folders that hold two layers.
+function(expect_include what file expected)
+  kvt_include_faults(faults ${file} ${ARGN})
+  if(expected STREQUAL "")
+    if(faults)
+      message(SEND_ERROR "${what}: refused: ${faults}")
+    endif()
+  elseif(NOT faults MATCHES "${expected}")
+    message(SEND_ERROR "${what}: expected a fault matching \"${expected}\", got \"${faults}\"")
+  endif()
+endfunction()
+
+expect_include("a screen using the toolkit and the core" evaluation/evaluation_dialogue.cpp "" shell/toolkit.h
+               relaxation/hn_model.h model/charset.h)
+expect_include("the main loop calling the screens" shell/main_loop.cpp "" evaluation/evaluation_dialogue.h
+               shell/main_menu.h shell/toolkit.h)
+expect_include("the toolkit calling a screen" shell/number_entry.cpp
+               "shell/number_entry.cpp \\(toolkit\\) includes evaluation/evaluation_readings.h \\(evaluation\\) above it"
+               evaluation/evaluation_readings.h)
+expect_include("the toolkit calling the main loop" shell/frame.cpp "includes shell/main_loop.h \\(shell\\) above it"
+               shell/main_loop.h)
+expect_include("the core including a header of the store" relaxation/hn_model.h
+               "includes store/material_store.h \\(store\\) beside it" store/material_store.h)
+expect_include("the web back end using the store's seam" platform/web/web_backend.cpp "" store/file_system.h
+               platform/screen.h)
+expect_include("the platform knowing materials" platform/graphics_device.cpp "includes store/file_system.h"
+               store/file_system.h)
+expect_include("a folder in no layer" gadgets/widget.cpp "its folder is in no layer" model/charset.h)
+
+# And the sources as they are.
+kvt_source_include_faults(${KVT_SOURCE_DIR}/src faults)
+if(faults)
+  message(SEND_ERROR "the sources include against the layers: ${faults}")
+endif()
