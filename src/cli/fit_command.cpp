@@ -321,7 +321,8 @@ int RunFitCommand(const FitOptions& options, std::ostream& out, std::ostream& er
 
 FitSettings FitSettingsFromOptions(const FitOptions& options) {
   try {
-    return SettingsFrom(options, false);
+    std::vector<FitParameter> heldAtReading;  // stays empty: without readings every --fix needs a value
+    return SettingsFrom(options, false, heldAtReading);
   } catch (const UsageError& error) {
     throw CommandError(error.what());
   }
