@@ -55,14 +55,10 @@ int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement>
   SeriesRequest request;
   try {
     if (options.json && options.csv) throw CommandError("give --json or --csv, not both");
-    if (options.fit.fixed) {
-      for (const char* name : {"eps_static", "eps_infinity", "tau"}) {
-        if (options.fit.fixed->find(name) != std::string::npos) {
-          throw CommandError(std::string("--fix ") + name +
-                             ": a series fits it at every temperature; hold only the "
-                             "shape (alpha, beta) or the conduction");
-        }
-      }
+    // tau is what a series follows: held at every temperature it would leave nothing to follow.
+    if (options.fit.fixed &&
+        (options.fit.fixed->rfind("tau", 0) == 0 || options.fit.fixed->find(",tau") != std::string::npos)) {
+      throw CommandError("--fix tau: a series follows tau from temperature to temperature; it cannot be held");
     }
     request.fitter = FitterFromOptions(options.fit);
     request.arrheniusTerm = TermOption("--arrhenius", options.arrhenius);

@@ -234,6 +234,17 @@ TEST(SeriesCommand, RefusesWhatIsNoSeries) {
   SeriesOptions fixTau = Options();
   fixTau.fit.fixed = "tau=1e-3";
   EXPECT_EQ(RunWith(fixTau, Series(4, 200, 300)).code, 2);
+  // Other values may be held, the same at every temperature.
+  SeriesOptions fixInfinity = Options();
+  fixInfinity.fit.fixed = "eps_infinity=4";
+  fixInfinity.json = true;
+  const Outcome held = RunWith(fixInfinity, Series(4, 200, 300));
+  ASSERT_EQ(held.code, 0) << held.err;
+  for (const auto& row : nlohmann::json::parse(held.out)["temperatures"]) {
+    EXPECT_EQ(row["parameters"][1]["name"], "eps_infinity");
+    EXPECT_EQ(row["parameters"][1]["value"], 4.0);
+    EXPECT_TRUE(row["parameters"][1]["held"].get<bool>());
+  }
   SeriesOptions badTerm = Options();
   badTerm.arrhenius = "x";
   EXPECT_EQ(RunWith(badTerm, Series(4, 200, 300)).code, 2);
