@@ -24,8 +24,10 @@ void CheckTemperatures(const std::vector<NamedMeasurement>& measurements, const 
   if (!missing.empty()) {
     std::string names;
     for (const std::string& label : missing) names += (names.empty() ? "" : ", ") + label;
-    throw CommandError("sample \"" + sample + "\": " + names + (missing.size() == 1 ? " has" : " have") +
-                       " no temperature; give it when importing (--temperature K) and try again");
+    const bool one = missing.size() == 1;
+    throw CommandError("sample \"" + sample + "\": " + names + (one ? " has" : " have") + " no temperature: remove " +
+                       (one ? "it" : "them") + " (kvt lab remove ID) and import " + (one ? "it" : "them") +
+                       " again with --temperature (250K, 25C)");
   }
   for (const NamedMeasurement& m : measurements) {
     if (!(*m.measurement.temperatureK > 0.0)) {

@@ -211,7 +211,8 @@ TEST(SeriesCommand, RefusesWhatIsNoSeries) {
       {"none", {}, "no measurement of sample \"PZO film\""},
       {"one", Series(2, 200, 300), "has one measurement (measurement 2 (pzo_300K.txt), 300.00 K): a series needs"},
       {"without temperature", noTemperature,
-       noTemperature[2].label + " has no temperature; give it when importing (--temperature K)"},
+       noTemperature[2].label +
+           " has no temperature: remove it (kvt lab remove ID) and import it again with --temperature"},
       {"the same temperature", sameTemperature, " are both at "},
       {"Celsius", celsius, "temperature -20.00 K is not above 0 K; degrees Celsius given as kelvin?"},
   };
