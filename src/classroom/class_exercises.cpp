@@ -111,8 +111,8 @@ std::vector<StudentExercise> PlanClass(const ClassSpec& spec) {
       if (spec.vary) {
         std::mt19937_64 random(SplitMix64(s.spec.seed ^ 0x5E41E5ull));
         std::uniform_real_distribution<double> u(-1.0, 1.0);
-        law.activationEnergy = RoundSignificant(law.activationEnergy * (1.0 + 0.05 * u(random)), 3);
-        law.b = RoundSignificant(law.b * (1.0 + 0.05 * u(random)), 4);
+        double& varied = law.vft ? law.b : law.activationEnergy;
+        varied = RoundSignificant(varied * (1.0 + 0.05 * u(random)), law.vft ? 4 : 3);
       }
       s.series = PlanSeriesMaterials(s.name, s.spec, law);
       s.exercise = s.series.front().exercise;

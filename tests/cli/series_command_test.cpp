@@ -241,7 +241,8 @@ TEST(SeriesCommand, RefusesWhatIsNoSeries) {
   fixInfinity.json = true;
   const Outcome held = RunWith(fixInfinity, Series(4, 200, 300));
   ASSERT_EQ(held.code, 0) << held.err;
-  for (const auto& row : nlohmann::json::parse(held.out)["temperatures"]) {
+  const nlohmann::json heldJson = nlohmann::json::parse(held.out);
+  for (const auto& row : heldJson["temperatures"]) {
     EXPECT_EQ(row["parameters"][1]["name"], "eps_infinity");
     EXPECT_EQ(row["parameters"][1]["value"], 4.0);
     EXPECT_TRUE(row["parameters"][1]["held"].get<bool>());
