@@ -22,10 +22,10 @@ set(KVT_LAYERS
   "6 evaluation kvt_evaluation"
   "6 editor kvt_editor"
   "6 theory kvt_theory"
-  "6 explore kvt_explore kvt_explore_web"
+  "6 explore kvt_explore"
   "7 shell kvt_shell"
   "8 cli kvt_cli"
-  "9 app kvt_backend_choice kvt_explore_entry kvt_explore_entry_web kvt")
+  "9 app kvt_backend_choice kvt_explore_entry kvt_explore_command kvt")
 
 # kvt_layer_of(<library> <level-var> <layer-var>): the library's level and
 # layer, or empty strings.

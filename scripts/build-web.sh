@@ -18,7 +18,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKVT_BUILD_TESTS=OFF -DKVT_STATIC_RUNTIME=OFF \
   -DKVT_WERROR="${KVT_WERROR:-ON}" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${KVT_JOBS:-$(nproc)}"
 
 rm -rf "$out"
 mkdir -p "$out"

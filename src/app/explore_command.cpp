@@ -3,6 +3,8 @@
 #include <ostream>
 
 #include "app/explore_entry.h"
+#include "classroom/material_source.h"
+#include "cli/lab_source.h"
 #include "messages/czech.h"
 #include "model/charset.h"
 #include "model/command_error.h"
@@ -17,12 +19,38 @@ CLI::App* AddExploreCommand(CLI::App& app, ExploreOptions& options) {
       "The complex plane at equal scales with a cursor, the construction of omega*tau = 1 and a live "
       "model (same back ends and options as the interactive program)");
   explore->add_option("--material", options.material, "Material number (1-based) or exact name (default 1)");
-  explore->add_option("--data", options.dataFile, "Data file (default KVT.DAT in the current folder)");
+  CLI::Option* data =
+      explore->add_option("--data", options.dataFile, "Data file (default KVT.DAT in the current folder)");
+  CLI::Option* material = explore->get_option("--material");
+  CLI::Option* measurement = explore->add_option(
+      "--measurement", options.measurement,
+      "A measurement of the lab file by its id (kvt lab list shows them), every row, instead of a material");
+  measurement->excludes(material)->excludes(data);
+  explore->add_option("--lab", options.lab, "Lab file of --measurement (default kvt-lab.sqlite)")->needs(measurement);
   explore->fallthrough();
   return explore;
 }
 
-std::optional<LoadedMaterial> LoadExploreMaterial(const ExploreOptions& options, std::ostream& err) {
+namespace {
+
+std::optional<ExploreSubject> LoadLabSubject(const ExploreOptions& options, std::ostream& err) {
+  try {
+    const LabRecord record = LoadLabMeasurement(options.lab.value_or(kDefaultLabFile), *options.measurement);
+    if (const auto refusal = ExploreRefusal(record.measurement.rows)) {
+      err << "kvt explore: " << DescribeLabMeasurement(record.entry) << ": " << *refusal << '\n';
+      return std::nullopt;
+    }
+    return ExploreSubject{ExploreTitle(record.measurement), record.measurement.rows};
+  } catch (const CommandError& e) {
+    err << "kvt explore: " << e.what() << '\n';
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ExploreSubject> LoadExploreSubject(const ExploreOptions& options, std::ostream& err) {
+  if (options.measurement) return LoadLabSubject(options, err);
   MaterialStore store;
   store.DataFile = options.dataFile;
   if (MaterialFileMissing(store)) {
@@ -40,11 +68,12 @@ std::optional<LoadedMaterial> LoadExploreMaterial(const ExploreOptions& options,
       return std::nullopt;
     }
     LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
-    if (const auto refusal = ExploreRefusal(material.points)) {
+    if (const auto refusal =
+            ExploreRefusal(std::span<const MeasurementPoint>(material.points.begin(), material.points.end()))) {
       err << "kvt explore: " << *refusal << '\n';
       return std::nullopt;
     }
-    return material;
+    return ExploreSubject{material.name, {material.points.begin(), material.points.end()}};
   } catch (const MaterialFileError& e) {
     err << "kvt explore: " << DescribeForUser(e) << '\n';
   } catch (const CommandError& e) {
@@ -53,8 +82,8 @@ std::optional<LoadedMaterial> LoadExploreMaterial(const ExploreOptions& options,
   return std::nullopt;
 }
 
-int RunExploreSession(Platform& platform, const LoadedMaterial& material, std::ostream& err) {
-  const std::string problem = RunExploreScreen(platform, material.name, material.points);
+int RunExploreSession(Platform& platform, const ExploreSubject& subject, std::ostream& err) {
+  const std::string problem = RunExploreScreen(platform, subject.title, subject.rows);
   if (problem.empty()) return 0;
   err << "kvt explore: " << problem << '\n';
   return 1;

@@ -56,7 +56,8 @@ std::string ExploreStoredMaterial(Platform& platform, MaterialStore& store, int 
   }
   LoadMaterialNames(store);
   LoadMaterialPoints(store, k);
-  const MaterialPoints rows = store.CurrentPoints;
+  const MaterialPoints points = store.CurrentPoints;
+  const std::span<const MeasurementPoint> rows(points.begin(), points.end());
   if (const auto refusal = ExploreRefusal(rows)) return *refusal;
   return RunExploreScreen(platform, store.MaterialNames[k], rows);
 }

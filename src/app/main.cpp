@@ -156,12 +156,12 @@ int Main(int argc, char** argv) {
                     : adapter == "none" ? kvt::GraphicsAdapter::None
                                         : kvt::GraphicsAdapter::Vga;
   if (explore->parsed()) {
-    // The material is checked before a window or the terminal is taken over.
-    const auto material = kvt::LoadExploreMaterial(exploreOptions, std::cerr);
-    if (!material) return kExitFailure;
+    // The material or measurement is read and checked before a window or the terminal is taken over.
+    const auto subject = kvt::LoadExploreSubject(exploreOptions, std::cerr);
+    if (!subject) return kExitFailure;
     setup.dataFile = exploreOptions.dataFile;
     return RunInteractive(setup, [&](kvt::ProgramState&, kvt::Platform& platform) {
-      return kvt::RunExploreSession(platform, *material, std::cerr);
+      return kvt::RunExploreSession(platform, *subject, std::cerr);
     });
   }
   return RunInteractive(

@@ -7,10 +7,12 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
 #include "classroom/material_source.h"
+#include "cli/lab_source.h"
 #include "messages/english.h"
 #include "model/charset.h"
 #include "model/command_error.h"
@@ -220,6 +222,15 @@ FitRequest ReadFitRequest(const FitOptions& options) {
   FitRequest request;
   const bool anyReading = options.epsReal || options.epsImag || options.tau;
   const bool allReadings = options.epsReal && options.epsImag && options.tau;
+  if (options.material.empty() == !options.measurement) {
+    throw UsageError("give --material (of the data file) or --measurement (of the lab file)");
+  }
+  if (options.measurement && !options.automatic) {
+    throw UsageError("--measurement goes with --auto (the least-squares fit on every row)");
+  }
+  if (options.measurement && anyReading) {
+    throw UsageError("--measurement fits every row of a lab measurement; readings go with --material");
+  }
   if (options.automatic) {
     if (anyReading && !allReadings) throw UsageError("give all of --eps-real, --eps-imag and --tau, or none");
     request.settings = SettingsFrom(options, anyReading, request.heldAtReading);
@@ -260,7 +271,32 @@ void PrintAutoPlain(std::ostream& out, const LoadedMaterial& material, const Fit
   PrintFitReport(out, report);
 }
 
+// The fit on every row of a measurement of the lab file.
+int RunLabFit(const FitOptions& options, const FitRequest& request, std::ostream& out, std::ostream& err) {
+  const LabRecord record = LoadLabMeasurement(options.labFile, *options.measurement);
+  const FitResult fit = FitRelaxation(std::span<const MeasurementPoint>(record.measurement.rows), request.settings);
+  const FitReport report = MakeFitReport(fit, std::nullopt);
+  if (options.json) {
+    nlohmann::json json = FitReportJson(report);
+    json["measurement"] = record.entry.id;
+    json["sample"] = record.entry.sample;
+    json["temperature_k"] = record.entry.temperatureK ? nlohmann::json(*record.entry.temperatureK) : nlohmann::json();
+    out << json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  }
+  if (!fit.ran) {
+    err << "kvt fit: the fit could not run: " << fit.failure << '\n';
+    return 1;
+  }
+  if (!options.json) {
+    out << "Measurement " << DescribeLabMeasurement(record.entry).substr(std::string("measurement ").size()) << ", "
+        << record.measurement.rows.size() << " rows\n";
+    PrintFitReport(out, report);
+  }
+  return fit.verdict == FitVerdict::Trustworthy ? 0 : 4;
+}
+
 int RunAutomaticFit(const FitOptions& options, const FitRequest& request, std::ostream& out, std::ostream& err) {
+  if (options.measurement) return RunLabFit(options, request, out, err);
   const LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
   std::optional<ReadingValues> reading;
   if (request.reading) reading = EvaluateTypedReading(*request.reading, material);
@@ -331,7 +367,10 @@ FitSettings FitSettingsFromOptions(const FitOptions& options) {
 void AddFitCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<FitOptions>();
   CLI::App* fit = app.add_subcommand("fit", "Evaluate one material from the readings at omega*tau = 1");
-  fit->add_option("--material", options->material, "Material number (1-based) or exact name")->required();
+  fit->add_option("--material", options->material, "Material number (1-based) or exact name");
+  fit->add_option("--measurement", options->measurement, "With --auto: a measurement of the lab file, every row")
+      ->check(CLI::PositiveNumber);
+  fit->add_option("--lab", options->labFile, "Lab file of --measurement (default kvt-lab.sqlite)");
   fit->add_option("--eps-real", options->epsReal, "eps' read off at omega*tau = 1");
   fit->add_option("--eps-imag", options->epsImag, "eps'' read off at omega*tau = 1");
   fit->add_option("--tau", options->tau, "Relaxation time tau in seconds");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -21,8 +22,10 @@ struct FitOptions {
   std::optional<std::string> fixed;  // --fix: "alpha=0.2,beta=0.6", or names held at the reading's values
   std::string model = "hn";          // --model hn|cole-cole|cole-davidson|debye
   bool conductivity = false;         // --conductivity
-  std::optional<std::string> conductivityExponent;  // --conductivity-exponent 1|free
-  std::optional<std::string> fMin, fMax;            // --f-min, --f-max
+  std::optional<std::string> conductivityExponent;   // --conductivity-exponent 1|free
+  std::optional<std::string> fMin, fMax;             // --f-min, --f-max
+  std::optional<std::int64_t> measurement;           // --measurement: of the lab file, instead of --material
+  std::filesystem::path labFile = "kvt-lab.sqlite";  // --lab
 };
 
 // Returns the exit code: 0 (for --auto: a trustworthy fit), 1 for an error or

@@ -159,6 +159,12 @@ void RunImport(const ImportOptions& o) {
                           }));
     TableMeasurements read = ReadTableMeasurements(lines, file.shown, options);
     const std::string sourceHash = hash.Hex();
+    if (const std::vector<std::int64_t> before = lab.MeasurementsFromSource(sourceHash); !before.empty()) {
+      std::string ids;
+      for (std::int64_t id : before) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+      std::cerr << "kvt lab import: warning: " << file.shown << ": the same content was imported before as "
+                << (before.size() == 1 ? "measurement " : "measurements ") << ids << "; it is added again\n";
+    }
     for (TableMeasurement& m : read.measurements) {
       m.measurement.sample = sample;
       m.measurement.sourceName = path.string();

@@ -1,5 +1,6 @@
 #include "editor/message_boxes.h"
 
+#include "messages/czech.h"
 #include "model/charset.h"
 #include "shell/toolkit.h"
 
@@ -7,8 +8,8 @@ namespace kvt {
 
 namespace {
 constexpr int kMessagePauseMs = 500;
-constexpr BoxText kWarningTitle(int column) { return {column, 6, kLightRed, " Pozor ! "_cp}; }
-constexpr BoxText kPressAKey(int column) { return {column, 10, kLightGreen, " Stiskni klávesu "_cp}; }
+constexpr BoxText kWarningTitle(int column) { return {column, 6, kLightRed, czech::kWarningTitle}; }
+constexpr BoxText kPressAKey(int column) { return {column, 10, kLightGreen, czech::kPressAKey}; }
 
 void WriteBoxText(TextConsole& console, const BoxText& text) {
   if (text.text.empty()) return;

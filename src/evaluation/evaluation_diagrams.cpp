@@ -18,7 +18,7 @@ void ShowNoVgaBox(TextConsole& console) {
   DrawFrame(console, 14, 17, 65, 21, kCyan);
   console.SetTextColor(kLightRed);
   console.MoveCursor(17, 17);
-  console.WriteText(" Chyba ! "_cp);
+  console.WriteText(czech::kErrorTitle);
   console.EndLine();
   console.SetTextColor(kWhite);
   console.MoveCursor(19, 19);
@@ -27,7 +27,7 @@ void ShowNoVgaBox(TextConsole& console) {
   console.SetTextColor(kLightGreen);
   console.Pause(500);
   console.MoveCursor(45, 21);
-  console.WriteText(" Stiskni klávesu "_cp);
+  console.WriteText(czech::kPressAKey);
   console.EndLine();
   WaitForKey(console);
   console.ClearTextWindow();

@@ -31,12 +31,12 @@ void WriteAt(TextConsole& console, int column, int row, std::string_view text) {
 void ShowMissingFileBox(TextConsole& console) {
   DrawFrame(console, 10, 6, 70, 10, kCyan);
   console.SetTextColor(kLightRed);
-  WriteAt(console, 13, 6, " Chyba ! "_cp);
+  WriteAt(console, 13, 6, czech::kErrorTitle);
   console.SetTextColor(kWhite);
   WriteAt(console, 14, 8, czech::kNoDataFileHere);
   console.Pause(500);
   console.SetTextColor(kLightGreen);
-  WriteAt(console, 50, 10, " Stiskni klávesu "_cp);
+  WriteAt(console, 50, 10, czech::kPressAKey);
   WaitForKey(console);
   console.ClearTextWindow();
 }
@@ -55,7 +55,7 @@ int ChooseMaterial(ProgramState& state, TextConsole& console) {
     WriteAt(console, 13, 7, czech::kNoMaterialGiven);
     console.SetTextColor(kLightGreen);
     console.Pause(500);
-    WriteAt(console, 17, 18, " Stiskni klávesu "_cp);
+    WriteAt(console, 17, 18, czech::kPressAKey);
     WaitForKey(console);
     console.ClearTextWindow();
     return 0;
@@ -91,7 +91,7 @@ void ShowClosingBox(const ProgramState& state, TextConsole& console) {
   console.SetTextColor(kWhite);
   WriteAt(console, 30, 11, "Tím je úloha skončena !"_cp);
   console.SetTextColor(kLightGreen);
-  WriteAt(console, 52, 13, " Stiskni klávesu "_cp);
+  WriteAt(console, 52, 13, czech::kPressAKey);
   HideCursor(console);
   WaitForKey(console);
   while (console.KeyAvailable()) console.GetKey();
@@ -156,7 +156,7 @@ void RunEvaluation(ProgramState& state, Platform& platform) {
     state.LastHnParameters = SolveAlphaBeta(readings.epsReal1, readings.epsImag1, limits.epsStatic, limits.epsInfinity);
     console.SetTextWindow(1, 1, 80, 25);
     console.SetTextColor(kLightGreen);
-    WriteAt(console, 52, 10, " Stiskni klávesu "_cp);
+    WriteAt(console, 52, 10, czech::kPressAKey);
     WaitForKey(console);
     state.LastModelCurve = ComputeModelCurve(state.store.CurrentPoints, limits.epsStatic, limits.epsInfinity,
                                              readings.tau, state.LastHnParameters.alpha, state.LastHnParameters.beta);

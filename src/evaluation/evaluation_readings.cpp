@@ -66,13 +66,13 @@ void ShowReadingsProblem(TextConsole& console, ReadingsProblem problem, bool lie
   HideCursor(console);
   DrawFrame(console, 10, 13, 70, 18, kCyan);
   console.SetTextColor(kLightRed);
-  WriteAt(console, 13, 13, " Chyba ! "_cp);
+  WriteAt(console, 13, 13, czech::kErrorTitle);
   console.SetTextColor(kWhite);
   WriteAt(console, 13, 15, czech::ReadingsProblemText(problem));
   if (liesInMaterial) WriteAt(console, 13, 16, czech::kMaterialCannotBeEvaluated);
   console.SetTextColor(kLightGreen);
   console.Pause(500);
-  WriteAt(console, 52, 18, " Stiskni klávesu "_cp);
+  WriteAt(console, 52, 18, czech::kPressAKey);
   WaitForKey(console);
   while (console.KeyAvailable()) console.GetKey();
 }

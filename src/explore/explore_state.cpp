@@ -175,6 +175,7 @@ nlohmann::json ExploreStateJson(const ExploreScene& scene, const ExploreState& s
   const PlaneSeries series(scene, plane);
   const CursorReadout cursor = ReadCursor(scene, state);
   nlohmann::json json;
+  json["title"] = Cp852ToUtf8(scene.name);
   json["view"] = ExploreViewName(state.view);
   json["zoom"] = state.zoom;
   nlohmann::json axes = nlohmann::json::array();

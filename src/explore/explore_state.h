@@ -123,7 +123,7 @@ ConstructionStart ConstructionStartOf(const ExploreScene& scene, const ExploreSt
 // The construction, when it is shown and found.
 std::optional<OmegaTauConstruction> ShownConstruction(const ExploreScene& scene, const ExploreState& state);
 
-// view, zoom, axes (the frames of the view on show: pixels and values),
+// title (UTF-8), view, zoom, axes (the frames of the view on show: pixels and values),
 // cursor, model (with rms), mapping (of the plane), points (x, y on the
 // plane), construction, reading, focus, selected parameter, loss peak, the
 // least-squares verdict and the message line (UTF-8).

@@ -51,9 +51,4 @@ std::string LeastSquaresMessage(const std::optional<LeastSquaresVerdict>& verdic
   return head;
 }
 
-std::string LeastSquaresElsewhereMessage(bool atStart) {
-  return std::string(atStart ? "Model z odhadu. Nejmenší čtverce: kvt fit --auto v programu pro počítač."_cp
-                             : "Nejmenší čtverce jsou v programu pro počítač: kvt fit --auto"_cp);
-}
-
 }  // namespace kvt

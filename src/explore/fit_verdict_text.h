@@ -27,9 +27,6 @@ enum class LeastSquaresFallback { ModelKept, ModelFromGuess };
 std::string LeastSquaresMessage(const std::optional<LeastSquaresVerdict>& verdict, double rms,
                                 LeastSquaresFallback fallback);
 
-// Where no solver is built in: the fit is in the desktop program's `kvt fit --auto`.
-std::string LeastSquaresElsewhereMessage(bool atStart);
-
 // The parameter as the model panel names it: "εs", "εinf", "TAU", "alfa", "beta" (code page 852).
 std::string ModelParameterLabel(HnParameter p);
 

@@ -1,7 +1,5 @@
 #include "explore/live_fit.h"
 
-#include "model/charset.h"
-
 namespace kvt {
 
 namespace {
@@ -22,9 +20,7 @@ LeastSquaresVerdict VerdictOf(const FitResult& fit) {
 }  // namespace
 
 LiveFit FitLiveModel(std::span<const MeasurementPoint> rows) {
-  const auto twenty = AsMaterialRows(rows);
-  if (!twenty) return {std::nullopt, std::nullopt, std::string("Nejmenší čtverce zatím jen pro 20 řádků."_cp)};
-  const FitResult fit = FitRelaxation(*twenty);
+  const FitResult fit = FitRelaxation(rows);
   LiveFit live;
   if (fit.ran) {
     live.verdict = VerdictOf(fit);
@@ -37,7 +33,7 @@ LiveFit FitLiveModel(std::span<const MeasurementPoint> rows) {
 LiveFit StartingFit(std::span<const MeasurementPoint> rows) {
   LiveFit live = FitLiveModel(rows);
   if (live.model) return live;
-  if (const auto twenty = AsMaterialRows(rows)) live.model = GuessHnParameters(*twenty);
+  live.model = GuessHnParameters(rows);
   live.message = LeastSquaresMessage(live.verdict, 0.0, LeastSquaresFallback::ModelFromGuess);
   return live;
 }

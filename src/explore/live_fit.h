@@ -1,7 +1,6 @@
 // The least-squares fit on the explore screen: the L key and the model the
-// screen starts from. The desktop build fits as `kvt fit --auto` does
-// (live_fit.cpp); the browser build has no solver (live_fit_web.cpp): it
-// starts from the fit's own starting guess and says where the fit is.
+// screen starts from, fitted as `kvt fit --auto` fits, in the desktop program
+// and in the browser alike (one solver for both).
 #pragma once
 
 #include <optional>
@@ -19,10 +18,6 @@ struct LiveFit {
   std::optional<LeastSquaresVerdict> verdict;  // nothing: no fit ran
   std::string message;                         // code page 852, fits the message line
 };
-
-// The rows as the teaching format's 20, for the parts of the fit that take
-// no other number yet; nothing for any other number of rows.
-std::optional<MaterialPoints> AsMaterialRows(std::span<const MeasurementPoint> rows);
 
 // The L key: the fit of all five parameters; its model unless it did not converge.
 LiveFit FitLiveModel(std::span<const MeasurementPoint> rows);

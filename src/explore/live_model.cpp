@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "explore/live_fit.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_model.h"
@@ -15,13 +14,6 @@ namespace {
 constexpr double kCoarseShare = 0.02;  // of the measured eps' span
 constexpr double kFineShare = 0.002;
 }  // namespace
-
-std::optional<MaterialPoints> AsMaterialRows(std::span<const MeasurementPoint> rows) {
-  if (rows.size() != static_cast<std::size_t>(RowsPerMaterial)) return std::nullopt;
-  MaterialPoints points;
-  for (int i = 1; i <= RowsPerMaterial; ++i) points[i] = rows[static_cast<std::size_t>(i - 1)];
-  return points;
-}
 
 ModelPoint LiveModelAt(const HnFitValues& m, double f) {
   return EvaluateHnModel(f, m.epsStatic, m.epsInfinity, m.tau, m.alpha, m.beta, std::numbers::pi);

@@ -279,8 +279,12 @@ LabFile LabFile::Open(const fs::path& path, Access access) {
   if (access == Access::Read) {
     if (kind.empty()) throw LabFileError(name + ": is an empty database, not yet a lab file");
     if (kind.version < kSchemaVersion) {
-      throw LabFileError(name + ": is a lab file of the older schema " + std::to_string(kind.version) +
-                         "; any kvt lab import or remove brings it up to date");
+      if (!mayWrite) {
+        throw LabFileError(name + ": is a lab file of the older schema " + std::to_string(kind.version) +
+                           " and cannot be written to bring it up to date");
+      }
+      QuickCheck(c->db, name);
+      BringUpToDate(c->db, name);
     }
     return LabFile(std::move(c));
   }
@@ -390,6 +394,15 @@ std::optional<LabRecord> LabFile::Get(std::int64_t id) const {
   rows.Bind(1, id);
   while (rows.Step()) m.rows.push_back({rows.Real(0), rows.Real(1), rows.Real(2)});
   return record;
+}
+
+std::vector<std::int64_t> LabFile::MeasurementsFromSource(std::string_view sourceHash) const {
+  SqliteStatement find(connection_->db, connection_->name,
+                       "SELECT id FROM measurements WHERE source_hash = ?1 ORDER BY id");
+  find.Bind(1, sourceHash);
+  std::vector<std::int64_t> ids;
+  while (find.Step()) ids.push_back(find.Int(0));
+  return ids;
 }
 
 bool LabFile::Remove(std::int64_t id) {

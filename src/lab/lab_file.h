@@ -45,8 +45,9 @@ class LabFile {
   enum class Access { Read, Write };
 
   // Read: the file must exist and be a lab file of a schema this program
-  // knows. Write: a missing file is made; an older schema is brought up to
-  // date; the file is checked (quick_check) before anything is written.
+  // knows (an older one is brought up to date when the file can be written).
+  // Write: a missing file is made; an older schema is brought up to date; the
+  // file is checked (quick_check) before anything is written.
   // Throws LabFileError for a folder, a missing file (Read), a file that is no
   // SQLite database or a damaged one, another program's database, a schema
   // newer than this program's, and a file that cannot be written (Write).
@@ -67,13 +68,15 @@ class LabFile {
   std::vector<LabEntry> MeasurementsOfSample(std::string_view sample) const;
   // One measurement with its rows; nullopt when there is none of that id.
   std::optional<LabRecord> Get(std::int64_t id) const;
+  // The ids of the measurements read from a source of this content hash.
+  std::vector<std::int64_t> MeasurementsFromSource(std::string_view sourceHash) const;
   // False when there is none of that id. A sample goes with its last measurement.
   bool Remove(std::int64_t id);
 
   const std::filesystem::path& path() const;
 
   // The schema this program writes (PRAGMA user_version).
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
  private:
   struct Connection;

@@ -38,7 +38,12 @@ CREATE TABLE rows (
 ) WITHOUT ROWID;
 )sql";
 
-constexpr std::array<std::string_view, 1> kMigrations = {kSchema1};
+// 2: measurements found by their source's content, to tell a file imported before.
+constexpr std::string_view kSchema2 = R"sql(
+CREATE INDEX measurements_by_source ON measurements(source_hash);
+)sql";
+
+constexpr std::array<std::string_view, 2> kMigrations = {kSchema1, kSchema2};
 static_assert(kMigrations.size() == LabFile::kSchemaVersion);
 
 }  // namespace

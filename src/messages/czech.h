@@ -9,6 +9,11 @@
 
 namespace kvt::czech {
 
+// The titles of the error and warning boxes and the key prompt on their frames.
+inline constexpr std::string_view kErrorTitle = " Chyba ! "_cp;
+inline constexpr std::string_view kWarningTitle = " Pozor ! "_cp;
+inline constexpr std::string_view kPressAKey = " Stiskni klávesu "_cp;
+
 inline constexpr std::string_view kNoDataFileHere = "V aktuálním adresáři nebyl nalezen soubor KVT.DAT !!!"_cp;
 // The title of the material list, and what it says when the file has none.
 inline constexpr std::string_view kEvaluatedMaterial = "Hodnocený materiál"_cp;

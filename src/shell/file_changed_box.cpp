@@ -1,5 +1,6 @@
 #include "shell/file_changed_box.h"
 
+#include "messages/czech.h"
 #include "model/charset.h"
 #include "shell/toolkit.h"
 
@@ -21,11 +22,11 @@ void ShowFileChangedBox(TextConsole& console, std::string_view whatNext) {
   console.SetTextWindow(1, 1, Screen::Columns, Screen::Rows);
   console.SetTextBackground(kBlack);
   DrawFrame(console, kLeft, kTop, kRight, kBottom, kCyan);
-  WriteAt(console, kLeft + 3, kTop, kLightRed, " Pozor ! "_cp);
+  WriteAt(console, kLeft + 3, kTop, kLightRed, czech::kWarningTitle);
   WriteAt(console, kTextColumn, kTop + 2, kWhite, "Soubor KVT.DAT mezitím změnil jiný program."_cp);
   WriteAt(console, kTextColumn, kTop + 3, kWhite, whatNext);
   console.Pause(kMessagePauseMs);
-  WriteAt(console, kRight - 19, kBottom, kLightGreen, " Stiskni klávesu "_cp);
+  WriteAt(console, kRight - 19, kBottom, kLightGreen, czech::kPressAKey);
   WaitForKey(console);
 }
 

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -212,7 +213,11 @@ TEST(LabCommands, RefusesBadInputWithAMessageAndLeavesTheLabFileAsItWas) {
     const auto result = folder.Run(args);
     EXPECT_EQ(result.exitCode, 1) << args << ": " << result.err;
     EXPECT_NE(result.err.find(message), std::string::npos) << args << ":\n  " << result.err;
-    EXPECT_EQ(Split(result.err).size(), 1u) << args << ": " << result.err;
+    const std::vector<std::string> said = Split(result.err);
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [](const std::string& l) { return l.find(": warning: ") == std::string::npos; }),
+              1)
+        << args << ": " << result.err;
     EXPECT_EQ(result.out, "") << args;
     EXPECT_EQ(folder.Read("kvt-lab.sqlite"), lab) << args;
   }
@@ -246,6 +251,45 @@ TEST(LabCommands, TeachMakesATeachingMaterialOfAMeasurementOrSaysWhatItWouldRoun
             std::string::npos)
       << result.err;
   EXPECT_EQ(folder.Read("KVT.DAT"), data);
+}
+
+TEST(LabCommands, FitTakesEveryRowOfALabMeasurementAtFullPrecision) {
+  // A low-loss Havriliak-Negami relaxation measured from 0.01 Hz: rows the data file could not hold.
+  test::KvtInFolder folder;
+  std::string table = "Temperature: 20 C\nf,e',e''\n";
+  for (int i = 0; i < 61; ++i) {
+    const double f = std::pow(10.0, -2 + i / 6.0), w = 2 * 3.141592653589793 * f;
+    const std::complex<double> eps =
+        2.5 + 0.12 / std::pow(1.0 + std::pow(std::complex<double>(0, w * 1e-3), 1 - 0.3), 0.7);
+    table += G(f) + "," + G(eps.real()) + "," + G(-eps.imag()) + "\n";
+  }
+  folder.Write("resin.csv", table);
+  ASSERT_EQ(folder.Run("lab import resin.csv").exitCode, 0);
+  folder.Write("copy.csv", table);
+  EXPECT_EQ(folder.Run("lab import copy.csv")
+                .err.rfind("kvt lab import: warning: copy.csv: the same content was "
+                           "imported before as measurement 1; it is added again\n",
+                           0),
+            0u);
+  const auto result = folder.Run("fit --auto --measurement 1 --json");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const nlohmann::json fit = nlohmann::json::parse(result.out);
+  EXPECT_EQ(fit["rows"], 61);
+  EXPECT_EQ(fit["measurement"], 1);
+  EXPECT_EQ(fit["sample"], "resin");
+  EXPECT_DOUBLE_EQ(fit["temperature_k"].get<double>(), 293.15);
+  EXPECT_NEAR(fit["tau"].get<double>(), 1e-3, 1e-8);
+  EXPECT_NEAR(fit["alpha"].get<double>(), 0.3, 1e-5);
+  EXPECT_NEAR(fit["beta"].get<double>(), 0.7, 1e-5);
+  EXPECT_NEAR(fit["eps_static"].get<double>(), 2.62, 1e-6);
+
+  EXPECT_EQ(folder.Run("fit --auto --measurement 1").out.rfind("Measurement 1 (resin, 293.15 K), 61 rows\n", 0), 0u);
+  EXPECT_EQ(folder.Run("fit --measurement 1 --eps-real 2.5 --eps-imag 0.05 --tau 1e-3").exitCode, 2);
+  EXPECT_EQ(folder.Run("fit --auto --measurement 1 --eps-real 2.5 --eps-imag 0.05 --tau 1e-3").exitCode, 2);
+  EXPECT_EQ(folder.Run("fit --auto --measurement 1 --material 1").exitCode, 2);
+  const auto missing = folder.Run("fit --auto --measurement 2 --lab resin.csv");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.err.rfind("kvt fit: resin.csv: is not a kvt lab file", 0), 0u) << missing.err;
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
+#include "app/explore_command.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "explore_fixture.h"
+#include "lab/lab_file.h"
+#include "platform/headless/headless_backend.h"
 #include "store/row_writer.h"
 #include "support/kvt_process.h"
 
@@ -71,6 +76,87 @@ TEST(ExploreCommand, MaterialsThatCannotBeExploredEndWithTheEvaluationsMessages)
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
     EXPECT_EQ(r.err.find("nan"), std::string::npos) << c.name;
   }
+}
+
+// A lab file with a whole measurement of `count` rows (and one of a single row).
+struct LabFolder {
+  LabFolder() {
+    Measurement whole;
+    whole.sample = "PPG";
+    whole.temperatureK = 253.15;
+    const test::HnTruth t;
+    const double fr = 1.0 / (2.0 * std::numbers::pi * t.tau);
+    for (int i = 0; i < 300; ++i) {
+      const double f = fr * std::pow(10.0, -3.0 + 5.0 * i / 299.0);
+      const ModelPoint p = EvaluateHnModel(f, t.epsStatic, t.epsInfinity, t.tau, t.alpha, t.beta, std::numbers::pi);
+      whole.rows.push_back({f, p.epsReal, p.epsImag});
+    }
+    Measurement single = whole;
+    single.rows.resize(1);
+    LabFile lab = LabFile::Open(folder.path() / "lab.sqlite", LabFile::Access::Write);
+    wholeId = lab.Add(whole);
+    singleId = lab.Add(single);
+  }
+  KvtInFolder folder;
+  std::int64_t wholeId = 0, singleId = 0;
+};
+
+TEST(ExploreCommand, AMeasurementOfTheLabFileWithEveryRow) {
+  LabFolder lab;
+  lab.folder.Write("keys", "snap start \"K\" snap k \"VV\" snap modulus Esc");
+  const auto r = lab.folder.Run("explore --lab lab.sqlite --measurement " + std::to_string(lab.wholeId) +
+                                " --headless --keys keys --snap-dir out");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json start = nlohmann::json::parse(lab.folder.Read("out/start.json"));
+  EXPECT_EQ(start["points"].size(), 300u);
+  // The fit of all 300 rows starts the screen, and K finds omega tau = 1 from it.
+  EXPECT_EQ(start["least_squares"]["verdict"], "trustworthy") << start["message"];
+  EXPECT_NEAR(start["model"]["tau"].get<double>(), test::HnTruth{}.tau, 1e-9 * test::HnTruth{}.tau);
+  const nlohmann::json k = nlohmann::json::parse(lab.folder.Read("out/k.json"));
+  EXPECT_NEAR(2.0 * std::numbers::pi * k["construction"]["f"].get<double>() * test::HnTruth{}.tau, 1.0, 0.01);
+  EXPECT_EQ(nlohmann::json::parse(lab.folder.Read("out/modulus.json"))["view"], "modulus");
+  EXPECT_EQ(start["title"], "PPG, 253.2 K");
+}
+
+TEST(ExploreCommand, LabFilesAndMeasurementsThatCannotBeExploredSayWhy) {
+  LabFolder lab;
+  lab.folder.Write("keys", "Esc");
+  struct Case {
+    const char* name;
+    std::string arguments;
+    int exitCode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no such lab file", "--lab none.sqlite --measurement 1", 1, "none.sqlite"},
+      {"no such measurement", "--lab lab.sqlite --measurement 999", 1, "no measurement 999"},
+      {"one row", "--lab lab.sqlite --measurement " + std::to_string(lab.singleId), 1,
+       "Tento materiál nelze vyhodnotit."},
+      {"a lab file without a measurement", "--lab lab.sqlite", 2, "--measurement"},
+      {"a measurement and a material", "--lab lab.sqlite --measurement 1 --material 1", 2, "--material"},
+  };
+  for (const Case& c : cases) {
+    const auto r = lab.folder.Run("explore " + c.arguments + " --headless --keys keys");
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+  }
+}
+
+TEST(ExploreCommand, ALabFileThatDisappearsAfterLoadingLeavesTheScreenWorking) {
+  LabFolder lab;
+  ExploreOptions options;
+  options.lab = lab.folder.path() / "lab.sqlite";
+  options.measurement = lab.wholeId;
+  std::ostringstream err;
+  const auto subject = LoadExploreSubject(options, err);
+  ASSERT_TRUE(subject) << err.str();
+  std::filesystem::remove(*options.lab);
+  HeadlessBackend backend(ParseKeyScript("\"K\" \"VVVV\" \"L\" \"++--\" Tab Enter \"R\" snap end Esc"), {});
+  Platform platform(backend);
+  EXPECT_EQ(RunExploreSession(platform, *subject, err), 0) << err.str();
+  const nlohmann::json end = nlohmann::json::parse(*backend.snapshotState("end"));
+  EXPECT_EQ(end["points"].size(), 300u);
+  EXPECT_FALSE(end["reading"].is_null()) << end["message"];
 }
 
 }  // namespace

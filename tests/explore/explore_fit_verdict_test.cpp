@@ -86,7 +86,7 @@ TEST(ExploreFitVerdict, TheLeastSquaresKeyShowsTheVerdictAndNamesItsParameters) 
 TEST(ExploreFitVerdict, EveryMessageFitsTheMessageLine) {
   const std::vector<HnParameter> all = {HnParameter::EpsStatic, HnParameter::EpsInfinity, HnParameter::Tau,
                                         HnParameter::Alpha, HnParameter::Beta};
-  std::vector<std::string> messages = {LeastSquaresElsewhereMessage(true), LeastSquaresElsewhereMessage(false)};
+  std::vector<std::string> messages;
   for (const auto fallback : {LeastSquaresFallback::ModelKept, LeastSquaresFallback::ModelFromGuess}) {
     messages.push_back(LeastSquaresMessage(std::nullopt, 0.0, fallback));
     for (const FitVerdict v : {FitVerdict::Trustworthy, FitVerdict::AtBound, FitVerdict::Undetermined,

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "lab/content_hash.h"
+#include "lab/lab_schema.h"
 #include "support/scratch_folder.h"
 
 namespace kvt {
@@ -144,7 +145,7 @@ TEST(LabFile, RefusesWhatIsNoLabFileOfItsOwnByNameAndWritesNothing) {
       {text, LabFile::Access::Read, "notes.txt: is not a kvt lab file"},
       {foreign, LabFile::Access::Write, "photos.db: is an SQLite database of another program (tables photos)"},
       {foreign, LabFile::Access::Read, "photos.db: is an SQLite database of another program"},
-      {newer, LabFile::Access::Write, "newer.sqlite: is a lab file of schema 99, newer than this kvt knows (1)"},
+      {newer, LabFile::Access::Write, "newer.sqlite: is a lab file of schema 99, newer than this kvt knows (2)"},
       {newer, LabFile::Access::Read, "newer.sqlite: is a lab file of schema 99"},
       {damaged, LabFile::Access::Write, "damaged.sqlite: the lab file is damaged"},
   };
@@ -170,6 +171,39 @@ TEST(LabFile, RefusesWhatIsNoLabFileOfItsOwnByNameAndWritesNothing) {
     EXPECT_THROW(LabFile::Open(good, LabFile::Access::Write), LabFileError);
     EXPECT_NO_THROW(LabFile::Open(good, LabFile::Access::Read).List());
   }
+}
+
+TEST(LabFile, BringsAFileOfAnOlderSchemaUpToDateWithItsMeasurements) {
+  test::ScratchFolder folder;
+  const fs::path file = folder / "old.sqlite";
+  // A lab file as the first schema made it, with one measurement.
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const std::string schema1(LabMigrations()[0]);
+    ASSERT_EQ(sqlite3_exec(db, schema1.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string fill =
+        "PRAGMA application_id = " + std::to_string(kLabApplicationId) +
+        "; PRAGMA user_version = 1; INSERT INTO samples(name) VALUES ('PPG');"
+        "INSERT INTO measurements(sample_id, temperature_k, source_name, source_hash, import_options, imported_at,"
+        " row_count, f_min, f_max) VALUES (1, 253.15, 'a.txt', 'abc', '', '2026-01-01T00:00:00Z', 2, 1, 10);"
+        "INSERT INTO rows VALUES (1, 1, 1, 3.5, 0.25), (1, 2, 10, 3.25, 0.5);";
+    ASSERT_EQ(sqlite3_exec(db, fill.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  const LabFile lab = LabFile::Open(file, LabFile::Access::Read);
+  const std::optional<LabRecord> record = lab.Get(1);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->measurement.rows, (std::vector<MeasurementPoint>{{1, 3.5, 0.25}, {10, 3.25, 0.5}}));
+  EXPECT_EQ(lab.MeasurementsFromSource("abc"), std::vector<std::int64_t>{1});
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* version = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
+  ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(version, 0), LabFile::kSchemaVersion);
+  sqlite3_finalize(version);
+  sqlite3_close(db);
 }
 
 TEST(ContentHash, IsSha256OfTheBytesHoweverTheyArePieced) {

@@ -68,7 +68,8 @@ const ScreenScript kScripts[] = {
      "Down Down Enter snap new_file Esc Esc"},
     {"explore", Entry::Explore, DataFile::Examples, GraphicsAdapter::Vga,
      "snap plane Right Right Right snap cursor_moved Tab snap next_point \"K\" snap construction \"M\" "
-     "snap model_focus Up \"+\" snap model_changed \"M\" \"V\" snap frequency_view Esc"},
+     "snap model_focus Up \"+\" snap model_changed \"M\" \"V\" snap frequency_view \"V\" snap modulus_view \"V\" snap "
+     "conductivity_view Esc"},
 };
 
 const fs::path kReferences = fs::path(KVT_SCREEN_REFERENCES_DIR) / "references";

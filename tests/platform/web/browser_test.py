@@ -47,12 +47,16 @@ EDIT = """
 Down Down Enter snap editor Right Space "123.6" Enter snap edited Esc snap menu
 """
 # The explore screen (?explore=1): the plane, the cursor moved and snapped to
-# a point, the construction, the view over frequency, the least-squares key
-# (which in the browser says where the fit is); Esc leads to the program.
+# a point, the construction, the views over frequency, the model moved by hand
+# and the least-squares key, which fits in the browser as the desktop program
+# does (the same pixels: the model panel's values, the rms, the curve); Esc
+# leads to the program. The time from "prefit" to "fitted" is the web fit
+# with its redraw.
 EXPLORE = """
 snap plane Right Right Up Up snap moved Tab snap point "K" snap construction "V" snap frequency
-"L" snap fitless Esc snap program
+"V" snap modulus "V" snap conductivity "V" "M++M" snap prefit "L" snap fitted Esc snap program
 """
+WEB_FIT_MS_MOST = 50
 # Started by the page's own button on material 2: the explore screen, untouched.
 EXPLORE_BUTTON_SCRIPT = "snap button"
 # After a reload: the editor shows the edit.
@@ -284,6 +288,10 @@ def main():
 
         run_script(devtools, port, EXPLORE, explore=1)
         compare(checks, devtools, references(args.renderer, work, "explore", EXPLORE, explore=1), "explore")
+        web_fit_ms = devtools.evaluate("kvtTest.snapshotTimeMs('fitted') - kvtTest.snapshotTimeMs('prefit')")
+        checks.check(web_fit_ms is not None and web_fit_ms <= WEB_FIT_MS_MOST,
+                     f"the least-squares key in the browser: {web_fit_ms:.1f} ms with its redraw "
+                     f"(at most {WEB_FIT_MS_MOST} ms)")
         after = devtools.evaluate("[kvtTest.exploreProblem, new URLSearchParams(location.search).has('explore'), "
                                   "new URLSearchParams(location.search).get('keys'), "
                                   "document.getElementById('explore').textContent]")
@@ -375,6 +383,7 @@ def main():
         checks.check(ended == 'KVT.DAT, line 2: "abc" is not a number' and ended in shown,
                      f"an unreadable data file ends the program with its message ({shown!r})")
 
+        print(f"time  least-squares fit in the browser (L to its frame): {web_fit_ms:.1f} ms")
         print(f"time  load to the title screen: {ready:.0f} ms (first visit, key script), "
               f"{load_ready:.0f} ms (again, keyboard)")
         print(f"time  key to frame: max {max(timings):.1f} ms, mean {sum(timings) / len(timings):.1f} ms "

@@ -32,6 +32,9 @@
     files() { return module.FS; },
     // The program waits for a key and none is in line.
     idle() { return wake !== null && keys.length === 0; },
+    // When snapshot `name` was taken (ms since navigation): the time between
+    // two snapshots of a script is what the program did for the keys between.
+    snapshotTimeMs(name) { return this.snapshots[name] ? this.snapshots[name].timeMs : null; },
     snapshotBase64(name) {
       const s = this.snapshots[name];
       if (!s) return null;
@@ -192,7 +195,8 @@
     recordSnapshot(name) {
       if (test.readyMs === null) test.readyMs = performance.now();
       const image = context.getImageData(0, 0, canvas.width, canvas.height);
-      test.snapshots[name] = { width: image.width, height: image.height, rgba: new Uint8Array(image.data.buffer) };
+      test.snapshots[name] = { width: image.width, height: image.height, rgba: new Uint8Array(image.data.buffer),
+                               timeMs: performance.now() };
     },
     scriptUsedUp() { test.scriptDone = true; },
     dataFileBytes() { return module.FS.readFile("/data/KVT.DAT"); },

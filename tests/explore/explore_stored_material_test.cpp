@@ -1,5 +1,5 @@
-// The explore screen as the browser build has it (no least-squares solver),
-// and its start from inside the program on a stored material.
+// The explore screen started from inside the program (the web page's
+// "Průzkum") on a stored material.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,33 +16,9 @@
 namespace kvt {
 namespace {
 
-using test::ExploreSession;
 using test::HnRows;
 
-nlohmann::json ModelOf(const HnFitValues& m) {
-  return {{"eps_static", m.epsStatic},
-          {"eps_infinity", m.epsInfinity},
-          {"tau", m.tau},
-          {"alpha", m.alpha},
-          {"beta", m.beta}};
-}
-
-TEST(ExploreWithoutSolver, StartsFromTheFitsGuessAndTheLeastSquaresKeySaysWhereTheFitIs) {
-  const MaterialPoints rows = HnRows();
-  const ExploreSession s("snap start \"M+\" snap moved \"L\" snap fitless Esc", rows);
-  const nlohmann::json start = s.Json("start"), moved = s.Json("moved"), fitless = s.Json("fitless");
-  nlohmann::json model = start["model"];
-  model.erase("rms");
-  model.erase("selected");
-  EXPECT_EQ(model, ModelOf(*GuessHnParameters(rows)));
-  EXPECT_TRUE(start["least_squares"].is_null());
-  EXPECT_EQ(start["message"], Cp852ToUtf8(LeastSquaresElsewhereMessage(true)));
-  EXPECT_NE(fitless["message"].get<std::string>().find("kvt fit --auto"), std::string::npos);
-  EXPECT_EQ(fitless["model"], moved["model"]);  // L changes nothing
-  EXPECT_TRUE(fitless["least_squares"].is_null());
-}
-
-TEST(ExploreWithoutSolver, AStoredMaterialRunsOrIsRefusedWithTheEvaluationsMessages) {
+TEST(ExploreStoredMaterial, AStoredMaterialRunsOrIsRefusedWithTheEvaluationsMessages) {
   MaterialPoints noLoss = HnRows();
   for (MeasurementPoint& p : noLoss) p.epsImag = 0.0;
   test::ScratchFolder folder;
