@@ -133,6 +133,23 @@ TEST(GenerateSeries, ClassRoundTripChecksTheActivationEnergy) {
   EXPECT_EQ(nlohmann::json::parse(noEa.out)[0]["verdict"], "check");
 }
 
+TEST(GenerateSeries, AVftClassKeysTheApparentActivationEnergy) {
+  KvtInFolder folder;
+  const auto made = folder.Run(
+      "generate --class 2 --series 200:260:4 --vft-b 800 --vft-t0 120 --eps-static 20 --eps-infinity 4 --tau 1e-5 "
+      "--out cls");
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::vector<ClassKeyRow> key = ParseClassKey(folder.Read("cls/answer-key.csv"), "answer-key.csv");
+  ASSERT_EQ(key.size(), 2u);
+  for (const ClassKeyRow& k : key) {
+    // The slope of ln tau against 1/T, B T^2 / (T - T0)^2, runs from 42 to 23 kJ/mol over 200 to 260 K.
+    ASSERT_TRUE(k.activationEnergy);
+    EXPECT_GT(*k.activationEnergy, 25.0);
+    EXPECT_LT(*k.activationEnergy, 50.0);
+  }
+  EXPECT_NE(key[0].activationEnergy, key[1].activationEnergy) << "B varied per student";
+}
+
 TEST(GenerateSeries, AnEaReadingNeedsASeriesKey) {
   KvtInFolder folder;
   ASSERT_EQ(folder.Run(std::string("generate --class 1 ") + kSeriesModel + " --out cls").exitCode, 0);
