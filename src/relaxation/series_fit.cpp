@@ -171,7 +171,12 @@ TemperatureFit WithTermOrder(const TemperatureFit& fit, const std::vector<int>& 
 
 SeriesFit FitSeries(const std::vector<SeriesTemperature>& temperatures, const TemperatureFitter& fitter,
                     unsigned threads) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  // By default the machine's cores, but no thread for fewer than four temperatures: a fit takes about a
+  // millisecond, and more threads than that cost more to start than they save.
+  if (threads == 0) {
+    const auto enough = static_cast<unsigned>(std::max<std::size_t>(1, temperatures.size() / 4));
+    threads = std::min(std::max(1u, std::thread::hardware_concurrency()), enough);
+  }
   SeriesFit series;
   const std::size_t n = temperatures.size();
   std::vector<TemperatureFit> own(n);

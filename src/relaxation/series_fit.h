@@ -75,7 +75,7 @@ struct SeriesFit {
 };
 
 // The temperatures must be in increasing order (the caller checks it).
-// threads: 0 for the machine's cores.
+// threads: 0 for the machine's cores, at most one for every four temperatures.
 SeriesFit FitSeries(const std::vector<SeriesTemperature>& temperatures, const TemperatureFitter& fitter,
                     unsigned threads = 0);
 
