@@ -122,8 +122,9 @@ void AddSeriesOptions(CLI::App& command, SeriesOptions& o) {
       ->expected(0, 1)
       ->default_str("");
   command.add_flag("--all", o.all, "Fit tau(T) over every temperature, not only the trustworthy ones");
-  command.add_option("--threads", o.threads,
-                     "Threads of the fits (default: the machine's cores; the result is the same)");
+  command.add_option(
+      "--threads", o.threads,
+      "Threads of the fits (default: the cores, one per four temperatures at most; the result is the same)");
 }
 
 }  // namespace kvt
