@@ -13,6 +13,7 @@
 
 #include "classroom/material_source.h"
 #include "cli/lab_source.h"
+#include "cli/spectrum_fit_command.h"
 #include "messages/english.h"
 #include "model/charset.h"
 #include "model/command_error.h"
@@ -237,8 +238,10 @@ FitRequest ReadFitRequest(const FitOptions& options) {
   } else {
     if (!allReadings) throw UsageError("--eps-real, --eps-imag and --tau are all needed (or --auto)");
     if (options.fixed || options.model != "hn" || options.conductivity || options.conductivityExponent ||
-        options.fMin || options.fMax) {
-      throw UsageError("--fix, --model, --conductivity, --conductivity-exponent, --f-min and --f-max need --auto");
+        options.fMin || options.fMax || UsesSpectrumFit(options)) {
+      throw UsageError(
+          "--fix, --model, --conductivity, --conductivity-exponent, --f-min, --f-max, --electrode, --weight, "
+          "--starts, --intervals, --curves and --picture need --auto");
     }
   }
   if (allReadings) {
@@ -339,6 +342,7 @@ void RunGraphicalFit(const FitOptions& options, const TypedReading& typed, std::
 }  // namespace
 
 int RunFitCommand(const FitOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.automatic && UsesSpectrumFit(options)) return RunSpectrumFitCommand(options, out, err);
   try {
     const FitRequest request = ReadFitRequest(options);
     if (options.automatic) return RunAutomaticFit(options, request, out, err);
@@ -384,12 +388,23 @@ void AddFitCommand(CLI::App& app, int& exitCode) {
                   "with readings, at the values of your reading (alpha,beta)");
   fit->add_option("--model", options->model,
                   "With --auto: hn (default), cole-cole (beta = 1), "
-                  "cole-davidson (alpha = 0) or debye (both)");
+                  "cole-davidson (alpha = 0) or debye (both), or a sum of them: hn+debye");
   fit->add_flag("--conductivity", options->conductivity, "With --auto: add sigma/(eps0 omega)^N to eps''");
   fit->add_option("--conductivity-exponent", options->conductivityExponent,
                   "With --conductivity: the exponent N, 1 (default) or free");
   fit->add_option("--f-min", options->fMin, "With --auto: fit only rows with f >= this (Hz)");
   fit->add_option("--f-max", options->fMax, "With --auto: fit only rows with f <= this (Hz)");
+  fit->add_flag("--electrode", options->electrode,
+                "With --auto: add electrode polarisation A (j omega)^-lambda (the sum-of-terms fit)");
+  fit->add_option("--weight", options->weight,
+                  "With --auto: none (default), relative (each residual over |eps*|) or modulus (residuals of 1/eps*)");
+  fit->add_option("--starts", options->starts, "With --auto: starts of the multistart (default by the model)");
+  fit->add_option("--intervals", options->intervals,
+                  "With --auto: covariance (standard errors, default) or profile (profile intervals)");
+  fit->add_option("--picture", options->picture,
+                  "With --auto: write a PNG of eps' and eps'' against log f with the data, the fit and each part");
+  fit->add_option("--curves", options->curves,
+                  "With --auto: write the measured rows, the fitted curve and each part of it as CSV");
   fit->callback([options, &exitCode] { exitCode = RunFitCommand(*options, std::cout, std::cerr); });
 }
 

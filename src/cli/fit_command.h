@@ -20,12 +20,19 @@ struct FitOptions {
   bool json = false;
   bool automatic = false;            // --auto: the least-squares fit
   std::optional<std::string> fixed;  // --fix: "alpha=0.2,beta=0.6", or names held at the reading's values
-  std::string model = "hn";          // --model hn|cole-cole|cole-davidson|debye
+  std::string model = "hn";          // --model hn|cole-cole|cole-davidson|debye, or terms joined by +
   bool conductivity = false;         // --conductivity
   std::optional<std::string> conductivityExponent;   // --conductivity-exponent 1|free
   std::optional<std::string> fMin, fMax;             // --f-min, --f-max
   std::optional<std::int64_t> measurement;           // --measurement: of the lab file, instead of --material
   std::filesystem::path labFile = "kvt-lab.sqlite";  // --lab
+  // The sum-of-terms fit (spectrum_fit_command.h).
+  bool electrode = false;                        // --electrode
+  std::optional<std::string> weight;             // --weight none|relative|modulus
+  std::optional<std::string> starts;             // --starts N
+  std::optional<std::string> intervals;          // --intervals covariance|profile
+  std::optional<std::filesystem::path> curves;   // --curves FILE.csv
+  std::optional<std::filesystem::path> picture;  // --picture FILE.png
 };
 
 // Returns the exit code: 0 (for --auto: a trustworthy fit), 1 for an error or

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "classroom/material_sink.h"
+#include "cli/lab_analysis_commands.h"
 #include "cli/lab_series_command.h"
 #include "cli/lab_source.h"
 #include "cli/table_file.h"
@@ -72,7 +73,32 @@ bool IsTableName(const fs::path& path) {
   return std::find(std::begin(kTableExtensions), std::end(kTableExtensions), extension) != std::end(kTableExtensions);
 }
 
-// The files named, a folder standing for its tables in name order.
+// Names in the order a person sorts them: runs of digits by their value (T90.csv before T100.csv).
+bool NaturallyBefore(const fs::path& a, const fs::path& b) {
+  const std::string x = a.filename().string(), y = b.filename().string();
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0, j = 0;
+  while (i < x.size() && j < y.size()) {
+    if (digit(x[i]) && digit(y[j])) {
+      std::size_t ei = i, ej = j;
+      while (ei < x.size() && digit(x[ei])) ++ei;
+      while (ej < y.size() && digit(y[ej])) ++ej;
+      std::string_view u = std::string_view(x).substr(i, ei - i), v = std::string_view(y).substr(j, ej - j);
+      while (u.size() > 1 && u.front() == '0') u.remove_prefix(1);
+      while (v.size() > 1 && v.front() == '0') v.remove_prefix(1);
+      if (u.size() != v.size()) return u.size() < v.size();
+      if (u != v) return u < v;
+      i = ei, j = ej;
+    } else {
+      if (x[i] != y[j]) return x[i] < y[j];
+      ++i, ++j;
+    }
+  }
+  if (x.size() - i != y.size() - j) return x.size() - i < y.size() - j;
+  return x < y;
+}
+
+// The files named, a folder standing for its tables in natural name order.
 std::vector<fs::path> TableFiles(const std::vector<fs::path>& inputs) {
   std::vector<fs::path> files;
   for (const fs::path& input : inputs) {
@@ -93,7 +119,7 @@ std::vector<fs::path> TableFiles(const std::vector<fs::path>& inputs) {
                          ": the folder holds no table (files ending .csv, .tsv, .txt, .dat, .asc, "
                          ".tab or .prn)");
     }
-    std::sort(tables.begin(), tables.end());
+    std::sort(tables.begin(), tables.end(), NaturallyBefore);
     files.insert(files.end(), tables.begin(), tables.end());
   }
   return files;
@@ -427,6 +453,8 @@ void AddLabCommand(CLI::App& app, int& exitCode) {
                 "Write values that whole hertz and three decimals change (else they are refused)");
   AddLabOption(*cmd, teach->lab);
   cmd->callback([teach, &exitCode] { exitCode = Guarded("teach", [&] { RunTeach(*teach); }); });
+
+  AddLabAnalysisCommands(*lab, exitCode);
 }
 
 }  // namespace kvt

@@ -20,9 +20,13 @@ std::string Degrees(double radians) {
 }  // namespace
 
 std::string ConstructionStartText(const OmegaTauConstruction& k, const HnFitValues& screenModel,
-                                  const RelaxationLimits& rows) {
+                                  const RelaxationLimits& rows, bool poorFit) {
   const std::string origin = ReadoutNumber(k.originReal, 3);
   const std::string tangent = Degrees(k.tangentAngle);
+  if (k.start.source == ConstructionSource::LeastSquares && poorFit) {
+    return std::string("K z εinf = "_cp) + origin +
+           std::string(" nejm. čtverců, jež data nepopisují: bod nevěrohodný."_cp);
+  }
   if (k.start.source == ConstructionSource::ScreenModel) {
     return std::string("K z εinf = "_cp) + origin + std::string(" a tečny "_cp) + tangent +
            std::string(" modelu na obrazovce (nejm. čtverce nejsou)."_cp);

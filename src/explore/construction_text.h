@@ -11,8 +11,9 @@
 namespace kvt {
 
 // In code page 852, at most kMessageColumns characters. `rows` holds eps_inf
-// as the rows give it (the row of highest frequency).
+// as the rows give it (the row of highest frequency); `poorFit`: the
+// least-squares model misses the data, which the text then says instead.
 std::string ConstructionStartText(const OmegaTauConstruction& k, const HnFitValues& screenModel,
-                                  const RelaxationLimits& rows);
+                                  const RelaxationLimits& rows, bool poorFit);
 
 }  // namespace kvt

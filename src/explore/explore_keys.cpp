@@ -91,7 +91,7 @@ void ToggleConstruction(ExploreState& state, const ExploreScene& scene) {
     state.message = "Konstrukci nelze provést: polovina úhlu tečny křivku neprotne."_cp;
     return;
   }
-  state.message = ConstructionStartText(*k, state.model, scene.limits);
+  state.message = ConstructionStartText(*k, state.model, scene.limits, scene.leastSquaresPoor);
   state.cursorReal = k->point.epsReal;
   state.cursorImag = k->point.epsImag;
 }

@@ -96,7 +96,14 @@ ExploreScene MakeExploreScene(std::string name, std::span<const MeasurementPoint
   scene.rows.assign(rows.begin(), rows.end());
   scene.curve = MeasuredCurve(rows);
   // A start from the guess (or from elsewhere) still gets the construction its fit.
-  scene.leastSquares = start.Fitted() ? std::optional<HnFitValues>(model) : FitLiveModel(rows).model;
+  if (start.Fitted()) {
+    scene.leastSquares = model;
+    scene.leastSquaresPoor = start.verdict->verdict == FitVerdict::PoorFit;
+  } else {
+    const LiveFit fit = FitLiveModel(rows);
+    scene.leastSquares = fit.model;
+    scene.leastSquaresPoor = fit.verdict && fit.verdict->verdict == FitVerdict::PoorFit;
+  }
   scene.limits = FindRelaxationLimits(rows);
   scene.steps = StepsFor(rows);
   const ReadingBounds b = FindReadingBounds(rows);

@@ -41,6 +41,7 @@ struct ExploreScene {
   // start's model when it is the fit, else the fit run here; nothing when the
   // fit gives none (then the construction starts from the screen's model).
   std::optional<HnFitValues> leastSquares;
+  bool leastSquaresPoor = false;  // that fit converged but misses the data (its verdict: poor fit)
   RelaxationLimits limits;
   ModelSteps steps;
   // The whole views, before any zoom.

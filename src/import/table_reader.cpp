@@ -22,7 +22,8 @@ constexpr std::size_t kSampleBytes = 4u << 20;
 // Lines before a block that the header is looked for in.
 constexpr std::size_t kPreambleLines = 64;
 // A temperature column that moves by more than this from the first row of a
-// measurement starts the next one.
+// measurement starts the next one, unless the frequency sweep goes on in its
+// direction (a temperature drifting during one sweep).
 constexpr double kTemperatureStep = 0.5;
 constexpr std::array kSeparators = {Separator::Tab, Separator::Semicolon, Separator::Comma, Separator::Blanks};
 
@@ -265,7 +266,12 @@ class Scan {
                            " (temperature) is " + (t ? "not a finite number" : "empty"));
       }
       const double kelvin = ToKelvin(*t, choice.temperatureUnit);
-      if (groupRows_ > 0 && std::fabs(kelvin - groupFirst_) > kTemperatureStep) {
+      // A sweep that goes on in its direction stays one measurement while the temperature drifts.
+      const std::vector<TableRow>& rows = block->rows;
+      const bool goesOn = groupRows_ >= 2 && rows.size() >= 2 &&
+                          ((rows.back().point.f > rows[rows.size() - 2].point.f && fHz > rows.back().point.f) ||
+                           (rows.back().point.f < rows[rows.size() - 2].point.f && fHz < rows.back().point.f));
+      if (groupRows_ > 0 && !goesOn && std::fabs(kelvin - groupFirst_) > kTemperatureStep) {
         // The next temperature of the series: a measurement of its own.
         CloseTemperatureGroup();
         TableBlock next;

@@ -2,7 +2,7 @@
 // sample of the first lines, then every line read once into blocks of rows.
 // A table holds one block, or one per temperature: a temperature stated
 // before each block ("Temp. [K]= 253.15"), or a temperature column whose
-// value moves by more than half a kelvin.
+// value moves by more than half a kelvin where the frequency sweep starts again.
 #pragma once
 
 #include <cstddef>

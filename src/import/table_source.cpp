@@ -105,9 +105,11 @@ bool TableLineReader::Next(TableLine& line) {
     }
     if (i < window_.size()) {
       if (window_[i] == '\r' && i + 1 == window_.size() && !end_) {
+        // Whether an LF follows is in the next piece; the window moves with the reading.
         scanned = i - position_;
         if (Fill()) continue;
         end_ = true;
+        i = position_ + scanned;
       }
       line = {++line_, window_.substr(position_, i - position_)};
       position_ = i + 1;

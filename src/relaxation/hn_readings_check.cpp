@@ -30,7 +30,7 @@ ReadingsProblem FindMaterialProblem(std::span<const MeasurementPoint> rows, doub
   bool loss = false;
   for (const MeasurementPoint& row : rows) {
     if (row.f < 0.0) return ReadingsProblem::NegativeFrequency;
-    loss = loss || row.epsImag > 0.0;
+    loss = loss || row.epsImag != 0.0;
   }
   return loss ? ReadingsProblem::None : ReadingsProblem::ZeroLoss;
 }

@@ -18,7 +18,7 @@ enum class ReadingsProblem {
   None,                // both results are defined and finite
   PointAtEpsInfinity,  // eps'1 = eps_inf and eps''1 = 0: no distance, no angle
   RealAtEpsInfinity,   // eps'1 = eps_inf: the angle divides by zero
-  ZeroLoss,            // eps''1 = 0 (or no measured eps'' above 0): angle 0, T divides by zero
+  ZeroLoss,            // eps''1 = 0 (or every measured eps'' 0): angle 0, T divides by zero
   LimitsNotOrdered,    // eps_s <= eps_inf (or not a number): no positive distance
   NegativeTau,         // tau < 0: power of a negative base
   NegativeFrequency,   // some row has f < 0: power of a negative base
@@ -31,8 +31,8 @@ enum class ReadingsProblem {
 
 // What no reading can mend, the material's own problems, the first found in
 // this order: eps_s not above eps_inf (LimitsNotOrdered), a negative frequency,
-// no loss to read (no eps'' above 0, so a reading within the measured values
-// has eps''1 = 0: ZeroLoss). The readings check applies it first. Any number
+// no loss to read (every eps'' 0, so the only reading within the measured
+// values has eps''1 = 0: ZeroLoss). The readings check applies it first. Any number
 // of rows (a whole measurement) alike.
 ReadingsProblem FindMaterialProblem(std::span<const MeasurementPoint> rows, double epsStatic, double epsInfinity);
 // With eps_s and eps_inf as the evaluation finds them in the rows.

@@ -18,6 +18,13 @@ const double kDifferenceStep = std::sqrt(std::numeric_limits<double>::epsilon())
 constexpr double kInitialDamping = 1e-3;
 // Shorter steps tried from one point before the solver gives up there.
 constexpr int kStepTries = 60;
+// A minimum in a flat valley: over this many steps the cost fell by less
+// than this fraction of itself.
+constexpr int kStallSteps = 10;
+constexpr double kStallFraction = 1e-7;
+// Once the cost has fallen this far below its first value, its own size is
+// too small a measure: near-exact data.
+constexpr double kStallFloor = 1e-6;
 
 Eigen::Index Size(std::size_t n) { return static_cast<Eigen::Index>(n); }
 
@@ -75,6 +82,7 @@ SolverOutcome LeastSquaresSolver::Run(std::span<const double> start, const Solve
   Matrix jacobian(n, p);
   Vector scale = Vector::Zero(p);  // Moré's: the largest column norms met so far
   double damping = -1.0, growth = 2.0;
+  std::vector<double> costs;  // after each step
   for (;;) {
     if (!withJacobian_ ||
         !withJacobian_(std::span<const double>(x.data(), p_), std::span<double>(r.data(), n_),
@@ -131,6 +139,11 @@ SolverOutcome LeastSquaresSolver::Run(std::span<const double> start, const Solve
       break;
     }
     ++outcome.iterations;
+    costs.push_back(cost);
+    if (costs.size() > static_cast<std::size_t>(kStallSteps) &&
+        costs[costs.size() - 1 - kStallSteps] - cost <= kStallFraction * std::max(cost, kStallFloor * costs.front())) {
+      converged = true;
+    }
     if (converged) {
       outcome.status = SolverStatus::Converged;
       break;

@@ -18,15 +18,16 @@ constexpr double kLocalPeakFloor = 0.2;
 
 }  // namespace
 
-std::vector<double> ConductionFreeLoss(std::span<const MeasurementPoint> rows) {
+std::vector<double> ConductionFreeLoss(std::span<const MeasurementPoint> rows, double baselineDecades) {
   const std::size_t n = rows.size();
   std::vector<double> loss(n, 0.0);
   if (n < 2) return loss;
   for (std::size_t i = 0; i < n; ++i) {
-    // The nearest rows below and above of another frequency.
+    // The nearest rows below and above of another frequency, half the baseline away at least.
+    const double reach = std::pow(10.0, baselineDecades / 2.0);
     std::size_t below = i, above = i;
-    while (below > 0 && rows[below].f == rows[i].f) --below;
-    while (above + 1 < n && rows[above].f == rows[i].f) ++above;
+    while (below > 0 && (rows[below].f == rows[i].f || rows[below].f * reach > rows[i].f)) --below;
+    while (above + 1 < n && (rows[above].f == rows[i].f || rows[above].f < rows[i].f * reach)) ++above;
     if (rows[below].f == rows[i].f) below = i;
     if (rows[above].f == rows[i].f) above = i;
     if (below == above) continue;
@@ -42,7 +43,7 @@ std::vector<LossPeak> FindLossPeaks(std::span<const MeasurementPoint> rows, std:
   if (n < 3) return peaks;
   const double largest = *std::max_element(loss.begin(), loss.begin() + static_cast<std::ptrdiff_t>(n));
   if (!(largest > 0.0)) return peaks;
-  for (std::size_t i = 1; i + 1 < n; ++i) {
+  for (std::size_t i = kPeakReach; i + kPeakReach < n; ++i) {
     if (!(loss[i] > kPeakFloor * largest) && !(loss[i] > kLocalPeakFloor * std::fabs(rows[i].epsReal))) continue;
     bool highest = true;
     const std::size_t from = i >= kPeakReach ? i - kPeakReach : 0, to = std::min(n - 1, i + kPeakReach);

@@ -12,8 +12,9 @@ namespace kvt {
 
 // eps''_der at each row of `rows` (sorted by f, at least two distinct
 // frequencies): a central difference in ln omega inside, one-sided at the
-// ends; rows of the same frequency share their neighbours' value.
-std::vector<double> ConductionFreeLoss(std::span<const MeasurementPoint> rows);
+// ends, between the nearest rows at least half of `baselineDecades` away on
+// each side (0: the neighbours), which smooths a noisy eps'.
+std::vector<double> ConductionFreeLoss(std::span<const MeasurementPoint> rows, double baselineDecades = 0.0);
 
 struct LossPeak {
   double f = 0.0;       // Hz
@@ -22,7 +23,7 @@ struct LossPeak {
 
 // The local maxima of `loss` (one value per row of `rows`, sorted by f):
 // rows above their two neighbours on each side and above 5 % of the largest
-// (or 20 % of their own eps'), ends excepted; the highest first.
+// (or 20 % of their own eps'), the two rows at each end excepted; the highest first.
 std::vector<LossPeak> FindLossPeaks(std::span<const MeasurementPoint> rows, std::span<const double> loss);
 
 }  // namespace kvt

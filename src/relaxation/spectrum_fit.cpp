@@ -1,5 +1,6 @@
 #include "relaxation/spectrum_fit.h"
 
+#include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -39,16 +40,26 @@ constexpr double kSingularRatio = 1e-10;
 constexpr double kWeakComponent = 0.3;
 // Starts whose chi^2 lies within this fraction of the best reached the same minimum.
 constexpr double kSameMinimum = 1e-5;
+constexpr double kRoughSameMinimum = 1e-3;  // for a start's rough minimum
 constexpr double kAlphaCeiling = 1.0 - 1e-9;
 constexpr int kMaxStarts = 24;
 // Steps of a profile interval: doublings outward, then halvings of the bracket.
 constexpr int kProfileExpansions = 8, kProfileBisections = 6;
+// Each start is first run to a rough minimum; those within kPolishRange of the
+// lowest rough chi^2 (at most kMostPolished) are then run to the end.
+constexpr SolverTolerances kScreenTolerances{1e-6, 1e-6, 1e-6, 20};
+constexpr SolverTolerances kCheckTolerances{1e-6, 1e-6, 1e-6, 20};
+constexpr double kPolishRange = 1.2;
+constexpr std::size_t kMostPolished = 3;
+// The conduction-free loss of the start is taken over a fifth of a decade at least.
+constexpr double kStartBaselineDecades = 0.2;
 
 double Logistic(double u) { return 1.0 / (1.0 + std::exp(-u)); }
 double Logit(double v) { return std::log(v / (1.0 - v)); }
 
 struct Row {
   double f = 0.0, omega = 0.0, logOmega = 0.0, logConductivityUnit = 0.0;
+  double conductionUnit = 0.0;  // 1 / (eps0 omega)
   double epsReal = 0.0, epsImag = 0.0;
   double weight = 1.0;  // Relative: a constant over |eps*|
   Complex modulus;      // Modulus: a constant over eps* measured (eps' - j eps'')
@@ -78,41 +89,79 @@ std::size_t Count(const Problem& problem) { return 2 * problem.rows.size(); }
 // ---- the model and its derivatives ---------------------------------------
 
 struct TermParts {
-  Complex w, z, q, power;  // ln(j omega tau), (j omega tau)^(1-alpha), 1 + z, q^-beta
+  Complex w, z, q, power, logQ;  // ln(j omega tau), (j omega tau)^(1-alpha), 1 + z, q^-beta, ln q
+};
+
+// What a term's evaluation needs once per call rather than once per row.
+struct TermConstants {
+  double logTau, exponent, phaseCos, phaseSin;  // 1 - alpha and the phase of j^(1-alpha)
 };
 
 // Residuals of every row; with `columns`, also their derivatives by the
 // values of those slots, column-major (n x columns.size()). False when not finite.
+// Written in real arithmetic where it saves transcendental calls: the solver calls this most.
 bool Residuals(const Problem& problem, const SpectrumValues& v, std::span<double> out,
                const std::vector<std::size_t>* columns = nullptr, double* jacobian = nullptr) {
-  const std::size_t n = Count(problem);
-  std::vector<TermParts> parts(v.terms.size());
-  std::vector<Complex> derivative(problem.slots.size());
+  const std::size_t n = Count(problem), terms = v.terms.size();
+  thread_local std::vector<TermParts> parts;
+  thread_local std::vector<TermConstants> constants;
+  thread_local std::vector<Complex> derivative;
+  parts.resize(terms);
+  constants.resize(terms);
+  derivative.resize(problem.slots.size());
+  for (std::size_t k = 0; k < terms; ++k) {
+    const double exponent = 1.0 - v.terms[k].alpha;
+    constants[k] = {std::log(v.terms[k].tau), exponent, std::cos(exponent * kPi / 2.0), std::sin(exponent * kPi / 2.0)};
+  }
   const bool conductivity = problem.model.conductivity && v.sigma > 0.0;
   const bool electrode = problem.model.electrode && v.electrodeAmplitude > 0.0;
+  const Complex electrodePhase = std::polar(1.0, -v.electrodeExponent * kPi / 2.0);  // j^(-lambda)
   const Complex halfTurn(0.0, kPi / 2.0);
   for (std::size_t i = 0; i < problem.rows.size(); ++i) {
     const Row& row = problem.rows[i];
     Complex eps = v.epsInfinity;
-    for (std::size_t k = 0; k < v.terms.size(); ++k) {
+    for (std::size_t k = 0; k < terms; ++k) {
       const TermValues& t = v.terms[k];
+      const TermConstants& c = constants[k];
       TermParts& p = parts[k];
-      p.w = Complex(row.logOmega + std::log(t.tau), kPi / 2.0);
-      p.z = std::exp((1.0 - t.alpha) * p.w);
-      p.q = 1.0 + p.z;
-      p.power = std::exp(-t.beta * std::log(p.q));
+      const double logX = row.logOmega + c.logTau;
+      const double m = std::exp(c.exponent * logX);
+      const double qr = 1.0 + m * c.phaseCos, qi = m * c.phaseSin;  // qr >= 1
+      const double logAbs = 0.5 * std::log(qr * qr + qi * qi), theta = std::atan(qi / qr);
+      const double amplitude = std::exp(-t.beta * logAbs);
+      p.w = Complex(logX, kPi / 2.0);
+      p.z = Complex(m * c.phaseCos, m * c.phaseSin);
+      p.q = Complex(qr, qi);
+      p.logQ = Complex(logAbs, theta);
+      p.power = Complex(amplitude * std::cos(t.beta * theta), -amplitude * std::sin(t.beta * theta));
       eps += t.strength * p.power;
     }
+    double conductionUnit = 0.0, electrodeUnit = 0.0;
     Complex conduction = 0.0, polarisation = 0.0;
-    if (conductivity) conduction = Complex(0.0, -v.sigma * std::exp(-v.sigmaExponent * row.logConductivityUnit));
-    if (electrode) polarisation = v.electrodeAmplitude * std::exp(-v.electrodeExponent * (row.logOmega + halfTurn));
+    if (conductivity) {
+      conductionUnit =
+          v.sigmaExponent == 1.0 ? row.conductionUnit : std::exp(-v.sigmaExponent * row.logConductivityUnit);
+      conduction = Complex(0.0, -v.sigma * conductionUnit);
+    }
+    if (electrode) {
+      electrodeUnit = std::exp(-v.electrodeExponent * row.logOmega);
+      polarisation = v.electrodeAmplitude * electrodeUnit * electrodePhase;
+    }
     eps += conduction + polarisation;
 
-    Complex residual;
+    Complex residual, factor = 1.0;
     switch (problem.weighting) {
       case Weighting::None: residual = eps - Complex(row.epsReal, -row.epsImag); break;
-      case Weighting::Relative: residual = row.weight * (eps - Complex(row.epsReal, -row.epsImag)); break;
-      case Weighting::Modulus: residual = problem.modulusScale / eps - row.modulus; break;
+      case Weighting::Relative:
+        residual = row.weight * (eps - Complex(row.epsReal, -row.epsImag));
+        factor = row.weight;
+        break;
+      case Weighting::Modulus: {
+        const Complex inverse = 1.0 / eps;
+        residual = problem.modulusScale * inverse - row.modulus;
+        factor = -problem.modulusScale * inverse * inverse;
+        break;
+      }
     }
     // eps' - j eps'': the residual of eps'' is minus the imaginary part.
     out[2 * i] = residual.real();
@@ -127,28 +176,26 @@ bool Residuals(const Problem& problem, const SpectrumValues& v, std::span<double
       switch (slot.kind) {
         case ParameterKind::EpsInfinity: d = 1.0; break;
         case ParameterKind::Strength: d = parts[k].power; break;
-        case ParameterKind::Tau: {
-          const TermValues& t = v.terms[k];
-          d = -t.beta * t.strength * parts[k].power / parts[k].q * (1.0 - t.alpha) * parts[k].z / t.tau;
-          break;
-        }
+        case ParameterKind::Tau:
         case ParameterKind::Alpha: {
           const TermValues& t = v.terms[k];
-          d = t.beta * t.strength * parts[k].power / parts[k].q * parts[k].w * parts[k].z;
+          const TermParts& p = parts[k];
+          // beta delta q^(-beta-1) z, times -(1-alpha)/tau or ln(j omega tau).
+          const Complex common = t.beta * t.strength * p.power * std::conj(p.q) / std::norm(p.q) * p.z;
+          d = slot.kind == ParameterKind::Tau ? -(1.0 - t.alpha) / t.tau * common : p.w * common;
           break;
         }
-        case ParameterKind::Beta: d = -v.terms[k].strength * parts[k].power * std::log(parts[k].q); break;
-        case ParameterKind::Sigma: d = Complex(0.0, -std::exp(-v.sigmaExponent * row.logConductivityUnit)); break;
+        case ParameterKind::Beta: d = -v.terms[k].strength * parts[k].power * parts[k].logQ; break;
+        case ParameterKind::Sigma:
+          d = Complex(0.0, -(conductivity ? conductionUnit : std::exp(-v.sigmaExponent * row.logConductivityUnit)));
+          break;
         case ParameterKind::SigmaExponent: d = -row.logConductivityUnit * conduction; break;
-        case ParameterKind::ElectrodeAmplitude: d = std::exp(-v.electrodeExponent * (row.logOmega + halfTurn)); break;
+        case ParameterKind::ElectrodeAmplitude:
+          d = (electrode ? electrodeUnit : std::exp(-v.electrodeExponent * row.logOmega)) * electrodePhase;
+          break;
         case ParameterKind::ElectrodeExponent: d = -(row.logOmega + halfTurn) * polarisation; break;
       }
-      switch (problem.weighting) {
-        case Weighting::None: break;
-        case Weighting::Relative: d *= row.weight; break;
-        case Weighting::Modulus: d *= -problem.modulusScale / (eps * eps); break;
-      }
-      derivative[s] = d;
+      derivative[s] = d * factor;
     }
     for (std::size_t c = 0; c < columns->size(); ++c) {
       const Complex d = derivative[(*columns)[c]];
@@ -312,6 +359,15 @@ bool HoldReachedBounds(const Problem& problem, State& state) {
         if (DependsOn(problem.slots[d], slot)) state.role[d] = ParameterRole::Unused;
       }
     }
+    // A term whose beta falls to 0 is a constant: its tau and alpha mean nothing.
+    if (slot.kind == ParameterKind::Beta && !reached->first) {
+      for (std::size_t d = 0; d < problem.slots.size(); ++d) {
+        const ParameterSlot& other = problem.slots[d];
+        if (other.term == slot.term && (other.kind == ParameterKind::Tau || other.kind == ParameterKind::Alpha)) {
+          state.role[d] = ParameterRole::Unused;
+        }
+      }
+    }
   }
   return any;
 }
@@ -328,7 +384,7 @@ struct LocalFit {
 
 // Fits the free parameters of `state`; holds what reaches a bound and fits
 // the rest again, until nothing more does.
-LocalFit RunLocal(const Problem& problem, State state) {
+LocalFit RunLocal(const Problem& problem, State state, const SolverTolerances& tolerances, bool holdBounds = true) {
   LocalFit fit;
   std::vector<double> residuals(Count(problem));
   for (bool again = false;; again = true) {
@@ -361,7 +417,7 @@ LocalFit RunLocal(const Problem& problem, State state) {
     std::vector<double> start;
     for (std::size_t s : free)
       start.push_back(Coordinate(problem, problem.slots[s], ValueOf(state.values, problem.slots[s])));
-    const SolverOutcome outcome = solver.Run(start, {1e-10, 1e-10, 1e-12, problem.maxIterations});
+    const SolverOutcome outcome = solver.Run(start, tolerances);
     fit.iterations += outcome.iterations;
     if (outcome.status == SolverStatus::Failed) {
       fit.status = SolverStatus::Failed;
@@ -373,11 +429,11 @@ LocalFit RunLocal(const Problem& problem, State state) {
                      ? SolverStatus::Converged
                      : outcome.status;
     if (fit.status == SolverStatus::IterationLimit) {
-      fit.failure = "no minimum found within " + std::to_string(problem.maxIterations) + " iterations";
+      fit.failure = "no minimum found within " + std::to_string(tolerances.maxIterations) + " iterations";
     } else if (fit.status == SolverStatus::NoProgress) {
       fit.failure = "no step from the starting point lowers the residuals";
     }
-    if (fit.status != SolverStatus::Converged) break;
+    if (fit.status != SolverStatus::Converged || !holdBounds) break;
     if (!HoldReachedBounds(problem, state)) break;
   }
   fit.state = state;
@@ -446,7 +502,7 @@ SpectrumValues DataStart(const Problem& problem) {
   SpectrumValues v = ShapeDefaults(model, EmptyValues(model));
   std::vector<MeasurementPoint> points;
   for (const Row& row : problem.rows) points.push_back({row.f, row.epsReal, row.epsImag});
-  const std::vector<double> derivative = ConductionFreeLoss(points);
+  const std::vector<double> derivative = ConductionFreeLoss(points, kStartBaselineDecades);
   std::vector<LossPeak> peaks = FindLossPeaks(points, derivative);
   if (peaks.empty()) {
     std::vector<double> loss;
@@ -462,10 +518,20 @@ SpectrumValues DataStart(const Problem& problem) {
   }
   const double logLow = std::log(1.0 / (2.0 * kPi * problem.fMax)),
                logHigh = std::log(1.0 / (2.0 * kPi * problem.fMin));
+  // Terms without a peak of their own: a decade, then two, either side of
+  // the highest peak (relaxations that overlap it), or spread over the window.
   const std::size_t missing = model.terms.size() - taus.size();
+  const bool anyPeak = !taus.empty();
+  const double anchor = anyPeak ? std::log(taus.front()) : 0.0;
   for (std::size_t j = 0; j < missing; ++j) {
-    const double place = static_cast<double>(j + 1) / static_cast<double>(missing + 1);
-    taus.push_back(std::exp(logLow + (logHigh - logLow) * place));
+    double logTau = 0.0;
+    if (anyPeak) {
+      const double decades = static_cast<double>(j / 2 + 1) * (j % 2 == 0 ? 1.0 : -1.0);
+      logTau = std::clamp(anchor + decades * std::log(10.0), logLow, logHigh);
+    } else {
+      logTau = logLow + (logHigh - logLow) * static_cast<double>(j + 1) / static_cast<double>(missing + 1);
+    }
+    taus.push_back(std::exp(logTau));
     strengths.push_back(LocalStrength(problem, taus.back()));
   }
   // The terms in the order of their tau.
@@ -547,6 +613,46 @@ SpectrumValues SpreadStart(const Problem& problem, const SpectrumValues& data, i
   }
   MoveInside(problem, v);
   return v;
+}
+
+// The amplitudes (eps_inf, each delta_eps, sigma, A) enter the model
+// linearly: for the shapes of a start, the best of them by linear least
+// squares on eps* (relatively weighted but for Weighting::None), when they
+// all come out positive. A start so placed needs far fewer steps.
+void FitAmplitudes(const Problem& problem, SpectrumValues& v) {
+  const std::size_t terms = v.terms.size();
+  const std::size_t columns = 1 + terms + (problem.model.conductivity ? 1 : 0) + (problem.model.electrode ? 1 : 0);
+  const auto n = static_cast<Eigen::Index>(Count(problem));
+  Eigen::MatrixXd design(n, static_cast<Eigen::Index>(columns));
+  Eigen::VectorXd measured(n);
+  const Complex electrodePhase = std::polar(1.0, -v.electrodeExponent * kPi / 2.0);
+  for (std::size_t i = 0; i < problem.rows.size(); ++i) {
+    const Row& row = problem.rows[i];
+    const double w = problem.weighting == Weighting::None ? 1.0 : row.weight;
+    std::vector<Complex> unit{1.0};
+    for (const TermValues& t : v.terms) unit.push_back(TermPermittivity({1.0, t.tau, t.alpha, t.beta}, row.omega));
+    if (problem.model.conductivity) unit.push_back(Complex(0.0, -std::exp(-v.sigmaExponent * row.logConductivityUnit)));
+    if (problem.model.electrode) unit.push_back(std::exp(-v.electrodeExponent * row.logOmega) * electrodePhase);
+    const auto r = static_cast<Eigen::Index>(2 * i);
+    for (std::size_t c = 0; c < columns; ++c) {
+      design(r, static_cast<Eigen::Index>(c)) = w * unit[c].real();
+      design(r + 1, static_cast<Eigen::Index>(c)) = -w * unit[c].imag();
+    }
+    measured[r] = w * row.epsReal;
+    measured[r + 1] = w * row.epsImag;
+  }
+  // Columns of unit size, so that the solution does not depend on their scale.
+  const Eigen::VectorXd norms = design.colwise().norm().transpose().cwiseMax(1e-300);
+  const Eigen::MatrixXd scaled = design * norms.cwiseInverse().asDiagonal();
+  const Eigen::VectorXd solution = scaled.colPivHouseholderQr().solve(measured).cwiseQuotient(norms);
+  // A negative amplitude means the shapes of the start do not suit the data: the start stays as it is.
+  if (!solution.allFinite() || (solution.tail(solution.size() - 1).array() <= 0.0).any()) return;
+  Eigen::Index c = 0;
+  v.epsInfinity = solution[c++];
+  for (TermValues& t : v.terms) t.strength = solution[c++];
+  if (problem.model.conductivity) v.sigma = solution[c++];
+  if (problem.model.electrode) v.electrodeAmplitude = solution[c++];
+  MoveInside(problem, v);
 }
 
 // ---- errors -----------------------------------------------------------------
@@ -644,6 +750,7 @@ std::optional<std::string> SetUp(std::span<const MeasurementPoint> points, const
     row.omega = 2.0 * kPi * p.f;
     row.logOmega = std::log(row.omega);
     row.logConductivityUnit = std::log(kVacuumPermittivity * row.omega);
+    row.conductionUnit = 1.0 / (kVacuumPermittivity * row.omega);
     row.epsReal = p.epsReal;
     row.epsImag = p.epsImag;
     problem.rows.push_back(row);
@@ -725,7 +832,7 @@ std::optional<double> BicWithout(const Problem& problem, const State& best, cons
   if (reduced.model.terms.empty() && !reduced.model.conductivity && !reduced.model.electrode) return std::nullopt;
   reduced.slots = SpectrumParameters(reduced.model);
   MoveInside(reduced, values);
-  const LocalFit fit = RunLocal(reduced, FreshState(reduced, values));
+  const LocalFit fit = RunLocal(reduced, FreshState(reduced, values), kCheckTolerances);
   if (fit.status != SolverStatus::Converged) return std::nullopt;
   return Bic(fit.chiSquare, Count(reduced), SlotsWith(fit.state, ParameterRole::Free).size());
 }
@@ -778,7 +885,7 @@ std::pair<double, double> ProfileInterval(const Problem& problem, const State& b
     State state = best;
     ValueOf(state.values, slot) = ValueAt(problem, slot, u, nullptr);
     state.role[slotIndex] = ParameterRole::AtBound;
-    const LocalFit fit = RunLocal(problem, state);
+    const LocalFit fit = RunLocal(problem, state, kCheckTolerances);
     tick();
     return fit.status == SolverStatus::Converged ? fit.chiSquare : std::numeric_limits<double>::infinity();
   };
@@ -828,7 +935,7 @@ std::optional<Weighting> WeightingNamed(const std::string& name) {
 
 int DefaultStarts(const SpectrumModel& model) {
   const int parts = static_cast<int>(model.terms.size()) + (model.conductivity ? 1 : 0) + (model.electrode ? 1 : 0);
-  return std::clamp(4 * parts, 4, kMaxStarts);
+  return std::clamp(2 * parts, 4, kMaxStarts);
 }
 
 const ParameterFit* FindParameter(const SpectrumFit& fit, ParameterKind kind, int term) {
@@ -868,11 +975,28 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
     starts.push_back(SpreadStart(problem, data, index));
   if (static_cast<int>(starts.size()) > wanted) starts.resize(static_cast<std::size_t>(wanted));
 
-  std::vector<LocalFit> fits;
+  std::vector<LocalFit> rough;
   int done = 0;
-  for (const SpectrumValues& start : starts) {
-    fits.push_back(RunLocal(problem, FreshState(problem, start)));
+  for (SpectrumValues start : starts) {
+    FitAmplitudes(problem, start);
+    rough.push_back(RunLocal(problem, FreshState(problem, start), kScreenTolerances, false));
     if (settings.progress) settings.progress(++done, static_cast<int>(starts.size()));
+  }
+  std::vector<std::size_t> order(rough.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return rough[a].chiSquare < rough[b].chiSquare; });
+  const SolverTolerances polish{1e-10, 1e-10, 1e-12, problem.maxIterations};
+  std::vector<LocalFit> fits;
+  std::size_t polished = 0;
+  for (std::size_t i : order) {
+    if (rough[i].status == SolverStatus::Failed && !fits.empty()) continue;
+    if (fits.size() >= kMostPolished ||
+        (!fits.empty() && rough[i].chiSquare > kPolishRange * rough[order[0]].chiSquare)) {
+      break;
+    }
+    fits.push_back(rough[i].status == SolverStatus::Failed ? rough[i] : RunLocal(problem, rough[i].state, polish));
+    ++polished;
   }
   const auto better = [](const LocalFit& a, const LocalFit& b) {
     const bool aDone = a.status == SolverStatus::Converged, bDone = b.status == SolverStatus::Converged;
@@ -880,12 +1004,16 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
     return a.chiSquare < b.chiSquare;
   };
   LocalFit best = *std::min_element(fits.begin(), fits.end(), better);
-  result.startsTried = static_cast<int>(fits.size());
+  result.startsTried = static_cast<int>(rough.size());
   for (const LocalFit& fit : fits) {
     if (fit.status == SolverStatus::Converged &&
         fit.chiSquare <= best.chiSquare + kSameMinimum * best.chiSquare + 1e-300) {
       ++result.startsAtBest;
     }
+  }
+  // The starts not run to the end count where their rough minimum already lies as low.
+  for (std::size_t j = polished; j < order.size(); ++j) {
+    if (rough[order[j]].chiSquare <= best.chiSquare * (1.0 + kRoughSameMinimum)) ++result.startsAtBest;
   }
   result.iterations = best.iterations;
   result.ran = true;
@@ -933,7 +1061,18 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
     result.parameters.push_back(p);
   }
 
-  const bool converged = best.status == SolverStatus::Converged;
+  // A solver that runs out of steps while only parameters the data leave
+  // undetermined still move stands in a flat valley: the rest is fitted.
+  bool flatValley = false;
+  if (best.status == SolverStatus::IterationLimit) {
+    flatValley = std::any_of(result.parameters.begin(), result.parameters.end(),
+                             [](const ParameterFit& p) { return p.role == ParameterRole::Free && p.undetermined; });
+  }
+  if (flatValley) {
+    result.warnings.push_back("the solver stopped after " + std::to_string(best.iterations) +
+                              " iterations in a flat valley: the parameters the data do not determine kept moving");
+  }
+  const bool converged = best.status == SolverStatus::Converged || flatValley;
   if (converged && settings.intervals == IntervalMethod::Profile && n > free.size()) {
     const double unit = best.chiSquare / static_cast<double>(n - free.size());
     int ticks = 0;

@@ -37,7 +37,7 @@ enum class IntervalMethod { Covariance, Profile };
 struct SpectrumFitSettings {
   SpectrumModel model;
   Weighting weighting = Weighting::None;
-  int starts = 0;  // 0: DefaultStarts(model)
+  int starts = 0;  // 0: DefaultStarts(model), two per part, 4 to 24
   IntervalMethod intervals = IntervalMethod::Covariance;
   std::optional<double> fMin, fMax;     // fit only the rows with fMin <= f <= fMax
   std::optional<SpectrumValues> start;  // a caller's start, tried before the data's own
@@ -92,6 +92,8 @@ struct SpectrumFit {
   // them free was singular): conditional on the held values.
   bool conditionalErrors = false;
   bool singularCovariance = false;
+  // Starts run, and those that reached the lowest chi^2 (to 1e-5 of it; to
+  // 1e-3 for the starts only roughly run, the polished few aside).
   int startsTried = 0, startsAtBest = 0;
   int rowsUsed = 0;
   double fMin = 0.0, fMax = 0.0;

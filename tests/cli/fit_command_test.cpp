@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <ostream>
@@ -335,6 +336,85 @@ TEST(ReportCommand, WritesTheDiagramsTheFitAndASummary) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("outside the measured values"), std::string::npos) << result.err;
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "rep2"));
+}
+
+}  // namespace
+}  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// The sum-of-terms fit through kvt fit: two relaxations a decade apart in one material.
+class SumOfTermsCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MaterialPoints rows;
+    for (int i = 1; i <= RowsPerMaterial; ++i) {
+      const double f = std::round(100.0 * std::pow(1e6, (i - 1) / 19.0));
+      const double omega = 2.0 * std::numbers::pi * f;
+      const std::complex<double> eps = 3.0 + 20.0 / (1.0 + std::complex<double>(0, omega * 1e-3)) +
+                                       8.0 / (1.0 + std::complex<double>(0, omega * 1e-5));
+      rows[i] = {f, std::round(eps.real() * 1000) / 1000, std::round(-eps.imag() * 1000) / 1000};
+    }
+    folder_.Write("KVT.DAT", test::WrittenText({"Dve", rows}));
+  }
+  KvtInFolder folder_;
+};
+
+TEST_F(SumOfTermsCommand, ReportsEachTermOrderedByTauInTextAndJson) {
+  auto result = folder_.Run(
+      "fit --auto --material Dve --model debye+debye --weight relative --curves curves.csv --picture "
+      "fit.png --json");
+  ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+  const auto json = nlohmann::json::parse(result.out);
+  EXPECT_EQ(json["verdict"], "trustworthy");
+  EXPECT_EQ(json["weighting"], "relative");
+  ASSERT_EQ(json["terms"].size(), 2u);
+  EXPECT_NEAR(json["terms"][0]["parameters"]["tau"]["value"].get<double>(), 1e-5, 1e-7);
+  EXPECT_NEAR(json["terms"][1]["parameters"]["delta_eps"]["value"].get<double>(), 20.0, 0.05);
+  EXPECT_GE(json["starts"]["at_best"].get<int>(), 1);
+  EXPECT_EQ(json.dump().find("NaN"), std::string::npos);
+  const std::string csv = folder_.Read("curves.csv");
+  EXPECT_EQ(csv.substr(0, csv.find('\n')),
+            "f,eps_real,eps_imag,model_real,model_imag,term1_real,term1_imag,term2_real,term2_imag");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 21);
+  EXPECT_EQ(folder_.Read("fit.png").substr(1, 3), "PNG");
+
+  result = folder_.Run("fit --auto --material Dve --model debye+debye --starts 3");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find("Verdict: trustworthy"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("of 3 starts reached the best χ²"), std::string::npos) << result.out;
+  EXPECT_LT(result.out.find("term 1 (debye)"), result.out.find("term 2 (debye)"));
+
+  // One term too many is named, and the exit code says the fit is not to be trusted.
+  result = folder_.Run("fit --auto --material Dve --model debye+debye+debye");
+  EXPECT_EQ(result.exitCode, 4) << result.out;
+  EXPECT_NE(result.out.find("Verdict: undetermined"), std::string::npos) << result.out;
+}
+
+TEST_F(SumOfTermsCommand, WrongOptionsAreUsageErrors) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--model hn+gauss", "\"gauss\" is not a term"},
+      {"--model hn+", "\"\" is not a term"},
+      {"--electrode --weight square", "use none, relative or modulus"},
+      {"--electrode --starts 0", "a whole number from 1 to 1000"},
+      {"--electrode --starts x", "a whole number"},
+      {"--electrode --intervals wide", "use covariance or profile"},
+      {"--model hn+hn --fix alpha=0.1", "does not go with a sum"},
+      {"--electrode --conductivity-exponent free", "needs --conductivity"},
+  };
+  for (const auto& [args, message] : cases) {
+    const auto result = folder_.Run(std::string("fit --auto --material Dve ") + args);
+    EXPECT_EQ(result.exitCode, 2) << args;
+    EXPECT_NE(result.err.find(message), std::string::npos) << args << ": " << result.err;
+  }
+  const auto plain = folder_.Run("fit --material Dve --eps-real 10 --eps-imag 5 --tau 1e-3 --electrode");
+  EXPECT_EQ(plain.exitCode, 2);
+  EXPECT_NE(plain.err.find("need --auto"), std::string::npos) << plain.err;
+  // More parameters than values: refused in words.
+  const auto tooMany = folder_.Run("fit --auto --material Dve --model hn+hn+hn+hn+hn --f-min 1e5");
+  EXPECT_EQ(tooMany.exitCode, 1);
+  EXPECT_NE(tooMany.err.find("too few for the"), std::string::npos) << tooMany.err;
 }
 
 }  // namespace

@@ -56,9 +56,9 @@ std::vector<std::string> ExportedRows(const std::string& csv) {
 TEST(LabCommands, ASeriesFolderAndAnInstrumentExportBecomeMeasurementsThatComeBackExactly) {
   test::KvtInFolder folder;
   fs::create_directory(folder.path() / "PPG");
-  for (int k = 0; k < 5; ++k) {
-    folder.Write("PPG/T" + std::to_string(200 + 10 * k) + ".csv",
-                 "# T = " + std::to_string(200 + 10 * k) + " K\nf_Hz,Dk,Df\n" + Rows(30, 0, k));
+  for (int k = 0; k < 5; ++k) {  // T80.csv to T120.csv: in the order of their numbers
+    folder.Write("PPG/T" + std::to_string(80 + 10 * k) + ".csv",
+                 "# T = " + std::to_string(80 + 10 * k) + " K\nf_Hz,Dk,Df\n" + Rows(30, 0, k));
   }
   folder.Write("PPG/notes.pdf", "%PDF-1.4");
   const std::string blocks = "Sample: PU\nTemp. [K]= 253.15\nFreq. [Hz]\tEps'\tEps''\n" + Rows(40, -1, 2, "\t") +
@@ -70,9 +70,9 @@ TEST(LabCommands, ASeriesFolderAndAnInstrumentExportBecomeMeasurementsThatComeBa
   EXPECT_EQ(result.out, "kvt-lab.sqlite: 5 measurements added (ids 1 to 5)\n");
   const std::vector<std::string> told = Split(result.err);
   ASSERT_EQ(told.size(), 5u) << result.err;
-  EXPECT_EQ(told[0].rfind("kvt lab import: 1: PPG, 200 K, 30 rows, f 1 Hz to 1.77828e+07 Hz; PPG/T200.csv: separator "
+  EXPECT_EQ(told[0].rfind("kvt lab import: 1: PPG, 80 K, 30 rows, f 1 Hz to 1.77828e+07 Hz; PPG/T80.csv: separator "
                           "comma, decimal point; columns 1 \"f_Hz\" (f, Hz from the header), 2 \"Dk\" (eps'), 3 \"Df\" "
-                          "(tan delta from the header, eps'' = eps' tan delta); T 200 K from line 1",
+                          "(tan delta from the header, eps'' = eps' tan delta); T 80 K from line 1",
                           0),
             0u)
       << told[0];
@@ -84,7 +84,7 @@ TEST(LabCommands, ASeriesFolderAndAnInstrumentExportBecomeMeasurementsThatComeBa
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const nlohmann::json list = nlohmann::json::parse(result.out);
   ASSERT_EQ(list.size(), 7u);
-  EXPECT_EQ(list[4]["temperature_k"], 240.0);
+  EXPECT_EQ(list[4]["temperature_k"], 120.0);
   EXPECT_EQ(list[4]["rows"], 30);
   EXPECT_EQ(list[5]["sample"], "PU");
   EXPECT_EQ(list[5]["temperature_k"], 253.15);

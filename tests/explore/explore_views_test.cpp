@@ -191,7 +191,9 @@ TEST(ExploreBadInput, EqualLossesAndHundredThousandRowsStayUsable) {
   for (MeasurementPoint& p : flat) p.epsImag = 1.5;
   const std::string keys = "\"K\" snap k \"V\" \"V\" \"V\" \"V\" \"+\" \"-\" Tab Enter \"R\" \"L\" \"M+\" snap end Esc";
   const Session equal(keys, flat);
-  EXPECT_FALSE(equal.Json("k")["message"].get<std::string>().empty());
+  // Rows of no relaxation: the fit misses them, and K says its point is not to be trusted.
+  EXPECT_NE(equal.Json("k")["message"].get<std::string>().find("nevěrohodný"), std::string::npos)
+      << equal.Json("k")["message"];
   EXPECT_EQ(equal.Json("end")["view"], "plane");
 
   const std::vector<MeasurementPoint> many = Conducting(100000, 0.0);

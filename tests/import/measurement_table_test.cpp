@@ -279,6 +279,13 @@ TEST(ImportTable, RefusesWhatItCannotReadOrKeepWithOneMessage) {
        "t.csv, line 1: the header names no eps' column among \"Freq\", \"Cp\", \"D\""},
       {"--columns beyond the rows", TwentyRows(), "t.csv: --columns 9: the rows have columns 1 to 3", farColumn},
       {"--columns with a gap", TwentyRows(), "t.csv: --columns needs three columns", gap},
+      {"a table of two temperatures", "Temp. [K]= 250\n" + TwentyRows() + "Temp. [K]= 260\n" + TwentyRows(),
+       "t.csv: the table holds 2 measurements (one per temperature); a material is one of them: keep them whole with "
+       "kvt lab import"},
+      {"four names, none known",
+       "a,b,c,d\n" + TwentyRows([](int, auto&, auto&, auto& imag) { imag += ",1"; }).substr(8),
+       "t.csv, line 1: the header names none of f, eps', eps'' among \"a\", \"b\", \"c\", \"d\"; say which columns "
+       "hold them, e.g. --columns 1,2,3 or --columns a,b,c"},
       {"--columns with an unknown name", TwentyRows(),
        "t.csv: --columns: no column is named \"loss\" (the header names \"f\", \"e1\", \"e2\")", unknownName},
   };

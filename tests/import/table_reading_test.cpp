@@ -93,6 +93,19 @@ TEST(ReadTableMeasurements, InstrumentShapesGiveEveryRowAndTheTemperature) {
              return text;
            }(),
        {{293.15, 0, 20}, {303.15, 1, 20}, {313.15, 2, 20}}},
+      {"a temperature column drifting during each sweep",
+       "f,T [K],e1,e2\n" +
+           [] {
+             std::string text;
+             for (int b = 0; b < 2; ++b) {
+               for (int i = 0; i < 20; ++i) {
+                 const MeasurementPoint p = RowOf(b, i);
+                 text += G(p.f) + "," + G(300.0 + 10 * b + 0.05 * i) + "," + G(p.epsReal) + "," + G(p.epsImag) + "\n";
+               }
+             }
+             return text;
+           }(),
+       {{300.475, 0, 20}, {310.475, 1, 20}}},
       {"a parameter line with a bare temperature", "Mw=1;T=100;\nf;eps';eps''\n" + Rows(0, 20, Comma), {{100, 0, 20}}},
       {"no temperature: headers that name a condition",
        "Frequency (Hz),eps' at 25.0,eps'' at 25.0\n" + Rows(0, 21, Comma),
@@ -220,6 +233,16 @@ TEST(ReadTableMeasurements, AStreamReadsLikeTheBytesAcrossEveryPieceBoundary) {
   EXPECT_EQ(streamed.measurements[0].measurement, whole.measurements[0].measurement);
   EXPECT_EQ(streamed.measurements[0].measurement.rows.size(), rows.size());
   EXPECT_EQ(streamed.measurements[0].measurement.temperatureK, 77.0);
+}
+
+TEST(ReadTableMeasurements, AStreamEndingInACarriageReturnReadsLikeTheBytes) {
+  const std::string text = "f;e';e''\r" + Rows(0, 20, [](const MeasurementPoint& p) {  // past the first 256 bytes
+                             return G(p.f) + ";" + G(p.epsReal) + ";" + G(p.epsImag) + "\r";
+                           });
+  std::istringstream in(text);
+  TableLineReader stream(in, "t.txt");
+  EXPECT_EQ(ReadTableMeasurements(stream, "t.txt", {}).measurements[0].measurement,
+            Read(text).measurements[0].measurement);
 }
 
 TEST(TemperatureStatement, ReadsWhatHeadersStateAndNothingElse) {

@@ -76,6 +76,9 @@ TEST(FindMaterialProblem, LimitsThenNegativeFrequencyThenNoLoss) {
   MaterialPoints everything = reversed;
   everything[5].f = -everything[5].f;
   for (MeasurementPoint& p : everything) p.epsImag = 0.0;
+  // Losses of the other sign leave readings to take: nothing in the material stops them.
+  MaterialPoints negativeLosses = good;
+  for (MeasurementPoint& p : negativeLosses) p.epsImag = -p.epsImag;
   MaterialPoints negativeLossless = lossless;
   negativeLossless[5].f = -negativeLossless[5].f;
   const struct {
@@ -84,6 +87,7 @@ TEST(FindMaterialProblem, LimitsThenNegativeFrequencyThenNoLoss) {
     ReadingsProblem expected;
   } cases[] = {{"Good", good, P::None},
                {"NoLoss", lossless, P::ZeroLoss},
+               {"NegativeLossesOnly", negativeLosses, P::None},
                {"Reversed", reversed, P::LimitsNotOrdered},
                {"NegativeFrequencyBeforeNoLoss", negativeLossless, P::NegativeFrequency},
                {"LimitsFirst", everything, P::LimitsNotOrdered}};

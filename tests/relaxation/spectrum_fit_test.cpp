@@ -234,3 +234,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+TEST(FitSpectrum, ProfileIntervalsBracketTheValueLikeTheStandardErrors) {
+  SpectrumModel one;
+  one.terms = {TermShape::HavriliakNegami};
+  const SpectrumValues truth{4.0, {{25.0, 2e-6, 0.2, 0.6}}, 0, 1, 0, 1};
+  const auto rows = testing::SpectrumRows(one, truth, 10.0, 1e8, 60, testing::Noise{0.002, 0.0, 4});
+  SpectrumFitSettings settings;
+  settings.model = one;
+  settings.intervals = IntervalMethod::Profile;
+  int progress = 0;
+  settings.progress = [&](int, int) { ++progress; };
+  const SpectrumFit fit = FitSpectrum(rows, settings);
+  ASSERT_EQ(fit.verdict, FitVerdict::Trustworthy);
+  EXPECT_GT(progress, fit.startsTried);
+  for (const ParameterFit& p : fit.parameters) {
+    ASSERT_TRUE(p.lower && p.upper) << ParameterLabel(p.slot);
+    EXPECT_LT(*p.lower, p.value);
+    EXPECT_GT(*p.upper, p.value);
+    // Near the minimum chi^2 is close to a parabola: each side about one standard error.
+    EXPECT_NEAR(p.value - *p.lower, p.error, 0.5 * p.error) << ParameterLabel(p.slot);
+    EXPECT_NEAR(*p.upper - p.value, p.error, 0.5 * p.error) << ParameterLabel(p.slot);
+  }
+}
+
+}  // namespace
+}  // namespace kvt

@@ -1,0 +1,53 @@
+#include "cli/spectrum_exports.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/whole_file.h"
+#include "relaxation/spectrum_curves.h"
+
+namespace kvt {
+
+namespace {
+
+std::string Number(double value) {
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%.10g", value);
+  return buffer;
+}
+
+// "term 2 (hn)" -> "term2"; the conductivity and electrode by their names.
+std::string ColumnStem(const std::string& part) {
+  if (part.rfind("term ", 0) == 0) return "term" + part.substr(5, part.find(' ', 5) - 5);
+  return part;
+}
+
+}  // namespace
+
+std::string CurvesCsv(std::span<const MeasurementPoint> input, const SpectrumFit& fit) {
+  std::vector<MeasurementPoint> rows(input.begin(), input.end());
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.f < b.f; });
+  std::vector<double> f;
+  for (const MeasurementPoint& row : rows) f.push_back(row.f);
+  const SpectrumCurves curves = ComputeSpectrumCurves(fit.model, fit.values, f);
+  std::string csv = "f,eps_real,eps_imag,model_real,model_imag";
+  for (const CurvePart& part : curves.parts) {
+    const std::string stem = ColumnStem(part.name);
+    csv += "," + stem + "_real," + stem + "_imag";
+  }
+  csv += '\n';
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    csv += Number(rows[i].f) + ',' + Number(rows[i].epsReal) + ',' + Number(rows[i].epsImag) + ',' +
+           Number(curves.epsReal[i]) + ',' + Number(curves.epsImag[i]);
+    for (const CurvePart& part : curves.parts) csv += ',' + Number(part.epsReal[i]) + ',' + Number(part.epsImag[i]);
+    csv += '\n';
+  }
+  return csv;
+}
+
+void WriteCurvesCsv(const std::filesystem::path& file, std::span<const MeasurementPoint> rows, const SpectrumFit& fit) {
+  WriteWholeFile(file, CurvesCsv(rows, fit));
+}
+
+}  // namespace kvt
