@@ -19,6 +19,8 @@ namespace {
 
 // A parameter within this fraction of its range from a bound sits on it.
 constexpr double kBoundProximity = 1e-3;
+// eps_inf below this (in units of the vacuum's permittivity) sits on its lower bound, 0.
+constexpr double kEpsInfinityNearZero = 1e-3;
 // A conductivity whose loss at the lowest frequency is below this fraction of
 // the relaxation strength is none.
 constexpr double kNegligibleConductivity = 1e-4;
@@ -195,7 +197,8 @@ std::optional<std::pair<FitBound, double>> BoundReached(const FitProblem& proble
       if (strength < kBoundProximity * v[FitParameter::EpsStatic]) return std::pair{FitBound::Lower, value};
       break;
     case FitParameter::EpsInfinity:
-      if (value < kBoundProximity * v[FitParameter::EpsStatic]) return std::pair{FitBound::Lower, value};
+      // Absolute: eps_inf near 0 itself, not small beside a large eps_s.
+      if (value < kEpsInfinityNearZero) return std::pair{FitBound::Lower, value};
       if (!IsFree(problem, FitParameter::EpsStatic) && strength < kBoundProximity * v[FitParameter::EpsStatic]) {
         return std::pair{FitBound::Upper, value};
       }

@@ -350,3 +350,26 @@ TEST(FitRelaxation, TakesAWholeMeasurementAndACallersStart) {
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+TEST(FitRelaxation, EpsInfinityOnItsBoundIsAnAbsoluteTest) {
+  // eps_inf = 147253 beside eps_s = 2e8: small beside eps_s, far from its bound 0.
+  const HnCurve debye{2e8, 147253.0, 1e-4, 0.0, 1.0};
+  std::vector<MeasurementPoint> rows;
+  for (int i = 0; i < 40; ++i) {
+    const double f = std::pow(10.0, i / 5.0);
+    const ModelPoint p = ExactAtFrequency(f, debye, kPi);
+    rows.push_back({f, p.epsReal, p.epsImag});
+  }
+  FitSettings settings;
+  settings.model = RelaxationModel::Debye;
+  const FitResult fit = FitRelaxation(rows, settings);
+  ASSERT_TRUE(fit.ran) << fit.failure;
+  EXPECT_EQ(fit.role[static_cast<std::size_t>(FitParameter::EpsInfinity)], FitRole::Free) << Describe(fit);
+  EXPECT_NEAR(fit.values[FitParameter::EpsInfinity], 147253.0, 10.0) << Describe(fit);
+}
+
+}  // namespace
+}  // namespace kvt
