@@ -27,6 +27,14 @@ CLI::App* AddExploreCommand(CLI::App& app, ExploreOptions& options) {
       "A measurement of the lab file by its id (kvt lab list shows them), every row, instead of a material");
   measurement->excludes(material)->excludes(data);
   explore->add_option("--lab", options.lab, "Lab file of --measurement (default kvt-lab.sqlite)")->needs(measurement);
+  explore
+      ->add_option("--terms", options.terms,
+                   "The model as a sum of terms, e.g. hn+debye (debye, cole-cole, cole-davidson, hn), fitted to "
+                   "the rows; each term drawn in its own colour and edited in the model panel")
+      ->check([](const std::string& text) {
+        const auto parsed = ParseTermList(text);
+        return std::holds_alternative<std::string>(parsed) ? std::get<std::string>(parsed) : std::string();
+      });
   explore->fallthrough();
   return explore;
 }
@@ -40,17 +48,14 @@ std::optional<ExploreSubject> LoadLabSubject(const ExploreOptions& options, std:
       err << "kvt explore: " << DescribeLabMeasurement(record.entry) << ": " << *refusal << '\n';
       return std::nullopt;
     }
-    return ExploreSubject{ExploreTitle(record.measurement), record.measurement.rows};
+    return ExploreSubject{ExploreTitle(record.measurement), record.measurement.rows, std::nullopt};
   } catch (const CommandError& e) {
     err << "kvt explore: " << e.what() << '\n';
   }
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<ExploreSubject> LoadExploreSubject(const ExploreOptions& options, std::ostream& err) {
-  if (options.measurement) return LoadLabSubject(options, err);
+std::optional<ExploreSubject> LoadMaterialSubject(const ExploreOptions& options, std::ostream& err) {
   MaterialStore store;
   store.DataFile = options.dataFile;
   if (MaterialFileMissing(store)) {
@@ -73,7 +78,7 @@ std::optional<ExploreSubject> LoadExploreSubject(const ExploreOptions& options, 
       err << "kvt explore: " << *refusal << '\n';
       return std::nullopt;
     }
-    return ExploreSubject{material.name, {material.points.begin(), material.points.end()}};
+    return ExploreSubject{material.name, {material.points.begin(), material.points.end()}, std::nullopt};
   } catch (const MaterialFileError& e) {
     err << "kvt explore: " << DescribeForUser(e) << '\n';
   } catch (const CommandError& e) {
@@ -82,8 +87,21 @@ std::optional<ExploreSubject> LoadExploreSubject(const ExploreOptions& options, 
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<ExploreSubject> LoadExploreSubject(const ExploreOptions& options, std::ostream& err) {
+  auto subject = options.measurement ? LoadLabSubject(options, err) : LoadMaterialSubject(options, err);
+  if (subject && options.terms) {
+    const auto parsed = ParseTermList(*options.terms);
+    if (const auto* shapes = std::get_if<std::vector<TermShape>>(&parsed)) {
+      subject->terms = SpectrumModel{*shapes, false, false, false};
+    }
+  }
+  return subject;
+}
+
 int RunExploreSession(Platform& platform, const ExploreSubject& subject, std::ostream& err) {
-  const std::string problem = RunExploreScreen(platform, subject.title, subject.rows);
+  const std::string problem = RunExploreScreen(platform, subject.title, subject.rows, subject.terms);
   if (problem.empty()) return 0;
   err << "kvt explore: " << problem << '\n';
   return 1;

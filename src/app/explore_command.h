@@ -12,6 +12,7 @@
 
 #include "model/material.h"
 #include "platform/platform.h"
+#include "relaxation/spectrum_model.h"
 
 namespace kvt {
 
@@ -20,12 +21,14 @@ struct ExploreOptions {
   std::filesystem::path dataFile = "KVT.DAT";
   std::optional<std::int64_t> measurement;   // of the lab file, instead of a material
   std::optional<std::filesystem::path> lab;  // default kDefaultLabFile
+  std::optional<std::string> terms;          // "hn+debye": the model is that sum of terms
 };
 
 // What the screen shows: the title (code page 852) and the rows.
 struct ExploreSubject {
   std::string title;
   std::vector<MeasurementPoint> rows;
+  std::optional<SpectrumModel> terms;
 };
 
 // The explore subcommand; its options go into `options`, those of the back

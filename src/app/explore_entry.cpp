@@ -17,8 +17,10 @@ std::optional<std::string> ExploreRefusal(std::span<const MeasurementPoint> rows
   return Cp852ToUtf8(czech::ReadingsProblemText(problem)) + ' ' + Cp852ToUtf8(czech::kMaterialCannotBeEvaluated);
 }
 
-std::string RunExploreScreen(Platform& platform, const std::string& name, std::span<const MeasurementPoint> rows) {
-  const ExploreStart start = StartingModel(rows);
+std::string RunExploreScreen(Platform& platform, const std::string& name, std::span<const MeasurementPoint> rows,
+                             const std::optional<SpectrumModel>& terms) {
+  ExploreStart start = StartingModel(rows);
+  if (terms) AddTermsToStart(start, rows, *terms);
   const ExploreScene scene = MakeExploreScene(name, rows, start);
   ExploreState state = MakeExploreState(scene, start);
   if (RunExplore(platform, scene, state) == ExploreOutcome::NoGraphics) {

@@ -11,6 +11,7 @@
 #include "model/measurement.h"
 #include "platform/platform.h"
 #include "relaxation/hn_readings_check.h"
+#include "relaxation/spectrum_model.h"
 #include "store/material_store.h"
 
 namespace kvt {
@@ -22,8 +23,10 @@ namespace kvt {
 std::optional<std::string> ExploreRefusal(std::span<const MeasurementPoint> rows);
 
 // Runs the screen on the rows (name in code page 852) until Esc and returns an
-// empty text; or, with nothing drawn, why it cannot (UTF-8): no VGA.
-std::string RunExploreScreen(Platform& platform, const std::string& name, std::span<const MeasurementPoint> rows);
+// empty text; or, with nothing drawn, why it cannot (UTF-8): no VGA. With
+// `terms` the model is that sum of terms, fitted to the rows.
+std::string RunExploreScreen(Platform& platform, const std::string& name, std::span<const MeasurementPoint> rows,
+                             const std::optional<SpectrumModel>& terms = std::nullopt);
 
 // The title of a measurement's screen in code page 852: the sample and its
 // temperature ("PPG, 253.2 K"); a character the code page lacks becomes "?".

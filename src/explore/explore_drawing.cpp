@@ -69,20 +69,37 @@ void DrawMeasured(GraphicsDevice& g, const PlotFrame& frame, std::span<const std
   DrawPointSeries(g, frame, points, points.size() <= static_cast<std::size_t>(kMarkedRowsMost));
 }
 
-// The model at log-spaced frequencies beyond the measured ones, as one polyline.
-template <typename Point>
-void DrawModel(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state, const PlotFrame& frame,
-               Point point) {
+// A model at log-spaced frequencies beyond the measured ones, as one polyline.
+template <typename Point, typename Evaluate>
+void DrawModelCurve(GraphicsDevice& g, const ExploreScene& scene, const PlotFrame& frame, int colour, Point point,
+                    Evaluate evaluate) {
   const double lo = std::log10(std::max(scene.curve.front().f, 1e-300)) - kModelDecadesBeyond;
   const double hi = std::log10(std::max(scene.curve.back().f, 1e-300)) + kModelDecadesBeyond;
   std::vector<std::pair<double, double>> samples;
   samples.reserve(kModelSamples);
   for (int i = 0; i < kModelSamples; ++i) {
     const double logF = lo + (hi - lo) * i / (kModelSamples - 1);
-    samples.push_back(point(logF, LiveModelAt(state.model, std::pow(10.0, logF))));
+    samples.push_back(point(logF, evaluate(std::pow(10.0, logF))));
   }
-  g.SetDrawColor(diagram_layout::kComputedColour);
+  g.SetDrawColor(colour);
   DrawPointSeries(g, frame, samples, false);
+}
+
+// The model in light green; of a sum of terms each term first, in its own colour.
+template <typename Point>
+void DrawModel(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state, const PlotFrame& frame,
+               Point point) {
+  if (state.spectrum) {
+    const LiveSpectrum& s = *state.spectrum;
+    for (int k = 0; k < static_cast<int>(s.values.terms.size()); ++k) {
+      DrawModelCurve(g, scene, frame, TermColour(k), point, [&](double f) { return LiveTermAt(s, k, f); });
+    }
+    DrawModelCurve(g, scene, frame, diagram_layout::kComputedColour, point,
+                   [&](double f) { return LiveSpectrumAt(s, f); });
+    return;
+  }
+  DrawModelCurve(g, scene, frame, diagram_layout::kComputedColour, point,
+                 [&](double f) { return LiveModelAt(state.model, f); });
 }
 
 void DrawTitle(GraphicsDevice& g, const ExploreScene& scene) {
@@ -275,7 +292,42 @@ void DrawConstructionPanel(GraphicsDevice& g, const ExploreState& state, const s
        Line("TAU = ", ScientificText(1.0 / (2.0 * std::numbers::pi * k->f), 3) + " s"));
 }
 
+// A sum of terms: its terms in their colours, then the parameters about the
+// chosen one (as many as the panel holds) and the rms.
+void DrawSpectrumPanel(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state) {
+  const LiveSpectrum& s = *state.spectrum;
+  const bool focused = state.focus == ExploreFocus::Model;
+  int y = kPanelTop;
+  Text(g, focused ? kYellow : kLightCyan, kModelColumn, y, "Model (M)"_cp);
+  int x = kModelColumn + 10 * kCharWidth;
+  for (int k = 0; k < static_cast<int>(s.model.terms.size()); ++k) {
+    const std::string name = std::to_string(k + 1) + ":" + TermShapeName(s.model.terms[static_cast<std::size_t>(k)]);
+    Text(g, TermColour(k), x, y, name);
+    x += kCharWidth * (static_cast<int>(name.size()) + 1);
+  }
+  y += kLineHeight + 2;
+  constexpr int kShown = 5;
+  const int count = static_cast<int>(s.slots.size());
+  const int first = std::clamp(s.selected - kShown / 2, 0, std::max(count - kShown, 0));
+  for (int i = first; i < std::min(count, first + kShown); ++i, y += kLineHeight) {
+    const ParameterSlot& slot = s.slots[static_cast<std::size_t>(i)];
+    const double v = ValueOf(s.values, slot);
+    const bool logarithmic = slot.kind == ParameterKind::Tau || slot.kind == ParameterKind::Sigma;
+    std::string label = ParameterLabel(slot);
+    label.resize(std::max<std::size_t>(label.size(), 12), ' ');
+    const bool chosen = i == s.selected;
+    const int colour = chosen ? (focused ? kYellow : kWhite) : (slot.term >= 0 ? TermColour(slot.term) : kLightGreen);
+    Text(g, colour, kModelColumn, y,
+         (chosen ? "> " : "  ") + label + "= " + (logarithmic ? ScientificText(v, 2) : ReadoutNumber(v, 3)));
+  }
+  Text(g, kLightGreen, kModelColumn, y, Line("  rms         = ", ReadoutNumber(LiveSpectrumRms(scene.rows, s), 4)));
+}
+
 void DrawModelPanel(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state) {
+  if (state.spectrum) {
+    DrawSpectrumPanel(g, scene, state);
+    return;
+  }
   const bool focused = state.focus == ExploreFocus::Model;
   int y = kPanelTop;
   Text(g, focused ? kYellow : kLightCyan, kModelColumn, y, "Model (M)"_cp);

@@ -33,11 +33,22 @@ void NextPoint(ExploreState& state, const ExploreScene& scene) {
 }
 
 void ChooseParameter(ExploreState& state, int direction) {
+  if (state.spectrum) {
+    LiveSpectrum& s = *state.spectrum;
+    s.selected = std::clamp(s.selected + direction, 0, std::max(static_cast<int>(s.slots.size()) - 1, 0));
+    return;
+  }
   const int next = std::clamp(static_cast<int>(state.selected) + direction, 0, kHnParameterCount - 1);
   state.selected = static_cast<HnParameter>(next);
 }
 
 void StepSelected(ExploreState& state, const ExploreScene& scene, int direction, bool fine) {
+  if (state.spectrum) {
+    state.message = StepSpectrum(*state.spectrum, direction, fine, scene.steps)
+                        ? std::string()
+                        : std::string("Parametr je na své mezi."_cp);
+    return;
+  }
   if (StepModel(state.model, state.selected, direction, fine, scene.steps)) {
     state.message.clear();
     state.leastSquares.reset();
@@ -71,10 +82,22 @@ void SetModelFromReading(ExploreState& state, const ExploreScene& scene) {
   }
   state.model = m.model;
   state.leastSquares.reset();
-  state.message = "Model z odečtu (metoda úlohy)."_cp;
+  state.message = state.spectrum ? "Model z odečtu (metoda úlohy), jeden člen místo součtu."_cp
+                                 : "Model z odečtu (metoda úlohy)."_cp;
+  state.spectrum.reset();
 }
 
 void SetModelFromFit(ExploreState& state, const ExploreScene& scene) {
+  if (state.spectrum) {
+    const LiveSpectrumFit fit = FitLiveSpectrum(scene.rows, state.spectrum->model);
+    state.message = fit.message;
+    if (fit.values) {
+      state.spectrum->model = fit.model;
+      state.spectrum->values = *fit.values;
+      state.spectrum->slots = SpectrumParameters(fit.model);
+    }
+    return;
+  }
   const LiveFit fit = FitLiveModel(scene.rows);
   state.message = fit.message;
   if (!fit.model) return;

@@ -19,7 +19,7 @@ KeyStroke ReadKey(TextConsole& console) {
 
 ExploreStart StartingModel(std::span<const MeasurementPoint> rows) {
   const LiveFit fit = StartingFit(rows);
-  if (fit.model) return {*fit.model, fit.message, fit.verdict};
+  if (fit.model) return {*fit.model, fit.message, fit.verdict, std::nullopt};
   // No fit and no guess: a Debye model from the end rows with its tau at the
   // loss peak. Callers refuse rows without a loss peak; the rest only keeps
   // the start defined.
@@ -35,12 +35,28 @@ ExploreStart StartingModel(std::span<const MeasurementPoint> rows) {
   if (const auto peak = LossPeakFrequency(MeasuredCurve(rows)); peak && *peak > 0.0) {
     model.tau = 1.0 / (2.0 * std::numbers::pi * *peak);
   }
-  return {model, fit.message, std::nullopt};
+  return {model, fit.message, std::nullopt, std::nullopt};
+}
+
+void AddTermsToStart(ExploreStart& start, std::span<const MeasurementPoint> rows, const SpectrumModel& model) {
+  const LiveSpectrumFit fit = FitLiveSpectrum(rows, model);
+  LiveSpectrum spectrum{fit.model, fit.values.value_or(EmptyValues(fit.model)), SpectrumParameters(fit.model), 0};
+  if (!fit.values) {
+    // No fit: the single model's eps_inf, its strength shared, its tau for every term.
+    spectrum.values.epsInfinity = start.model.epsInfinity;
+    for (TermValues& t : spectrum.values.terms) {
+      t.strength = (start.model.epsStatic - start.model.epsInfinity) / static_cast<double>(model.terms.size());
+      t.tau = start.model.tau;
+    }
+  }
+  start.spectrum = spectrum;
+  start.message = fit.message;
 }
 
 ExploreState MakeExploreState(const ExploreScene& scene, const ExploreStart& start) {
   ExploreState state = MakeExploreState(scene, start.model);
   state.message = start.message;
+  state.spectrum = start.spectrum;
   if (start.Fitted()) state.leastSquares = start.verdict;
   return state;
 }

@@ -13,7 +13,12 @@ enum class ExploreOutcome { Ended, NoGraphics };
 // The start of a material: the least-squares fit, else the fit's starting guess.
 ExploreStart StartingModel(std::span<const MeasurementPoint> rows);
 
-// The state for a start: the model, its verdict and the message.
+// A sum of terms for the start: the fit of `model` to the rows (or, when it
+// does not converge, the start's single model spread over the terms); the
+// message says which.
+void AddTermsToStart(ExploreStart& start, std::span<const MeasurementPoint> rows, const SpectrumModel& model);
+
+// The state for a start: the model (and terms), its verdict and the message.
 ExploreState MakeExploreState(const ExploreScene& scene, const ExploreStart& start);
 
 // Opens the graphics mode (NoGraphics, with nothing drawn, when the adapter is

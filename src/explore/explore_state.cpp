@@ -16,8 +16,6 @@ namespace kvt {
 
 namespace {
 
-constexpr double kVacuumPermittivity = 8.8541878128e-12;  // F/m
-
 PlotFrame FrameOf(const ValueWindow& w, int top, int bottom) {
   PlotFrame frame;
   frame.values = w;
@@ -241,6 +239,26 @@ nlohmann::json ExploreStateJson(const ExploreScene& scene, const ExploreState& s
     json["least_squares"] = {{"verdict", FitVerdictName(state.leastSquares->verdict)}, {"parameters", named}};
   } else {
     json["least_squares"] = nullptr;
+  }
+  if (state.spectrum) {
+    const LiveSpectrum& sp = *state.spectrum;
+    nlohmann::json terms = nlohmann::json::array();
+    for (std::size_t k = 0; k < sp.values.terms.size(); ++k) {
+      const TermValues& t = sp.values.terms[k];
+      terms.push_back({{"shape", TermShapeName(sp.model.terms[k])},
+                       {"delta_eps", t.strength},
+                       {"tau", t.tau},
+                       {"alpha", t.alpha},
+                       {"beta", t.beta}});
+    }
+    const double rms = LiveSpectrumRms(scene.rows, sp);
+    json["spectrum"] = {
+        {"eps_infinity", sp.values.epsInfinity},
+        {"terms", terms},
+        {"selected", sp.slots.empty() ? "" : ParameterLabel(sp.slots[static_cast<std::size_t>(sp.selected)])},
+        {"rms", std::isfinite(rms) ? nlohmann::json(rms) : nlohmann::json(nullptr)}};
+  } else {
+    json["spectrum"] = nullptr;
   }
   json["message"] = Cp852ToUtf8(state.message);
   const auto peak = LossPeakFrequency(scene.curve);

@@ -12,6 +12,7 @@
 #include "diagram/axis_plan.h"
 #include "explore/fit_verdict_text.h"
 #include "explore/live_model.h"
+#include "explore/live_spectrum.h"
 #include "explore/measured_curve.h"
 #include "model/material.h"
 #include "relaxation/hn_least_squares.h"
@@ -57,6 +58,8 @@ struct ExploreStart {
   HnFitValues model;
   std::string message;  // code page 852
   std::optional<LeastSquaresVerdict> verdict;
+  // A model of several terms (kvt explore --terms), drawn and edited instead of `model`.
+  std::optional<LiveSpectrum> spectrum;
   // The model is the least-squares fit (it converged).
   bool Fitted() const { return verdict && verdict->verdict != FitVerdict::DidNotConverge; }
 };
@@ -94,6 +97,9 @@ struct ExploreState {
   int lastPoint = -1;  // 0-based row of the curve Tab went to last
   HnFitValues model;
   HnParameter selected = HnParameter::EpsStatic;
+  // Several terms, when the screen shows a sum of them: drawn (each term in
+  // its own colour) and edited instead of `model`; R sets the single model again.
+  std::optional<LiveSpectrum> spectrum;
   std::optional<ExploreReading> reading;
   bool constructionShown = false;
   // The verdict of the least-squares fit the model came from; nothing once
@@ -127,7 +133,7 @@ std::optional<OmegaTauConstruction> ShownConstruction(const ExploreScene& scene,
 // title (UTF-8), view, zoom, axes (the frames of the view on show: pixels and values),
 // cursor, model (with rms), mapping (of the plane), points (x, y on the
 // plane), construction, reading, focus, selected parameter, loss peak, the
-// least-squares verdict and the message line (UTF-8).
+// least-squares verdict, the terms of a sum (spectrum) and the message line (UTF-8).
 nlohmann::json ExploreStateJson(const ExploreScene& scene, const ExploreState& state);
 
 }  // namespace kvt

@@ -112,7 +112,7 @@ struct Pressed {
 };
 Pressed PressK(const MaterialPoints& rows, const StartingState& s) {
   ExploreStart start = StartingModel(rows);
-  if (s.fromGuess) start = {*GuessHnParameters(rows), {}, std::nullopt};
+  if (s.fromGuess) start = {*GuessHnParameters(rows), {}, std::nullopt, std::nullopt};
   const ExploreScene scene = MakeExploreScene("x", rows, start);
   Pressed p{MakeExploreState(scene, start), std::nullopt};
   for (const char* c = s.keys; *c != 0; ++c)

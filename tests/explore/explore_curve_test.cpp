@@ -112,7 +112,7 @@ TEST(ReadoutText, FrequenciesAndNumbers) {
 TEST(FrequencyLabels, InsideTheFrameAndNeverOverlapping) {
   // Crowded ends: the points bunch up near eps_s and eps_inf.
   const MaterialPoints rows = test::HnRows({80.0, 5.0, 1e-11, 0.0, 1.0});
-  const ExploreScene scene = MakeExploreScene("x", rows, ExploreStart{{80.0, 5.0, 1e-11, 0.0, 1.0}, {}, {}});
+  const ExploreScene scene = MakeExploreScene("x", rows, ExploreStart{{80.0, 5.0, 1e-11, 0.0, 1.0}, {}, {}, {}});
   const auto labels = PlaceFrequencyLabels(
       scene, MakeExploreState(scene, scene.rows.empty() ? HnFitValues{} : HnFitValues{80.0, 5.0, 1e-11, 0.0, 1.0}));
   EXPECT_GE(labels.size(), 5u);

@@ -235,3 +235,68 @@ TEST(ExploreBadInput, NoRowOrOneRowIsRefusedWithTheReasonAndAWholeMeasurementRun
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// eps_inf 3, a Havriliak-Negami term of 20 at tau 1e-4 and a Debye term of 5 at 1e-7.
+std::vector<MeasurementPoint> TwoTerms() {
+  std::vector<MeasurementPoint> rows;
+  for (int i = 0; i < 60; ++i) {
+    const double f = std::pow(10.0, 1.0 + 8.0 * i / 59.0);
+    const ModelPoint a = EvaluateHnModel(f, 23.0, 3.0, 1e-4, 0.1, 0.7, kPi);
+    const ModelPoint b = EvaluateHnModel(f, 5.0, 0.0, 1e-7, 0.0, 1.0, kPi);
+    rows.push_back({f, a.epsReal + b.epsReal, a.epsImag + b.epsImag});
+  }
+  return rows;
+}
+
+std::size_t PixelsOf(const Screen& screen, int colour) {
+  std::size_t n = 0;
+  for (int y = explore_layout::kFrameTop; y < explore_layout::kFrameBottom; ++y) {
+    for (int x = explore_layout::kFrameLeft; x < explore_layout::kFrameRight; ++x) {
+      if (screen.pixels[static_cast<std::size_t>(y * Screen::Width + x)] == colour) ++n;
+    }
+  }
+  return n;
+}
+
+TEST(ExploreTerms, ASumOfTermsIsFittedDrawnTermByTermAndEditedTermByTerm) {
+  const std::vector<MeasurementPoint> rows = TwoTerms();
+  SpectrumModel model;
+  model.terms = {TermShape::HavriliakNegami, TermShape::Debye};
+  ExploreStart start = StartingModel(rows);
+  AddTermsToStart(start, rows, model);
+  const ExploreScene scene = MakeExploreScene("x", rows, start);
+  ExploreState state = MakeExploreState(scene, start);
+  HeadlessBackend backend(ParseKeyScript("snap start \"M\" Down Down Down \"+\" snap edited \"L\" snap refit "
+                                         "\"MK\" Enter \"R\" snap single Esc"),
+                          {});
+  Platform platform(backend);
+  RunExplore(platform, scene, state);
+  const auto json = [&](const char* name) { return nlohmann::json::parse(*backend.snapshotState(name)); };
+  // The fit finds both terms, in the order of their tau.
+  const nlohmann::json s = json("start")["spectrum"];
+  ASSERT_EQ(s["terms"].size(), 2u);
+  EXPECT_EQ(s["terms"][0]["shape"], "debye");
+  EXPECT_NEAR(s["terms"][0]["tau"].get<double>(), 1e-7, 1e-10);
+  EXPECT_NEAR(s["terms"][1]["delta_eps"].get<double>(), 20.0, 1e-6);
+  EXPECT_NEAR(s["eps_infinity"].get<double>(), 3.0, 1e-6);
+  EXPECT_LT(s["rms"].get<double>(), 1e-6);
+  // Each term in its own colour, the sum in the model's.
+  const Screen* shown = backend.snapshot("start");
+  for (int k = 0; k < 2; ++k) EXPECT_GT(PixelsOf(*shown, TermColour(k)), 50u) << k;
+  EXPECT_GT(PixelsOf(*shown, diagram_layout::kComputedColour), 50u);
+  // Down three times: past eps_inf, delta_eps_1 and tau_1 (Debye has no alpha, beta) to delta_eps_2; + moves it alone.
+  const nlohmann::json edited = json("edited")["spectrum"];
+  EXPECT_EQ(edited["selected"], "delta_eps_2");
+  EXPECT_GT(edited["terms"][1]["delta_eps"].get<double>(), s["terms"][1]["delta_eps"].get<double>());
+  EXPECT_EQ(edited["terms"][0], s["terms"][0]);
+  EXPECT_GT(edited["rms"].get<double>(), 0.01);
+  EXPECT_LT(json("refit")["spectrum"]["rms"].get<double>(), 1e-6);
+  // R: the evaluation's single model from the reading, instead of the sum.
+  EXPECT_TRUE(json("single")["spectrum"].is_null()) << json("single")["message"];
+}
+
+}  // namespace
+}  // namespace kvt
