@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "store/header_line.h"
+#include "store/line_reader.h"
 #include "store/material_file_error.h"
 #include "store/material_text.h"
 #include "store/row_writer.h"
@@ -137,6 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expectedNames[static_cast<std::size_t>(k - 1)] = addedName;
     Check(kvt::ReadMaterialNames(replaced, kvt::MaxMaterials) == expectedNames);
     Check(kvt::ReplaceMaterialInText(replaced, k, added, "KVT.DAT") == replaced);
+    // Another material than the first keeps a byte-order mark at the start.
+    if (k > 1 && bytes.starts_with("\xEF\xBB\xBF")) Check(replaced.starts_with("\xEF\xBB\xBF"));
   }
   if (count > 4) {
     Check(kvt::CountHeaderLines(kvt::DeleteMaterialFromText(bytes, count, "KVT.DAT")) == count - 1);
@@ -148,6 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string appended = kvt::AppendMaterialToText(bytes, added, "KVT.DAT");
   Check(kvt::CountHeaderLines(appended) == count + 1);
+  // The content before the new material stays as it was, a byte-order mark with it.
+  const std::string_view readable = kvt::ReadableContent(bytes);
+  Check(appended.starts_with(
+      bytes.substr(0, static_cast<std::size_t>(readable.data() - bytes.data()) + readable.size())));
   MaterialPoints back;
   Check(Loads(appended, count + 1, back) && back == addedBack);
   return 0;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "model/quoted_text.h"
 #include "platform/backend.h"
 
 namespace kvt {
@@ -23,7 +24,8 @@ struct BackendOptions {
 // snapshot folder that cannot be written: exit code 2.
 class UsageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // Control bytes of a quoted value are escaped (EscapeForMessage).
+  explicit UsageError(const std::string& message) : std::runtime_error(EscapeForMessage(message)) {}
 };
 
 // Throws UsageError when the options contradict each other: headless options

@@ -15,6 +15,7 @@
 #include "app/explore_command.h"
 #include "app/window_module_loader.h"
 #include "model/command_error.h"
+#include "model/quoted_text.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
@@ -55,7 +56,14 @@ int RunInteractive(const InteractiveSetup& setup, const InteractiveBody& body) {
     auto platform = std::make_unique<kvt::Platform>(*backend);
     auto state = std::make_unique<kvt::ProgramState>();
     state->store.DataFile = setup.dataFile;
-    return body(*state, *platform);
+    const int code = body(*state, *platform);
+    // A script run has nobody who saw the box: a save that did not land fails it.
+    if (code == 0 && state->SaveRefused && setup.backend.backend == "headless") {
+      std::cerr << "kvt: a save of the material editor was refused or failed; " << setup.dataFile.string()
+                << " does not hold every edit\n";
+      return kExitFailure;
+    }
+    return code;
   } catch (const kvt::WindowClosed&) {
     return 0;  // the user closed the window: a normal end
   } catch (const kvt::UsageError& e) {
@@ -104,6 +112,16 @@ int CheckStandardOutput(const CLI::App& app, int exitCode) {
 int Main(int argc, char** argv) {
   CLI::App app{"kvt - dielectric relaxation laboratory (Havriliak-Negami evaluation, material editor, theory)", "kvt"};
   app.set_version_flag("--version", std::string("kvt ") + KVT_VERSION);
+  // A value quoted in a usage error is the user's: its control bytes escaped.
+  app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
+    const std::string text = CLI::FailureMessage::simple(failed, error);
+    std::string escaped;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      escaped += kvt::EscapeForMessage(text.substr(start, end - start)) + '\n';
+    }
+    return escaped + kvt::EscapeForMessage(text.substr(start));
+  });
 
   InteractiveSetup setup;
   kvt::BackendOptions& options = setup.backend;

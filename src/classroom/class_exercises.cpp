@@ -1,13 +1,23 @@
 #include "classroom/class_exercises.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
+#include <cstring>
+#include <optional>
 #include <random>
 #include <system_error>
 
 #include "classroom/material_sink.h"
 #include "model/command_error.h"
+#include "platform/folder_lock.h"
 #include "platform/whole_file.h"
+#include "store/material_file_error.h"
+#include "store/material_text.h"
 
 namespace kvt {
 
@@ -52,15 +62,6 @@ bool SameModel(const ModelSpec& a, const ModelSpec& b) {
 }
 
 std::string TwoDigits(int i) { return (i < 10 ? "0" : "") + std::to_string(i); }
-
-// Writes `text` to `path` whole or not at all.
-void WriteWhole(const std::filesystem::path& path, const std::string& text) {
-  try {
-    WriteWholeFile(path, text);
-  } catch (const std::runtime_error& error) {
-    throw CommandError(error.what());
-  }
-}
 
 }  // namespace
 
@@ -127,48 +128,157 @@ std::vector<StudentExercise> PlanClass(const ClassSpec& spec) {
   return students;
 }
 
-void WriteClass(const ClassSpec& spec, const std::vector<StudentExercise>& students) {
-  namespace fs = std::filesystem;
+namespace {
+
+namespace fs = std::filesystem;
+
+// How long a class run waits for another one writing into the same folder.
+constexpr int kClassLockWaitMs = 30000;
+constexpr std::string_view kBuildPrefix = ".kvt-class.";
+
+// The entries a class puts in its folder: the students' folders, the key.
+std::vector<std::string> ClassEntries(const std::vector<StudentExercise>& students) {
+  std::vector<std::string> entries;
+  for (const StudentExercise& s : students) entries.push_back(s.folder);
+  entries.emplace_back("answer-key.csv");
+  return entries;
+}
+
+bool EntryPresent(const fs::path& entry) {
   std::error_code error;
-  if (fs::exists(spec.out, error) && !fs::is_directory(spec.out, error)) {
+  return fs::symlink_status(entry, error).type() != fs::file_type::not_found;
+}
+
+// Removes the build folders of class runs that no longer run (killed while
+// writing); called under the class folder's lock.
+void RemoveStaleBuilds(const fs::path& out) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(out, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(kBuildPrefix)) continue;
+    long process = 0;
+    const char* digits = name.data() + kBuildPrefix.size();
+    const auto [end, parsed] = std::from_chars(digits, name.data() + name.size(), process);
+    if (parsed != std::errc() || end == digits || process <= 0 || process == static_cast<long>(::getpid())) continue;
+    if (::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM) continue;
+    std::error_code ignored;
+    fs::remove_all(entry.path(), ignored);  // never follows a link inside
+  }
+}
+
+// A fresh folder of this run inside `out`, made exclusively.
+fs::path MakeBuildFolder(const fs::path& out) {
+  std::random_device random;
+  for (int attempt = 0;; ++attempt) {
+    const fs::path folder =
+        out / (std::string(kBuildPrefix) + std::to_string(::getpid()) + "." + std::to_string(random()));
+    if (::mkdir(folder.c_str(), 0777) == 0) return folder;
+    if (errno != EEXIST || attempt == 100) {
+      throw CommandError(folder.string() + ": cannot be made a folder (" + std::strerror(errno) + ")");
+    }
+  }
+}
+
+// Removes the build folder (with what the class replaced) when the run ends.
+struct BuildFolder {
+  fs::path path;
+  ~BuildFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+void Rename(const fs::path& from, const fs::path& to, const std::string& what) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) {
+    throw CommandError(to.string() + ": " + what + " (" + std::strerror(errno) + ")");
+  }
+}
+
+}  // namespace
+
+void WriteClass(const ClassSpec& spec, const std::vector<StudentExercise>& students) {
+  std::error_code error;
+  const fs::file_status status = fs::status(spec.out, error);
+  if (fs::exists(status) && !fs::is_directory(status)) {
     throw CommandError("--out " + spec.out.string() + " is a file, not a folder; nothing was written");
   }
-  const fs::path keyFile = spec.out / "answer-key.csv";
+  if (!fs::exists(status)) {
+    fs::create_directories(spec.out, error);
+    if (error || !fs::is_directory(spec.out)) {
+      throw CommandError(spec.out.string() + ": cannot be made a folder" + (error ? " (" + error.message() + ")" : "") +
+                         "; nothing was written");
+    }
+  }
+  // Two runs on one folder take turns: the second finds the first's class.
+  std::optional<FolderLock> lock;
+  try {
+    lock.emplace(spec.out, kClassLockWaitMs);
+  } catch (const std::runtime_error& failure) {
+    throw CommandError(failure.what());
+  }
+  const std::vector<std::string> entries = ClassEntries(students);
   if (!spec.force) {
     std::vector<fs::path> present;
-    if (fs::exists(keyFile, error)) present.push_back(keyFile);
-    for (const StudentExercise& s : students) {
-      if (fs::exists(spec.out / s.folder, error)) present.push_back(spec.out / s.folder);
+    for (const std::string& entry : entries) {
+      if (EntryPresent(spec.out / entry)) present.push_back(spec.out / entry);
     }
     if (!present.empty()) {
       throw CommandError(present.front().string() + (present.size() > 1 ? " and others exist" : " exists") +
                          "; nothing was written (--force replaces them)");
     }
   }
-  for (const StudentExercise& s : students) {
-    const fs::path folder = spec.out / s.folder;
-    fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder)) {
-      throw CommandError(folder.string() + ": cannot be made a folder" + (error ? " (" + error.message() + ")" : ""));
+  RemoveStaleBuilds(spec.out);
+
+  // The whole class is written in a folder of this run, flushed to the disk
+  // at once, then each entry renamed into place, the key last. --force moves
+  // what stands in the way into the run's folder, where it goes with it: an
+  // entry is renamed, never entered, so a link there leads nowhere.
+  const BuildFolder build{MakeBuildFolder(spec.out)};
+  try {
+    for (const StudentExercise& s : students) {
+      const fs::path folder = build.path / s.folder;
+      if (::mkdir(folder.c_str(), 0777) != 0) {
+        throw CommandError(folder.string() + ": cannot be made a folder (" + std::strerror(errno) + ")");
+      }
+      // A series student's file holds every temperature.
+      std::string content;
+      if (s.series.empty()) {
+        content =
+            AppendMaterialToText({}, {MaterialNameFromUtf8(s.name), s.exercise.rows}, spec.out / s.folder / "KVT.DAT");
+      } else {
+        for (const SeriesMaterial& m : s.series) {
+          content = AppendMaterialToText(content, {MaterialNameFromUtf8(m.name), m.exercise.rows},
+                                         spec.out / s.folder / "KVT.DAT");
+        }
+      }
+      WriteWholeFile(folder / "KVT.DAT", content, Flush::Later);
     }
-    const fs::path temporary = folder / "KVT.DAT.new";
-    fs::remove(temporary, error);
-    if (s.series.empty()) {
-      AddMaterialToFile(temporary, MaterialNameFromUtf8(s.name), s.exercise.rows);
-    } else {
-      for (const SeriesMaterial& m : s.series)
-        AddMaterialToFile(temporary, MaterialNameFromUtf8(m.name), m.exercise.rows);
+    const bool series = spec.series.has_value();
+    std::string csv = std::string(kAnswerKeyCsvHeader) + (series ? ",ea_kj_per_mol" : "") + "\n";
+    for (const StudentExercise& s : students) {
+      csv += AnswerKeyCsvRow(s.folder, s.key) + (series ? "," + ShortestNumber(s.activationEnergy.value_or(0.0)) : "") +
+             "\n";
     }
-    fs::rename(temporary, folder / "KVT.DAT", error);
-    if (error) throw CommandError((folder / "KVT.DAT").string() + ": cannot be written (" + error.message() + ")");
+    WriteWholeFile(build.path / "answer-key.csv", csv, Flush::Later);
+    FlushFileSystem(build.path);
+  } catch (const std::runtime_error& failure) {  // MaterialFileError too
+    throw CommandError(std::string(failure.what()) + "; nothing was written");
   }
-  const bool series = spec.series.has_value();
-  std::string csv = std::string(kAnswerKeyCsvHeader) + (series ? ",ea_kj_per_mol" : "") + "\n";
-  for (const StudentExercise& s : students) {
-    csv += AnswerKeyCsvRow(s.folder, s.key) + (series ? "," + ShortestNumber(s.activationEnergy.value_or(0.0)) : "") +
-           "\n";
+  const fs::path replaced = build.path / ".replaced";
+  if (spec.force && ::mkdir(replaced.c_str(), 0700) != 0) {
+    throw CommandError(replaced.string() + ": cannot be made a folder (" + std::strerror(errno) + ")");
   }
-  WriteWhole(keyFile, csv);
+  for (const std::string& entry : entries) {
+    if (spec.force && EntryPresent(spec.out / entry)) {
+      Rename(spec.out / entry, replaced / entry, "cannot be replaced; the class is incomplete");
+    }
+    Rename(build.path / entry, spec.out / entry, "cannot be written; the class is incomplete");
+  }
+  try {
+    FlushFolder(spec.out);
+  } catch (const std::runtime_error& failure) {
+    throw CommandError(std::string(failure.what()) + "; the class may be lost in a crash");
+  }
 }
 
 }  // namespace kvt

@@ -51,9 +51,13 @@ std::uint64_t ParseSeed(const std::string& text);
 std::vector<StudentExercise> PlanClass(const ClassSpec& spec);
 
 // Writes out/NN/KVT.DAT for each student (every material of a series) and
-// out/answer-key.csv (a series class: with ea_kj_per_mol), each file
-// complete or not at all. Refuses (CommandError, nothing written) when out is
-// a file, or, without force, when any of those folders or the key exists.
+// out/answer-key.csv (a series class: with ea_kj_per_mol) under a lock
+// of out, so that of two runs on one folder only one writes (without force
+// the other then refuses). The class is written whole in a folder of its own
+// inside out, flushed to the disk once, and each entry renamed into place,
+// the key last. Refuses (CommandError, nothing written) when out is a file,
+// or, without force, when any of those entries exists; with force they are
+// replaced (a link among them is replaced, never followed).
 void WriteClass(const ClassSpec& spec, const std::vector<StudentExercise>& students);
 
 }  // namespace kvt

@@ -18,6 +18,7 @@
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "model/fixed_point.h"
+#include "model/quoted_text.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_least_squares.h"
 #include "relaxation/hn_limits.h"
@@ -80,7 +81,7 @@ void PrintJson(std::ostream& out, const LoadedMaterial& material, double tau, co
 // A wrong option: exit code 2.
 class UsageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit UsageError(const std::string& message) : std::runtime_error(EscapeForMessage(message)) {}
 };
 
 double UsageNumber(const std::string& option, const std::string& text) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "classroom/answer_key.h"
@@ -20,6 +21,7 @@
 #include "model/command_error.h"
 #include "model/fixed_point.h"
 #include "model/quoted_text.h"
+#include "platform/whole_file.h"
 #include "store/file_error_text.h"
 
 namespace kvt {
@@ -252,32 +254,24 @@ void RunGenerate(const GenerateOptions& o) {
   const GeneratedExercise exercise = GenerateExercise(spec);
   const AnswerKey key = MakeAnswerKey(o.name, spec, exercise);
 
-  // The key goes to a temporary file first, so that neither is written when the other cannot be.
-  std::filesystem::path keyTemporary;
+  // The key is written first and put in place only once the material is in
+  // the file, so that neither lands when the other cannot.
+  std::optional<WholeFileWriter> keyFile;
   if (o.answerKey) {
-    keyTemporary = *o.answerKey + ".new";
-    std::ofstream out(keyTemporary, std::ios::binary | std::ios::trunc);
-    out << AnswerKeyJson(key).dump(2) << '\n';
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(keyTemporary, ignored);
-      throw CommandError(*o.answerKey + ": cannot be written; nothing was written");
+    try {
+      keyFile.emplace(*o.answerKey);
+      const std::string json = AnswerKeyJson(key).dump(2) + "\n";
+      std::fwrite(json.data(), 1, json.size(), keyFile->stream());
+    } catch (const std::runtime_error& error) {
+      throw CommandError(std::string(error.what()) + "; nothing was written");
     }
   }
-  int k = 0;
-  try {
-    k = AddMaterialToFile(o.dataFile, name, exercise.rows);
-  } catch (...) {
-    std::error_code ignored;
-    if (o.answerKey) std::filesystem::remove(keyTemporary, ignored);
-    throw;
-  }
-  if (o.answerKey) {
-    std::error_code error;
-    std::filesystem::rename(keyTemporary, *o.answerKey, error);
-    if (error) {
-      throw CommandError(*o.answerKey + ": cannot be written (" + error.message() + "); the material was added");
+  const int k = AddMaterialToFile(o.dataFile, name, exercise.rows);
+  if (keyFile) {
+    try {
+      keyFile->Commit();
+    } catch (const std::runtime_error& error) {
+      throw CommandError(std::string(error.what()) + "; the material was added");
     }
   }
   PrintKeyMessages("", key);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/editor_keys.h"
+#include "editor/editor_saving.h"
 #include "editor/editor_screen.h"
 #include "editor/message_boxes.h"
 #include "shell/toolkit.h"
@@ -60,7 +61,7 @@ void DeleteWhileBrowsing(EditorContext& editor) {
   if (!ConfirmDeletion(editor, editor.n, editor.field, editor.row)) return;
 
   if (state.store.MaterialCount == 1) {
-    CreateEmptyMaterialFile(state.store, true);
+    if (!WriteOrSay(editor, [&] { CreateEmptyMaterialFile(state.store, true); })) return;
     ClearEditorFields(console);
     DrawMessageBox(console, kAllDeletedBox);
     WaitForKey(console);
@@ -70,9 +71,9 @@ void DeleteWhileBrowsing(EditorContext& editor) {
     return;
   }
 
-  DeleteMaterial(state.store, editor.n);
+  if (!WriteOrSay(editor, [&] { DeleteMaterial(state.store, editor.n); })) return;
   editor.Modified = false;
-  --state.store.MaterialCount;
+  if (!editor.CountReadAgain) --state.store.MaterialCount;
   editor.n = 1;
   RestoreDialogArea(editor);
   ClearEditorFields(console);

@@ -25,6 +25,9 @@ struct EditorContext {
 
   // The current material has been edited in memory since it was loaded or written.
   bool Modified = false;
+  // The last write kept another program's changes, and MaterialCount and the
+  // names were read from the file again (editor_saving.h).
+  bool CountReadAgain = false;
   // What NewMaterialDialog has seen entered.
   bool NameEntered = false;
   bool FrequencyEntered = false;

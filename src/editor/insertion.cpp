@@ -1,6 +1,7 @@
 #include "editor/insertion.h"
 
 #include "editor/editor_keys.h"
+#include "editor/editor_saving.h"
 #include "editor/editor_screen.h"
 #include "editor/field_entry.h"
 #include "editor/message_boxes.h"
@@ -16,10 +17,7 @@ void InsertWhileBrowsing(EditorContext& editor) {
     LimitWarning(editor, editor.n, editor.field, editor.row);
     return;
   }
-  if (editor.Modified) {
-    ReplaceMaterial(state.store, editor.n);
-    editor.Modified = false;
-  }
+  if (editor.Modified && !SaveShownMaterial(editor)) return;
   ShowEntryKeys(console);
   InsertMaterial(editor);
 
@@ -40,9 +38,8 @@ void InsertMaterial(EditorContext& editor) {
   ProgramState& state = editor.state;
   ClearEditorFields(editor.console);
   ++state.store.MaterialCount;
-  if (NewMaterialDialog(editor, state.store.MaterialCount)) {
-    AppendMaterial(state.store, state.store.MaterialCount);
-  } else {
+  const bool entered = NewMaterialDialog(editor, state.store.MaterialCount);
+  if (!entered || !WriteOrSay(editor, [&] { AppendMaterial(state.store, state.store.MaterialCount); })) {
     --state.store.MaterialCount;
   }
 }

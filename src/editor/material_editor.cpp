@@ -5,6 +5,7 @@
 #include "editor/deletion.h"
 #include "editor/editor_context.h"
 #include "editor/editor_keys.h"
+#include "editor/editor_saving.h"
 #include "editor/editor_screen.h"
 #include "editor/field_entry.h"
 #include "editor/insertion.h"
@@ -21,7 +22,7 @@ namespace {
 // With no material in the file only a first one can be entered.
 void EnterFirstMaterial(EditorContext& editor) {
   ShowEntryKeys(editor.console);
-  if (NewMaterialDialog(editor, 1)) ReplaceMaterial(editor.state.store, 1);
+  if (NewMaterialDialog(editor, 1)) WriteOrSay(editor, [&] { ReplaceMaterial(editor.state.store, 1); });
 }
 
 void MoveMarker(EditorContext& editor, int field, int row) {
@@ -31,13 +32,12 @@ void MoveMarker(EditorContext& editor, int field, int row) {
   DrawMarker(editor.console, editor.field, editor.row);
 }
 
-// PgUp and PgDn: pending edits are written before the other material shows.
+// PgUp and PgDn: pending edits are written before the other material shows;
+// when they cannot be, the material stays on the screen with them.
 void PageTo(EditorContext& editor, int n) {
   ProgramState& state = editor.state;
-  if (editor.Modified) {
-    ReplaceMaterial(state.store, editor.n);
-    editor.Modified = false;
-  }
+  if (editor.Modified && !SaveShownMaterial(editor)) return;
+  n = std::min(n, state.store.MaterialCount);
   editor.n = n;
   ClearEditorFields(editor.console);
   ShowMaterial(state, editor.console, editor.n);
@@ -81,17 +81,30 @@ void Browse(EditorContext& editor, int first) {
   ShowPosition(state, console, editor.n);
   ShowMaterial(state, console, editor.n);
 
-  while (!state.EscapePressed) {
-    const KeyStroke key = ReadKeyStroke(console);
-    if (key.character == kKeyEscape) {
-      state.EscapePressed = true;
-    } else if (key.character == kKeySpace) {
-      EditField(editor, editor.field, editor.row, editor.n);
-    } else if (key.character == 0) {
-      ActOnExtendedKey(editor, key.scanCode);
+  // Esc leaves once the edits are written; when they cannot be, the editor
+  // stays with them for another try, and the next Esc that cannot write them
+  // either leaves without them.
+  bool failedBefore = false;
+  for (;;) {
+    while (!state.EscapePressed) {
+      const KeyStroke key = ReadKeyStroke(console);
+      if (key.character == kKeyEscape) {
+        state.EscapePressed = true;
+      } else if (key.character == kKeySpace) {
+        EditField(editor, editor.field, editor.row, editor.n);
+      } else if (key.character == 0) {
+        ActOnExtendedKey(editor, key.scanCode);
+      }
     }
+    if (!editor.Modified) break;
+    if (SaveShownMaterial(editor, failedBefore ? "Editor končí; změny se neuložily."_cp
+                                               : "Změny zůstaly; uvolni místo a ulož znovu."_cp)) {
+      break;
+    }
+    if (failedBefore) break;
+    failedBefore = true;
+    state.EscapePressed = false;
   }
-  if (editor.Modified) ReplaceMaterial(state.store, editor.n);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "shell/file_changed_box.h"
 
+#include <string>
+
 #include "messages/czech.h"
 #include "model/charset.h"
 #include "shell/toolkit.h"
@@ -16,18 +18,35 @@ void WriteAt(TextConsole& console, int column, int row, int colour, std::string_
   console.SetTextColor(colour);
   console.WriteText(text);
 }
-}  // namespace
 
-void ShowFileChangedBox(TextConsole& console, std::string_view whatNext) {
+void ShowBox(TextConsole& console, std::string_view title, int titleColour, std::string_view first,
+             std::string_view second) {
   console.SetTextWindow(1, 1, Screen::Columns, Screen::Rows);
   console.SetTextBackground(kBlack);
   DrawFrame(console, kLeft, kTop, kRight, kBottom, kCyan);
-  WriteAt(console, kLeft + 3, kTop, kLightRed, czech::kWarningTitle);
-  WriteAt(console, kTextColumn, kTop + 2, kWhite, "Soubor KVT.DAT mezitím změnil jiný program."_cp);
-  WriteAt(console, kTextColumn, kTop + 3, kWhite, whatNext);
+  WriteAt(console, kLeft + 3, kTop, titleColour, title);
+  WriteAt(console, kTextColumn, kTop + 2, kWhite, first);
+  WriteAt(console, kTextColumn, kTop + 3, kWhite, second);
   console.Pause(kMessagePauseMs);
   WriteAt(console, kRight - 19, kBottom, kLightGreen, czech::kPressAKey);
   WaitForKey(console);
+}
+
+}  // namespace
+
+void ShowFileChangedBox(TextConsole& console, std::string_view whatNext) {
+  ShowBox(console, czech::kWarningTitle, kLightRed, "Soubor KVT.DAT mezitím změnil jiný program."_cp, whatNext);
+}
+
+void ShowChangesKeptBox(TextConsole& console) {
+  ShowBox(console, " Uloženo "_cp, kLightGreen, "Soubor KVT.DAT mezitím změnil jiný program."_cp,
+          "Tvé změny jsou uloženy a jeho zůstaly."_cp);
+}
+
+void ShowSaveFailedBox(TextConsole& console, std::string_view reason, std::string_view whatNext) {
+  std::string first("KVT.DAT nelze uložit: "_cp);
+  first += reason.substr(0, static_cast<std::size_t>(kRight - kTextColumn) - first.size());
+  ShowBox(console, czech::kErrorTitle, kLightRed, first, whatNext);
 }
 
 }  // namespace kvt

@@ -1,5 +1,6 @@
 // The warning that another program changed the data file since this program
-// read it, drawn over whatever dialogue is on the screen.
+// read it, and the other notices about saving it, drawn over whatever
+// dialogue is on the screen.
 #pragma once
 
 #include <string_view>
@@ -13,5 +14,15 @@ namespace kvt {
 // " Stiskni klávesu " after 500 ms, and a wait for a key, which is left
 // unread. Leaves the whole screen as the text window.
 void ShowFileChangedBox(TextConsole& console, std::string_view whatNext);
+
+// The same box, titled " Uloženo ", when a save landed beside another
+// program's changes of other materials: "Soubor KVT.DAT mezitím změnil jiný
+// program." and "Tvé změny jsou uloženy a jeho zůstaly."
+void ShowChangesKeptBox(TextConsole& console);
+
+// The same box, titled " Chyba ! ", when the data file could not be written:
+// "KVT.DAT nelze uložit: " and the reason (code page 852, at most 28
+// characters), then `whatNext` (at most 46 characters).
+void ShowSaveFailedBox(TextConsole& console, std::string_view reason, std::string_view whatNext);
 
 }  // namespace kvt

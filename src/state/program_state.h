@@ -15,6 +15,9 @@ struct ProgramState {
   bool EscapePressed = false;
   int MenuChoice = 1;
   bool GraphicsAvailable = true;
+  // A save of the editor was refused (another program changed the material)
+  // or failed; a headless run then ends with a failure.
+  bool SaveRefused = false;
 
   // Last evaluation
   HnParameters LastHnParameters;

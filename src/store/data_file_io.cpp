@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <charconv>
 #include <system_error>
+#include <vector>
 
 #include "store/material_file_error.h"
 #include "store/material_text.h"
@@ -13,7 +15,7 @@ namespace kvt {
 namespace {
 
 [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& step, const std::error_code& error) {
-  throw MaterialFileError(file, 0, step + ": " + error.message());
+  throw MaterialFileError(file, 0, step + ": " + error.message(), {}, error);
 }
 
 const char* KindName(FileInfo::Kind kind) {
@@ -108,6 +110,39 @@ std::filesystem::path SwapFileOf(const std::filesystem::path& dataFile) {
   return dataFile.parent_path() / ("Swapfile." + std::to_string(::getpid()) + ".$$$");
 }
 
+std::filesystem::path ResolveDataFile(FileSystem& files, const std::filesystem::path& dataFile) {
+  std::filesystem::path target;
+  const std::error_code error = files.resolveLinks(dataFile, target);
+  if (error == std::errc::operation_not_permitted) {
+    throw MaterialFileError(dataFile, 0,
+                            "is a symbolic link another user made in a shared folder; it is not followed, "
+                            "nothing was written",
+                            {}, error);
+  }
+  if (error) {
+    throw MaterialFileError(dataFile, 0,
+                            "is a symbolic link that leads to no file (" + error.message() + "); nothing was written",
+                            {}, error);
+  }
+  return target;
+}
+
+void RemoveStaleSwapFiles(FileSystem& files, const std::filesystem::path& folder) {
+  constexpr std::string_view kPrefix = "Swapfile.", kSuffix = ".$$$";
+  std::vector<std::string> names;
+  if (files.listFolder(folder, names)) return;
+  for (const std::string& name : names) {
+    const std::string_view text(name);
+    if (!text.starts_with(kPrefix) || !text.ends_with(kSuffix)) continue;
+    const std::string_view digits = text.substr(kPrefix.size(), text.size() - kPrefix.size() - kSuffix.size());
+    long process = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), process);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) continue;
+    if (process == static_cast<long>(::getpid()) || files.processExists(process)) continue;
+    files.removeEntry(folder / name);
+  }
+}
+
 bool CanOpenForReading(FileSystem& files, const std::filesystem::path& file) {
   FileSystem::Handle handle = -1;
   if (files.openForReading(file, handle)) return false;
@@ -134,7 +169,7 @@ std::optional<FileContent> ReadFileIfPresent(FileSystem& files, const std::files
 }
 
 FileIdentity ReplaceFileContent(FileSystem& files, const std::filesystem::path& dataFile, std::string_view content,
-                                const FileInfo* keep) {
+                                const FileInfo* keep, std::vector<FileSystem::Handle>* locks) {
   const std::filesystem::path swapFile = SwapFileOf(dataFile);
   if (const std::error_code error = files.removeEntry(swapFile)) {
     Fail(swapFile, "cannot remove the old swap file", error);
@@ -149,6 +184,17 @@ FileIdentity ReplaceFileContent(FileSystem& files, const std::filesystem::path& 
   } catch (const MaterialFileError&) {
     files.removeEntry(swapFile);
     throw;
+  }
+  if (locks != nullptr) {
+    FileSystem::Handle lock = -1;
+    std::string holder;
+    const std::error_code error = files.lockFile(swapFile, 0, lock, holder);
+    if (!error) {
+      locks->push_back(lock);
+    } else if (error != std::errc::function_not_supported) {
+      files.removeEntry(swapFile);
+      Fail(swapFile, "cannot lock", error);
+    }
   }
   if (const std::error_code error = files.rename(swapFile, dataFile)) {
     files.removeEntry(swapFile);

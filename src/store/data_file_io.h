@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/file_identity.h"
 #include "store/file_system.h"
@@ -19,6 +20,17 @@ inline constexpr std::uint64_t MaxDataFileSize = std::uint64_t{64} << 20;
 // The swap file of this process beside `dataFile`: "Swapfile.<process>.$$$",
 // so two programs rewriting one file never write into each other's swap file.
 std::filesystem::path SwapFileOf(const std::filesystem::path& dataFile);
+
+// Removes the swap files of processes that no longer run from `folder` (each
+// left by a program that was killed during a rewrite); called under the data
+// file's lock, so no running rewrite loses its swap file. Failures to remove
+// one are passed over: it is tried again on the next rewrite.
+void RemoveStaleSwapFiles(FileSystem& files, const std::filesystem::path& folder);
+
+// Where the data file's links lead (the file itself when it is none). Throws
+// MaterialFileError for a link that leads nowhere, or one another user
+// planted in a shared folder (FileSystem::resolveLinks refuses it).
+std::filesystem::path ResolveDataFile(FileSystem& files, const std::filesystem::path& dataFile);
 
 // The folder a file lies in ("." for a bare name).
 std::filesystem::path FolderOf(const std::filesystem::path& file);
@@ -52,7 +64,9 @@ std::optional<FileContent> ReadFileIfPresent(FileSystem& files, const std::files
 // Throws MaterialFileError when a step fails. Until the rename `dataFile`
 // holds its old content, from the rename on its new content; a swap file
 // written in part is removed again. Returns the identity of the new file.
+// With `locks`, the swap file is locked (FileSystem::lockFile) before the
+// rename and its lock added there, so that the new file is never unlocked.
 FileIdentity ReplaceFileContent(FileSystem& files, const std::filesystem::path& dataFile, std::string_view content,
-                                const FileInfo* keep = nullptr);
+                                const FileInfo* keep = nullptr, std::vector<FileSystem::Handle>* locks = nullptr);
 
 }  // namespace kvt

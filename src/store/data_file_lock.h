@@ -11,11 +11,13 @@ namespace kvt {
 // file as in use.
 inline constexpr int DataFileLockWaitMs = 2000;
 
-// Locks the folder of the store's data file (of the file its links lead to),
-// so that every program working on that file takes turns; the lock is held
-// until the object ends. Operations of the store inside it do not lock again,
-// so a command can hold it over several of them. Throws MaterialFileError
-// when the lock cannot be had ("in use by another program").
+// Locks the store's data file (the file its links lead to; its folder while
+// it is not there yet), so that every program working on that file takes
+// turns; the lock is held until the object ends, and a file a rewrite puts in
+// its place is locked before it takes the name. Operations of the store
+// inside it do not lock again, so a command can hold it over several of
+// them. Throws MaterialFileError when the lock cannot be had ("in use by
+// process 1234 since 18:03:12", or "by another program").
 class DataFileLock {
  public:
   explicit DataFileLock(MaterialStore& store);
@@ -27,7 +29,6 @@ class DataFileLock {
  private:
   MaterialStore& store_;
   FileSystem& files_;
-  FileSystem::Handle handle_ = -1;
   bool owns_ = false;
 };
 

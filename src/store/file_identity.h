@@ -4,16 +4,20 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace kvt {
 
+// Two views are the same when the file holds the same bytes: a byte-identical
+// copy put in its place (cp, mv) is the same file to the store; where it lies
+// on the disk (device, inode) does not count.
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint64_t size = 0;
   std::uint64_t hash = 0;  // ContentHash of the bytes
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+  friend bool operator==(const FileIdentity& a, const FileIdentity& b) { return a.size == b.size && a.hash == b.hash; }
 };
 
 // A 64-bit hash of the bytes for telling a changed file (not against an
@@ -45,6 +49,9 @@ inline std::uint64_t ContentHash(std::string_view bytes) {
 struct SeenDataFile {
   bool known = false;
   FileIdentity identity;
+  // The bytes seen, so that a rewrite of a file changed since can tell
+  // whether the material it writes is still the one that was read.
+  std::string bytes;
 };
 
 }  // namespace kvt

@@ -21,6 +21,19 @@ std::error_code FileSystem::lockFolder(const std::filesystem::path& /*folder*/, 
   return {};
 }
 
+std::error_code FileSystem::lockFile(const std::filesystem::path& /*file*/, int /*waitMs*/, Handle& handle,
+                                     std::string& /*holder*/) {
+  handle = -1;
+  return std::make_error_code(std::errc::function_not_supported);
+}
+
 std::error_code FileSystem::unlockFolder(Handle /*handle*/) { return {}; }
+
+std::error_code FileSystem::listFolder(const std::filesystem::path& /*folder*/, std::vector<std::string>& names) {
+  names.clear();
+  return {};
+}
+
+bool FileSystem::processExists(long /*process*/) { return true; }
 
 }  // namespace kvt

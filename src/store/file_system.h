@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace kvt {
 
@@ -17,6 +19,8 @@ struct FileInfo {
   // Identity of the file (0 where the file system has none to tell).
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  // How many names (hard links) the file has.
+  std::uint64_t links = 1;
   // Permission bits, owner and group (meaningful only when `hasOwner`).
   std::uint32_t mode = 0;
   std::uint32_t owner = 0;
@@ -69,8 +73,23 @@ class FileSystem {
   // waited for at most `waitMs` milliseconds; errc::resource_unavailable_try_again
   // when another process held it all that time.
   virtual std::error_code lockFolder(const std::filesystem::path& folder, int waitMs, Handle& handle);
-  // Releases the lock.
+  // An exclusive advisory lock on the regular file `file` itself (a path
+  // without links), waited for at most `waitMs` milliseconds: only a process
+  // that may open the file can hold it or keep it from others (not anyone
+  // who may open its folder). It stays on that file while it is renamed. The errors:
+  //   errc::resource_unavailable_try_again: another process held it all that
+  //     time; `holder` then names it where it can ("process 1234 since 18:03:12");
+  //   errc::no_such_file_or_directory: there is no such file;
+  //   errc::function_not_supported: no file lock here (the file is not this
+  //     process's to write, no regular file, or no such locks): the caller
+  //     locks the folder instead.
+  virtual std::error_code lockFile(const std::filesystem::path& file, int waitMs, Handle& handle, std::string& holder);
+  // Releases a lock of lockFolder or lockFile.
   virtual std::error_code unlockFolder(Handle handle);
+  // The names of the entries in `folder` (none where there is no listing).
+  virtual std::error_code listFolder(const std::filesystem::path& folder, std::vector<std::string>& names);
+  // Whether a process with this number runs now (true where it cannot be told).
+  virtual bool processExists(long process);
 };
 
 // The operating system's files (POSIX calls).

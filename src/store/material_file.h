@@ -5,11 +5,17 @@
 // Another program may work on the same file. CountMaterials starts a view of
 // the file (store.Seen); LoadMaterialNames starts one too when there is none.
 // LoadMaterialPoints and every rewrite throw MaterialFileChanged, and change
-// nothing, when the file is no longer what the view holds; a rewrite moves
-// the view on to what it wrote. Each rewrite holds the file's lock
-// (DataFileLock) from its read to its rename; the file must be a regular
-// file, or a symbolic link to one (the file it leads to is rewritten, its
-// mode, owner and group kept), that this user may write.
+// nothing, when the file is no longer what the view holds (its bytes: a
+// byte-identical copy put in its place is no change) -- except that
+// ReplaceMaterial and DeleteMaterial of material k go on when material k is
+// byte for byte as seen: the other program's changes are kept and
+// store.KeptOthersChanges is set. A rewrite moves the view on to what it
+// wrote. Each rewrite holds the file's lock (DataFileLock) from its read to
+// its rename, and removes the swap files of processes that no longer run; the
+// file must be a regular file with one name (no hard links), or a symbolic
+// link to one (the file it leads to is rewritten, its mode, owner and group
+// kept), that this user may write. A link in a shared sticky folder (/tmp)
+// that neither this user nor the folder's owner made is not followed.
 //
 // Each operation also comes with a FileSystem argument, through which tests
 // make its steps fail; without it the operation uses SystemFileSystem().

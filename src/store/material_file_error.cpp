@@ -14,12 +14,14 @@ std::string Describe(const std::filesystem::path& file, int line, const std::str
 
 }  // namespace
 
-MaterialFileError::MaterialFileError(std::filesystem::path file, int line, std::string cause, std::string fileText)
+MaterialFileError::MaterialFileError(std::filesystem::path file, int line, std::string cause, std::string fileText,
+                                     std::error_code code)
     : std::runtime_error(Describe(file, line, cause)),
       file_(std::move(file)),
       line_(line),
       cause_(std::move(cause)),
-      fileText_(std::move(fileText)) {}
+      fileText_(std::move(fileText)),
+      code_(code) {}
 
 MaterialFileChanged::MaterialFileChanged(std::filesystem::path file, bool writing)
     : MaterialFileError(std::move(file), 0,

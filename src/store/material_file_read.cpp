@@ -21,7 +21,7 @@ std::string ReadChecked(MaterialStore& store, FileSystem& files, bool takeAsSeen
   if (store.Seen.known && store.Seen.identity != content.identity) {
     throw MaterialFileChanged(store.DataFile, false);
   }
-  if (takeAsSeen) store.Seen = {true, content.identity};
+  if (takeAsSeen) store.Seen = {true, content.identity, content.bytes};
   return std::move(content.bytes);
 }
 
@@ -35,7 +35,7 @@ int CountMaterials(MaterialStore& store, FileSystem& files) {
   store.MaterialCount = 0;
   // Counting starts a new view of the file: what it holds now is what counts.
   FileContent content = ReadWholeFile(files, store.DataFile);
-  store.Seen = {true, content.identity};
+  store.Seen = {true, content.identity, content.bytes};
   store.MaterialCount = std::min(CountHeaderLines(content.bytes), MaxMaterials);
   return store.MaterialCount;
 }
@@ -56,9 +56,9 @@ void LoadMaterialPoints(MaterialStore& store, int k, FileSystem& files) {
   store.CurrentPoints = ReadMaterialPoints(bytes, k, store.DataFile);
 }
 
-bool MaterialFileMissing(const MaterialStore& store) { return MaterialFileMissing(store, SystemFileSystem()); }
-int CountMaterials(MaterialStore& store) { return CountMaterials(store, SystemFileSystem()); }
-void LoadMaterialNames(MaterialStore& store) { LoadMaterialNames(store, SystemFileSystem()); }
-void LoadMaterialPoints(MaterialStore& store, int k) { LoadMaterialPoints(store, k, SystemFileSystem()); }
+bool MaterialFileMissing(const MaterialStore& store) { return MaterialFileMissing(store, FilesOf(store)); }
+int CountMaterials(MaterialStore& store) { return CountMaterials(store, FilesOf(store)); }
+void LoadMaterialNames(MaterialStore& store) { LoadMaterialNames(store, FilesOf(store)); }
+void LoadMaterialPoints(MaterialStore& store, int k) { LoadMaterialPoints(store, k, FilesOf(store)); }
 
 }  // namespace kvt

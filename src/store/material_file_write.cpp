@@ -26,23 +26,26 @@ Material TableMaterial(const MaterialStore& store, int k) {
 
 enum class Before { MustExist, MayBeMissing, MustBeMissing };
 
-// Where the data file's links lead; a link that leads nowhere is refused.
-std::filesystem::path WrittenFile(const MaterialStore& store, FileSystem& files) {
-  std::filesystem::path target;
-  if (const std::error_code error = files.resolveLinks(store.DataFile, target)) {
-    throw MaterialFileError(store.DataFile, 0,
-                            "is a symbolic link that leads to no file (" + error.message() + "); nothing was written");
-  }
-  return target;
+// Whether a rewrite of material `kept` may go on although the file changed
+// since the store saw it: the material is byte for byte what was read, so
+// the change was another program's work on other materials, which is kept.
+bool SameMaterialAsSeen(const MaterialStore& store, std::string_view current, int kept) {
+  if (kept < 1 || !store.Seen.known) return false;
+  const std::optional<std::string_view> seen = MaterialText(store.Seen.bytes, kept);
+  const std::optional<std::string_view> now = MaterialText(current, kept);
+  return seen && now && *seen == *now;
 }
 
 // Reads the file under the lock, checks it, and replaces it by what `rewrite`
-// makes of its bytes. Returns the new content.
+// makes of its bytes. `kept`: the one material the rewrite changes (0: it
+// needs the whole file as seen). Returns the new content.
 template <typename Rewrite>
-std::string RewriteDataFile(MaterialStore& store, FileSystem& files, Before before, Rewrite rewrite) {
+std::string RewriteDataFile(MaterialStore& store, FileSystem& files, Before before, int kept, Rewrite rewrite) {
   DataFileLock lock(store, files);
-  const std::filesystem::path target = WrittenFile(store, files);
+  const std::filesystem::path target = ResolveDataFile(files, store.DataFile);
+  RemoveStaleSwapFiles(files, FolderOf(target));
   const std::optional<FileContent> current = ReadFileIfPresent(files, target, store.DataFile);
+  bool othersKept = false;
   if (!current) {
     // Creating a new file needs no earlier view of it; any other rewrite of a
     // file that has gone since it was read would undo another program's work.
@@ -52,15 +55,29 @@ std::string RewriteDataFile(MaterialStore& store, FileSystem& files, Before befo
           store.DataFile, 0,
           "cannot open for reading: " + std::make_error_code(std::errc::no_such_file_or_directory).message());
     }
-  } else if (before == Before::MustBeMissing || (store.Seen.known && store.Seen.identity != current->identity)) {
+  } else if (before == Before::MustBeMissing) {
     throw MaterialFileChanged(store.DataFile, true);
+  } else if (store.Seen.known && store.Seen.identity != current->identity) {
+    if (!SameMaterialAsSeen(store, current->bytes, kept)) throw MaterialFileChanged(store.DataFile, true);
+    othersKept = true;
   }
   if (current && !files.mayWrite(target)) {
-    throw MaterialFileError(store.DataFile, 0, "is read-only for this user; nothing was written");
+    throw MaterialFileError(store.DataFile, 0, "is read-only for this user; nothing was written", {},
+                            std::make_error_code(std::errc::permission_denied));
+  }
+  if (current && current->info.links > 1) {
+    // Replacing the file would leave its other names with the old content.
+    throw MaterialFileError(store.DataFile, 0,
+                            "has " + std::to_string(current->info.links) +
+                                " names (hard links), which a rewrite would part; nothing was written "
+                                "(give it a file of its own, or link it with ln -s)",
+                            {}, std::make_error_code(std::errc::too_many_links));
   }
   std::string content = rewrite(current ? std::string_view(current->bytes) : std::string_view());
-  const FileIdentity written = ReplaceFileContent(files, target, content, current ? &current->info : nullptr);
-  if (store.Seen.known || before == Before::MustBeMissing) store.Seen = {true, written};
+  const FileIdentity written =
+      ReplaceFileContent(files, target, content, current ? &current->info : nullptr, &store.HeldLocks);
+  if (store.Seen.known || before == Before::MustBeMissing) store.Seen = {true, written, content};
+  store.KeptOthersChanges = store.KeptOthersChanges || othersKept;
   return content;
 }
 
@@ -68,33 +85,33 @@ std::string RewriteDataFile(MaterialStore& store, FileSystem& files, Before befo
 
 void AppendMaterial(MaterialStore& store, int k, FileSystem& files) {
   const Material material = TableMaterial(store, k);
-  RewriteDataFile(store, files, Before::MustExist,
+  RewriteDataFile(store, files, Before::MustExist, 0,
                   [&](std::string_view bytes) { return AppendMaterialToText(bytes, material, store.DataFile); });
 }
 
 void ReplaceMaterial(MaterialStore& store, int k, FileSystem& files) {
   const Material material = TableMaterial(store, k);
-  RewriteDataFile(store, files, Before::MustExist,
+  RewriteDataFile(store, files, Before::MustExist, k,
                   [&](std::string_view bytes) { return ReplaceMaterialInText(bytes, k, material, store.DataFile); });
 }
 
 void DeleteMaterial(MaterialStore& store, int k, FileSystem& files) {
-  const std::string content = RewriteDataFile(store, files, Before::MustExist, [&](std::string_view bytes) {
+  const std::string content = RewriteDataFile(store, files, Before::MustExist, k, [&](std::string_view bytes) {
     return DeleteMaterialFromText(bytes, k, store.DataFile);
   });
   SetNamesFromContent(store, content);
 }
 
 void CreateEmptyMaterialFile(MaterialStore& store, bool exists, FileSystem& files) {
-  RewriteDataFile(store, files, exists ? Before::MayBeMissing : Before::MustBeMissing,
+  RewriteDataFile(store, files, exists ? Before::MayBeMissing : Before::MustBeMissing, 0,
                   [](std::string_view) { return std::string(); });
 }
 
-void AppendMaterial(MaterialStore& store, int k) { AppendMaterial(store, k, SystemFileSystem()); }
-void ReplaceMaterial(MaterialStore& store, int k) { ReplaceMaterial(store, k, SystemFileSystem()); }
-void DeleteMaterial(MaterialStore& store, int k) { DeleteMaterial(store, k, SystemFileSystem()); }
+void AppendMaterial(MaterialStore& store, int k) { AppendMaterial(store, k, FilesOf(store)); }
+void ReplaceMaterial(MaterialStore& store, int k) { ReplaceMaterial(store, k, FilesOf(store)); }
+void DeleteMaterial(MaterialStore& store, int k) { DeleteMaterial(store, k, FilesOf(store)); }
 void CreateEmptyMaterialFile(MaterialStore& store, bool exists) {
-  CreateEmptyMaterialFile(store, exists, SystemFileSystem());
+  CreateEmptyMaterialFile(store, exists, FilesOf(store));
 }
 
 }  // namespace kvt

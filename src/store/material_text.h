@@ -8,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ MaterialPoints ReadMaterialPoints(std::string_view bytes, int k, const std::file
 // Every material, as ReadMaterialNames and ReadMaterialPoints give them.
 std::vector<Material> ParseMaterialFile(std::string_view bytes, const std::filesystem::path& source);
 
+// Material k as the bytes hold it: from its header line to the next header
+// line (or the end of the readable content). Nothing when there is no material k.
+std::optional<std::string_view> MaterialText(std::string_view bytes, int k);
+
 // Throws MaterialFileError when the material could not be written and read
 // back as it is: a name holding CR, LF or Ctrl-Z, or a value that is not
 // finite or beyond RealMax. `k` only names the material in the message
@@ -50,7 +55,8 @@ void CheckMaterialWritable(const Material& material, int k, const std::filesyste
 
 // The content with material k replaced by `material` (21 lines, row_writer.h).
 // k = 1 works on any content, one without materials too, and drops what
-// stands before the first header line; k > 1 needs k header lines.
+// stands before the first header line; k > 1 needs k header lines and keeps
+// a byte-order mark the content begins with.
 std::string ReplaceMaterialInText(std::string_view bytes, int k, const Material& material,
                                   const std::filesystem::path& source);
 
@@ -59,10 +65,10 @@ std::string ReplaceMaterialInText(std::string_view bytes, int k, const Material&
 // Needs k header lines.
 std::string DeleteMaterialFromText(std::string_view bytes, int k, const std::filesystem::path& source);
 
-// Both rewrites above give every kept line cut to 255 characters and ended by
-// CR LF, and drop the Ctrl-Z mark with all after it.
+// Both rewrites above give every other kept line cut to 255 characters and
+// ended by CR LF, and drop the Ctrl-Z mark with all after it.
 
-// The readable content unchanged, a CR LF when its last line has no line
+// The readable content unchanged (a byte-order mark kept), a CR LF when its last line has no line
 // end, then `material`'s 21 lines. A Ctrl-Z mark and what follows are dropped.
 std::string AppendMaterialToText(std::string_view bytes, const Material& material, const std::filesystem::path& source);
 

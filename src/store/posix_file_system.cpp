@@ -1,4 +1,6 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <limits>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "store/file_system.h"
@@ -18,6 +23,58 @@ namespace kvt {
 namespace {
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
+
+// A link another user may have planted: it lies in a folder that everyone
+// may write and that keeps others' entries (sticky, as /tmp), and neither this
+// user nor the folder's owner made it. Such a link is never followed.
+#ifdef F_OFD_SETLK
+// A file lock is the first byte; beside it the holder marks who it is and
+// since when, as shared locks far past any content that a waiter can ask for.
+constexpr off_t kProcessMarks = off_t{1} << 32;
+constexpr off_t kTimeMarks = off_t{1} << 40;
+
+struct flock Range(short type, off_t start, off_t length) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = start;
+  range.l_len = length;
+  return range;
+}
+
+void MarkHolder(int handle) {
+  struct flock process = Range(F_RDLCK, kProcessMarks + ::getpid(), 1);
+  struct flock time = Range(F_RDLCK, kTimeMarks + static_cast<off_t>(std::time(nullptr)), 1);
+  ::fcntl(handle, F_OFD_SETLK, &process);
+  ::fcntl(handle, F_OFD_SETLK, &time);
+}
+
+// "process 1234 since 18:03:12", from the holder's marks; "" without them.
+std::string DescribeHolder(int handle) {
+  struct flock process = Range(F_WRLCK, kProcessMarks, kTimeMarks - kProcessMarks);
+  struct flock time = Range(F_WRLCK, kTimeMarks, kTimeMarks);
+  if (::fcntl(handle, F_OFD_GETLK, &process) != 0 || process.l_type == F_UNLCK) return "";
+  std::string text = "process " + std::to_string(process.l_start - kProcessMarks);
+  if (::fcntl(handle, F_OFD_GETLK, &time) == 0 && time.l_type != F_UNLCK) {
+    const std::time_t since = static_cast<std::time_t>(time.l_start - kTimeMarks);
+    std::tm local{};
+    char clock[32];
+    if (::localtime_r(&since, &local) != nullptr && std::strftime(clock, sizeof clock, "%H:%M:%S", &local) > 0) {
+      text += std::string(" since ") + clock;
+    }
+  }
+  return text;
+}
+#endif
+
+bool PlantedLink(const std::filesystem::path& link, const struct stat& linkInfo) {
+  std::filesystem::path folder = link.parent_path();
+  if (folder.empty()) folder = ".";
+  struct stat folderInfo {};
+  if (::stat(folder.c_str(), &folderInfo) != 0) return false;
+  const bool shared = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
+  return shared && linkInfo.st_uid != ::geteuid() && linkInfo.st_uid != folderInfo.st_uid;
+}
 
 class PosixFileSystem final : public FileSystem {
  public:
@@ -41,6 +98,7 @@ class PosixFileSystem final : public FileSystem {
     info.size = static_cast<std::uint64_t>(st.st_size);
     info.device = static_cast<std::uint64_t>(st.st_dev);
     info.inode = static_cast<std::uint64_t>(st.st_ino);
+    info.links = static_cast<std::uint64_t>(st.st_nlink);
     info.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
     info.owner = static_cast<std::uint32_t>(st.st_uid);
     info.group = static_cast<std::uint32_t>(st.st_gid);
@@ -54,6 +112,7 @@ class PosixFileSystem final : public FileSystem {
       target = entry;
       return {};
     }
+    if (PlantedLink(entry, st)) return std::make_error_code(std::errc::operation_not_permitted);
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(entry.c_str(), nullptr), &std::free);
     if (!resolved) return LastError();
     target = resolved.get();
@@ -96,6 +155,74 @@ class PosixFileSystem final : public FileSystem {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+  }
+
+  std::error_code listFolder(const std::filesystem::path& folder, std::vector<std::string>& names) override {
+    names.clear();
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return LastError();
+    while (const dirent* entry = ::readdir(listing)) names.emplace_back(entry->d_name);
+    ::closedir(listing);
+    return {};
+  }
+
+  bool processExists(long process) override {
+    if (process <= 0 || process > std::numeric_limits<pid_t>::max()) return false;
+    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
+  }
+
+  std::error_code lockFile(const std::filesystem::path& file, int waitMs, Handle& handle,
+                           std::string& holder) override {
+#ifdef F_OFD_SETLK
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+      do {
+        handle = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      } while (handle < 0 && errno == EINTR);
+      if (handle < 0) {
+        if (errno == ENOENT) return std::make_error_code(std::errc::no_such_file_or_directory);
+        if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ELOOP || errno == EISDIR ||
+            errno == ETXTBSY || errno == ENXIO) {
+          return std::make_error_code(std::errc::function_not_supported);
+        }
+        return LastError();
+      }
+      struct stat opened {};
+      if (::fstat(handle, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(handle);
+        handle = -1;
+        return std::make_error_code(std::errc::function_not_supported);
+      }
+      struct flock lock = Range(F_WRLCK, 0, 1);
+      if (::fcntl(handle, F_OFD_SETLK, &lock) == 0) {
+        // The lock is on what was opened; another program may have renamed a
+        // new file to the name meanwhile, whose lock this is not.
+        struct stat named {};
+        if (::stat(file.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+          MarkHolder(handle);
+          return {};
+        }
+        ::close(handle);
+        continue;
+      }
+      const int error = errno;
+      if (error != EAGAIN && error != EACCES && error != EINTR) {
+        ::close(handle);
+        handle = -1;
+        return {error, std::generic_category()};
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        holder = DescribeHolder(handle);
+        ::close(handle);
+        handle = -1;
+        return std::make_error_code(std::errc::resource_unavailable_try_again);
+      }
+      ::close(handle);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+#else
+    return FileSystem::lockFile(file, waitMs, handle, holder);
+#endif
   }
 
   std::error_code unlockFolder(Handle handle) override {

@@ -85,6 +85,12 @@ TEST(DataFileGuard, EachFileSituationEndsAsItShould) {
          fs::create_symlink(elsewhere / "gone.dat", f);
        },
        "is a symbolic link that leads to no file", 0},
+      {"hard link",
+       [](const fs::path& f, const fs::path& elsewhere, const std::string& b) {
+         WriteBytes(f, b);
+         fs::create_hard_link(f, elsewhere / "second name.dat");
+       },
+       "has 2 names (hard links), which a rewrite would part; nothing was written", 0},
       {"folder", [](const fs::path& f, const fs::path&, const std::string&) { fs::create_directory(f); },
        "is a folder, not a data file", 0},
       {"FIFO", [](const fs::path& f, const fs::path&, const std::string&) { ::mkfifo(f.c_str(), 0600); },
@@ -183,17 +189,38 @@ TEST(DataFileGuard, AChangedFileIsNeverWrittenOver) {
   ReplaceMaterial(editor, 2);
   EXPECT_EQ(CountMaterials(other), 2);
 
-  // Edited in place (same file, same size, one digit changed anywhere): a change too.
+  // Edited in place (same file, same size, one digit changed): in material 2
+  // itself a conflict; in another material the edit lands and the other
+  // program's digit stays.
   const std::string now = ReadBytes(editor.DataFile);
-  for (const std::size_t at : {std::size_t{40}, now.size() / 2, now.size() - 5}) {
+  const std::size_t second = now.find('[', now.find('[') + 1), third = now.find('[', second + 1);
+  for (const std::size_t at : {std::size_t{40}, (second + third) / 2, now.size() - 5}) {
     SCOPED_TRACE(at);
+    const bool inOwnMaterial = at > second && at < third;
     CountMaterials(editor);
+    std::string changed = now;
+    changed[at] = now[at] == '7' ? '8' : '7';
     {
       std::fstream file(editor.DataFile, std::ios::in | std::ios::out | std::ios::binary);
       file.seekp(static_cast<std::streamoff>(at));
-      file.put(now[at] == '7' ? '8' : '7');
+      file.put(changed[at]);
     }
-    EXPECT_THROW(ReplaceMaterial(editor, 2), MaterialFileChanged);
+    editor.KeptOthersChanges = false;
+    if (inOwnMaterial) {
+      EXPECT_THROW(ReplaceMaterial(editor, 2), MaterialFileChanged);
+      EXPECT_EQ(ReadBytes(editor.DataFile), changed);
+    } else {
+      PutNewMaterial(editor, 2);
+      editor.CurrentPoints[3].f = 777;
+      ReplaceMaterial(editor, 2);
+      EXPECT_TRUE(editor.KeptOthersChanges);
+      const std::string merged = ReadBytes(editor.DataFile);
+      EXPECT_EQ(merged[at < second ? at : at - now.size() + merged.size()], changed[at]) << "the other's change";
+      MaterialStore reader;
+      reader.DataFile = editor.DataFile;
+      LoadMaterialPoints(reader, 2);
+      EXPECT_EQ(reader.CurrentPoints[3].f, 777) << "the editor's change";
+    }
     WriteBytes(editor.DataFile, now);
   }
 
@@ -201,6 +228,31 @@ TEST(DataFileGuard, AChangedFileIsNeverWrittenOver) {
   EXPECT_THROW(ReplaceMaterial(editor, 2), MaterialFileChanged) << "deleted meanwhile";
   CreateEmptyMaterialFile(editor, false);  // creating needs no earlier view
   EXPECT_EQ(ReadBytes(editor.DataFile), "");
+}
+
+TEST(DataFileGuard, ACopyPutInItsPlaceIsNoChangeAndDeadProcessesSwapFilesGo) {
+  ScratchFolder folder;
+  MaterialStore store;
+  store.DataFile = folder / "KVT.DAT";
+  WriteBytes(store.DataFile, Fixture("three.dat"));
+  CountMaterials(store);
+  // cp KVT.DAT copy; mv copy KVT.DAT: another file, the same bytes.
+  WriteBytes(folder / "copy", Fixture("three.dat"));
+  fs::rename(folder / "copy", store.DataFile);
+
+  // A swap file of a process that has ended, and one of a process that runs.
+  const pid_t ended = Fork([] {});
+  ASSERT_EQ(WaitFor(ended), 0);
+  const fs::path stale = folder / ("Swapfile." + std::to_string(ended) + ".$$$");
+  const fs::path running = folder / "Swapfile.1.$$$";
+  WriteBytes(stale, "left by a killed rewrite");
+  WriteBytes(running, "being written");
+
+  PutNewMaterial(store, 1);
+  ReplaceMaterial(store, 1);
+  EXPECT_EQ(ReadBytes(store.DataFile), Fixture("three_replace_1.dat"));
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(running));
 }
 
 TEST(DataFileGuard, TwoProcessesTakeTurnsAndAHeldLockMeansInUse) {
@@ -232,11 +284,20 @@ TEST(DataFileGuard, TwoProcessesTakeTurnsAndAHeldLockMeansInUse) {
       EXPECT_EQ(error, "");
       EXPECT_EQ(ReadBytes(store.DataFile), Fixture("three_replace_1.dat"));
     } else {
-      EXPECT_NE(error.find("is in use by another program"), std::string::npos) << error;
+      EXPECT_NE(error.find("is in use by process " + std::to_string(holder) + " since "), std::string::npos) << error;
       EXPECT_EQ(ReadBytes(store.DataFile), Fixture("three.dat"));
     }
     EXPECT_EQ(WaitFor(holder), 0);
   }
+
+  // Whoever may open the folder could lock it; that keeps no save out now.
+  const int folderHandle = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(folderHandle, LOCK_EX), 0);
+  WriteBytes(store.DataFile, Fixture("three.dat"));
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(ErrorOf([&] { ReplaceMaterial(store, 1); }), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  ::close(folderHandle);
 }
 
 TEST(DataFileGuard, ParallelAppendsAllLandAndEachReportsTheTruth) {

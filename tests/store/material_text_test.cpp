@@ -235,6 +235,15 @@ TEST(MaterialText, AByteOrderMarkIsPassedOverAndUtf16IsNamed) {
   EXPECT_EQ(ParseMaterialFile("\xEF\xBB\xBF" + material, "KVT.DAT"), ParseMaterialFile(material, "KVT.DAT"));
   EXPECT_EQ(ReplaceMaterialInText("\xEF\xBB\xBF" + material, 1, Numbered("a", 0), "KVT.DAT"), material);
 
+  // Material 1 keeps what stands before it, the mark with it, whichever
+  // other material a rewrite changes or adds: a rewrite twice is a rewrite once.
+  const std::string two = "\xEF\xBB\xBF\xEF\xBB\xBFnote\r\n" + material + "[b]\r\n" + RowLines(20);
+  const std::string replaced = ReplaceMaterialInText(two, 2, Numbered("b", 5), "KVT.DAT");
+  EXPECT_TRUE(replaced.starts_with("\xEF\xBB\xBF\xEF\xBB\xBFnote\r\n[a]")) << replaced.substr(0, 20);
+  EXPECT_EQ(ReplaceMaterialInText(replaced, 2, Numbered("b", 5), "KVT.DAT"), replaced);
+  EXPECT_TRUE(DeleteMaterialFromText(two, 2, "KVT.DAT").starts_with("\xEF\xBB\xBF\xEF\xBB\xBFnote"));
+  EXPECT_TRUE(AppendMaterialToText(two, Numbered("c", 0), "KVT.DAT").starts_with(two));
+
   const std::pair<std::string, bool> cases[] = {
       {std::string("\xFF\xFE[\0a\0]\0", 8), true},  // UTF-16 LE with its mark
       {std::string("\xFE\xFF\0[\0a\0]", 8), true},  // UTF-16 BE with its mark

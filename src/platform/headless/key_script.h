@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "model/quoted_text.h"
 #include "platform/backend.h"
 
 namespace kvt {
@@ -32,7 +33,8 @@ using ScriptItem = std::variant<ScriptKey, ScriptSnap, ScriptTypeAhead, ScriptTy
 class KeyScriptError : public std::runtime_error {
  public:
   KeyScriptError(int line, const std::string& message)
-      : std::runtime_error("key script, line " + std::to_string(line) + ": " + message), line_(line) {}
+      : std::runtime_error("key script, line " + std::to_string(line) + ": " + EscapeForMessage(message)),
+        line_(line) {}
   int line() const { return line_; }
 
  private:

@@ -163,12 +163,24 @@ std::optional<TerminalInput> KeyDecoder::DecodeEscape(bool timedOut, Step& step)
   if (second == '[') {
     std::size_t end = 2;
     while (end < pending_.size() && InCsiBody(static_cast<unsigned char>(pending_[end]))) ++end;
+    // No key sends CSI ?: it is a terminal's answer (to the attributes query),
+    // and one left unfinished, by the time-out or by the next key's bytes, is
+    // dropped, never taken for Esc and typed characters.
+    const bool answer = pending_.size() > 2 && pending_[2] == '?';
     if (end == pending_.size()) {
       if (!timedOut) return std::nullopt;
-      return loneEscape();
+      if (!answer) return loneEscape();
+      Consume(end);
+      step = Step::Again;
+      return std::nullopt;
     }
     const auto final = static_cast<unsigned char>(pending_[end]);
-    if (!CsiFinal(final)) return loneEscape();
+    if (!CsiFinal(final)) {
+      if (!answer) return loneEscape();
+      Consume(end);
+      step = Step::Again;
+      return std::nullopt;
+    }
     const std::string sequence = pending_.substr(0, end + 1);
     Consume(end + 1);
     if (final == 'c' && sequence.size() > 3 && sequence[2] == '?') {

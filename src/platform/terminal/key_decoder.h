@@ -61,7 +61,9 @@ class KeyDecoder {
   //   ESC alone, once escapeDelay has passed since the last byte, or ESC
   //   followed by a byte that starts no sequence -> Esc (27), the byte after it
   //                                       decoded on its own
-  //   CSI ? ... c                     -> DeviceAttributes
+  //   CSI ? ... c                     -> DeviceAttributes; CSI ? left
+  //                                       unfinished (the delay passed, or
+  //                                       another byte broke in) -> dropped
   //   ESC _ G ... ST (ESC backslash)  -> GraphicsAnswer; another ESC _ ... ST
   //                                       dropped; unfinished when the delay has
   //                                       passed (or past 1024 bytes) -> Esc, '_', ...

@@ -136,16 +136,23 @@ TerminalBackend::~TerminalBackend() {
 
 void TerminalBackend::UpdateSize() {
   winsize size{};
+  int columns = 0, rows = 0;
   if (ioctl(kOutput, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-    columns_ = size.ws_col;
-    rows_ = size.ws_row;
+    columns = size.ws_col;
+    rows = size.ws_row;
     pixelWidth_ = size.ws_xpixel;
     pixelHeight_ = size.ws_ypixel;
   } else {
-    columns_ = description_.terminfoColumns;
-    rows_ = description_.terminfoRows;
+    columns = description_.terminfoColumns;
+    rows = description_.terminfoRows;
     pixelWidth_ = pixelHeight_ = 0;
   }
+  // Drawn at most at the largest size, with a note; the cells keep their size.
+  columns_ = std::clamp(columns, 1, kMaxTerminalColumns);
+  rows_ = std::clamp(rows, 1, kMaxTerminalRows);
+  tooLarge_ = columns > kMaxTerminalColumns || rows > kMaxTerminalRows;
+  pixelWidth_ = static_cast<int>(static_cast<long long>(pixelWidth_) * columns_ / std::max(columns, 1));
+  pixelHeight_ = static_cast<int>(static_cast<long long>(pixelHeight_) * rows_ / std::max(rows, 1));
   tooSmall_ = !FitsTextScreen(columns_, rows_);
 }
 
@@ -215,6 +222,8 @@ void TerminalBackend::present(const Screen& screen) {
                     : pixels != Pixels::None
                         ? CellFrame(columns_, rows_, BlankCell(Expand(screen.palette[screen.borderColor & 0x0F])))
                         : ComposeMosaicFrame(screen, columns_, rows_, mosaic);
+
+  if (tooLarge_) AddOversizeNote(frame);
 
   std::string out;
   if (shownPixels_ != Pixels::None && shownPixels_ != pixels) {

@@ -105,6 +105,7 @@ class TerminalBackend : public Backend {
   int pixelWidth_ = 0;  // of the text area, when the terminal reports it
   int pixelHeight_ = 0;
   bool tooSmall_ = false;
+  bool tooLarge_ = false;  // drawn at kMaxTerminalColumns x kMaxTerminalRows
   bool hungUp_ = false;
 
   TerminalGraphics choice_;

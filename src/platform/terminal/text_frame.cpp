@@ -1,6 +1,7 @@
 #include "platform/terminal/text_frame.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -64,6 +65,17 @@ CellFrame ComposeTooSmallFrame(int columns, int rows) {
     }
   }
   return frame;
+}
+
+void AddOversizeNote(CellFrame& frame) {
+  const std::string note = std::string("Terminál je větší než "_cp) + std::to_string(kMaxTerminalColumns) +
+                           std::string(" × "_cp) + std::to_string(kMaxTerminalRows) +
+                           std::string(" znaků; program kreslí jen do této plochy."_cp);
+  const int row = frame.rows - 1;
+  for (int k = 0; k < static_cast<int>(note.size()) && k < frame.columns; ++k) {
+    frame.at(k, row) = {DisplayCodePoint(static_cast<std::uint8_t>(note[static_cast<std::size_t>(k)])), TextColour(7),
+                        TextColour(0)};
+  }
 }
 
 }  // namespace kvt

@@ -6,6 +6,12 @@
 
 namespace kvt {
 
+// The largest terminal the program draws into. A larger one is drawn at this
+// size (from its top left corner) with AddOversizeNote, so that no window
+// size makes the cells or the pictures drawn for them unbounded.
+inline constexpr int kMaxTerminalColumns = 1000;
+inline constexpr int kMaxTerminalRows = 500;
+
 // Whether a terminal of columns x rows cells can show the 80x25 screen.
 constexpr bool FitsTextScreen(int columns, int rows) { return columns >= Screen::Columns && rows >= Screen::Rows; }
 
@@ -22,5 +28,9 @@ CellFrame ComposeTextFrame(const Screen& screen, int columns, int rows);
 // What a terminal too small for the screen shows: a message, word-wrapped and
 // centred, light grey on black, that asks for at least 80x25 cells.
 CellFrame ComposeTooSmallFrame(int columns, int rows);
+
+// Writes in the frame's last row, light grey on black from its first column,
+// that the terminal is larger than the program draws.
+void AddOversizeNote(CellFrame& frame);
 
 }  // namespace kvt

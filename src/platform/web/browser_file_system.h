@@ -5,6 +5,12 @@
 // folder back to the storage and reports when the storage refused it, so a
 // reload finds what the program wrote and a lost write is never taken for a
 // saved one.
+//
+// Two tabs of one page share the storage: a rewrite holds the page's lock
+// (locking the folder takes it, see DataFileLock), so the tabs' saves take
+// turns, and taking it reads the storage into memory first, so a tab whose
+// copy is stale sees the other tab's save before it writes (the store then
+// keeps the other's changes or refuses, as between two programs).
 #pragma once
 
 #include <functional>
@@ -15,9 +21,12 @@ namespace kvt {
 
 class BrowserFileSystem final : public FileSystem {
  public:
-  // `persist` writes the files in memory back to the storage.
-  BrowserFileSystem(FileSystem& files, std::function<std::error_code()> persist)
-      : files_(files), persist_(std::move(persist)) {}
+  // `persist` writes the files in memory back to the storage; `lock` waits
+  // for the page's lock and reads the storage into memory (an error when
+  // it cannot be had), `unlock` releases it.
+  BrowserFileSystem(FileSystem& files, std::function<std::error_code()> persist,
+                    std::function<std::error_code()> lock = {}, std::function<void()> unlock = {})
+      : files_(files), persist_(std::move(persist)), lock_(std::move(lock)), unlock_(std::move(unlock)) {}
 
   std::error_code openForReading(const std::filesystem::path& file, Handle& handle) override {
     return files_.openForReading(file, handle);
@@ -41,10 +50,20 @@ class BrowserFileSystem final : public FileSystem {
     if (const std::error_code error = files_.syncFolder(folder)) return error;
     return persist_();
   }
+  std::error_code lockFolder(const std::filesystem::path& /*folder*/, int /*waitMs*/, Handle& handle) override {
+    handle = -1;
+    return lock_ ? lock_() : std::error_code{};
+  }
+  std::error_code unlockFolder(Handle /*handle*/) override {
+    if (unlock_) unlock_();
+    return {};
+  }
 
  private:
   FileSystem& files_;
   std::function<std::error_code()> persist_;
+  std::function<std::error_code()> lock_;
+  std::function<void()> unlock_;
 };
 
 }  // namespace kvt

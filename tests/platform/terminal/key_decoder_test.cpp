@@ -106,6 +106,20 @@ TEST(KeyDecoder, EscAndUnderscoreWithoutATerminatorAreTwoKeysOnceTheDelayHasPass
   EXPECT_EQ(Drain(decoder, kStart + kDelay), (std::vector<TerminalInput>{Char(27), Char('_'), Char('G'), Char('i')}));
 }
 
+TEST(KeyDecoder, AnUnfinishedAnswerIsNeverTakenForKeys) {
+  // The terminal's answer to the attributes query cut short: the keys the
+  // user types after it are keys, and no Esc comes of it.
+  KeyDecoder decoder = MakeDecoder();
+  decoder.Feed("\x1b[?62;", kStart);
+  EXPECT_EQ(decoder.Next(kStart + kDelay - 1ms), std::nullopt);
+  EXPECT_EQ(Drain(decoder, kStart + kDelay), std::vector<TerminalInput>{});
+  decoder.Feed("\x1b[A", kStart + 1s);
+  EXPECT_EQ(Drain(decoder, kStart + 1s), std::vector<TerminalInput>{Ext(scan::Up)});
+
+  EXPECT_EQ(DecodeAll("\x1b[?62;\x1b[Ax"), (std::vector<TerminalInput>{Ext(scan::Up), Char('x')}));
+  EXPECT_EQ(DecodeAll("\x1b[?6\x03"), std::vector<TerminalInput>{InterruptKey{}}) << "Ctrl+C still interrupts";
+}
+
 TEST(KeyDecoder, ASequenceSplitAcrossReadsIsOneKey) {
   KeyDecoder decoder = MakeDecoder();
   decoder.Feed("\x1b[", kStart);

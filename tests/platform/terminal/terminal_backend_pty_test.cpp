@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,7 +72,19 @@ class PlayedTerminal {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
 
+  // The terminal's window takes a new size (the program gets SIGWINCH).
+  void Resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
+  }
+
   int Wait() {
+    // What the program still writes is read, so that it never blocks on a full terminal.
+    char buffer[65536];
+    for (pollfd ready{master_, POLLIN, 0}; poll(&ready, 1, 15000) > 0 && read(master_, buffer, sizeof buffer) > 0;) {
+    }
     int status = 0;
     waitpid(child_, &status, 0);
     ended_ = true;
@@ -150,6 +163,26 @@ TEST(TerminalBackendInAPty, ATerminalThatAnswersTheKittyQueryGetsOneImageReplace
   terminal.Type(" ");
   ASSERT_TRUE(terminal.ReadUntil("Zpět v textu"));
   EXPECT_NE(terminal.output().find("\x1b_Ga=d,d=I,i=1,q=2\x1b\\"), std::string::npos) << "the image taken away";
+  terminal.Type(" ");
+  EXPECT_EQ(terminal.Wait(), 0);
+}
+
+TEST(TerminalBackendInAPty, AHugeTerminalIsDrawnAtTheLargestSizeWithANote) {
+  PlayedTerminal terminal;
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.ReadUntil("\x1b[c"));
+  terminal.Type("\x1b[?1;2c");
+  ASSERT_TRUE(terminal.ReadUntil("Řádek pod názvem"));
+  terminal.Mark();
+  terminal.Resize(65535, 65535);
+  ASSERT_TRUE(terminal.ReadUntil("1000 × 500 znaků; program kreslí jen do této plochy."));
+  EXPECT_NE(terminal.output().find("\x1b[500;1H"), std::string::npos) << "the note in the last row drawn";
+  EXPECT_EQ(terminal.output().find("\x1b[501;"), std::string::npos) << "nothing below it";
+  terminal.Mark();
+  terminal.Type(" ");
+  ASSERT_TRUE(terminal.ReadUntil("\u2809")) << "the graphics too";
+  terminal.Type(" ");
+  ASSERT_TRUE(terminal.ReadUntil("Zpět v textu"));
   terminal.Type(" ");
   EXPECT_EQ(terminal.Wait(), 0);
 }

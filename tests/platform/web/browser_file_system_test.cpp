@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/data_file_io.h"
+#include "store/material_file.h"
 #include "store/material_file_error.h"
 #include "support/scratch_folder.h"
 
@@ -55,6 +56,44 @@ TEST(BrowserFileSystem, StorageThatRefusesIsAFailedWrite) {
   EXPECT_THROW(ReplaceFileContent(files, storage.dataFile, "[A]\r\n"), MaterialFileError)
       << "the program must not take a write the storage lost for a saved one";
   EXPECT_EQ(storage.writtenBack.size(), 1u);
+}
+
+TEST(BrowserFileSystem, ASaveTakesThePagesLockAndSeesAnotherTabsSaveFirst) {
+  test::ScratchFolder folder;
+  Storage storage{folder / "KVT.DAT", {}, {}};
+  auto material = [&](const std::string& name, const std::string& row) {
+    std::string text = "[" + name + "]\r\n";
+    for (int r = 1; r <= 20; ++r) text += "  " + std::to_string(r * 10) + " " + row + " 0.500\r\n";
+    return text;
+  };
+  std::ofstream(storage.dataFile, std::ios::binary) << material("A", "5.000") + material("B", "5.000");
+  MaterialStore tab;
+  tab.DataFile = storage.dataFile;
+  CountMaterials(tab);
+  LoadMaterialNames(tab);
+  LoadMaterialPoints(tab, 2);
+
+  // Another tab saved material 1 meanwhile; taking the lock reads it in.
+  std::vector<std::string> steps;
+  BrowserFileSystem files(
+      PosixFiles(), [&] { return storage.Persist(); },
+      [&] {
+        steps.push_back("lock");
+        std::ofstream(storage.dataFile, std::ios::binary) << material("A", "7.000") + material("B", "5.000");
+        return std::error_code{};
+      },
+      [&] { steps.push_back("unlock"); });
+  tab.CurrentPoints[1].epsReal = 9;
+  ReplaceMaterial(tab, 2, files);
+  EXPECT_EQ(steps, (std::vector<std::string>{"lock", "unlock"}));
+  EXPECT_TRUE(tab.KeptOthersChanges);
+  MaterialStore reader;
+  reader.DataFile = storage.dataFile;
+  LoadMaterialPoints(reader, 1);
+  EXPECT_EQ(reader.CurrentPoints[1].epsReal, 7) << "the other tab's save is kept";
+  LoadMaterialPoints(reader, 2);
+  EXPECT_EQ(reader.CurrentPoints[1].epsReal, 9) << "and this tab's lands";
+  ASSERT_EQ(storage.writtenBack.size(), 1u);
 }
 
 }  // namespace

@@ -81,21 +81,66 @@
     canvas.toBlob((blob) => { if (blob) download(blob, name); }, "image/png");
   }
 
-  // Where the browser gives the page no storage (some private windows), the
-  // program works on its files in memory; the page says so once at the start.
+  // Where the browser gives the page no storage (some private windows), or
+  // its storage does not answer, the program works on its files in memory;
+  // the page says so once at the start.
   let storageWorks = true;
+  // How long the storage may take to answer before it counts as absent, and
+  // how long a save waits for another tab's.
+  const STORAGE_WAIT_MS = 4000;
+  const LOCK_WAIT_MS = 10000;
 
-  function persist() {
-    if (!storageWorks) return Promise.resolve(0);
+  // The storage's syncfs (true: into memory), as 0 or 1; an answer that does
+  // not come in time is a failure.
+  function syncWithin(populate) {
     return new Promise((resolve) => {
-      module.FS.syncfs(false, (error) => {
-        if (error) {
-          console.error("kvt: the browser's storage refused the data file", error);
-          setStatus("Data se nepodařilo uložit do prohlížeče!");
-        }
+      let answered = false;
+      const timer = setTimeout(() => {
+        answered = true;
+        resolve(1);
+      }, STORAGE_WAIT_MS);
+      module.FS.syncfs(populate, (error) => {
+        if (answered) return;
+        answered = true;
+        clearTimeout(timer);
         resolve(error ? 1 : 0);
       });
     });
+  }
+
+  async function persist() {
+    if (!storageWorks) return 0;
+    const failed = await syncWithin(false);
+    if (failed) {
+      console.error("kvt: the browser's storage refused the data file or did not answer");
+      setStatus("Data se nepodařilo uložit do prohlížeče!");
+    }
+    return failed;
+  }
+
+  // Two tabs of the page take turns with their saves: a save holds the
+  // page's lock, and first reads the storage into memory, so that a tab whose
+  // copy is stale sees the other tab's save before it writes. 0: locked;
+  // 1: the storage did not answer; 2: another tab held the lock too long.
+  let releaseLock = null;
+  function lock() {
+    const reload = () => (storageWorks ? syncWithin(true) : Promise.resolve(0));
+    if (!navigator.locks) return reload();
+    return new Promise((resolve) => {
+      const giveUp = new AbortController();
+      const timer = setTimeout(() => giveUp.abort(), LOCK_WAIT_MS);
+      navigator.locks.request("kvt-data-file", { signal: giveUp.signal }, () => {
+        clearTimeout(timer);
+        return new Promise((release) => {
+          releaseLock = release;
+          reload().then(resolve);
+        });
+      }).catch(() => resolve(2));
+    });
+  }
+  function unlock() {
+    if (releaseLock) releaseLock();
+    releaseLock = null;
   }
 
   // The largest whole multiple of 640x480 that fits, else the picture scaled
@@ -201,6 +246,8 @@
     scriptUsedUp() { test.scriptDone = true; },
     dataFileBytes() { return module.FS.readFile("/data/KVT.DAT"); },
     persist,
+    lock,
+    unlock,
     programEnded(problem) {
       test.ended = problem;
       document.getElementById("message-text").textContent =
@@ -305,9 +352,9 @@
   createKvt({
     preRun: [(m) => {
       module = m;
-      const noStorage = () => {
+      const noStorage = (text) => {
         storageWorks = false;
-        setStatus("Úložiště prohlížeče není k dispozici; změny se po zavření stránky ztratí.");
+        setStatus(text || "Úložiště prohlížeče není k dispozici; změny se po zavření stránky ztratí.");
       };
       m.FS.mkdir("/data");
       if (typeof indexedDB === "undefined") {
@@ -316,8 +363,16 @@
       }
       m.FS.mount(m.FS.filesystems.IDBFS, {}, "/data");
       m.addRunDependency("storage");
-      m.FS.syncfs(true, (error) => {
-        if (error) noStorage();
+      syncWithin(true).then((failed) => {
+        if (failed) {
+          // A storage that never answers is no storage: the files in memory.
+          try {
+            m.FS.unmount("/data");
+          } catch (error) {
+            console.error("kvt: the storage cannot be left", error);
+          }
+          noStorage("Úložiště prohlížeče neodpovídá; program pracuje v paměti a změny se po zavření stránky ztratí.");
+        }
         m.removeRunDependency("storage");
       });
     }],
