@@ -202,31 +202,23 @@ void RunGenerateSeries(const GenerateOptions& o, const GeneratorSpec& spec, cons
   }
   const nlohmann::json whole = {
       {"sample", o.name}, {"series", lawJson}, {"reachable_ea_kj_per_mol", ea}, {"temperatures", keys}};
-  std::filesystem::path keyTemporary;
+  // As for one material: the key lands only once the materials are in the file.
+  std::optional<WholeFileWriter> keyFile;
   if (o.answerKey) {
-    keyTemporary = *o.answerKey + ".new";
-    std::ofstream out(keyTemporary, std::ios::binary | std::ios::trunc);
-    out << whole.dump(2) << '\n';
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(keyTemporary, ignored);
-      throw CommandError(*o.answerKey + ": cannot be written; nothing was written");
+    try {
+      keyFile.emplace(*o.answerKey);
+      const std::string json = whole.dump(2) + "\n";
+      std::fwrite(json.data(), 1, json.size(), keyFile->stream());
+    } catch (const std::runtime_error& error) {
+      throw CommandError(std::string(error.what()) + "; nothing was written");
     }
   }
-  std::vector<int> numbers;
-  try {
-    numbers = AddMaterialsToFile(o.dataFile, named);
-  } catch (...) {
-    std::error_code ignored;
-    if (o.answerKey) std::filesystem::remove(keyTemporary, ignored);
-    throw;
-  }
-  if (o.answerKey) {
-    std::error_code error;
-    std::filesystem::rename(keyTemporary, *o.answerKey, error);
-    if (error) {
-      throw CommandError(*o.answerKey + ": cannot be written (" + error.message() + "); the materials were added");
+  const std::vector<int> numbers = AddMaterialsToFile(o.dataFile, named);
+  if (keyFile) {
+    try {
+      keyFile->Commit();
+    } catch (const std::runtime_error& error) {
+      throw CommandError(std::string(error.what()) + "; the materials were added");
     }
   }
   for (const SeriesMaterial& m : materials) PrintKeyMessages(FormatFixed(m.kelvin, 0) + " K: ", m.key);

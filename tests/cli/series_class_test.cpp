@@ -56,6 +56,7 @@ TEST(GenerateSeries, RefusesWhatCannotBeASeries) {
       {"--series 200,300 --vft-b 1500 --vft-t0 220", "--vft-t0 must be at least 0 K and below the lowest"},
       {"--series 100:500:21 --ea 40", "from 2 to 20"},
       {"--ea 40", "go with --series"},
+      {"--series 200,300 --ea 40 --answer-key missing/key.json", "nothing was written"},
   };
   for (const Case& c : cases) {
     KvtInFolder folder;
