@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds kvt for web pages with Debian's Emscripten and puts the page together
-# in build/web: index.html, kvt.js, kvt.wasm, kvt-page.js and kvt-page.css.
+# in build/web: index.html, kvt.js, kvt.wasm, kvt-page.js, kvt-page.css and the
+# icon (favicon.svg, favicon.png).
 # Any static web server serves that folder as it is.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,8 +21,16 @@ emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKVT_BUILD_TEST
   -DKVT_WERROR="${KVT_WERROR:-ON}" >/dev/null
 cmake --build "$build" -j"${KVT_JOBS:-$(nproc)}"
 
+# The page's icon is the program's own, drawn by the native make_icon.
+icon_build="$root/build/web-icon"
+[ -f "$icon_build/CMakeCache.txt" ] ||
+  cmake -S "$root" -B "$icon_build" -DCMAKE_BUILD_TYPE=Release -DKVT_BUILD_TESTS=OFF -DKVT_WARNINGS=OFF >/dev/null
+cmake --build "$icon_build" -j"$(nproc)" --target kvt_icon >/dev/null
+
 rm -rf "$out"
 mkdir -p "$out"
 cp "$build/kvt.js" "$build/kvt.wasm" "$out/"
 cp "$root"/src/platform/web/page/{index.html,kvt-page.js,kvt-page.css} "$out/"
+cp "$icon_build/icon/kvt.svg" "$out/favicon.svg"
+cp "$icon_build/icon/kvt-48.png" "$out/favicon.png"
 echo "build-web.sh: $out ($(($(stat -c %s "$out/kvt.js") + $(stat -c %s "$out/kvt.wasm"))) bytes of kvt.js + kvt.wasm)"

@@ -27,9 +27,12 @@ show_progress() {
 }
 
 if [ ! -x "$build/kvt" ] || [ ! -f "$build/kvt-window.so" ]; then
-  echo "Building kvt (about a minute the first time)…"
+  # Without compiler warnings (the run preset): they are for the developers' builds.
+  echo "Building kvt (2 to 3 minutes the first time, longer on fewer cores)…"
+  started=$SECONDS
   [ -f "$build/CMakeCache.txt" ] || cmake --preset run -S "$root" >/dev/null
   cmake --build "$build" -j"$(nproc)" --target kvt 2>&1 | show_progress
+  echo "Built in $((SECONDS - started)) s."
 else
   # Already built: bring it up to date quietly (seconds at most when nothing changed).
   if ! out=$(cmake --build "$build" -j"$(nproc)" --target kvt 2>&1); then

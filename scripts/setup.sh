@@ -9,6 +9,7 @@ run_packages=(
   build-essential cmake pkg-config
   libcli11-dev libpng-dev nlohmann-json3-dev libsdl2-dev libncurses-dev
   libchafa-dev libsqlite3-dev libeigen3-dev
+  libx11-dev
 )
 test_packages=(
   python3 clang-format
@@ -16,6 +17,7 @@ test_packages=(
   xvfb xauth tmux clang libclang-rt-dev
   dpkg-dev desktop-file-utils man-db
   emscripten chromium
+  x11-utils
 )
 
 case "${1:-}" in

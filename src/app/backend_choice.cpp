@@ -57,7 +57,7 @@ std::unique_ptr<Backend> MakeHeadless(const BackendOptions& options) {
   return std::make_unique<HeadlessBackend>(std::move(script), options.snapDir, options.adapter);
 }
 
-std::unique_ptr<Backend> MakeWindow() { return MakeWindowBackend(); }
+std::unique_ptr<Backend> MakeWindow(const BackendOptions& options) { return MakeWindowBackend(options.windowScale); }
 
 std::unique_ptr<Backend> MakeTerminal(const BackendOptions& options) {
   const auto graphics = ParseTerminalGraphics(options.terminalGraphics);
@@ -70,7 +70,11 @@ void CheckBackendOptions(const BackendOptions& options, bool headlessFlag) {
   if (headlessFlag && !options.backend.empty() && options.backend != "headless") {
     throw UsageError("--headless and --backend " + options.backend + " contradict each other");
   }
-  if (headlessFlag || options.backend == "headless") return;
+  const bool headless = headlessFlag || options.backend == "headless";
+  if (options.windowScale != 0 && (headless || (!options.backend.empty() && options.backend != "window"))) {
+    throw UsageError("--window-scale works only with the window");
+  }
+  if (headless) return;
   for (const auto& [given, option] :
        {std::pair{!options.keysFile.empty(), "--keys"}, std::pair{!options.snapDir.empty(), "--snap-dir"}}) {
     if (given) throw UsageError(std::string(option) + " works only with --headless");
@@ -79,14 +83,14 @@ void CheckBackendOptions(const BackendOptions& options, bool headlessFlag) {
 
 std::unique_ptr<Backend> MakeBackend(const BackendOptions& options) {
   if (options.backend == "headless") return MakeHeadless(options);
-  if (options.backend == "window") return MakeWindow();
+  if (options.backend == "window") return MakeWindow(options);
   if (options.backend == "terminal") return MakeTerminal(options);
   // A display is named: try the window (probing SDL first and opening it
   // afterwards is not reliable on every X server), else fall back.
   std::string windowProblem;
   if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) {
     try {
-      return MakeWindow();
+      return MakeWindow(options);
     } catch (const std::runtime_error& e) {
       windowProblem = e.what();
     }

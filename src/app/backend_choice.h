@@ -18,6 +18,7 @@ struct BackendOptions {
   std::filesystem::path snapDir;
   GraphicsAdapter adapter = GraphicsAdapter::Vga;
   std::string terminalGraphics = "auto";  // terminal: auto, kitty, sixel, braille or blocks
+  int windowScale = 0;                    // window: 0 sharp at any size, N whole pixels at N times
 };
 
 // A wrong or contradictory option, a key script that cannot be read, a

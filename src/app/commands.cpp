@@ -1,5 +1,8 @@
 #include "app/commands.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "classroom/class_check.h"
 #include "cli/fit_command.h"
 #include "cli/lab_commands.h"
@@ -8,14 +11,30 @@
 
 namespace kvt {
 
-void AddCommands(CLI::App& app, int& exitCode) {
-  AddFitCommand(app, exitCode);
-  AddGenerateCommand(app, exitCode);
-  AddImportCommand(app, exitCode);
-  AddExportCommand(app, exitCode);
-  AddReportCommand(app, exitCode);
-  AddCheckCommand(app, exitCode);
-  AddLabCommand(app, exitCode);
+namespace {
+
+struct Command {
+  std::string_view name;
+  void (*add)(CLI::App&, int&);
+};
+
+// In the order the help lists them.
+constexpr Command kCommands[] = {
+    {"fit", AddFitCommand},       {"generate", AddGenerateCommand}, {"import", AddImportCommand},
+    {"export", AddExportCommand}, {"report", AddReportCommand},     {"check", AddCheckCommand},
+    {"lab", AddLabCommand},
+};
+
+}  // namespace
+
+void AddNamedCommands(CLI::App& app, int& exitCode, std::span<const char* const> arguments) {
+  const auto given = [&](std::string_view word) {
+    return std::any_of(arguments.begin(), arguments.end(), [&](const char* a) { return word == a; });
+  };
+  const bool help = given("-h") || given("--help");
+  for (const Command& command : kCommands) {
+    if (help || given(command.name)) command.add(app, exitCode);
+  }
 }
 
 }  // namespace kvt

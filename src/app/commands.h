@@ -3,9 +3,14 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <span>
 
 namespace kvt {
 
-void AddCommands(CLI::App& app, int& exitCode);
+// The commands that `arguments` (the program's, without its name) name,
+// or all of them when they ask for help: a command's options cost more to
+// build than the rest of a short run, and a word that names no command is
+// refused alike either way.
+void AddNamedCommands(CLI::App& app, int& exitCode, std::span<const char* const> arguments);
 
 }  // namespace kvt

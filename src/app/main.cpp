@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <span>
 
 #include "app/backend_choice.h"
 #include "app/commands.h"
@@ -134,13 +135,16 @@ int Main(int argc, char** argv) {
   app.add_option("--snap-dir", options.snapDir, "Headless: folder for the snapshots the script takes");
   app.add_option("--graphics", options.terminalGraphics, "Terminal: how graphics show (default auto)")
       ->check(CLI::IsMember({"auto", "kitty", "sixel", "braille", "blocks"}));
+  app.add_option("--window-scale", options.windowScale,
+                 "Window: open at N times 656x492 with whole pixels (default: sharp, about 90 % of the display)")
+      ->check(CLI::Range(1, 8));
   app.add_option("--adapter", adapter, "Headless: graphics adapter to report")
       ->check(CLI::IsMember({"vga", "ega", "none"}));
   CLI::Option* dataOption = app.add_option(
       "--data", setup.dataFile, "Data file of the interactive program (default KVT.DAT in the current folder)");
 
   int exitCode = 0;
-  kvt::AddCommands(app, exitCode);
+  kvt::AddNamedCommands(app, exitCode, std::span<const char* const>(argv + 1, argv + argc));
   kvt::ExploreOptions exploreOptions;
   CLI::App* explore = kvt::AddExploreCommand(app, exploreOptions);
 

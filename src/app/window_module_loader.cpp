@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/program_module.h"
 #include "platform/window/window_closed.h"
 #include "platform/window/window_module.h"
 
@@ -70,14 +71,11 @@ WindowModule OpenModule(const std::filesystem::path& file) {
 
 const WindowModule& LoadWindowModule() {
   static const WindowModule module = [] {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     try {
-      return OpenModule(FindWindowModule(ec ? std::filesystem::path() : exe));
+      return OpenModule(FindWindowModule(OwnExecutable()));
     } catch (const std::runtime_error& e) {
       WindowModule m;
       m.error = e.what();
-      if (ec) m.error += " (/proc/self/exe: " + ec.message() + ")";
       return m;
     }
   }();
@@ -120,22 +118,7 @@ class ModuleWindowBackend : public Backend {
 }  // namespace
 
 std::filesystem::path FindWindowModule(const std::filesystem::path& executable) {
-  // Never a relative path: dlopen would look in the current folder, a
-  // student's data folder, which is no place to load code from.
-  if (executable.empty() || !executable.is_absolute()) {
-    throw std::runtime_error("the window back end cannot be loaded: the program's own path cannot be read");
-  }
-  const std::filesystem::path folder = executable.parent_path();
-  const std::filesystem::path candidates[] = {
-      folder / kWindowModuleFile,                                                      // the build tree
-      (folder / kInstalledWindowModuleFolder / kWindowModuleFile).lexically_normal(),  // an installation
-  };
-  for (const std::filesystem::path& file : candidates) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) return file;
-  }
-  throw std::runtime_error("the window back end cannot be loaded: neither " + candidates[0].string() + " nor " +
-                           candidates[1].string() + " exists");
+  return FindProgramModule(executable, kWindowModuleFile, "the window back end");
 }
 
 std::string CheckWindowModule(const std::filesystem::path& file) {
@@ -143,11 +126,11 @@ std::string CheckWindowModule(const std::filesystem::path& file) {
   return module.error;
 }
 
-std::unique_ptr<Backend> MakeWindowBackend() {
+std::unique_ptr<Backend> MakeWindowBackend(int wholeScale) {
   const WindowModule& module = LoadWindowModule();
   if (!module.error.empty()) throw std::runtime_error(module.error);
   char error[512] = {};
-  KvtWindow* window = module.open(error, sizeof error);
+  KvtWindow* window = module.open(wholeScale, error, sizeof error);
   if (window == nullptr) throw std::runtime_error(error);
   return std::make_unique<ModuleWindowBackend>(module, window);
 }

@@ -23,8 +23,9 @@ std::filesystem::path FindWindowModule(const std::filesystem::path& executable);
 std::string CheckWindowModule(const std::filesystem::path& file);
 
 // Throws std::runtime_error with a message for the user when the module is
-// missing or the window cannot be opened.
-std::unique_ptr<Backend> MakeWindowBackend();
+// missing or the window cannot be opened. wholeScale: 0 for the picture
+// scaled sharp to any size, N for N times the natural size, nearest-neighbour.
+std::unique_ptr<Backend> MakeWindowBackend(int wholeScale = 0);
 
 // Whether the back end is the window.
 bool IsWindowBackend(const Backend& backend);

@@ -145,6 +145,16 @@ std::vector<StudentResult> CheckClass(const std::filesystem::path& keyFolder, co
       };
       own("α", student.alpha, *result.alpha);
       own("β", student.beta, *result.beta);
+      // The model has 0 <= α < 1 and 0 < β <= 1; a reading that gives values
+      // outside (as shown, three decimals) was taken off the wrong point.
+      const double shownAlpha = TypedWithThreeDecimals(*result.alpha);
+      const double shownBeta = TypedWithThreeDecimals(*result.beta);
+      if (shownAlpha < 0.0 || shownAlpha >= 1.0) {
+        Worse(result, Verdict::Check, "α " + FormatFixed(*result.alpha, 3) + " lies outside the model's 0 ≤ α < 1");
+      }
+      if (shownBeta <= 0.0 || shownBeta > 1.0) {
+        Worse(result, Verdict::Check, "β " + FormatFixed(*result.beta, 3) + " lies outside the model's 0 < β ≤ 1");
+      }
     }
     result.activationEnergy = student.activationEnergy;
     result.reachableActivationEnergy = k.activationEnergy;

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "import/table_fields.h"
 #include "import/table_text.h"
 #include "model/command_error.h"
 #include "model/decimal_number.h"
@@ -20,7 +21,8 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 struct CsvTable {
   std::string file;  // as shown in messages
   std::map<std::string, std::size_t> columns;
-  std::size_t width = 0;                                       // fields of the header, unnamed ones too
+  std::size_t width = 0;  // fields of the header, unnamed ones too
+  bool commaIsDecimal = false;
   std::vector<std::pair<int, std::vector<std::string>>> rows;  // line number, fields
 };
 
@@ -34,6 +36,30 @@ std::string At(const CsvTable& table, int line) { return table.file + ", line " 
 
 std::string Quoted(std::string_view text) { return "\"" + EscapeForMessage(text) + "\""; }
 
+// The separator as the import finds it: the one that makes the most lines of
+// numbers below the header (a spreadsheet's "01;19,292;3,1;1e-4" with decimal
+// commas too); where no line is all numbers, the header's: a semicolon when it
+// has semicolons and no comma, a tab likewise, else a comma.
+char FindSeparator(const std::vector<TableLine>& lines) {
+  auto header = lines.begin();
+  while (header != lines.end() && Trimmed(header->text).empty()) ++header;
+  if (header == lines.end()) return ',';
+  const SniffedSeparator sniffed = SniffSeparator({header + 1, lines.end()});
+  if (sniffed.numberLines > 0) {
+    switch (sniffed.separator) {
+      case Separator::Tab: return '\t';
+      case Separator::Semicolon: return ';';
+      case Separator::Comma: return ',';
+      case Separator::Blanks: break;
+    }
+  }
+  const std::string_view names = header->text;
+  if (names.find(',') != std::string_view::npos) return ',';
+  if (names.find(';') != std::string_view::npos) return ';';
+  if (names.find('\t') != std::string_view::npos) return '\t';
+  return ',';
+}
+
 // A table with a header line; blank lines are passed over.
 CsvTable ParseCsv(std::string_view bytes, std::string_view source) {
   CsvTable table;
@@ -45,13 +71,14 @@ CsvTable ParseCsv(std::string_view bytes, std::string_view source) {
   if (blank) throw CommandError(table.file + ": empty, no header line");
   text = CheckTableText(bytes, source);
 
-  char separator = ',';
+  const std::vector<TableLine> lines = SplitTableLines(text);
+  const char separator = FindSeparator(lines);
+  table.commaIsDecimal = separator != ',';
   bool header = true;
-  for (const TableLine& line : SplitTableLines(text)) {
+  for (const TableLine& line : lines) {
     if (Trimmed(line.text).empty()) continue;
     const std::string content(line.text);
     if (header) {
-      if (content.find(',') == std::string::npos && content.find(';') != std::string::npos) separator = ';';
       const auto names = SplitCsvLine(content, separator);
       table.width = names.size();
       for (std::size_t i = 0; i < names.size(); ++i) {
@@ -88,13 +115,21 @@ std::string Field(const CsvTable& table, const std::vector<std::string>& row, co
 }
 
 double NumberField(const CsvTable& table, int line, const std::string& text, const char* column) {
-  const ParsedNumber number = ParseDecimalNumber(text);
+  // Where the separator is no comma a comma may be the decimal mark: one
+  // comma and no point.
+  std::string decimal = text;
+  if (table.commaIsDecimal && decimal.find('.') == std::string::npos) {
+    const std::size_t comma = decimal.find(',');
+    if (comma != std::string::npos && decimal.find(',', comma + 1) == std::string::npos) decimal[comma] = '.';
+  }
+  const ParsedNumber number = ParseDecimalNumber(decimal);
   if (number.status == NumberStatus::OutOfRange) {
     throw CommandError(At(table, line) + column + " " + Quoted(text) + " is too large (at most 1.7e38)");
   }
   if (number.status != NumberStatus::Valid || !std::isfinite(number.value)) {
     throw CommandError(At(table, line) + column + " " + Quoted(text) +
-                       " is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)");
+                       (table.commaIsDecimal ? " is not a number (e.g. 12.5, 12,5 or 8.3e-12)"
+                                             : " is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"));
   }
   return number.value;
 }

@@ -43,7 +43,9 @@ std::vector<ClassKeyRow> ParseClassKey(std::string_view bytes, std::string_view 
 // The key's column ea_kj_per_mol is optional (a class of temperature series).
 
 // The readings: header folder,eps_real,eps_imag,tau[,alpha,beta][,ea] in any
-// order, commas or semicolons; a folder written as 1 means 01. Throws
+// order; separated by commas, semicolons or tabs, found as the import finds
+// them, and with decimal commas where the separator is no comma (as Czech
+// spreadsheets write them); a folder written as 1 means 01. Throws
 // CommandError as ParseClassKey does, and for a student not in the key or
 // named twice.
 std::vector<StudentReadingRow> ParseStudentReadings(std::string_view bytes, std::string_view source,

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "classroom/reading_evaluation.h"
 #include "model/command_error.h"
 #include "model/fixed_point.h"
 #include "relaxation/hn_model.h"
@@ -15,6 +16,8 @@ namespace {
 
 // The share the planned ends aim at, inside kEndRowShare.
 constexpr double kPlannedShare = 0.003;
+// The smallest share the high end is taken to when β would show above 1.
+constexpr double kSmallestShare = 1e-6;
 // The most decades the default range reaches on either side of fr.
 constexpr double kMaxDecades = 12.0;
 
@@ -28,7 +31,7 @@ struct ShapeDecades {
   double below = kMaxDecades, above = kMaxDecades;
 };
 
-ShapeDecades DecadesTheShapeNeeds(const ModelSpec& m, double fr) {
+ShapeDecades DecadesTheShapeNeeds(const ModelSpec& m, double fr, double share = kPlannedShare) {
   const double strength = m.epsStatic - m.epsInfinity;
   const auto staticGap = [&](double u) {
     return (m.epsStatic - ExactModel(m, fr * std::pow(10.0, -u)).epsReal) / strength;
@@ -37,12 +40,12 @@ ShapeDecades DecadesTheShapeNeeds(const ModelSpec& m, double fr) {
     return (ExactModel(m, fr * std::pow(10.0, u)).epsReal - m.epsInfinity) / strength;
   };
   ShapeDecades d;
-  const auto solve = [](auto gap) {
-    if (gap(kMaxDecades) > kPlannedShare) return kMaxDecades;
+  const auto solve = [share](auto gap) {
+    if (gap(kMaxDecades) > share) return kMaxDecades;
     double lo = 0.0, hi = kMaxDecades;  // gap(lo) > share >= gap(hi)
     for (int i = 0; i < 60; ++i) {
       const double mid = (lo + hi) / 2;
-      (gap(mid) > kPlannedShare ? lo : hi) = mid;
+      (gap(mid) > share ? lo : hi) = mid;
     }
     return hi;
   };
@@ -108,6 +111,22 @@ void CheckModel(const GeneratorSpec& spec) {
   if (!(spec.noise >= 0.0) || !std::isfinite(spec.noise)) throw CommandError("--noise must not be negative");
 }
 
+// The evaluation takes ε∞ from the highest row, which lies a little above the
+// true ε∞; with a β at or near 1 that alone makes the exact point give a β
+// above 1 (1.005 for the Cole-Cole example at 0.3 %), which no model has.
+bool ShowsBetaAboveOne(const ModelSpec& m, double fr, const std::vector<double>& f) {
+  MaterialPoints rows;
+  for (int i = 1; i <= RowsPerMaterial; ++i) {
+    const double fi = f[static_cast<std::size_t>(i - 1)];
+    const ModelPoint p = ExactModel(m, fi);
+    rows[i] = {fi, p.epsReal, p.epsImag};
+  }
+  const ModelPoint exact = ExactModel(m, fr);
+  const ReadingOutcome outcome = EvaluateReading(
+      RowsAsWritten(rows), {TypedWithThreeDecimals(exact.epsReal), TypedWithThreeDecimals(exact.epsImag), m.tau});
+  return outcome.accepted() && TypedWithThreeDecimals(outcome.parameters.beta) > 1.0;
+}
+
 std::vector<double> DefaultFrequencies(const GeneratorSpec& spec, double fr, GeneratedExercise& out) {
   const ShapeDecades need = DecadesTheShapeNeeds(spec.model, fr);
   double below = need.below, above = need.above;
@@ -130,16 +149,25 @@ std::vector<double> DefaultFrequencies(const GeneratorSpec& spec, double fr, Gen
         spec.coveredMax ? (from.empty() ? "up to " : "to ") + FormatFixed(*spec.coveredMax, 0) + " " : "";
     out.notes.push_back("the source covers frequencies " + from + to + "Hz");
   }
+  const double aboveLimit = spec.coveredMax && fr < *spec.coveredMax ? std::log10(*spec.coveredMax / fr) : kMaxDecades;
   bool raised = false;
-  for (;;) {
+  for (double share = kPlannedShare;;) {
     std::vector<double> f = FrequenciesAround(fr, below, above, out.relaxationRow);
-    if (DistinctAndPositive(f)) {
+    if (!DistinctAndPositive(f)) {
+      if (below <= 0.0) break;
+      below = std::max(0.0, below - 0.02);
+      raised = true;
+      continue;
+    }
+    // The high end goes on while the evaluation would show the exact point's
+    // β above 1, as far as the shape and the source allow.
+    share /= 4;
+    const double wider = std::min(DecadesTheShapeNeeds(spec.model, fr, share).above, aboveLimit);
+    if (!ShowsBetaAboveOne(spec.model, fr, f) || share < kSmallestShare || !(wider > above)) {
       if (raised) out.notes.push_back("whole-hertz rounding keeps the rows from going below " + Hz(f[0]));
       return f;
     }
-    if (below <= 0.0) break;
-    below = std::max(0.0, below - 0.02);
-    raised = true;
+    above = wider;
   }
   throw CommandError("tau " + FormatFixed(spec.model.tau, 6) + " s is too long: 1/(2πτ) = " + Hz(fr) +
                      " leaves no room for 20 different whole-hertz frequencies");

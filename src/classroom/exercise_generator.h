@@ -48,10 +48,11 @@ struct GeneratedExercise {
 // rows lies within 0.3 % of (eps_s - eps_inf) from eps_s and eps_inf (well
 // inside kEndRowShare: the graphical method then gives alpha to its 0.01 step
 // and beta within about 0.005), clipped to the covered frequencies, at most 12 decades on either side, and raised at
-// the low end where whole-hertz rounding would make frequencies repeat. Frequencies are rounded to whole hertz first
-// (so the model is evaluated where the file will hold the frequency), then eps' and eps'' of the exact model (exact
-// pi), each times (1 + noise * N(0,1)). Throws CommandError for an invalid model or range, or one whose rounded
-// frequencies repeat.
+// the low end where whole-hertz rounding would make frequencies repeat. Where the exact point would still give a beta
+// shown above 1 (a beta of 1 or near it), the high end goes further, to 0.075 % and below, until it does not.
+// Frequencies are rounded to whole hertz first (so the model is evaluated where the file will hold the frequency), then
+// eps' and eps'' of the exact model (exact pi), each times (1 + noise * N(0,1)). Throws CommandError for an invalid
+// model or range, or one whose rounded frequencies repeat.
 GeneratedExercise GenerateExercise(const GeneratorSpec& spec);
 
 // The rows of GenerateExercise.

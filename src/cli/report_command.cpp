@@ -135,8 +135,8 @@ void RunReport(const ReportOptions& o) {
   std::filesystem::create_directories(o.out);
   WriteFramebufferPng(pictures.reading, o.out / "reading.png");
   WriteFramebufferPng(pictures.comparison, o.out / "comparison.png");
-  WritePictureFile(PrintPicture(pictures.reading), o.out / "reading-print.png");
-  WritePictureFile(PrintPicture(pictures.comparison), o.out / "comparison-print.png");
+  WritePrintPictureFile(pictures.reading, o.out / "reading-print.png");
+  WritePrintPictureFile(pictures.comparison, o.out / "comparison-print.png");
   const FitReport report =
       MakeFitReport(FitRelaxation(material.points),
                     ReadingValues{limits.epsStatic, limits.epsInfinity, tau, graphical.alpha, graphical.beta});

@@ -1,12 +1,15 @@
 #include "cli/report_pictures.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "diagram/diagram_screen.h"
 #include "diagram/value_window.h"
 #include "platform/drawing_only_backend.h"
+#include "platform/framebuffer_png.h"
 #include "platform/platform.h"
 #include "platform/whole_file.h"
 
@@ -77,6 +80,24 @@ ScreenPicture PrintPicture(const Screen& screen) {
 
 void WritePictureFile(const ScreenPicture& picture, const std::filesystem::path& file) {
   WriteWholeFile(file, [&](std::FILE* out) { WritePicturePng(picture, out, file.string()); });
+}
+
+void WritePrintPictureFile(const Screen& screen, const std::filesystem::path& file) {
+  // The print picture's indices and palette, not its colours: PrintPicture
+  // pixel for pixel, without finding each colour again.
+  constexpr std::size_t scale = kPrintScale, columns = Screen::Width, lines = Screen::Height;
+  constexpr std::size_t width = columns * scale, height = lines * scale;
+  std::vector<std::uint8_t> indices(width * height);
+  const std::uint8_t* pixels = screen.pixels.data();
+  for (std::size_t y = 0; y < lines; ++y) {
+    std::uint8_t* row = &indices[y * scale * width];
+    for (std::size_t x = 0; x < width; ++x) row[x] = pixels[y * columns + x / scale] & 0x0F;
+    for (std::size_t copy = 1; copy < scale; ++copy) std::copy(row, row + width, row + copy * width);
+  }
+  std::array<Rgb8, 16> palette{};
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = UnpackRgb(kPrintColours[i]);
+  WriteWholeFile(file, EncodeIndexedPng(indices.data(), static_cast<int>(width), static_cast<int>(height), palette,
+                                        PngPacking::Quick));
 }
 
 }  // namespace kvt

@@ -29,4 +29,8 @@ ScreenPicture PrintPicture(const Screen& screen);
 // std::runtime_error naming the file.
 void WritePictureFile(const ScreenPicture& picture, const std::filesystem::path& file);
 
+// Writes PrintPicture(screen) as a 4-bit palette PNG, whole or not at all
+// (WriteWholeFile). Throws std::runtime_error naming the file.
+void WritePrintPictureFile(const Screen& screen, const std::filesystem::path& file);
+
 }  // namespace kvt

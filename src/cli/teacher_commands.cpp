@@ -84,6 +84,7 @@ struct GenerateOptions {
   std::optional<std::filesystem::path> out;
   bool force = false;
   bool sameModel = false;
+  bool showAnswers = false;
   std::filesystem::path dataFile = "KVT.DAT";
   bool dataGiven = false;
 };
@@ -163,19 +164,36 @@ void RunGenerateClass(const GenerateOptions& o) {
   spec.series = SeriesLawFromOptions(o);
   const std::vector<StudentExercise> students = PlanClass(spec);
   WriteClass(spec, students);
-  for (const StudentExercise& s : students) {
-    if (s.series.empty()) PrintKeyMessages(s.folder + ": ", s.key);
-    for (const SeriesMaterial& m : s.series)
-      PrintKeyMessages(s.folder + " " + FormatFixed(m.kelvin, 0) + " K: ", m.key);
-    if (s.activationEnergy) {
-      std::cerr << "kvt generate: " << s.folder << ": Ea " << FormatFixed(*s.activationEnergy, 2) << " kJ/mol\n";
+  const std::filesystem::path keyFile = spec.out / "answer-key.csv";
+  if (o.showAnswers) {
+    for (const StudentExercise& s : students) {
+      if (s.series.empty()) PrintKeyMessages(s.folder + ": ", s.key);
+      for (const SeriesMaterial& m : s.series)
+        PrintKeyMessages(s.folder + " " + FormatFixed(m.kelvin, 0) + " K: ", m.key);
+      if (s.activationEnergy) {
+        std::cerr << "kvt generate: " << s.folder << ": Ea " << FormatFixed(*s.activationEnergy, 2) << " kJ/mol\n";
+      }
     }
+  } else {
+    // The answers stay off the screen, which a class may be watching; the
+    // remarks are only counted, since they name the answers too.
+    std::string remarked;
+    for (const StudentExercise& s : students) {
+      bool remarks = !AnswerKeyWarnings(s.key).empty();
+      for (const SeriesMaterial& m : s.series) remarks = remarks || !AnswerKeyWarnings(m.key).empty();
+      if (remarks) remarked += (remarked.empty() ? "" : ", ") + s.folder;
+    }
+    if (!remarked.empty()) {
+      std::cerr << "kvt generate: warning: the exercises of " << remarked
+                << " have remarks; --show-answers prints them\n";
+    }
+    std::cerr << "kvt generate: the answers are in " << keyFile.string() << " (--show-answers prints them)\n";
   }
   if (!spec.vary && spec.base.noise == 0.0 && students.size() > 1) {
     std::cerr << "kvt generate: warning: with --same-model and no --noise every student has the same file\n";
   }
   std::cout << spec.out.string() << ": " << students.size() << " students (" << students.front().folder << " to "
-            << students.back().folder << "), key " << (spec.out / "answer-key.csv").string() << '\n';
+            << students.back().folder << "), key " << keyFile.string() << '\n';
 }
 
 // The materials of one sample at every temperature, appended together; the
@@ -235,7 +253,9 @@ void RunGenerate(const GenerateOptions& o) {
     RunGenerateClass(o);
     return;
   }
-  if (o.out || o.force || o.sameModel) throw CommandError("--out, --force and --same-model go with --class");
+  if (o.out || o.force || o.sameModel || o.showAnswers) {
+    throw CommandError("--out, --force, --same-model and --show-answers go with --class");
+  }
   if (o.name.empty()) throw CommandError("--name is needed");
   const GeneratorSpec spec = SpecFromOptions(o);
   if (const auto law = SeriesLawFromOptions(o)) {
@@ -333,6 +353,8 @@ void AddGenerateCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--t-ref", o->tRef, "With --series: the temperature of --tau (default: the middle one)");
   cmd->add_flag("--force", o->force, "With --class: replace what an earlier class left in DIR");
   cmd->add_flag("--same-model", o->sameModel, "With --class: the same tau and shape for every student");
+  cmd->add_flag("--show-answers", o->showAnswers,
+                "With --class: print every student's answers (else only the key's place)");
   cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)")->each([o](const std::string&) {
     o->dataGiven = true;
   });

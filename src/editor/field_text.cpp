@@ -1,7 +1,6 @@
 #include "editor/field_text.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "model/fixed_point.h"
 
@@ -22,9 +21,7 @@ std::string FieldText(double value, int decimals, int width) {
   std::string text = FormatFixed(value, decimals);
   if (text.size() <= static_cast<std::size_t>(width)) return RightAligned(text, width);
   for (int digits = width; digits >= 0; --digits) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*E", digits, value);
-    text = buffer;
+    text = FormatExponent(value, digits);
     if (text.size() <= static_cast<std::size_t>(width)) return RightAligned(text, width);
   }
   return text;

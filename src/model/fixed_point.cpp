@@ -61,4 +61,35 @@ std::string FormatFixed(double value, int decimals) {
   return value < 0 ? "-" + digits : digits;
 }
 
+std::string FormatExponent(double value, int decimals) {
+  const std::string scientific = ShortestScientific(std::fabs(value));
+  const std::string_view text(scientific);
+  const std::size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (c != '.') digits += c;
+  long exponent = std::strtol(std::string(text.substr(e + 1)).c_str(), nullptr, 10);
+  const std::size_t kept = static_cast<std::size_t>(std::max(decimals, 0)) + 1;
+  bool roundUp = false;
+  if (digits.size() > kept) {
+    roundUp = digits[kept] >= '5';  // as FormatFixed: half or above, on the shortest form
+    digits.resize(kept);
+  } else {
+    digits.append(kept - digits.size(), '0');
+  }
+  if (roundUp) IncrementLastDigit(digits);
+  if (digits.size() > kept) {  // 9.9996 -> 10.000: one digit more, one power of ten up
+    digits.pop_back();
+    ++exponent;
+  }
+  if (digits.find_first_not_of('0') == std::string::npos) exponent = 0;
+  std::string out = value < 0 ? "-" : "";
+  out += digits.substr(0, 1);
+  if (kept > 1) out += "." + digits.substr(1);
+  const std::string power = std::to_string(exponent < 0 ? -exponent : exponent);
+  out += exponent < 0 ? "E-" : "E+";
+  if (power.size() < 2) out += '0';
+  return out + power;
+}
+
 }  // namespace kvt

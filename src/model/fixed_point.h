@@ -14,4 +14,10 @@ namespace kvt {
 // when it rounds to zero (-0.0004 -> "-0.000"); -0.0 has none. Finite values only.
 std::string FormatFixed(double value, int decimals);
 
+// value in exponent form d.dddE+XX with `decimals` decimals (at least two
+// exponent digits, as printf's %E writes it), rounded by the same rule as
+// FormatFixed: 1000500000 with 3 decimals -> "1.001E+09", 9.9995e9 ->
+// "1.000E+10". Finite values only.
+std::string FormatExponent(double value, int decimals);
+
 }  // namespace kvt

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/framebuffer.h"
 #include "platform/text_runs.h"
 
 namespace kvt {
@@ -63,7 +64,7 @@ struct Screen {
   int cursorLastLine = 7;
 
   DisplayMode mode = DisplayMode::Text;
-  std::array<std::uint8_t, Width * Height> pixels{};
+  Framebuffer pixels;
   std::array<Rgb6, 16> palette = kStandardPalette;
   std::uint8_t backgroundColor = 0;  // colour 0 shows as this palette entry
   std::uint8_t borderColor = 0;

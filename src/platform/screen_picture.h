@@ -86,7 +86,9 @@ std::optional<CellRect> RenderCursorCell(const Screen& screen, bool cursorOn, Sc
 // entry in graphics mode, its standard colour in text mode.
 Rgb8 BorderColor(const Screen& screen);
 
-// Writes the picture as an 8-bit RGB PNG. `name` is only for error messages.
+// Writes the picture as a 4-bit palette PNG when it has at most 16 colours,
+// else as an 8-bit RGB PNG; run-length deflate, quick to write. `name` is
+// only for error messages.
 // Throws std::runtime_error naming it when the file cannot be written.
 void WritePicturePng(const ScreenPicture& picture, std::FILE* out, const std::string& name);
 

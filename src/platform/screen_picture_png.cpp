@@ -2,13 +2,19 @@
 #include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
+#include "platform/framebuffer_png.h"
+#include "platform/png_guard.h"
 #include "platform/screen_picture.h"
 
 namespace kvt {
@@ -19,7 +25,51 @@ struct FileCloser {
 };
 }  // namespace
 
+namespace {
+
+// The picture's colours in order of first use, when there are at most 16.
+std::optional<std::vector<std::uint32_t>> FewColours(const ScreenPicture& picture) {
+  std::vector<std::uint32_t> colours;
+  std::uint32_t last = 0;
+  bool any = false;
+  for (const std::uint32_t pixel : picture.pixels) {
+    if (any && pixel == last) continue;
+    any = true;
+    last = pixel;
+    if (std::find(colours.begin(), colours.end(), pixel) != colours.end()) continue;
+    if (colours.size() == 16) return std::nullopt;
+    colours.push_back(pixel);
+  }
+  return colours;
+}
+
+}  // namespace
+
 void WritePicturePng(const ScreenPicture& picture, std::FILE* out, const std::string& name) {
+  // Up to 16 colours (every picture of the screen) go as a 4-bit palette.
+  if (const std::optional<std::vector<std::uint32_t>> colours = FewColours(picture)) {
+    std::vector<Rgb8> palette;
+    for (const std::uint32_t c : *colours) palette.push_back(UnpackRgb(c));
+    if (palette.empty()) palette.push_back({0, 0, 0});  // a picture without pixels
+    std::vector<std::uint8_t> indices(picture.pixels.size());
+    std::uint32_t last = 0;
+    std::uint8_t lastIndex = 0;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+      const std::uint32_t pixel = picture.pixels[i];
+      if (i == 0 || pixel != last) {
+        last = pixel;
+        lastIndex = static_cast<std::uint8_t>(std::find(colours->begin(), colours->end(), pixel) - colours->begin());
+      }
+      indices[i] = lastIndex;
+    }
+    const std::string png =
+        indices.empty() ? std::string()
+                        : EncodeIndexedPng(indices.data(), picture.width, picture.height, palette, PngPacking::Quick);
+    if (png.empty() || std::fwrite(png.data(), 1, png.size(), out) != png.size() || std::fflush(out) != 0) {
+      throw std::runtime_error(name + ": cannot be written");
+    }
+    return;
+  }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
@@ -27,26 +77,29 @@ void WritePicturePng(const ScreenPicture& picture, std::FILE* out, const std::st
     throw std::runtime_error(name + ": out of memory");
   }
   std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * 3);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    throw std::runtime_error(name + ": cannot be written");
-  }
-  png_init_io(png, out);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const Rgb8 c = UnpackRgb(picture.at(x, y));
-      const auto i = static_cast<std::size_t>(x) * 3;
-      row[i] = c.red;
-      row[i + 1] = c.green;
-      row[i + 2] = c.blue;
+  const bool written = RunPngWork(png, [&] {
+    png_init_io(png, out);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_compression_level(png, 1);
+    png_set_compression_buffer_size(png, 65536);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        const Rgb8 c = UnpackRgb(picture.at(x, y));
+        const auto i = static_cast<std::size_t>(x) * 3;
+        row[i] = c.red;
+        row[i + 1] = c.green;
+        row[i + 2] = c.blue;
+      }
+      png_write_row(png, row.data());
     }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, info);
+    png_write_end(png, info);
+  });
   png_destroy_write_struct(&png, &info);
+  if (!written) throw std::runtime_error(name + ": cannot be written");
   if (std::fflush(out) != 0 || std::ferror(out)) throw std::runtime_error(name + ": cannot be written");
 }
 

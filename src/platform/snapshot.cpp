@@ -1,13 +1,12 @@
 #include "platform/snapshot.h"
 
-#include <png.h>
-
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "model/charset.h"
+#include "platform/framebuffer_png.h"
 #include "platform/whole_file.h"
 
 namespace kvt {
@@ -38,40 +37,8 @@ std::string AttributeDump(const Screen& screen) {
   return out;
 }
 
-namespace {
-
-void WritePng(const Screen& screen, std::FILE* out, const std::filesystem::path& file) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
-    throw std::runtime_error(file.string() + ": out of memory");
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    throw std::runtime_error(file.string() + ": cannot be written");
-  }
-  png_init_io(png, out);
-  png_set_IHDR(png, info, Screen::Width, Screen::Height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
-  for (int i = 0; i < 16; ++i) {
-    const Rgb8 c = screen.ShownColor(static_cast<std::uint8_t>(i));
-    palette[i] = {c.red, c.green, c.blue};
-  }
-  png_set_PLTE(png, info, palette, 16);
-  png_write_info(png, info);
-  for (int y = 0; y < Screen::Height; ++y) {
-    png_write_row(png, &screen.pixels[static_cast<std::size_t>(y * Screen::Width)]);
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-}
-
-}  // namespace
-
 void WriteFramebufferPng(const Screen& screen, const std::filesystem::path& file) {
-  WriteWholeFile(file, [&](std::FILE* out) { WritePng(screen, out, file); });
+  WriteWholeFile(file, EncodeFramebufferPng(screen, PngPacking::Quick));
 }
 
 void WriteSnapshot(const Screen& screen, const std::filesystem::path& dir, const std::string& name) {

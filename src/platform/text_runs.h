@@ -23,6 +23,12 @@ struct TextRun {
   HorizontalAlignment alignment = HorizontalAlignment::Left;
   std::uint8_t length = 0;
   std::array<char, Capacity> characters{};
+  // The text this one hid when drawn over it in another colour (a shadow),
+  // whose glyphs still show around this one's: its colour and box, or
+  // kNoColour.
+  static constexpr std::uint8_t kNoColour = 0xFF;
+  std::uint8_t hiddenColour = kNoColour;
+  std::int16_t hiddenX0 = 0, hiddenY0 = 0, hiddenX1 = 0, hiddenY1 = 0;
 
   std::string_view text() const { return {characters.data(), length}; }
 };
@@ -50,20 +56,27 @@ struct TextRuns {
   }
 
   // Adds a run. A text drawn over another of about its place and size (the
-  // two share at least half of each one's box) hides it: that one is dropped.
+  // two share at least half of each one's box) hides it: that one is dropped,
+  // and the new run keeps its colour and box when the colours differ.
   void Add(const TextRun& run) {
     const long area = Area(run.x0, run.y0, run.x1, run.y1);
     if (area <= 0) return;
+    TextRun added = run;
     std::uint16_t kept = 0;
     for (std::uint16_t i = 0; i < count; ++i) {
       const TextRun& r = runs[i];
       const long shared =
           Area(std::max(r.x0, run.x0), std::max(r.y0, run.y0), std::min(r.x1, run.x1), std::min(r.y1, run.y1));
       const long other = Area(r.x0, r.y0, r.x1, r.y1);
-      if (!(shared * 2 >= area && shared * 2 >= other)) runs[kept++] = r;
+      if (!(shared * 2 >= area && shared * 2 >= other)) {
+        runs[kept++] = r;
+      } else if (r.colour != run.colour) {
+        added.hiddenColour = r.colour;
+        added.hiddenX0 = r.x0, added.hiddenY0 = r.y0, added.hiddenX1 = r.x1, added.hiddenY1 = r.y1;
+      }
     }
     count = kept;
-    if (count < Capacity) runs[count++] = run;
+    if (count < Capacity) runs[count++] = added;
   }
 
  private:

@@ -880,7 +880,7 @@ std::pair<double, double> ProfileInterval(const Problem& problem, const State& b
   double slope = 0.0;
   const double u0 = Coordinate(problem, slot, value);
   ValueAt(problem, slot, u0, &slope);
-  const double firstStep = std::clamp(slope > 0.0 ? error / slope : 0.1, 0.01, 2.0);
+  const double firstStep = slope > 0.0 && error > 0.0 ? std::clamp(error / slope, 1e-12, 2.0) : 0.1;
   const auto chiAt = [&](double u) {
     State state = best;
     ValueOf(state.values, slot) = ValueAt(problem, slot, u, nullptr);

@@ -299,7 +299,7 @@ void PrintSpectrumReport(std::ostream& out, const SpectrumReport& report) {
       } else {
         if (row.error) line += "  ± " + Number(*row.error, "%.3g");
         if (row.lower && row.upper) {
-          line += "  [" + Number(*row.lower, "%.4g") + ", " + Number(*row.upper, "%.4g") + "]";
+          line += "  [" + Number(*row.lower, "%.6g") + ", " + Number(*row.upper, "%.6g") + "]";
         }
         if (row.role == "at-bound") line += "  (at its " + row.bound + " bound)";
         if (row.undetermined) line += "  (undetermined)";

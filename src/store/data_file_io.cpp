@@ -146,8 +146,14 @@ void RemoveStaleSwapFiles(FileSystem& files, const std::filesystem::path& folder
 bool CanOpenForReading(FileSystem& files, const std::filesystem::path& file) {
   FileSystem::Handle handle = -1;
   if (files.openForReading(file, handle)) return false;
-  if (const std::error_code error = files.close(handle)) Fail(file, "cannot close", error);
-  return true;
+  // A folder opens for reading too, but holds no data file: it counts as
+  // unreadable, as a file without read permission does.
+  FileInfo info;
+  const std::error_code infoError = files.fileInfo(handle, info);
+  const std::error_code closeError = files.close(handle);
+  if (infoError) Fail(file, "cannot tell what it is", infoError);
+  if (closeError) Fail(file, "cannot close", closeError);
+  return info.kind != FileInfo::Kind::Folder;
 }
 
 FileContent ReadWholeFile(FileSystem& files, const std::filesystem::path& file, const std::filesystem::path& shownAs) {

@@ -35,7 +35,8 @@ std::filesystem::path ResolveDataFile(FileSystem& files, const std::filesystem::
 // The folder a file lies in ("." for a bare name).
 std::filesystem::path FolderOf(const std::filesystem::path& file);
 
-// True when the file can be opened for reading (it is closed again at once).
+// True when the file can be opened for reading (it is closed again at once)
+// and is no folder.
 bool CanOpenForReading(FileSystem& files, const std::filesystem::path& file);
 
 struct FileContent {

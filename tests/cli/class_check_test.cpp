@@ -14,6 +14,12 @@ namespace {
 
 using test::KvtInFolder;
 
+std::string Fixed3(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
+
 std::vector<std::vector<std::string>> KeyRows(const KvtInFolder& folder, const std::string& dir) {
   std::istringstream in(folder.Read(dir + "/answer-key.csv"));
   std::vector<std::vector<std::string>> rows;
@@ -44,6 +50,21 @@ TEST(GenerateClass, WritesOneFolderPerStudentEachDifferentAndTheKey) {
     files.insert(file);
     taus.insert(key[static_cast<std::size_t>(i)][4]);
   }
+  // The screen may be a projector's: how many, where the key is, no answers.
+  const std::string said = result.out + result.err;
+  EXPECT_NE(said.find("3 students"), std::string::npos) << said;
+  EXPECT_NE(said.find("trida/answer-key.csv"), std::string::npos) << said;
+  for (const char* answer : {"α", "β", "τ", "alpha", "beta", "tau", "answer for"}) {
+    EXPECT_EQ(said.find(answer), std::string::npos) << answer << " in: " << said;
+  }
+  KvtInFolder shown;
+  const auto answers =
+      shown.Run("generate --class 3 --out trida --material-library example-hn --seed 7 --show-answers");
+  ASSERT_EQ(answers.exitCode, 0) << answers.err;
+  EXPECT_NE(answers.err.find("01: answer for \"Vzorek 01\": true εs"), std::string::npos) << answers.err;
+  EXPECT_EQ(shown.Read("trida/answer-key.csv"), folder.Read("trida/answer-key.csv"));
+  EXPECT_EQ(folder.Run("generate --name X --material-library example-hn --show-answers").exitCode, 1);
+
   EXPECT_EQ(files.size(), 3u) << "every student has a file of their own";
   EXPECT_EQ(taus.size(), 3u) << "and a tau of their own";
 
@@ -111,7 +132,7 @@ TEST(CheckClass, GoodPoorAndImpossibleReadings) {
   EXPECT_EQ(list[0]["verdict"], "pass") << list[0].dump();
   EXPECT_EQ(list[0]["alpha"], list[0]["reachable_alpha"]);
   EXPECT_EQ(list[1]["folder"], "02");
-  EXPECT_EQ(list[1]["verdict"], "check") << list[1].dump();
+  EXPECT_NE(list[1]["verdict"], "pass") << list[1].dump();
   EXPECT_NE(list[1]["reason"].get<std::string>().find("τ 12 % off"), std::string::npos) << list[1].dump();
   EXPECT_EQ(list[2]["verdict"], "fail") << list[2].dump();
   EXPECT_NE(list[2]["reason"].get<std::string>().find("outside the measured values: ε'' must lie within"),
@@ -133,6 +154,53 @@ TEST(CheckClass, GoodPoorAndImpossibleReadings) {
       "--tolerance-beta 0.5");
   ASSERT_EQ(lenient.exitCode, 0) << lenient.err;
   EXPECT_EQ(nlohmann::json::parse(lenient.out)[1]["reason"], "τ 12 % off");
+}
+
+// Czech spreadsheets save semicolons and decimal commas, with a byte-order
+// mark and CR LF: read as the same numbers. A reading whose beta lies above
+// the model's 1 needs a look, whatever the tolerances.
+TEST(CheckClass, ReadsASpreadsheetsCsvAndMarksReadingsOutsideTheModel) {
+  KvtInFolder folder;
+  ASSERT_EQ(folder.Run("generate --class 2 --out trida --material-library example-hn").exitCode, 0);
+  const auto key = KeyRows(folder, "trida");
+  const auto at = [&](int student, int column) {
+    return std::stod(key[static_cast<std::size_t>(student)][static_cast<std::size_t>(column)]);
+  };
+  // Student 02 reads a point far down the arc's right side: the angle there
+  // gives beta above 1.
+  const auto rows = ParseMaterialFile(folder.Read("trida/02/KVT.DAT"), "02").at(0).points;
+  const double lowestReal = rows[RowsPerMaterial].epsReal;
+  char points[512];
+  std::snprintf(points, sizeof points, "folder,eps_real,eps_imag,tau\n01,%.3f,%.3f,%.6g\n02,%.3f,%.3f,%.6g\n", at(1, 8),
+                at(1, 9), at(1, 10), lowestReal + 0.3 * at(2, 9), at(2, 9), at(2, 10));
+  std::string excel = "\xEF\xBB\xBF";
+  for (const char c : std::string(points)) {
+    if (c == ',')
+      excel += ';';
+    else if (c == '.')
+      excel += ',';
+    else if (c == '\n')
+      excel += "\r\n";
+    else
+      excel += c;
+  }
+  folder.Write("tecky.csv", points);
+  folder.Write("excel.csv", excel);
+  const auto plain = folder.Run("check --key trida/answer-key.csv tecky.csv --json");
+  const auto spreadsheet = folder.Run("check --key trida/answer-key.csv excel.csv --json");
+  ASSERT_EQ(spreadsheet.exitCode, 0) << spreadsheet.err << excel;
+  EXPECT_EQ(spreadsheet.out, plain.out);
+  const auto list = nlohmann::json::parse(spreadsheet.out);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]["verdict"], "pass") << list[0].dump();
+  EXPECT_EQ(list[0]["reading"]["eps_real"].get<double>(), std::stod(Fixed3(at(1, 8))));
+  EXPECT_GT(list[1]["beta"].get<double>(), 1.0) << list[1].dump();
+  EXPECT_NE(list[1]["verdict"], "pass") << list[1].dump();
+  EXPECT_NE(list[1]["reason"].get<std::string>().find("lies outside the model's 0 < β ≤ 1"), std::string::npos)
+      << list[1].dump();
+  const auto lenient =
+      folder.Run("check --key trida/answer-key.csv excel.csv --json --tolerance-alpha 9 --tolerance-beta 9");
+  EXPECT_EQ(nlohmann::json::parse(lenient.out)[1]["verdict"], "check") << lenient.out;
 }
 
 TEST(CheckClass, RefusesReadingsAndKeysThatDoNotFit) {

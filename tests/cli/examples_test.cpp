@@ -62,6 +62,9 @@ TEST(Examples, EachIsSolvableAsItsKeySaysAndItsTitleLeavesAlfaAndBetaFree) {
     ASSERT_TRUE(outcome.accepted()) << name << ": " << outcome.refusal;
     EXPECT_EQ(outcome.parameters.alpha, reachable["alpha"].get<double>()) << name;
     EXPECT_EQ(outcome.parameters.beta, reachable["beta"].get<double>()) << name;
+    // As the diagram shows them (three decimals), inside the model's range.
+    EXPECT_GE(TypedWithThreeDecimals(outcome.parameters.alpha), 0.0) << name;
+    EXPECT_LE(TypedWithThreeDecimals(outcome.parameters.beta), 1.0) << name;
     EXPECT_FALSE(reachable["clamped"].get<bool>()) << name << ": the exact point lies within the measured values";
     EXPECT_GT(key["range"]["relaxation_row"].get<int>(), 0) << name;
 

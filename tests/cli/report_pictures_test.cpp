@@ -7,16 +7,22 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "diagram/diagram_fixture.h"
 #include "evaluation/evaluation_dialogue.h"
+#include "platform/png_file.h"
+#include "platform/snapshot.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_model.h"
 #include "store/row_writer.h"
 #include "support/data_file_builder.h"
+#include "support/file_bytes.h"
 #include "support/headless_run.h"
 #include "support/picture_compare.h"
+#include "support/scratch_folder.h"
 
 namespace kvt {
 namespace {
@@ -61,6 +67,26 @@ TEST(ReportPictures, AreTheEvaluationsDiagramsWithoutItsPrompts) {
 
   ExpectSameOutsidePrompt(pictures.reading, run.Snap("reading"), "reading");
   ExpectSameOutsidePrompt(pictures.comparison, run.Snap("comparison"), "comparison");
+}
+
+TEST(ReportPictures, TheirFilesHoldThePicturesPixels) {
+  const MaterialPoints rows = test::FixtureRows();
+  const RelaxationLimits limits = FindRelaxationLimits(rows);
+  const HnParameters hn = SolveAlphaBeta(rows[10].epsReal, rows[10].epsImag, limits.epsStatic, limits.epsInfinity);
+  const ModelCurve model =
+      ComputeModelCurve(rows, limits.epsStatic, limits.epsInfinity, test::kFixtureTau, hn.alpha, hn.beta);
+  const ReportPictures pictures = DrawReportPictures("Sklo 20 %", rows, hn, model);
+  test::ScratchFolder scratch;
+  for (const auto& [name, screen] : {std::pair{"reading", &pictures.reading}, {"comparison", &pictures.comparison}}) {
+    const std::filesystem::path shown = scratch / (std::string(name) + ".png");
+    const std::filesystem::path print = scratch / (std::string(name) + "-print.png");
+    WriteFramebufferPng(*screen, shown);
+    WritePrintPictureFile(*screen, print);
+    const testing::IndexedPng png = testing::ReadIndexedPng(test::ReadBytes(shown));
+    EXPECT_EQ(png.bitDepth, 4) << name;
+    EXPECT_TRUE(png.indices == std::vector<std::uint8_t>(screen->pixels.begin(), screen->pixels.end())) << name;
+    EXPECT_TRUE(testing::ReadPng(print).pixels == PrintPicture(*screen).pixels) << name;
+  }
 }
 
 TEST(ReportPictures, PrintVersionIsTwiceTheSizeOnWhiteWithDarkLines) {

@@ -57,10 +57,9 @@ TEST(Generate, EveryShapeGetsRowsTheMethodCanSolve) {
     double epsStatic, epsInfinity, tau, alpha, beta;
   };
   const Shape shapes[] = {
-      {"Debye", 10, 2, 1e-4, 0.0, 1.0},
-      {"Cole-Cole 0.3", 10, 2, 1e-4, 0.3, 1.0},
-      {"HN 0.2/0.6", 25, 4, 2e-6, 0.2, 0.6},
-      {"HN 0.1/0.4", 40, 3, 5e-9, 0.1, 0.4},
+      {"Debye", 10, 2, 1e-4, 0.0, 1.0},           {"Cole-Cole 0.3", 10, 2, 1e-4, 0.3, 1.0},
+      {"Cole-Cole 0.25", 12, 3, 1e-4, 0.25, 1.0},  // the shipped example, which showed beta 1.005
+      {"HN 0.2/0.6", 25, 4, 2e-6, 0.2, 0.6},      {"HN 0.1/0.4", 40, 3, 5e-9, 0.1, 0.4},
   };
   for (const Shape& s : shapes) {
     SCOPED_TRACE(s.label);
@@ -102,6 +101,8 @@ TEST(Generate, EveryShapeGetsRowsTheMethodCanSolve) {
     EXPECT_GE(evaluation["alpha"].get<double>(), s.alpha - 0.01 - 1e-9);
     EXPECT_LE(evaluation["alpha"].get<double>(), s.alpha + 0.01 + 1e-9);
     EXPECT_NEAR(evaluation["beta"].get<double>(), s.beta, 0.01);
+    // The screen shows beta with three decimals: never above the model's 1.
+    EXPECT_LE(std::stod(Fixed(evaluation["beta"].get<double>(), 3)), 1.0);
 
     // Exit 0 only for a trustworthy fit; Debye and Cole-Cole rows put beta on its bound.
     const auto automatic = folder.Run("fit --auto --json --material 1");

@@ -373,9 +373,23 @@ TEST(FieldText, FixedWhenItFitsElseExponentWithinTheField) {
     std::string text;
   };
   const Case cases[] = {
-      {7957747, 0, "  7957747"},    {999999999, 0, "999999999"},  {1e9, 0, "1.000E+09"},
-      {7957747000, 0, "7.958E+09"}, {1e100, 0, "1.00E+100"},      {-1e10, 0, "-1.00E+10"},
-      {1.5, 4, "   1.5000"},        {12345.6789, 4, "1.235E+04"}, {-0.00004, 4, "  -0.0000"},
+      {7957747, 0, "  7957747"},
+      {999999999, 0, "999999999"},
+      {1e9, 0, "1.000E+09"},
+      {7957747000, 0, "7.958E+09"},
+      {1e100, 0, "1.00E+100"},
+      {-1e10, 0, "-1.00E+10"},
+      {1.5, 4, "   1.5000"},
+      {12345.6789, 4, "1.235E+04"},
+      {-0.00004, 4, "  -0.0000"},
+      // Halves go away from zero in both forms, as the fixed form and the
+      // data file round them (the C library's %E takes exact halves to even).
+      {1000500000, 0, "1.001E+09"},
+      {-1000500000, 0, "-1.00E+09"},
+      {12345, 4, "1.235E+04"},
+      {-1005000000, 0, "-1.01E+09"},
+      {9999500000, 0, "1.000E+10"},
+      {2.5, 0, "        3"},
   };
   for (const Case& c : cases) EXPECT_EQ(FieldText(c.value, c.decimals, 9), c.text) << c.value;
 }

@@ -16,15 +16,17 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 dpkg-deb -x "$deb" "$root"
 kvt="$root/usr/bin/kvt"
 
-# Run-time libraries only.
+# Run-time libraries only: the modules' (SDL, libpng; libchafa for the iTerm2
+# images); kvt itself links libpng, zlib and terminfo in.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libpng libtinfo; do
+for library in libsdl2 libpng libchafa; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 [[ $depends != *-dev* ]] || fail "Depends names a development package: $depends"
 [[ $(basename "$deb") == kvt_${version}_$(dpkg --print-architecture).deb ]] || fail "package file name $(basename "$deb")"
 
 [ "$("$kvt" --version)" = "kvt $version" ] || fail "kvt --version: $("$kvt" --version 2>&1)"
+[ -f "$root/usr/lib/kvt/kvt-iterm.so" ] || fail "the package lacks lib/kvt/kvt-iterm.so"
 
 # The window module is found relative to the program (an SDL driver that does
 # not exist fails only after the module has loaded), run from an empty folder.
@@ -47,7 +49,22 @@ echo 'Esc' | HOME="$home" "$root/usr/lib/kvt/kvt-desktop" --headless --keys - --
 [ "$(cat "$home/kvt/KVT.DAT")" = "mine" ] || fail "the launcher replaced the user's data file"
 
 desktop="$root/usr/share/applications/kvt.desktop"
-desktop-file-validate --no-hints "$desktop" || fail "desktop-file-validate"
+# Hints count too: two main categories would list the program twice in menus.
+validation=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $validation"
+[ -z "$validation" ] || fail "desktop-file-validate: $validation"
+grep -qx 'Categories=Education;Physics;' "$desktop" || fail "categories: $(grep Categories "$desktop")"
+
+# The licences of the program and of the fonts it embeds, in Debian's format.
+copyright="$root/usr/share/doc/kvt/copyright"
+if [ -f "$copyright" ]; then
+  head -1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright is not in the machine-readable format"
+  for licence in GPL-2+ console-fonts hershey-fonts; do
+    grep -q "^License: $licence\$" "$copyright" || fail "copyright lacks the $licence licence text"
+  done
+else
+  fail "no /usr/share/doc/kvt/copyright"
+fi
 exec_path=$(sed -n 's/^Exec=//p' "$desktop" | head -n 1)
 [ -x "$root$exec_path" ] || fail "the desktop entry starts $exec_path, which the package lacks"
 # The second action, "Průzkum materiálu": the launcher with explore, on the user's ~/kvt/KVT.DAT.

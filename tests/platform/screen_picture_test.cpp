@@ -197,6 +197,31 @@ TEST_F(ScreenshotTest, SavedPngHasThePicturesPixels) {
   EXPECT_TRUE(test::SamePicture(back, picture));
 }
 
+TEST_F(ScreenshotTest, PicturesOfFewOrManyColoursComeBackTheSame) {
+  // Up to 16 colours go as a palette, more as RGB; odd widths end in half a byte.
+  const auto colours = [](int width, int height, int count) {
+    ScreenPicture picture{width, height, {}};
+    for (int i = 0; i < width * height; ++i)
+      picture.pixels.push_back(static_cast<std::uint32_t>((i / 3 % count) * 0x010305) & 0xFFFFFFu);
+    return picture;
+  };
+  const std::pair<const char*, ScreenPicture> cases[] = {
+      {"a screen", Picture()},
+      {"one pixel", colours(1, 1, 1)},
+      {"16 colours", colours(641, 3, 16)},
+      {"17 colours", colours(641, 3, 17)},
+      {"many colours", colours(99, 50, 4000)},
+  };
+  for (const auto& [name, picture] : cases) {
+    const auto file = SaveScreenshot(picture, folder_, kWhen);
+    const ScreenPicture back = testing::ReadPng(file);
+    std::filesystem::remove(file);
+    EXPECT_EQ(back.width, picture.width) << name;
+    EXPECT_EQ(back.height, picture.height) << name;
+    EXPECT_TRUE(back.pixels == picture.pixels) << name;
+  }
+}
+
 TEST_F(ScreenshotTest, NeverOverwritesAnExistingFile) {
   const ScreenPicture picture = Picture();
   std::ofstream(folder_ / "kvt-20231114-221320-1.png") << "keep";

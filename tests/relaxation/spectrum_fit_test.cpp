@@ -263,3 +263,28 @@ TEST(FitSpectrum, ProfileIntervalsBracketTheValueLikeTheStandardErrors) {
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+TEST(FitSpectrum, ProfileIntervalsOfNearlyExactDataAreAsNarrowAsTheirErrors) {
+  // Rows stored to three decimals: errors far below the steps a profile would take by default.
+  SpectrumModel debye;
+  debye.terms = {TermShape::Debye};
+  auto rows = testing::SpectrumRows(debye, {5.0, {{73.0, 8.3e-12, 0, 1}}, 0, 1, 0, 1}, 1e9, 3e11, 20);
+  for (MeasurementPoint& row : rows) {
+    row.epsReal = std::round(row.epsReal * 1000) / 1000;
+    row.epsImag = std::round(row.epsImag * 1000) / 1000;
+  }
+  SpectrumFitSettings settings;
+  settings.model = debye;
+  settings.intervals = IntervalMethod::Profile;
+  const SpectrumFit fit = FitSpectrum(rows, settings);
+  for (const ParameterFit& p : fit.parameters) {
+    ASSERT_TRUE(p.lower && p.upper) << ParameterLabel(p.slot);
+    EXPECT_NEAR(*p.upper - *p.lower, 2.0 * p.error, p.error) << ParameterLabel(p.slot);
+  }
+}
+
+}  // namespace
+}  // namespace kvt

@@ -174,8 +174,14 @@ TEST(DataFileFaults, ReadingOperationsReportEveryFailingStep) {
   }
   FaultyFileSystem failingOpen(1, false);
   EXPECT_TRUE(MaterialFileMissing(store, failingOpen));
-  FaultyFileSystem failingClose(2, false);
-  EXPECT_THROW(MaterialFileMissing(store, failingClose), MaterialFileError);
+  for (int failAt = 2; failAt <= 3; ++failAt) {  // what it is, close
+    FaultyFileSystem failing(failAt, false);
+    EXPECT_THROW(MaterialFileMissing(store, failing), MaterialFileError) << failAt;
+  }
+  // A folder of the data file's name opens for reading, but is no data file.
+  std::filesystem::remove(store.DataFile);
+  std::filesystem::create_directory(store.DataFile);
+  EXPECT_TRUE(MaterialFileMissing(store));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "model/charset.h"
 #include "platform/headless/key_script.h"
 #include "platform/snapshot.h"
+#include "platform/terminal/mosaic_frame.h"
 #include "shell/toolkit.h"
 #include "theory_test_support.h"
 
@@ -243,6 +244,62 @@ TEST(TheoryViewer, WritesSnapshotsOfTheFourPages) {
   ShowTheoryPages(state, platform);
   for (const char* name : {"page1", "page2", "page3", "page4"}) {
     EXPECT_TRUE(std::filesystem::exists(dir / (std::string(name) + ".png"))) << name;
+  }
+}
+
+// In a terminal without pixel graphics the pages' texts are characters: no
+// dots of their glyphs between their words, nor of the title's shadow.
+TEST(TheoryViewer, InATerminalTheTextsStandClearOfDots) {
+  HeadlessBackend backend(ParseKeyScript("snap page1 Space snap page2 Space snap page3 Space snap page4 Esc"), {});
+  Platform platform(backend);
+  platform.graphics.RegisterLinkedFont(FontImage::TRIP);
+  platform.graphics.RegisterLinkedFont(FontImage::LITT);
+  ProgramState state;
+  ShowTheoryPages(state, platform);
+  for (const char* name : {"page1", "page2", "page3", "page4"}) {
+    const Screen& page = *backend.snapshot(name);
+    for (const auto& [columns, rows] : {std::pair{80, 24}, std::pair{120, 40}, std::pair{200, 60}}) {
+      const CellFrame frame = ComposeMosaicFrame(page, columns, rows, Mosaic::Braille);
+      const PicturePlace place = MosaicPlace(columns, rows, Mosaic::Braille);
+      for (std::uint16_t i = 0; i < page.textRuns.count; ++i) {
+        const TextRun& run = page.textRuns.runs[i];
+        if (!ShownAsText(run, place) || run.upward) continue;
+        // The row the run's characters went to, and the cells from the one
+        // before its first to the one after its last.
+        const auto written = [&](int column, int row) {
+          const char32_t glyph = frame.at(column, row).glyph;
+          return glyph != U' ' && !(glyph >= U'\u2800' && glyph <= U'\u28FF') &&
+                 !(glyph >= U'\u2580' && glyph <= U'\u259F');
+        };
+        int row = place.Row((run.y0 + run.y1 - 1) / 2), first = -1, last = -1;
+        for (const int candidate : {row, row - 1, row + 1}) {
+          if (candidate < 0 || candidate >= rows) continue;
+          first = last = -1;
+          for (int column = place.Column(run.x0); column <= place.Column(run.x1 - 1); ++column) {
+            if (!written(column, candidate)) continue;
+            if (first < 0) first = column;
+            last = column;
+          }
+          if (first >= 0) {
+            row = candidate;
+            break;
+          }
+        }
+        // Only a run written whole in its place (at 80x24 formulas crowd each other).
+        if (first < 0 || last - first + 1 != run.length) continue;
+        // Between the words no dots; the title stands alone in its row, its
+        // blue shadow taken out with its white letters.
+        const bool title = run.text() == "Teoretický rozbor"_cp;
+        std::string line, dots;
+        for (int column = title ? 0 : first; column <= (title ? columns - 1 : last); ++column) {
+          const char32_t glyph = frame.at(column, row).glyph;
+          AppendUtf8(line, glyph);
+          if (glyph > U'\u2800' && glyph <= U'\u28FF') dots += std::to_string(column) + " ";
+        }
+        EXPECT_EQ(dots, "") << name << " at " << columns << "x" << rows << ": \"" << run.text() << "\" shows as \""
+                            << line << "\"";
+      }
+    }
   }
 }
 

@@ -1,28 +1,61 @@
 #include "platform/terminal/iterm_image.h"
 
-#include <chafa.h>
+#include <dlfcn.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <stdexcept>
+#include <type_traits>
 #include <vector>
+
+#include "platform/program_module.h"
 
 namespace kvt {
 
-namespace {
-struct CanvasConfigFree {
-  void operator()(ChafaCanvasConfig* c) const { chafa_canvas_config_unref(c); }
-};
-struct CanvasFree {
-  void operator()(ChafaCanvas* c) const { chafa_canvas_unref(c); }
-};
-struct StringFree {
-  void operator()(GString* s) const { g_string_free(s, TRUE); }
-};
-}  // namespace
+ItermModule OpenItermModule(const std::filesystem::path& file) {
+  ItermModule m;
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    m.error = "the iTerm2 images cannot be loaded (" + file.string() + "): " + (why ? why : "unknown");
+    return m;
+  }
+  const auto symbol = [&](auto& target, const char* name) {
+    target = reinterpret_cast<std::remove_reference_t<decltype(target)>>(dlsym(handle, name));
+    if (target == nullptr && m.error.empty()) m.error = "the iTerm2 images (" + file.string() + ") lack " + name;
+  };
+  KvtItermInterfaceVersionFunction* version = nullptr;
+  symbol(version, "kvt_iterm_interface_version");
+  if (m.error.empty() && version() != kKvtItermInterfaceVersion) {
+    m.error = "the iTerm2 images (" + file.string() + ") were built for another version of kvt";
+  }
+  if (m.error.empty()) {
+    symbol(m.encode, "kvt_iterm_encode");
+    symbol(m.free, "kvt_iterm_free");
+  }
+  if (!m.error.empty()) {
+    dlclose(handle);
+    m.encode = nullptr;
+    m.free = nullptr;
+  }
+  return m;
+}
 
-std::string EncodeItermImage(const Screen& screen, int columns, int rows) {
-  columns = std::max(columns, 1);
-  rows = std::max(rows, 1);
+const ItermModule& ProgramItermModule() {
+  static const ItermModule module = [] {
+    try {
+      return OpenItermModule(FindProgramModule(OwnExecutable(), kItermModuleFile, "the iTerm2 images"));
+    } catch (const std::runtime_error& e) {
+      ItermModule m;
+      m.error = e.what();
+      return m;
+    }
+  }();
+  return module;
+}
+
+std::string EncodeItermImage(const ItermModule& module, const Screen& screen, int columns, int rows) {
+  if (!module.error.empty()) throw std::runtime_error(module.error);
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(Screen::Width) * Screen::Height * 4);
   for (std::size_t i = 0; i < screen.pixels.size(); ++i) {
     const Rgb8 c = screen.ShownColor(screen.pixels[i]);
@@ -31,21 +64,11 @@ std::string EncodeItermImage(const Screen& screen, int columns, int rows) {
     rgba[4 * i + 2] = c.blue;
     rgba[4 * i + 3] = 255;
   }
-  // Cells of a size that keeps the image near 640x480 pixels; the terminal
-  // scales it to the cells.
-  const std::unique_ptr<ChafaCanvasConfig, CanvasConfigFree> config(chafa_canvas_config_new());
-  chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_ITERM2);
-  chafa_canvas_config_set_geometry(config.get(), columns, rows);
-  chafa_canvas_config_set_cell_geometry(config.get(), std::max((Screen::Width + columns - 1) / columns, 1),
-                                        std::max((Screen::Height + rows - 1) / rows, 1));
-  chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
-  const std::unique_ptr<ChafaCanvas, CanvasFree> canvas(chafa_canvas_new(config.get()));
-  chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), Screen::Width, Screen::Height,
-                               Screen::Width * 4);
-  ChafaTermInfo* info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
-  const std::unique_ptr<GString, StringFree> printed(chafa_canvas_print(canvas.get(), info));
-  chafa_term_info_unref(info);
-  return std::string(printed->str, printed->len);
+  std::size_t length = 0;
+  const std::unique_ptr<char, KvtItermFreeFunction*> bytes(
+      module.encode(rgba.data(), Screen::Width, Screen::Height, columns, rows, &length), module.free);
+  if (bytes == nullptr) throw std::runtime_error("the iTerm2 image could not be made");
+  return std::string(bytes.get(), length);
 }
 
 }  // namespace kvt

@@ -17,9 +17,6 @@ inline constexpr const char* kKittyGraphicsQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f
 // Takes the image off the screen and frees it.
 inline constexpr const char* kKittyDeleteImage = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
 
-// The 640x480 framebuffer in its shown colours as an 8-bit palette PNG.
-std::string EncodeScreenPng(const Screen& screen);
-
 std::string Base64(std::span<const std::uint8_t> bytes);
 
 // APC G a=T,f=100,i=1,p=1,q=2,C=1,c=columns,r=rows,m=1;<base64> ST, then

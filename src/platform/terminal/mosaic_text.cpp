@@ -19,16 +19,30 @@ std::vector<std::uint8_t> PixelsWithoutTextGlyphs(const Screen& screen, const Pi
   for (std::uint16_t i = 0; i < screen.textRuns.count; ++i) {
     const TextRun& run = screen.textRuns.runs[i];
     if (!ShownAsText(run, place)) continue;
+    // The glyphs of the run and of the text it hid (its shadow), in the box of each.
+    const bool shadow = run.hiddenColour != TextRun::kNoColour;
+    const int x0 = shadow ? std::min(run.x0, run.hiddenX0) : run.x0,
+              x1 = shadow ? std::max(run.x1, run.hiddenX1) : run.x1;
+    const int y0 = shadow ? std::min(run.y0, run.hiddenY0) : run.y0,
+              y1 = shadow ? std::max(run.y1, run.hiddenY1) : run.y1;
     std::array<int, 16> counts{};
-    for (int y = run.y0; y < run.y1; ++y) {
-      for (int x = run.x0; x < run.x1; ++x) ++counts[pixels[static_cast<std::size_t>(y * Screen::Width + x)] & 0x0F];
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) ++counts[pixels[static_cast<std::size_t>(y * Screen::Width + x)] & 0x0F];
     }
     counts[run.colour & 0x0F] = 0;
+    if (shadow) counts[run.hiddenColour & 0x0F] = 0;
     const auto rest = static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-    for (int y = run.y0; y < run.y1; ++y) {
-      for (int x = run.x0; x < run.x1; ++x) {
+    const auto inside = [](int x, int y, int left, int top, int right, int bottom) {
+      return x >= left && x < right && y >= top && y < bottom;
+    };
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
         auto& pixel = pixels[static_cast<std::size_t>(y * Screen::Width + x)];
-        if (pixel == run.colour) pixel = rest;
+        if ((pixel == run.colour && inside(x, y, run.x0, run.y0, run.x1, run.y1)) ||
+            (shadow && pixel == run.hiddenColour &&
+             inside(x, y, run.hiddenX0, run.hiddenY0, run.hiddenX1, run.hiddenY1))) {
+          pixel = rest;
+        }
       }
     }
   }

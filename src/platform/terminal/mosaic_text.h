@@ -36,8 +36,9 @@ inline constexpr int kReadableGlyphRows = 4;
 bool ShownAsText(const TextRun& run, const PicturePlace& place);
 
 // The framebuffer with the glyphs of the texts shown as text taken out: in
-// each such run's box, its colour becomes the colour most of the rest of the
-// box has, so no smudge of the glyphs shows around the characters.
+// each such run's box, its colour (and in the box of the text it hid, a
+// shadow, that one's colour) becomes the colour most of the rest of the box
+// has, so no smudge of the glyphs shows around the characters.
 std::vector<std::uint8_t> PixelsWithoutTextGlyphs(const Screen& screen, const PicturePlace& place);
 
 // Writes the texts shown as text into the frame: one character a cell in the

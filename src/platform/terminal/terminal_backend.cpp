@@ -104,7 +104,8 @@ TerminalBackend::TerminalBackend(TerminalGraphics graphics)
       const std::string term = Environment("TERM");
       if (SixelTerminalName(term)) {
         pixels_ = Pixels::Sixel;
-      } else if (Environment("TERM_PROGRAM") == "iTerm.app") {
+      } else if (Environment("TERM_PROGRAM") == "iTerm.app" && ProgramItermModule().error.empty()) {
+        // Without its module (libchafa) iTerm2 gets what other terminals get.
         pixels_ = Pixels::Iterm;
       }
       // The answers come in with the keys; until they have, graphics are
@@ -254,7 +255,7 @@ void TerminalBackend::present(const Screen& screen) {
         break;
       case Pixels::Iterm:
         out += description_.controls.moveCursor(area.column, area.row);
-        out += EncodeItermImage(screen, area.columns, area.rows);
+        out += EncodeItermImage(ProgramItermModule(), screen, area.columns, area.rows);
         break;
       case Pixels::None: break;
     }

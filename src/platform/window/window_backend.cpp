@@ -13,42 +13,20 @@
 
 #include "platform/window/key_mapping.h"
 #include "platform/window/picture_texture.h"
+#include "platform/window/window_x11.h"
 
 namespace kvt {
 
 namespace {
 
 constexpr const char* kWindowTitle = "kvt – Dielektrická relaxace látek";
-constexpr int kMinimumWidth = kDisplayWidth / 2, kMinimumHeight = kDisplayHeight / 2;
-constexpr int kDecorationAllowance = 64;  // title bar and frame the desktop adds
-
 bool CursorBlinks(const Screen& screen) { return screen.mode == DisplayMode::Text && screen.cursorVisible(); }
 
-// Whether the renderer draws through OpenGL done in software (a virtual X
-// server, a machine without a graphics driver). Each frame costs a lot of CPU
-// there; SDL's own software renderer costs little for a picture this small.
-bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
-  using GetString = const unsigned char* (*)(unsigned);
-  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (getString == nullptr) return false;
-  constexpr unsigned kGlRenderer = 0x1F01;
-  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
-  if (name == nullptr) return false;
-  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
-    if (std::strstr(name, soft) != nullptr) return true;
-  }
-  return false;
-}
-
+// SDL's own software renderer: the picture is small and scaled here, so an
+// OpenGL context (with a software OpenGL, tens of MiB and a dozen threads)
+// would buy nothing. A renderer the user picks by name is taken instead.
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  // A renderer the user picked by name is kept.
-  if (renderer == nullptr || std::getenv("SDL_RENDER_DRIVER") != nullptr || !IsSoftwareOpenGl(renderer)) {
-    return renderer;
-  }
-  SDL_DestroyRenderer(renderer);
+  if (std::getenv("SDL_RENDER_DRIVER") != nullptr) return SDL_CreateRenderer(window, -1, 0);
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
@@ -84,21 +62,28 @@ WindowBackend::WindowBackend(WindowOptions options) : options_(std::move(options
   WindowSize size;
   if (options_.size) {
     size = *options_.size;
+  } else if (options_.wholeScale > 0) {
+    size = WholeScaleWindowSize(options_.wholeScale);
   } else {
-    SDL_Rect usable{0, 0, kDisplayWidth, kDisplayHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kDisplayWidth, kDisplayHeight};
-    size = FirstWindowSize(usable.w, std::max(usable.h - kDecorationAllowance, kMinimumHeight));
+    SDL_Rect display{0, 0, 2 * kDisplayWidth, 2 * kDisplayHeight};
+    if (SDL_GetDisplayBounds(0, &display) != 0) display = {0, 0, 2 * kDisplayWidth, 2 * kDisplayHeight};
+    SDL_Rect usable = display;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = display;
+    size = FirstWindowSize(display.w, display.h, usable.w, usable.h);
   }
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_ != nullptr) renderer_ = CreateRenderer(window_);
+  if (window_ != nullptr) {
+    SetUtf8Title(window_, kWindowTitle);
+    renderer_ = CreateRenderer(window_);
+  }
   if (renderer_ == nullptr) {
     const std::string why = SDL_GetError();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw CannotOpen(why);
   }
-  SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+  SDL_SetWindowMinimumSize(window_, kMinimumWindowWidth, kMinimumWindowHeight);
   texture_ = std::make_unique<PictureTexture>(renderer_);
   // The program reads the keyboard only; the mouse would just wake the waits.
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERMOTION,
@@ -122,9 +107,21 @@ WindowLayout WindowBackend::layout() const {
   return LayoutForWindow(width, height);
 }
 
+bool WindowBackend::Sharp() const { return options_.wholeScale <= 0; }
+
+void WindowBackend::Upload(const WindowLayout& frame) {
+  if (!Sharp()) {
+    texture_->Upload(picture_);
+    return;
+  }
+  scaler_.Prepare(picture_.width, picture_.height, frame.picture.width, frame.picture.height);
+  scaler_.Scale(picture_, scaled_);
+  texture_->Upload(scaled_);
+}
+
 void WindowBackend::Render() {
   RenderScreen(*shown_, cursorOn_, picture_);
-  texture_->Upload(picture_);
+  Upload(layout());
   redraw_ = true;
 }
 
@@ -142,6 +139,11 @@ void WindowBackend::Show(const Screen& screen) {
 
 void WindowBackend::Compose() {
   const WindowLayout frame = layout();
+  // A window of another size (resized, fullscreen) needs the picture scaled anew.
+  if (haveShown_ && Sharp() &&
+      !scaler_.PreparedFor(picture_.width, picture_.height, frame.picture.width, frame.picture.height)) {
+    Upload(frame);
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   const Rgb8 border = BorderColor(*shown_);
@@ -186,7 +188,14 @@ void WindowBackend::BlinkIfDue() {
   cursorOn_ = !cursorOn_;
   nextBlink_ = SDL_GetTicks64() + kCursorBlinkMilliseconds;
   if (const auto cell = RenderCursorCell(*shown_, cursorOn_, picture_)) {
-    texture_->UploadPart(picture_, *cell);
+    const WindowLayout frame = layout();
+    if (!Sharp()) {
+      texture_->UploadPart(picture_, *cell);
+    } else if (scaler_.PreparedFor(picture_.width, picture_.height, frame.picture.width, frame.picture.height)) {
+      texture_->UploadPart(scaled_, scaler_.ScalePart(picture_, *cell, scaled_));
+    } else {
+      Upload(frame);
+    }
     redraw_ = true;
   } else {
     Render();
@@ -259,14 +268,36 @@ void WindowBackend::TakeScreenshot() {
 }
 
 bool WindowBackend::fullscreen() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  return bareFullscreen_ ||
+         (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void WindowBackend::ToggleFullscreen() {
+  redraw_ = true;
+  if (bareFullscreen_ || (!fullscreen() && !WindowManagerRuns(window_))) {
+    // No window manager to ask: the window itself covers the display, and
+    // goes back to where it was.
+    if (!bareFullscreen_) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_Rect display{};
+      if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &display) != 0) {
+        std::cerr << "kvt: fullscreen: " << SDL_GetError() << '\n';
+        return;
+      }
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+      SDL_RaiseWindow(window_);
+    } else {
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    bareFullscreen_ = !bareFullscreen_;
+    return;
+  }
   if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     std::cerr << "kvt: fullscreen: " << SDL_GetError() << '\n';
   }
-  redraw_ = true;
 }
 
 bool WindowBackend::StrokeWaiting() {

@@ -1,5 +1,6 @@
 // The back end for a desktop: an SDL2 window showing the text screen or the
-// graphics screen as a 4:3 picture in a resizable window, and the keyboard.
+// graphics screen as a 4:3 picture in a resizable window, drawn by SDL's
+// software renderer, and the keyboard.
 // The picture is shown only when the program waits (waitKey, keyAvailable,
 // pause) or the window needs it; waiting blocks on the window's events, woken
 // only for the cursor's blink. F12 (or Print Screen) saves a screenshot of what
@@ -7,6 +8,8 @@
 // fullscreen; neither reaches the program. Closing the window
 // makes the next wait throw WindowClosed.
 #pragma once
+
+#include <SDL_rect.h>
 
 #include <cstdint>
 #include <deque>
@@ -16,6 +19,7 @@
 
 #include "platform/backend.h"
 #include "platform/screen_picture.h"
+#include "platform/window/sharp_scale.h"
 #include "platform/window/window_closed.h"
 #include "platform/window/window_layout.h"
 
@@ -29,7 +33,11 @@ class PictureTexture;
 
 struct WindowOptions {
   std::filesystem::path screenshotFolder = ".";
-  std::optional<WindowSize> size;  // the first size; fitted to the desktop when not given
+  std::optional<WindowSize> size;  // the first size; fitted to the display when not given
+  // 0: the picture scaled sharp to any size (see sharp_scale.h); N: the window
+  // opens at N times the natural size and the picture is scaled
+  // nearest-neighbour, whole pixels at whole multiples.
+  int wholeScale = 0;
 };
 
 class WindowBackend : public Backend {
@@ -48,6 +56,7 @@ class WindowBackend : public Backend {
 
   // The picture the window shows now (the cursor in its present blink phase).
   const ScreenPicture& shownPicture() const { return picture_; }
+  SDL_Window* window() const { return window_; }
   // The window's pixels as the renderer draws them, at the window's size.
   ScreenPicture ReadWindowPixels();
   WindowLayout layout() const;
@@ -57,6 +66,8 @@ class WindowBackend : public Backend {
 
  private:
   void Show(const Screen& screen);
+  bool Sharp() const;
+  void Upload(const WindowLayout& frame);  // the picture into the texture, scaled for the frame
   void Render();
   void Compose();  // the frame in the back buffer
   void Draw();     // composed and presented
@@ -75,6 +86,10 @@ class WindowBackend : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<PictureTexture> texture_;
+  SharpScaler scaler_;
+  ScreenPicture scaled_;           // the picture at the window's picture size
+  bool bareFullscreen_ = false;    // covering the display without a window manager
+  SDL_Rect windowed_{};            // where the window was before
   std::unique_ptr<Screen> shown_;  // the screen last shown
   bool haveShown_ = false;
   ScreenPicture picture_;

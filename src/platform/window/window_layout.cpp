@@ -27,11 +27,17 @@ WindowLayout LayoutForWindow(int windowWidth, int windowHeight) {
   return layout;
 }
 
-WindowSize FirstWindowSize(int usableWidth, int usableHeight) {
-  const int scale = std::min(usableWidth / kDisplayWidth, usableHeight / kDisplayHeight);
-  if (scale >= 1) return {kDisplayWidth * scale, kDisplayHeight * scale};
-  const PixelRect fit = LayoutForWindow(usableWidth, usableHeight).display;
+WindowSize FirstWindowSize(int displayWidth, int displayHeight, int usableWidth, int usableHeight) {
+  const int width = std::min(displayWidth * kFirstWindowShare / 100, usableWidth);
+  const int height = std::min(displayHeight * kFirstWindowShare / 100, usableHeight - kDecorationAllowance);
+  const PixelRect fit =
+      LayoutForWindow(std::max(width, kMinimumWindowWidth), std::max(height, kMinimumWindowHeight)).display;
   return {fit.width, fit.height};
+}
+
+WindowSize WholeScaleWindowSize(int scale) {
+  scale = std::max(scale, 1);
+  return {kDisplayWidth * scale, kDisplayHeight * scale};
 }
 
 WindowPoint WindowPointOfPicturePixel(const WindowLayout& layout, int pictureWidth, int pictureHeight, int x, int y) {

@@ -17,6 +17,12 @@ inline constexpr int kDisplayWidth = 656;
 inline constexpr int kDisplayHeight = 492;
 inline constexpr int kBorderWidth = 8;  // at the natural size
 inline constexpr int kBorderHeight = 6;
+// The smallest window: half the natural size.
+inline constexpr int kMinimumWindowWidth = kDisplayWidth / 2, kMinimumWindowHeight = kDisplayHeight / 2;
+// The share of the display a new window takes at most, in per cent.
+inline constexpr int kFirstWindowShare = 90;
+// The title bar and frame a desktop adds around a window.
+inline constexpr int kDecorationAllowance = 64;
 
 struct WindowLayout {
   PixelRect display;  // border and picture
@@ -31,14 +37,18 @@ struct WindowSize {
   friend constexpr bool operator==(const WindowSize&, const WindowSize&) = default;
 };
 
-// The window's first size on a desktop whose usable area is that big: the
-// largest whole multiple of 656x492 that fits, or, when not even that fits, the
-// largest 4:3 size that does.
-WindowSize FirstWindowSize(int usableWidth, int usableHeight);
+// The window's first size on a display of that many pixels whose usable area
+// (the display less its panels) is that big: the largest 4:3 size within
+// about 90 % of the display and within the usable area, less the title bar
+// and frame a desktop adds, never below half the natural size.
+WindowSize FirstWindowSize(int displayWidth, int displayHeight, int usableWidth, int usableHeight);
+
+// The first size at a whole scale: that many times 656x492.
+WindowSize WholeScaleWindowSize(int scale);
 
 // The window pixel at the centre of picture pixel (x, y) of a picture of
-// pictureWidth x pictureHeight shown in `layout`, as nearest-neighbour scaling
-// samples it.
+// pictureWidth x pictureHeight shown in `layout`: the one that shows that
+// pixel's colour, whether the picture is scaled nearest-neighbour or sharp.
 struct WindowPoint {
   int x = 0, y = 0;
 };

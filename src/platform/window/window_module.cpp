@@ -40,10 +40,12 @@ KVT_EXPORT int kvt_window_interface_version() { return kKvtWindowInterfaceVersio
 
 KVT_EXPORT std::size_t kvt_window_screen_size() { return sizeof(kvt::Screen); }
 
-KVT_EXPORT KvtWindow* kvt_window_open(char* error, std::size_t errorSize) {
+KVT_EXPORT KvtWindow* kvt_window_open(int wholeScale, char* error, std::size_t errorSize) {
   try {
     auto window = std::make_unique<KvtWindow>();
-    window->backend = std::make_unique<kvt::WindowBackend>();
+    kvt::WindowOptions options;
+    options.wholeScale = wholeScale;
+    window->backend = std::make_unique<kvt::WindowBackend>(options);
     return window.release();
   } catch (const std::exception& e) {
     if (errorSize > 0) {

@@ -17,8 +17,10 @@ struct KvtWindow;
 
 enum KvtWindowStatus { kKvtWindowDone = 0, kKvtWindowClosed = 1, kKvtWindowFailed = 2 };
 
-// A new window, or nullptr with the reason written into error.
-using KvtWindowOpenFunction = KvtWindow*(char* error, std::size_t errorSize);
+// A new window, or nullptr with the reason written into error. wholeScale 0
+// scales the picture sharp to any window size; N opens the window at N times
+// its natural size and scales nearest-neighbour (WindowOptions::wholeScale).
+using KvtWindowOpenFunction = KvtWindow*(int wholeScale, char* error, std::size_t errorSize);
 using KvtWindowFreeFunction = void(KvtWindow* window);
 using KvtWindowPresentFunction = int(KvtWindow* window, const kvt::Screen* screen);
 using KvtWindowWaitKeyFunction = int(KvtWindow* window, const kvt::Screen* screen, kvt::KeyStroke* key);
@@ -37,8 +39,6 @@ using KvtWindowInterfaceVersionFunction = int();
 using KvtWindowScreenSizeFunction = std::size_t();
 }
 
-inline constexpr int kKvtWindowInterfaceVersion = 1;
+inline constexpr int kKvtWindowInterfaceVersion = 2;
 
 inline constexpr const char* kWindowModuleFile = "kvt-window.so";
-// Where an installed module lies, relative to the folder of the installed kvt.
-inline constexpr const char* kInstalledWindowModuleFolder = "../lib/kvt";

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/framebuffer_png.h"
+
 namespace kvt {
 namespace {
 
@@ -50,7 +52,7 @@ TEST(KittyImage, ALargePictureGoesInChunksOfAtMost4096WithTheKeysInTheFirst) {
   EXPECT_TRUE(last);
   EXPECT_GT(chunks, 10);
   EXPECT_EQ(data.substr(0, 12), "iVBORw0KGgoA") << "a PNG";
-  EXPECT_EQ(data, Base64(Bytes(EncodeScreenPng(screen))));
+  EXPECT_EQ(data, Base64(Bytes(EncodeFramebufferPng(screen, PngPacking::Small))));
 }
 
 }  // namespace

@@ -343,6 +343,17 @@ def main():
         saved = devtools.wait_for("kvtTest.saved", timeout=10)
         checks.check(re.fullmatch(r"kvt-\d{8}-\d{6}\.png", saved) is not None, f"F12 saves the screen as {saved}")
 
+        # The canvas fills the space under the toolbar, 4:3, in the device's
+        # pixels; the page has its icon.
+        fill = devtools.evaluate(
+            "(() => { const c = document.getElementById('screen'); const r = c.getBoundingClientRect();"
+            " const w = Math.min(innerWidth, (innerHeight - document.getElementById('toolbar').offsetHeight) * 4 / 3);"
+            " return [Math.abs(r.width - Math.floor(w)) <= 1, Math.abs(r.height - r.width * 3 / 4) <= 1,"
+            " c.width === Math.round(r.width * devicePixelRatio), r.width]; })()")
+        checks.check(fill[:3] == [True, True, True], f"the canvas fills the space under the toolbar ({fill!r})")
+        icons = devtools.evaluate("Promise.all(['favicon.svg', 'favicon.png'].map((f) => fetch(f).then((r) => r.status)))")
+        checks.check(icons == [200, 200], f"the page's icon is served ({icons!r})")
+
         # Idle at the main menu: the page waits for a key without running.
         devtools.command("Performance.enable")
         busy_before = devtools.task_seconds()

@@ -155,6 +155,49 @@ TEST_F(KvtWindowRun, EndsAtOnceWithCodeZeroWhenTheWindowIsToldToQuit) {
   EXPECT_EQ(ReadFile(child.errors), "");
 }
 
+// A field of /proc/PID/status ("VmRSS:", "Threads:"), -1 when missing.
+long StatusField(pid_t pid, const std::string& name) {
+  const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t at = status.find("\n" + name);
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 1 + name.size());
+}
+
+// The CPU time the process has taken, in clock ticks.
+long CpuTicks(pid_t pid) {
+  std::istringstream stat(ReadFile("/proc/" + std::to_string(pid) + "/stat"));
+  std::string field;
+  long ticks = 0;
+  for (int i = 1; i <= 15 && stat >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::atol(field.c_str());  // utime, stime
+  }
+  return ticks;
+}
+
+// kvt waiting at its title screen in a window on the display: no OpenGL
+// context (SDL's software renderer), so little memory, a few threads, and no
+// CPU at all while nothing happens.
+TEST_F(KvtWindowRun, AnIdleWindowHoldsLittleAndTakesNoCpu) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  std::vector<std::string> environment{"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER"};
+#if defined(__SANITIZE_ADDRESS__)
+  // The leaks of the X and D-Bus client libraries would turn the exit code.
+  environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
+  const Child child = StartKvt({"--backend", "window"}, environment, folder_);
+  ASSERT_GT(child.pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "kvt ended by itself: " << ReadFile(child.errors);
+  const long before = CpuTicks(child.pid);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_LE(CpuTicks(child.pid) - before, 2) << "ticks in two idle seconds";
+  EXPECT_LE(StatusField(child.pid, "Threads:"), 4);
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LE(StatusField(child.pid, "VmRSS:"), 30L * 1024) << "KiB";
+#endif
+  kill(child.pid, SIGTERM);
+  EXPECT_EQ(WaitForExit(child, std::chrono::seconds(3)), 0) << ReadFile(child.errors);
+}
+
 TEST_F(KvtWindowRun, TakesItsModuleFromItsOwnFoldersNeverFromTheCurrentOne) {
   namespace fs = std::filesystem;
   const fs::path module = fs::path(KVT_BINARY_DIR) / "kvt-window.so";

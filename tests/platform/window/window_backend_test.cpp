@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -23,6 +24,12 @@
 #include "state/program_state.h"
 #include "support/picture_compare.h"
 #include "support/scratch_folder.h"
+
+// Last: it brings Xlib, whose macros (None, Bool, ...) would break the headers above.
+#include <SDL_syswm.h>
+#undef None
+#undef Bool
+#undef Status
 
 namespace kvt {
 namespace {
@@ -333,6 +340,86 @@ TEST_F(WindowBackendTest, CursorBlinksWhileTheProgramWaits) {
   window.present(screen);
   window.pause(kCursorBlinkMilliseconds + 60, screen);
   EXPECT_FALSE(cursorShown());
+}
+
+// The X window of an SDL window; 0 on other video drivers (offscreen).
+unsigned long XWindowOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
+}
+
+// What a command prints, as the X tools see the display.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+// The window's size as the X server has it (xwininfo), not as SDL believes.
+WindowSize XWindowSize(unsigned long id) {
+  const std::string info = Output("xwininfo -id " + std::to_string(id) + " 2>/dev/null");
+  const auto field = [&](const char* name) {
+    const std::size_t at = info.find(name);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(name));
+  };
+  return {field("Width: "), field("Height: ")};
+}
+
+// Window managers show _NET_WM_NAME, in UTF-8; WM_NAME is for the older ones.
+TEST_F(WindowBackendTest, TheTitleIsUtf8ForWindowManagers) {
+  WindowBackend& window = Open();
+  const unsigned long id = XWindowOf(window.window());
+  if (id == 0) GTEST_SKIP() << "no X server";
+  const std::string names = Output("LC_ALL=C.UTF-8 xprop -id " + std::to_string(id) + " _NET_WM_NAME WM_NAME");
+  EXPECT_NE(names.find("_NET_WM_NAME(UTF8_STRING) = \"kvt \u2013 Dielektrick\u00e1 relaxace l\u00e1tek\""),
+            std::string::npos)
+      << names;
+  EXPECT_NE(names.find("Dielektrick\u00e1 relaxace l\u00e1tek\""), names.rfind("Dielektrick\u00e1")) << names;
+  EXPECT_EQ(names.find("\u00c3"), std::string::npos) << "no UTF-8 read as Latin-1: " << names;
+}
+
+// Without a window manager (xvfb-run has none) the window itself takes the
+// whole screen and gives it back, and the picture follows it both ways: whole,
+// 4:3, every cell where it belongs.
+TEST_F(WindowBackendTest, AltEnterFillsTheScreenAndGivesItBackWithThePictureWhole) {
+  const Screen menu = MainMenuAfter("");
+  WindowBackend& window = Open();
+  const unsigned long id = XWindowOf(window.window());
+  if (id == 0) GTEST_SKIP() << "no X server";
+  SDL_Rect display{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0) << SDL_GetError();
+  window.present(menu);
+  const auto settle = [&](WindowSize want) {
+    for (int i = 0; i < 40 && !(XWindowSize(id) == want); ++i) window.pause(25, menu);
+    window.pause(50, menu);
+  };
+  const auto shownWhole = [&](const char* when, WindowSize want) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(XWindowSize(id), want);
+    const ScreenPicture pixels = window.ReadWindowPixels();
+    EXPECT_EQ((WindowSize{pixels.width, pixels.height}), want);
+    const WindowLayout layout = window.layout();
+    EXPECT_EQ(layout.display, LayoutForWindow(want.width, want.height).display);
+    for (const auto& [column, row] : {std::pair{24, 9}, std::pair{28, 9}, std::pair{2, 2}, std::pair{79, 24}}) {
+      EXPECT_EQ(WindowCellMismatch(pixels, layout, menu, column, row), "");
+    }
+  };
+  const WindowSize windowed{kDisplayWidth, kDisplayHeight}, full{display.w, display.h};
+  shownWhole("windowed", windowed);
+  PushKey(SDLK_RETURN, KMOD_LALT);
+  settle(full);
+  EXPECT_TRUE(window.fullscreen());
+  shownWhole("fullscreen", full);
+  PushKey(SDLK_RETURN, KMOD_LALT);
+  settle(windowed);
+  EXPECT_FALSE(window.fullscreen());
+  shownWhole("back", windowed);
 }
 
 }  // namespace

@@ -24,11 +24,27 @@ TEST(LayoutForWindow, KeepsA43DisplayCentredWithTheBorderAroundThePicture) {
   }
 }
 
-TEST(FirstWindowSize, IsTheLargestWholeMultipleThatFitsElseA43Fit) {
-  EXPECT_EQ(FirstWindowSize(1920, 1016), (WindowSize{1312, 984}));
-  EXPECT_EQ(FirstWindowSize(1280, 960), (WindowSize{656, 492}));
-  EXPECT_EQ(FirstWindowSize(3840, 2096), (WindowSize{2624, 1968}));
-  EXPECT_EQ(FirstWindowSize(600, 400), (WindowSize{533, 400}));
+// About 90 % of the display, 4:3, less what panels and a title bar take.
+TEST(FirstWindowSize, IsTheLargest43SizeWithinNineTenthsOfTheDisplay) {
+  struct Case {
+    int displayWidth, displayHeight, usableWidth, usableHeight;
+    WindowSize size;
+  };
+  const Case cases[] = {
+      {1024, 768, 1024, 768, {921, 690}},      // a projector
+      {1366, 768, 1366, 768, {921, 691}},      // a laptop (656x492 before)
+      {1920, 1080, 1920, 1080, {1296, 972}},   // full HD
+      {3840, 2160, 3840, 2160, {2592, 1944}},  // 4K
+      {1366, 768, 1366, 728, {885, 664}},      // a laptop with a panel of 40 pixels
+      {640, 480, 640, 480, {554, 416}},        // the picture's own size: a title bar less
+      {400, 300, 400, 300, {328, 246}},        // smaller still: never below half the natural size
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FirstWindowSize(c.displayWidth, c.displayHeight, c.usableWidth, c.usableHeight), c.size)
+        << c.displayWidth << "x" << c.displayHeight;
+  }
+  EXPECT_EQ(WholeScaleWindowSize(1), (WindowSize{656, 492}));
+  EXPECT_EQ(WholeScaleWindowSize(2), (WindowSize{1312, 984}));
 }
 
 TEST(WindowPointOfPicturePixel, HitsTheCentreOfTheScaledPixel) {

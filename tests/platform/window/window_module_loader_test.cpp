@@ -66,8 +66,8 @@ TEST(CheckWindowModule, RefusesAModuleOfAnotherInterface) {
   const Case cases[] = {
       {"stand-in-no-interface.so", "lacks kvt_window_interface_version"},
       {"stand-in-no-screen-size.so", "lacks kvt_window_screen_size"},
-      {"stand-in-next-version.so", "was built for another version of kvt (interface 2, screen record of "},
-      {"stand-in-other-screen.so", "was built for another version of kvt (interface 1, screen record of 16 bytes"},
+      {"stand-in-next-version.so", "was built for another version of kvt (interface 3, screen record of "},
+      {"stand-in-other-screen.so", "was built for another version of kvt (interface 2, screen record of 16 bytes"},
       {"stand-in-right-interface.so", "lacks kvt_window_open"},
       {"no-such-module.so", "cannot be loaded"},
   };
@@ -77,7 +77,7 @@ TEST(CheckWindowModule, RefusesAModuleOfAnotherInterface) {
     EXPECT_NE(error.find((folder / c.file).string()), std::string::npos) << c.file << ": " << error;
   }
   EXPECT_NE(kvt::CheckWindowModule(folder / "stand-in-next-version.so")
-                .find("this kvt needs interface 1 and " + screen + " bytes"),
+                .find("this kvt needs interface 2 and " + screen + " bytes"),
             std::string::npos);
 }
 

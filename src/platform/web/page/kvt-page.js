@@ -3,7 +3,9 @@
 // data file in the browser's storage (IndexedDB, mounted at /data), and runs
 // the buttons. With ?keys=SCRIPT in the address the program plays that key
 // script first; window.kvtTest then shows what a test needs to see. With
-// ?explore=K the program starts with the explore screen of material K.
+// ?explore=K the program starts with the explore screen of material K; with
+// ?scale=N the picture is N times 640x480 in whole pixels instead of filling
+// the page.
 "use strict";
 (function () {
   const params = new URLSearchParams(location.search);
@@ -12,6 +14,16 @@
   const toolbar = document.getElementById("toolbar");
   const statusLine = document.getElementById("status");
   const context = canvas.getContext("2d", { alpha: false });
+  // The program's picture (640x400 text, 640x480 graphics) at its own size;
+  // the visible canvas shows it scaled (see present).
+  const source = document.createElement("canvas");
+  source.width = 640;
+  source.height = 400;
+  const sourceContext = source.getContext("2d", { alpha: false });
+  const middle = document.createElement("canvas");
+  const middleContext = middle.getContext("2d", { alpha: false });
+  // ?scale=N: N times 640x480 in whole pixels, as the page showed it before.
+  const wholeScale = /^[1-8]$/.test(params.get("scale") || "") ? Number(params.get("scale")) : 0;
 
   const ACTION_STROKE = 1;
   const ACTION_FULLSCREEN = 3;
@@ -78,7 +90,7 @@
   }
 
   function saveScreenshot(name) {
-    canvas.toBlob((blob) => { if (blob) download(blob, name); }, "image/png");
+    source.toBlob((blob) => { if (blob) download(blob, name); }, "image/png");
   }
 
   // Where the browser gives the page no storage (some private windows), or
@@ -143,18 +155,41 @@
     releaseLock = null;
   }
 
-  // The largest whole multiple of 640x480 that fits, else the picture scaled
-  // smoothly to fit; always 4:3.
+  // The canvas fills the space under the toolbar, 4:3 (or N times 640x480
+  // with ?scale=N). Its pixels are the device's, so the picture stays sharp.
   function fit() {
     const full = document.fullscreenElement === frame;
     const width = full ? frame.clientWidth : window.innerWidth;
     const height = full ? frame.clientHeight : window.innerHeight - toolbar.offsetHeight;
-    let w = Math.max(64, Math.min(width, height * 4 / 3));
-    const scale = Math.floor(w / 640);
-    if (scale >= 1) w = 640 * scale;
+    const w = wholeScale > 0 ? 640 * wholeScale : Math.max(64, Math.floor(Math.min(width, height * 4 / 3)));
     canvas.style.width = `${w}px`;
-    canvas.style.height = `${w * 3 / 4}px`;
-    canvas.classList.toggle("crisp", scale >= 1);
+    canvas.style.height = `${Math.round(w * 3 / 4)}px`;
+    const ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.max(1, Math.round(w * ratio));
+    canvas.height = Math.max(1, Math.round(w * 3 / 4 * ratio));
+    present();
+  }
+
+  // The picture onto the canvas: each pixel replicated the whole number of
+  // times it fits, then the last fraction scaled smoothly (sharp bilinear);
+  // with ?scale=N whole pixels only.
+  function present() {
+    if (wholeScale > 0) {
+      context.imageSmoothingEnabled = false;
+      context.drawImage(source, 0, 0, canvas.width, canvas.height);
+      return;
+    }
+    const kx = Math.max(1, Math.floor(canvas.width / source.width));
+    const ky = Math.max(1, Math.floor(canvas.height / source.height));
+    if (middle.width !== source.width * kx || middle.height !== source.height * ky) {
+      middle.width = source.width * kx;
+      middle.height = source.height * ky;
+    }
+    middleContext.imageSmoothingEnabled = false;
+    middleContext.drawImage(source, 0, 0, middle.width, middle.height);
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = "low";  // bilinear
+    context.drawImage(middle, 0, 0, canvas.width, canvas.height);
   }
 
   function toggleFullscreen() {
@@ -197,12 +232,13 @@
       history.replaceState(null, "", location.pathname + (query ? `?${query}` : ""));
     },
     draw(rgba, width, height, border) {
-      if (canvas.width !== width || canvas.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
+      if (source.width !== width || source.height !== height) {
+        source.width = width;
+        source.height = height;
       }
       const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
-      context.putImageData(new ImageData(pixels, width, height), 0, 0);
+      sourceContext.putImageData(new ImageData(pixels, width, height), 0, 0);
+      present();
       frame.style.backgroundColor = `#${border.toString(16).padStart(6, "0")}`;
       if (keyTime !== null) {
         test.keyToFrameMs.push(performance.now() - keyTime);
@@ -211,7 +247,8 @@
     },
     drawPart(rgba, x, y, width, height) {
       const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
-      context.putImageData(new ImageData(pixels, width, height), x, y);
+      sourceContext.putImageData(new ImageData(pixels, width, height), x, y);
+      present();
     },
     peekKey() { return keys.length ? keys[0].packed : -1; },
     dropKey() {
@@ -239,7 +276,7 @@
     saveScreenshot,
     recordSnapshot(name) {
       if (test.readyMs === null) test.readyMs = performance.now();
-      const image = context.getImageData(0, 0, canvas.width, canvas.height);
+      const image = sourceContext.getImageData(0, 0, source.width, source.height);
       test.snapshots[name] = { width: image.width, height: image.height, rgba: new Uint8Array(image.data.buffer),
                                timeMs: performance.now() };
     },
