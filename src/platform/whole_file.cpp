@@ -125,9 +125,11 @@ WholeFileWriter::~WholeFileWriter() {
 }
 
 void WholeFileWriter::Commit() {
+  // A write that failed before left its cause in errno.
+  const int earlier = std::ferror(out_) != 0 ? errno : 0;
   errno = 0;
   bool failed = std::fflush(out_) != 0 || std::ferror(out_) != 0;
-  int error = errno;
+  int error = errno != 0 ? errno : earlier;
   if (!failed && flush_ == Flush::Now && SyncHandle(::fileno(out_)) != 0) {
     failed = true;
     error = errno;
@@ -151,7 +153,14 @@ void WriteWholeFile(const std::filesystem::path& file, const std::function<void(
 
 void WriteWholeFile(const std::filesystem::path& file, const std::string& content, Flush flush) {
   WriteWholeFile(
-      file, [&](std::FILE* out) { std::fwrite(content.data(), 1, content.size(), out); }, flush);
+      file,
+      [&](std::FILE* out) {
+        // The cause of a short write is known only now (a full disk, a size limit).
+        if (std::fwrite(content.data(), 1, content.size(), out) != content.size()) {
+          Fail(file, "cannot be written", errno != 0 ? errno : EIO);
+        }
+      },
+      flush);
 }
 
 void FlushFolder(const std::filesystem::path& folder) {
