@@ -35,7 +35,9 @@ std::string ModelParameterLabel(HnParameter p) {
 
 std::string LeastSquaresMessage(const std::optional<LeastSquaresVerdict>& verdict, double rms,
                                 LeastSquaresFallback fallback) {
-  const std::string head = std::string("Nejmenší čtverce: "_cp);
+  // Through a view: clang 14 crashes on a local string made from a literal of the character set.
+  constexpr std::string_view kHead = "Nejmenší čtverce: "_cp;
+  const std::string head(kHead);
   if (!verdict) return head + std::string("z těchto dat nelze počítat, "_cp) + FallbackText(fallback);
   const bool one = verdict->named.size() == 1;
   switch (verdict->verdict) {

@@ -44,7 +44,9 @@ void ShowChangesKeptBox(TextConsole& console) {
 }
 
 void ShowSaveFailedBox(TextConsole& console, std::string_view reason, std::string_view whatNext) {
-  std::string first("KVT.DAT nelze uložit: "_cp);
+  // Through a view: clang 14 crashes on a local string made from a literal of the character set.
+  constexpr std::string_view kCannotSave = "KVT.DAT nelze uložit: "_cp;
+  std::string first(kCannotSave);
   first += reason.substr(0, static_cast<std::size_t>(kRight - kTextColumn) - first.size());
   ShowBox(console, czech::kErrorTitle, kLightRed, first, whatNext);
 }

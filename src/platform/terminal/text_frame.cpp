@@ -68,9 +68,15 @@ CellFrame ComposeTooSmallFrame(int columns, int rows) {
 }
 
 void AddOversizeNote(CellFrame& frame) {
-  const std::string note = std::string("Terminál je větší než "_cp) + std::to_string(kMaxTerminalColumns) +
-                           std::string(" × "_cp) + std::to_string(kMaxTerminalRows) +
-                           std::string(" znaků; program kreslí jen do této plochy."_cp);
+  // Through views: clang 14 crashes on a local string made from literals of the character set.
+  constexpr std::string_view kBefore = "Terminál je větší než "_cp;
+  constexpr std::string_view kTimes = " × "_cp;
+  constexpr std::string_view kAfter = " znaků; program kreslí jen do této plochy."_cp;
+  std::string note(kBefore);
+  note += std::to_string(kMaxTerminalColumns);
+  note += kTimes;
+  note += std::to_string(kMaxTerminalRows);
+  note += kAfter;
   const int row = frame.rows - 1;
   for (int k = 0; k < static_cast<int>(note.size()) && k < frame.columns; ++k) {
     frame.at(k, row) = {DisplayCodePoint(static_cast<std::uint8_t>(note[static_cast<std::size_t>(k)])), TextColour(7),
