@@ -11,7 +11,7 @@ set(KVT_LAYERS
   "1 store kvt_store"
   "1 lab kvt_lab"
   "1 import kvt_import"
-  "1 relaxation kvt_relaxation kvt_relaxation_gsl"
+  "1 relaxation kvt_relaxation kvt_relaxation_gsl kvt_relaxation_series"
   # What the user is told, one table per language (it names the core's problems).
   "2 messages kvt_messages"
   # The browser's back end keeps the data file through the store's file-system seam.

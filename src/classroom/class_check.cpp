@@ -156,6 +156,23 @@ std::vector<StudentResult> CheckClass(const std::filesystem::path& keyFolder, co
         Worse(result, Verdict::Check, "β " + FormatFixed(*result.beta, 3) + " lies outside the model's 0 < β ≤ 1");
       }
     }
+    result.activationEnergy = student.activationEnergy;
+    result.reachableActivationEnergy = k.activationEnergy;
+    if (student.activationEnergy) {
+      if (!k.activationEnergy) {
+        throw CommandError("student " + student.folder +
+                           " gives an activation energy (ea), but the key has none: it is no class of "
+                           "temperature series");
+      }
+      result.activationEnergyOff = *student.activationEnergy / *k.activationEnergy - 1.0;
+      const double off = std::abs(*result.activationEnergyOff);
+      if (off > tolerances.activationEnergy + 1e-9) {
+        Worse(result, off > 3.0 * tolerances.activationEnergy + 1e-9 ? Verdict::Fail : Verdict::Check,
+              "Ea " + FormatFixed(100.0 * off, 0) + " % off");
+      }
+    } else if (k.activationEnergy) {
+      Worse(result, Verdict::Check, "no activation energy (ea) given");
+    }
     if (result.reason.empty()) result.reason = "within the tolerances";
     results.push_back(std::move(result));
   }
@@ -163,29 +180,37 @@ std::vector<StudentResult> CheckClass(const std::filesystem::path& keyFolder, co
 }
 
 void PrintCheckMarkdown(std::ostream& out, const std::vector<StudentResult>& results) {
-  out << "| student | name | ε' / ε'' / τ read | α | β | reachable α | reachable β | Δα | Δβ | verdict | reason |\n";
-  out << "|---|---|---|---|---|---|---|---|---|---|---|\n";
+  // A class of temperature series shows the activation energies too.
+  bool series = false;
+  for (const StudentResult& r : results) series = series || r.reachableActivationEnergy.has_value();
+  const auto energy = [](const std::optional<double>& v) { return v ? FormatFixed(*v, 2) : std::string("–"); };
+  out << "| student | name | ε' / ε'' / τ read | α | β | reachable α | reachable β | Δα | Δβ | "
+      << (series ? "Ea [kJ/mol] | reachable Ea | " : "") << "verdict | reason |\n";
+  out << "|---|---|---|---|---|---|---|---|---|" << (series ? "---|---|" : "") << "---|---|\n";
   for (const StudentResult& r : results) {
     std::string name = r.name;
     for (std::size_t i = 0; (i = name.find('|', i)) != std::string::npos; i += 2) name.replace(i, 1, "\\|");
     out << "| " << r.student.folder << " | " << name << " | " << ShortReading(r.student.reading) << " | "
         << Fixed3(r.alpha) << " | " << Fixed3(r.beta) << " | " << Fixed3(r.reachableAlpha) << " | "
         << Fixed3(r.reachableBeta) << " | " << Signed3(Difference(r.alpha, r.reachableAlpha)) << " | "
-        << Signed3(Difference(r.beta, r.reachableBeta)) << " | " << VerdictName(r.verdict) << " | " << r.reason
-        << " |\n";
+        << Signed3(Difference(r.beta, r.reachableBeta)) << " | "
+        << (series ? energy(r.activationEnergy) + " | " + energy(r.reachableActivationEnergy) + " | " : "")
+        << VerdictName(r.verdict) << " | " << r.reason << " |\n";
   }
 }
 
 void PrintCheckCsv(std::ostream& out, const std::vector<StudentResult>& results) {
   const auto number = [](const std::optional<double>& v) { return v ? ShortestNumber(*v) : std::string(); };
   out << "folder,name,eps_real,eps_imag,tau,alpha,beta,reachable_alpha,reachable_beta,d_alpha,d_beta,tau_off,"
-         "verdict,reason\n";
+         "verdict,reason,ea_kj_per_mol,reachable_ea_kj_per_mol,ea_off\n";
   for (const StudentResult& r : results) {
     out << CsvField(r.student.folder) << ',' << CsvField(r.name) << ',' << ShortestNumber(r.student.reading.epsReal)
         << ',' << ShortestNumber(r.student.reading.epsImag) << ',' << ShortestNumber(r.student.reading.tau) << ','
         << number(r.alpha) << ',' << number(r.beta) << ',' << number(r.reachableAlpha) << ',' << number(r.reachableBeta)
         << ',' << number(Difference(r.alpha, r.reachableAlpha)) << ',' << number(Difference(r.beta, r.reachableBeta))
-        << ',' << number(r.tauOff) << ',' << VerdictName(r.verdict) << ',' << CsvField(r.reason) << '\n';
+        << ',' << number(r.tauOff) << ',' << VerdictName(r.verdict) << ',' << CsvField(r.reason) << ','
+        << number(r.activationEnergy) << ',' << number(r.reachableActivationEnergy) << ','
+        << number(r.activationEnergyOff) << '\n';
   }
 }
 
@@ -208,6 +233,9 @@ void PrintCheckJson(std::ostream& out, const std::vector<StudentResult>& results
                     {"d_alpha", number(Difference(r.alpha, r.reachableAlpha))},
                     {"d_beta", number(Difference(r.beta, r.reachableBeta))},
                     {"tau_off", number(r.tauOff)},
+                    {"ea_kj_per_mol", number(r.activationEnergy)},
+                    {"reachable_ea_kj_per_mol", number(r.reachableActivationEnergy)},
+                    {"ea_off", number(r.activationEnergyOff)},
                     {"verdict", VerdictName(r.verdict)},
                     {"reason", r.reason}});
   }
@@ -219,7 +247,7 @@ namespace {
 struct CheckOptions {
   std::filesystem::path key, readings;
   bool json = false, csv = false;
-  std::optional<std::string> toleranceAlpha, toleranceBeta;
+  std::optional<std::string> toleranceAlpha, toleranceBeta, toleranceEa;
 };
 
 double Tolerance(const char* option, const std::optional<std::string>& text, double fallback) {
@@ -235,6 +263,7 @@ int RunCheck(const CheckOptions& o) {
     CheckTolerances tolerances;
     tolerances.alpha = Tolerance("--tolerance-alpha", o.toleranceAlpha, tolerances.alpha);
     tolerances.beta = Tolerance("--tolerance-beta", o.toleranceBeta, tolerances.beta);
+    tolerances.activationEnergy = Tolerance("--tolerance-ea", o.toleranceEa, tolerances.activationEnergy);
     const std::vector<ClassKeyRow> key = ReadClassKey(o.key);
     const std::vector<StudentReadingRow> readings = ReadStudentReadings(o.readings, key);
     const std::vector<StudentResult> results = CheckClass(o.key.parent_path(), key, readings, tolerances);
@@ -266,11 +295,13 @@ void AddCheckCommand(CLI::App& app, int& exitCode) {
   auto o = std::make_shared<CheckOptions>();
   CLI::App* cmd = app.add_subcommand("check", "Check a class's readings against its answer key");
   cmd->add_option("--key", o->key, "The class's answer-key.csv (its folders lie beside it)")->required();
-  cmd->add_option("READINGS", o->readings, "CSV: folder,eps_real,eps_imag,tau[,alpha,beta]")->required();
+  cmd->add_option("READINGS", o->readings, "CSV: folder,eps_real,eps_imag,tau[,alpha,beta][,ea]")->required();
   cmd->add_flag("--json", o->json, "Print a JSON list");
   cmd->add_flag("--csv", o->csv, "Print CSV");
   cmd->add_option("--tolerance-alpha", o->toleranceAlpha, "How far alpha may lie from the reachable (default 0.02)");
   cmd->add_option("--tolerance-beta", o->toleranceBeta, "How far beta may lie from the reachable (default 0.05)");
+  cmd->add_option("--tolerance-ea", o->toleranceEa,
+                  "How far an activation energy (column ea, kJ/mol) may lie from the key's, relative (default 0.05)");
   cmd->callback([o, &exitCode] { exitCode = RunCheck(*o); });
 }
 

@@ -18,7 +18,8 @@ namespace kvt {
 struct CheckTolerances {
   double alpha = 0.02;
   double beta = 0.05;
-  double tau = 0.10;  // relative
+  double tau = 0.10;               // relative
+  double activationEnergy = 0.05;  // relative
 };
 
 enum class Verdict { Pass, Check, Fail };
@@ -30,7 +31,9 @@ struct StudentResult {
   std::string name;
   std::optional<double> alpha, beta;  // the evaluation's, for the student's reading
   std::optional<double> reachableAlpha, reachableBeta;
-  std::optional<double> tauOff;  // relative
+  std::optional<double> tauOff;                                       // relative
+  std::optional<double> activationEnergy, reachableActivationEnergy;  // kJ/mol, of a series class
+  std::optional<double> activationEnergyOff;                          // relative
   Verdict verdict = Verdict::Pass;
   std::string reason;  // empty for a clean pass
 };
@@ -45,8 +48,10 @@ std::vector<StudentReadingRow> ReadStudentReadings(const std::filesystem::path& 
                                                    const std::vector<ClassKeyRow>& key);
 
 // Each student's reading evaluated on DIR/NN/KVT.DAT (material 1), beside the
-// key's reachable alpha and beta. Verdicts: fail when the evaluation refuses
-// the reading, or alpha, beta or tau lie more than three tolerances off;
+// key's reachable alpha and beta, and the activation energy a student of a
+// series class read (its "ea") beside the key's (no Ea given: check).
+// Verdicts: fail when the evaluation refuses the reading, or alpha, beta, tau
+// or Ea lie more than three tolerances off;
 // check when anything lies more than one tolerance off or the alpha, beta the
 // student gave are not what the evaluation gives for their reading; pass
 // otherwise. Throws CommandError when the folders do not match the key: a

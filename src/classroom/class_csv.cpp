@@ -190,6 +190,9 @@ std::vector<ClassKeyRow> ParseClassKey(std::string_view bytes, std::string_view 
     k.pointEpsImag = NumberField(table, line, Field(table, row, "point_eps_imag"), "point_eps_imag");
     k.reachableAlpha = OptionalNumberField(table, line, Field(table, row, "reachable_alpha"), "reachable_alpha");
     k.reachableBeta = OptionalNumberField(table, line, Field(table, row, "reachable_beta"), "reachable_beta");
+    if (table.columns.contains("ea_kj_per_mol")) {
+      k.activationEnergy = OptionalNumberField(table, line, Field(table, row, "ea_kj_per_mol"), "ea_kj_per_mol");
+    }
     if (k.folder.empty() || k.folder.find_first_of("/\\") != std::string::npos || k.folder == "." || k.folder == "..") {
       throw CommandError(At(table, line) + Quoted(k.folder) + " is not a student's folder");
     }
@@ -227,6 +230,8 @@ std::vector<StudentReadingRow> ParseStudentReadings(std::string_view bytes, std:
       r.alpha = OptionalNumberField(table, line, Field(table, row, "alpha"), "alpha");
       r.beta = OptionalNumberField(table, line, Field(table, row, "beta"), "beta");
     }
+    if (table.columns.contains("ea"))
+      r.activationEnergy = OptionalNumberField(table, line, Field(table, row, "ea"), "ea");
     readings.push_back(r);
   }
   return readings;

@@ -16,13 +16,15 @@ struct ClassKeyRow {
   double tau = 0.0;          // the true tau (point_tau)
   double pointEpsReal = 0.0, pointEpsImag = 0.0;
   std::optional<double> reachableAlpha, reachableBeta;
+  std::optional<double> activationEnergy;  // kJ/mol, of a class of temperature series
 };
 
 struct StudentReadingRow {
   int line = 0;
   std::string folder;
   Reading reading;
-  std::optional<double> alpha, beta;  // what the student computed, when given
+  std::optional<double> alpha, beta;       // what the student computed, when given
+  std::optional<double> activationEnergy;  // kJ/mol, the "ea" column, when given
 };
 
 // Comma-separated fields of one line; fields in double quotes may hold commas
@@ -38,7 +40,9 @@ std::vector<std::string> SplitCsvLine(const std::string& line, char separator = 
 // UTF-8 byte-order mark is passed over.
 std::vector<ClassKeyRow> ParseClassKey(std::string_view bytes, std::string_view source);
 
-// The readings: header folder,eps_real,eps_imag,tau[,alpha,beta] in any
+// The key's column ea_kj_per_mol is optional (a class of temperature series).
+
+// The readings: header folder,eps_real,eps_imag,tau[,alpha,beta][,ea] in any
 // order; separated by commas, semicolons or tabs, found as the import finds
 // them, and with decimal commas where the separator is no comma (as Czech
 // spreadsheets write them); a folder written as 1 means 01. Throws

@@ -107,8 +107,22 @@ std::vector<StudentExercise> PlanClass(const ClassSpec& spec) {
         if (!taken) break;
       }
     }
-    s.exercise = GenerateExercise(s.spec);
-    s.key = MakeAnswerKey(s.name, s.spec, s.exercise);
+    if (spec.series) {
+      TemperatureLawSpec law = *spec.series;
+      if (spec.vary) {
+        std::mt19937_64 random(SplitMix64(s.spec.seed ^ 0x5E41E5ull));
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        double& varied = law.vft ? law.b : law.activationEnergy;
+        varied = RoundSignificant(varied * (1.0 + 0.05 * u(random)), law.vft ? 4 : 3);
+      }
+      s.series = PlanSeriesMaterials(s.name, s.spec, law);
+      s.exercise = s.series.front().exercise;
+      s.key = s.series.front().key;
+      s.activationEnergy = ReachableActivationEnergy(s.series);
+    } else {
+      s.exercise = GenerateExercise(s.spec);
+      s.key = MakeAnswerKey(s.name, s.spec, s.exercise);
+    }
     students.push_back(std::move(s));
   }
   return students;
@@ -226,12 +240,25 @@ void WriteClass(const ClassSpec& spec, const std::vector<StudentExercise>& stude
       if (::mkdir(folder.c_str(), 0777) != 0) {
         throw CommandError(folder.string() + ": cannot be made a folder (" + std::strerror(errno) + ")");
       }
-      const std::string content =
-          AppendMaterialToText({}, {MaterialNameFromUtf8(s.name), s.exercise.rows}, spec.out / s.folder / "KVT.DAT");
+      // A series student's file holds every temperature.
+      std::string content;
+      if (s.series.empty()) {
+        content =
+            AppendMaterialToText({}, {MaterialNameFromUtf8(s.name), s.exercise.rows}, spec.out / s.folder / "KVT.DAT");
+      } else {
+        for (const SeriesMaterial& m : s.series) {
+          content = AppendMaterialToText(content, {MaterialNameFromUtf8(m.name), m.exercise.rows},
+                                         spec.out / s.folder / "KVT.DAT");
+        }
+      }
       WriteWholeFile(folder / "KVT.DAT", content, Flush::Later);
     }
-    std::string csv = std::string(kAnswerKeyCsvHeader) + "\n";
-    for (const StudentExercise& s : students) csv += AnswerKeyCsvRow(s.folder, s.key) + "\n";
+    const bool series = spec.series.has_value();
+    std::string csv = std::string(kAnswerKeyCsvHeader) + (series ? ",ea_kj_per_mol" : "") + "\n";
+    for (const StudentExercise& s : students) {
+      csv += AnswerKeyCsvRow(s.folder, s.key) + (series ? "," + ShortestNumber(s.activationEnergy.value_or(0.0)) : "") +
+             "\n";
+    }
     WriteWholeFile(build.path / "answer-key.csv", csv, Flush::Later);
     FlushFileSystem(build.path);
   } catch (const std::runtime_error& failure) {  // MaterialFileError too

@@ -9,6 +9,7 @@
 
 #include "classroom/answer_key.h"
 #include "classroom/exercise_generator.h"
+#include "classroom/temperature_series.h"
 
 namespace kvt {
 
@@ -21,6 +22,9 @@ struct ClassSpec {
   std::optional<std::string> name;  // UTF-8; default "Vzorek NN"
   bool vary = true;                 // a slightly different tau and shape for each student
   bool force = false;               // replace what an earlier class left
+  // A temperature series for each student: materials "NAME 250K" ..., tau at
+  // the reference temperature from `base`; Ea (or B) varied by up to +-5 %.
+  std::optional<TemperatureLawSpec> series;
 };
 
 struct StudentExercise {
@@ -28,7 +32,9 @@ struct StudentExercise {
   std::string name;    // UTF-8
   GeneratorSpec spec;
   GeneratedExercise exercise;
-  AnswerKey key;
+  AnswerKey key;                           // of the first material
+  std::vector<SeriesMaterial> series;      // a series class: every temperature, the first as above
+  std::optional<double> activationEnergy;  // kJ/mol, reachable from the series
 };
 
 // "--class N": a decimal whole number from 1 to kMaxClassSize.
@@ -44,7 +50,8 @@ std::uint64_t ParseSeed(const std::string& text);
 // figures a key shows. No two students get the same parameters.
 std::vector<StudentExercise> PlanClass(const ClassSpec& spec);
 
-// Writes out/NN/KVT.DAT for each student and out/answer-key.csv under a lock
+// Writes out/NN/KVT.DAT for each student (every material of a series) and
+// out/answer-key.csv (a series class: with ea_kj_per_mol) under a lock
 // of out, so that of two runs on one folder only one writes (without force
 // the other then refuses). The class is written whole in a folder of its own
 // inside out, flushed to the disk once, and each entry renamed into place,

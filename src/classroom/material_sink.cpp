@@ -41,4 +41,27 @@ int AddMaterialToFile(const std::filesystem::path& dataFile, const std::string& 
   return k;
 }
 
+std::vector<int> AddMaterialsToFile(const std::filesystem::path& dataFile, const std::vector<NamedPoints>& materials) {
+  MaterialStore store;
+  store.DataFile = dataFile;
+  const DataFileLock lock(store);
+  const bool missing = MaterialFileMissing(store);
+  const int count = missing ? 0 : CountMaterials(store);
+  if (count + static_cast<int>(materials.size()) > MaxMaterials) {
+    throw CommandError(dataFile.string() + ": the file holds " + std::to_string(count) + " materials, room for " +
+                       std::to_string(MaxMaterials - count) + ", not " + std::to_string(materials.size()) +
+                       "; nothing was written");
+  }
+  if (missing) CreateEmptyMaterialFile(store, false);
+  std::vector<int> numbers;
+  for (const NamedPoints& m : materials) {
+    const int k = count + static_cast<int>(numbers.size()) + 1;
+    store.MaterialNames[k] = m.name;
+    store.CurrentPoints = m.points;
+    AppendMaterial(store, k);
+    numbers.push_back(k);
+  }
+  return numbers;
+}
+
 }  // namespace kvt

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/material.h"
 
@@ -19,5 +20,13 @@ std::string MaterialNameFromUtf8(std::string_view utf8);
 // returns its number. Throws CommandError when the file holds 20 materials
 // already; nothing is written then.
 int AddMaterialToFile(const std::filesystem::path& dataFile, const std::string& name, const MaterialPoints& points);
+
+// Appends several materials under one lock and returns their numbers;
+// refuses (CommandError, nothing written) when the file has no room for all.
+struct NamedPoints {
+  std::string name;  // code page 852
+  MaterialPoints points;
+};
+std::vector<int> AddMaterialsToFile(const std::filesystem::path& dataFile, const std::vector<NamedPoints>& materials);
 
 }  // namespace kvt

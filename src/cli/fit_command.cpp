@@ -360,6 +360,15 @@ int RunFitCommand(const FitOptions& options, std::ostream& out, std::ostream& er
   return 1;
 }
 
+FitSettings FitSettingsFromOptions(const FitOptions& options) {
+  try {
+    std::vector<FitParameter> heldAtReading;  // stays empty: without readings every --fix needs a value
+    return SettingsFrom(options, false, heldAtReading);
+  } catch (const UsageError& error) {
+    throw CommandError(error.what());
+  }
+}
+
 void AddFitCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<FitOptions>();
   CLI::App* fit = app.add_subcommand("fit", "Evaluate one material from the readings at omega*tau = 1");

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "relaxation/hn_least_squares.h"
+
 namespace kvt {
 
 struct FitOptions {
@@ -39,5 +41,9 @@ struct FitOptions {
 int RunFitCommand(const FitOptions& options, std::ostream& out, std::ostream& err);
 
 void AddFitCommand(CLI::App& app, int& exitCode);
+
+// The settings of kvt fit --auto from its options (model, --fix with values,
+// conduction, window); throws CommandError for options that do not go together.
+FitSettings FitSettingsFromOptions(const FitOptions& options);
 
 }  // namespace kvt

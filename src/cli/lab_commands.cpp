@@ -11,6 +11,7 @@
 #include "classroom/material_sink.h"
 #include "cli/guarded_command.h"
 #include "cli/lab_analysis_commands.h"
+#include "cli/lab_series_command.h"
 #include "cli/lab_source.h"
 #include "cli/table_file.h"
 #include "cli/table_option_words.h"
@@ -402,6 +403,7 @@ void AddLabOption(CLI::App& cmd, fs::path& lab) {
 void AddLabCommand(CLI::App& app, int& exitCode) {
   CLI::App* lab = app.add_subcommand("lab", "Whole measurements at full precision in a lab file (SQLite)");
   lab->require_subcommand(1);
+  AddLabSeriesCommand(*lab, exitCode);
 
   auto import = std::make_shared<ImportOptions>();
   CLI::App* cmd = lab->add_subcommand("import", "Add the measurements of tables or folders of tables, every row");

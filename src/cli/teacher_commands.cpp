@@ -12,6 +12,7 @@
 #include "classroom/material_sink.h"
 #include "classroom/material_source.h"
 #include "classroom/reference_materials.h"
+#include "classroom/temperature_series.h"
 #include "cli/guarded_command.h"
 #include "cli/table_file.h"
 #include "cli/table_option_words.h"
@@ -66,6 +67,7 @@ struct GenerateOptions {
   bool list = false;
   std::optional<std::string> epsStatic, epsInfinity, tau, alpha, beta, fMin, fMax, noise, seed;
   std::optional<std::string> answerKey, classSize;
+  std::optional<std::string> series, ea, vftB, vftT0, tRef;  // a temperature series
   std::optional<std::filesystem::path> out;
   bool force = false;
   bool sameModel = false;
@@ -106,6 +108,29 @@ GeneratorSpec SpecFromOptions(const GenerateOptions& o) {
   return spec;
 }
 
+// --series with --ea (Arrhenius) or --vft-b and --vft-t0; nothing without --series.
+std::optional<TemperatureLawSpec> SeriesLawFromOptions(const GenerateOptions& o) {
+  if (!o.series) {
+    if (o.ea || o.vftB || o.vftT0 || o.tRef) throw CommandError("--ea, --vft-b, --vft-t0 and --t-ref go with --series");
+    return std::nullopt;
+  }
+  TemperatureLawSpec law;
+  law.temperatures = ParseSeriesTemperatures(*o.series);
+  if (o.ea && (o.vftB || o.vftT0)) throw CommandError("give --ea (Arrhenius) or --vft-b and --vft-t0 (VFT), not both");
+  if (o.ea) {
+    law.activationEnergy = ParseOptionNumber("--ea", *o.ea);
+  } else if (o.vftB && o.vftT0) {
+    law.vft = true;
+    law.b = ParseOptionNumber("--vft-b", *o.vftB);
+    law.t0 = ParseOptionNumber("--vft-t0", *o.vftT0);
+  } else {
+    throw CommandError("--series needs --ea KJ_PER_MOL, or --vft-b K and --vft-t0 K");
+  }
+  if (o.tRef) law.referenceTemperature = ParseOptionNumber("--t-ref", *o.tRef);
+  CheckTemperatureLaw(law);
+  return law;
+}
+
 void PrintKeyMessages(const std::string& prefix, const AnswerKey& key) {
   for (const std::string& warning : AnswerKeyWarnings(key))
     std::cerr << "kvt generate: warning: " << prefix << warning << '\n';
@@ -123,17 +148,27 @@ void RunGenerateClass(const GenerateOptions& o) {
   if (!o.name.empty()) spec.name = o.name;
   spec.vary = !o.sameModel;
   spec.force = o.force;
+  spec.series = SeriesLawFromOptions(o);
   const std::vector<StudentExercise> students = PlanClass(spec);
   WriteClass(spec, students);
   const std::filesystem::path keyFile = spec.out / "answer-key.csv";
   if (o.showAnswers) {
-    for (const StudentExercise& s : students) PrintKeyMessages(s.folder + ": ", s.key);
+    for (const StudentExercise& s : students) {
+      if (s.series.empty()) PrintKeyMessages(s.folder + ": ", s.key);
+      for (const SeriesMaterial& m : s.series)
+        PrintKeyMessages(s.folder + " " + FormatFixed(m.kelvin, 0) + " K: ", m.key);
+      if (s.activationEnergy) {
+        std::cerr << "kvt generate: " << s.folder << ": Ea " << FormatFixed(*s.activationEnergy, 2) << " kJ/mol\n";
+      }
+    }
   } else {
     // The answers stay off the screen, which a class may be watching; the
     // remarks are only counted, since they name the answers too.
     std::string remarked;
     for (const StudentExercise& s : students) {
-      if (!AnswerKeyWarnings(s.key).empty()) remarked += (remarked.empty() ? "" : ", ") + s.folder;
+      bool remarks = !AnswerKeyWarnings(s.key).empty();
+      for (const SeriesMaterial& m : s.series) remarks = remarks || !AnswerKeyWarnings(m.key).empty();
+      if (remarks) remarked += (remarked.empty() ? "" : ", ") + s.folder;
     }
     if (!remarked.empty()) {
       std::cerr << "kvt generate: warning: the exercises of " << remarked
@@ -146,6 +181,54 @@ void RunGenerateClass(const GenerateOptions& o) {
   }
   std::cout << spec.out.string() << ": " << students.size() << " students (" << students.front().folder << " to "
             << students.back().folder << "), key " << keyFile.string() << '\n';
+}
+
+// The materials of one sample at every temperature, appended together; the
+// key (JSON) holds each temperature's key and the activation energy.
+void RunGenerateSeries(const GenerateOptions& o, const GeneratorSpec& spec, const TemperatureLawSpec& law) {
+  const std::vector<SeriesMaterial> materials = PlanSeriesMaterials(o.name, spec, law);
+  const double ea = ReachableActivationEnergy(materials);
+  nlohmann::json keys = nlohmann::json::array();
+  std::vector<NamedPoints> named;
+  for (const SeriesMaterial& m : materials) {
+    nlohmann::json key = AnswerKeyJson(m.key);
+    key["temperature_k"] = m.kelvin;
+    keys.push_back(key);
+    named.push_back({MaterialNameFromUtf8(m.name), m.exercise.rows});
+  }
+  nlohmann::json lawJson = {{"law", law.vft ? "vft" : "arrhenius"},
+                            {"reference_temperature_k", law.ReferenceTemperature()},
+                            {"tau_at_reference", spec.model.tau}};
+  if (law.vft) {
+    lawJson["b"] = law.b;
+    lawJson["t0"] = law.t0;
+  } else {
+    lawJson["ea_kj_per_mol"] = law.activationEnergy;
+  }
+  const nlohmann::json whole = {
+      {"sample", o.name}, {"series", lawJson}, {"reachable_ea_kj_per_mol", ea}, {"temperatures", keys}};
+  // As for one material: the key lands only once the materials are in the file.
+  std::optional<WholeFileWriter> keyFile;
+  if (o.answerKey) {
+    try {
+      keyFile.emplace(*o.answerKey);
+      const std::string json = whole.dump(2) + "\n";
+      std::fwrite(json.data(), 1, json.size(), keyFile->stream());
+    } catch (const std::runtime_error& error) {
+      throw CommandError(std::string(error.what()) + "; nothing was written");
+    }
+  }
+  const std::vector<int> numbers = AddMaterialsToFile(o.dataFile, named);
+  if (keyFile) {
+    try {
+      keyFile->Commit();
+    } catch (const std::runtime_error& error) {
+      throw CommandError(std::string(error.what()) + "; the materials were added");
+    }
+  }
+  for (const SeriesMaterial& m : materials) PrintKeyMessages(FormatFixed(m.kelvin, 0) + " K: ", m.key);
+  std::cerr << "kvt generate: Ea " << FormatFixed(ea, 2) << " kJ/mol from the exact taus\n";
+  for (std::size_t i = 0; i < materials.size(); ++i) ConfirmAdded(o.dataFile, numbers[i], materials[i].name);
 }
 
 void RunGenerate(const GenerateOptions& o) {
@@ -162,6 +245,10 @@ void RunGenerate(const GenerateOptions& o) {
   }
   if (o.name.empty()) throw CommandError("--name is needed");
   const GeneratorSpec spec = SpecFromOptions(o);
+  if (const auto law = SeriesLawFromOptions(o)) {
+    RunGenerateSeries(o, spec, *law);
+    return;
+  }
   const std::string name = MaterialNameFromUtf8(o.name);
   const GeneratedExercise exercise = GenerateExercise(spec);
   const AnswerKey key = MakeAnswerKey(o.name, spec, exercise);
@@ -245,6 +332,12 @@ void AddGenerateCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--answer-key", o->answerKey, "Also write the answer key as JSON to this file");
   cmd->add_option("--class", o->classSize, "Make a class of N students (1 to 99): DIR/01/KVT.DAT ...");
   cmd->add_option("--out", o->out, "With --class: the folder of the class");
+  cmd->add_option("--series", o->series,
+                  "Materials at these temperatures (K): 200,225,250 or FROM:TO:COUNT; --tau holds at --t-ref");
+  cmd->add_option("--ea", o->ea, "With --series: Arrhenius activation energy in kJ/mol");
+  cmd->add_option("--vft-b", o->vftB, "With --series: VFT law, B in K (with --vft-t0)");
+  cmd->add_option("--vft-t0", o->vftT0, "With --series: VFT law, T0 in K");
+  cmd->add_option("--t-ref", o->tRef, "With --series: the temperature of --tau (default: the middle one)");
   cmd->add_flag("--force", o->force, "With --class: replace what an earlier class left in DIR");
   cmd->add_flag("--same-model", o->sameModel, "With --class: the same tau and shape for every student");
   cmd->add_flag("--show-answers", o->showAnswers,

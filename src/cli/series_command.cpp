@@ -1,0 +1,130 @@
+#include "cli/series_command.h"
+
+#include <ostream>
+
+#include "classroom/material_source.h"
+#include "cli/series_output.h"
+#include "cli/series_pictures.h"
+#include "model/command_error.h"
+#include "model/quoted_text.h"
+#include "relaxation/hn_series_fitter.h"
+#include "relaxation/spectrum_series_fitter.h"
+
+namespace kvt {
+
+namespace {
+
+std::optional<int> TermOption(const char* option, const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  if (text->empty()) return 1;
+  int term = 0;
+  for (char c : *text) {
+    if (c < '0' || c > '9' || term > 99)
+      throw CommandError(std::string(option) + ": \"" + *text + "\" is no term number");
+    term = term * 10 + (c - '0');
+  }
+  if (term < 1) throw CommandError(std::string(option) + ": terms are numbered from 1");
+  return term;
+}
+
+// One shape: the one-term fit; a sum ("hn+debye"): the sum of terms.
+TemperatureFitter FitterFromOptions(const FitOptions& fit) {
+  if (fit.model.find('+') == std::string::npos) return MakeHnTemperatureFitter(FitSettingsFromOptions(fit));
+  const auto terms = ParseTermList(fit.model);
+  if (const auto* why = std::get_if<std::string>(&terms)) throw CommandError(*why);
+  if (fit.fixed) throw CommandError("--fix goes with a model of one term, not with a sum");
+  SpectrumFitSettings settings;
+  settings.model.terms = std::get<std::vector<TermShape>>(terms);
+  settings.model.conductivity = fit.conductivity;
+  if (fit.conductivityExponent) {
+    if (!fit.conductivity) throw CommandError("--conductivity-exponent needs --conductivity");
+    if (*fit.conductivityExponent != "1" && *fit.conductivityExponent != "free") {
+      throw CommandError("--conductivity-exponent: use 1 or free");
+    }
+    settings.model.conductivityExponentFree = *fit.conductivityExponent == "free";
+  }
+  if (fit.fMin) settings.fMin = ParseOptionNumber("--f-min", *fit.fMin);
+  if (fit.fMax) settings.fMax = ParseOptionNumber("--f-max", *fit.fMax);
+  return MakeSpectrumTemperatureFitter(settings);
+}
+
+}  // namespace
+
+int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement> measurements, std::ostream& out,
+                     std::ostream& err) {
+  SeriesRequest request;
+  try {
+    if (options.json && options.csv) throw CommandError("give --json or --csv, not both");
+    // tau is what a series follows: held at every temperature it would leave nothing to follow.
+    if (options.fit.fixed &&
+        (options.fit.fixed->rfind("tau", 0) == 0 || options.fit.fixed->find(",tau") != std::string::npos)) {
+      throw CommandError("--fix tau: a series follows tau from temperature to temperature; it cannot be held");
+    }
+    request.fitter = FitterFromOptions(options.fit);
+    request.arrheniusTerm = TermOption("--arrhenius", options.arrhenius);
+    request.vftTerm = TermOption("--vft", options.vft);
+    if (options.all && !request.arrheniusTerm && !request.vftTerm)
+      throw CommandError("--all goes with --arrhenius or --vft");
+    if (options.threads) {
+      const int n = static_cast<int>(ParseOptionNumber("--threads", *options.threads));
+      if (n < 1 || n > 1024) throw CommandError("--threads: from 1 to 1024");
+      request.threads = static_cast<unsigned>(n);
+    }
+  } catch (const CommandError& error) {
+    err << "kvt lab series: " << error.what() << '\n';
+    return 2;
+  }
+  request.sample = options.sample;
+  request.all = options.all;
+  try {
+    const SeriesAnalysis analysis = AnalyseSeries(std::move(measurements), request);
+    std::vector<std::filesystem::path> pictures;
+    if (options.out) pictures = WriteSeriesPictures(analysis, *options.out);
+    if (options.json) {
+      out << SeriesJson(analysis).dump(2) << '\n';
+    } else if (options.csv) {
+      PrintSeriesCsv(out, analysis);
+    } else {
+      PrintSeriesText(out, analysis);
+    }
+    out.flush();
+    if (!out) throw CommandError("standard output cannot be written");
+    for (const std::filesystem::path& file : pictures)
+      err << "kvt lab series: wrote " << EscapeForMessage(file.string()) << '\n';
+    bool complete = true;
+    for (const TemperatureFit& f : analysis.fit.fits) complete &= f.ran;
+    if (analysis.arrhenius) complete &= analysis.arrhenius->ran;
+    if (analysis.vft) complete &= analysis.vft->ran;
+    return complete ? 0 : 4;
+  } catch (const CommandError& error) {
+    err << "kvt lab series: " << error.what() << '\n';
+  }
+  return 1;
+}
+
+void AddSeriesOptions(CLI::App& command, SeriesOptions& o) {
+  command.add_option("--sample", o.sample, "The sample whose measurements form the series")->required();
+  command.add_option("--model", o.fit.model,
+                     "hn (default), cole-cole, cole-davidson, debye, or a sum of terms such as hn+debye");
+  command.add_option("--fix", o.fit.fixed, "Parameters held at every temperature, with values (alpha=0.2,beta=0.6)");
+  command.add_flag("--conductivity", o.fit.conductivity, "Add sigma/(eps0 omega)^N to eps''");
+  command.add_option("--conductivity-exponent", o.fit.conductivityExponent,
+                     "With --conductivity: N, 1 (default) or free");
+  command.add_option("--f-min", o.fit.fMin, "Fit only rows with f >= this (Hz)");
+  command.add_option("--f-max", o.fit.fMax, "Fit only rows with f <= this (Hz)");
+  command.add_flag("--json", o.json, "Print one JSON object");
+  command.add_flag("--csv", o.csv, "Print the table as CSV (the laws as # lines after it)");
+  command.add_option("--out", o.out, "Write loss.png and arrhenius.png into this folder");
+  command.add_option("--arrhenius", o.arrhenius, "Fit Arrhenius to tau(T) of term TERM (default 1)")
+      ->expected(0, 1)
+      ->default_str("");
+  command.add_option("--vft", o.vft, "Fit Vogel-Fulcher-Tammann to tau(T) of term TERM (default 1)")
+      ->expected(0, 1)
+      ->default_str("");
+  command.add_flag("--all", o.all, "Fit tau(T) over every temperature, not only the trustworthy ones");
+  command.add_option(
+      "--threads", o.threads,
+      "Threads of the fits (default: the cores, one per four temperatures at most; the result is the same)");
+}
+
+}  // namespace kvt
