@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "model/quoted_text.h"
 #include "platform/headless/key_script.h"
 
 namespace {
@@ -37,7 +38,11 @@ void CheckLineHoldsCause(std::string_view message, std::string_view line) {
     }
     return rest;
   };
-  const auto has = [&](std::string_view part) { Check(line.find(part) != std::string_view::npos); };
+  // Messages quote outside text escaped (control bytes, malformed UTF-8 as \xNN).
+  const std::string escaped = kvt::EscapeForMessage(line);
+  const auto has = [&](std::string_view part) {
+    Check(line.find(part) != std::string_view::npos || escaped.find(part) != std::string::npos);
+  };
   if (message.starts_with("unknown token \"")) {
     has(quoted("unknown token \""));
   } else if (message.starts_with("invalid snapshot name \"")) {
