@@ -59,7 +59,9 @@ Selection Select(const std::vector<TauPoint>& input, bool all, std::size_t neede
   return s;
 }
 
-void FillCommon(LawFitCommon& fit, const Selection& s) {
+// Fills what every law's fit states of its points; false (with the failure
+// said) when the selection cannot carry a fit.
+bool FillCommon(LawFitCommon& fit, const Selection& s) {
   fit.used = s.used;
   fit.pointsUsed = static_cast<int>(s.points.size());
   fit.weighted = s.weighted;
@@ -69,6 +71,15 @@ void FillCommon(LawFitCommon& fit, const Selection& s) {
     fit.tMin = std::min(fit.tMin, p.temperature);
     fit.tMax = std::max(fit.tMax, p.temperature);
   }
+  if (!s.failure.empty()) {
+    fit.failure = s.failure;
+    return false;
+  }
+  if (!(fit.tMax > fit.tMin)) {
+    fit.failure = "every temperature fitted is the same";
+    return false;
+  }
+  return true;
 }
 
 // The inverse of a small symmetric positive matrix (row-major, n x n) by
@@ -205,15 +216,7 @@ double VftFit::Tau(double temperature) const {
 ArrheniusFit FitArrhenius(const std::vector<TauPoint>& input, bool all) {
   ArrheniusFit fit;
   const Selection s = Select(input, all, 2);
-  FillCommon(fit, s);
-  if (!s.failure.empty()) {
-    fit.failure = s.failure;
-    return fit;
-  }
-  if (!(fit.tMax > fit.tMin)) {
-    fit.failure = "every temperature fitted is the same";
-    return fit;
-  }
+  if (!FillCommon(fit, s)) return fit;
   const auto inverseT = [](const WeightedPoint& p) { return 1.0 / p.temperature; };
   const Line line = FitLine(s.points, inverseT);
   if (!line.defined) {
@@ -248,15 +251,7 @@ ArrheniusFit FitArrhenius(const std::vector<TauPoint>& input, bool all) {
 VftFit FitVft(const std::vector<TauPoint>& input, bool all) {
   VftFit fit;
   const Selection s = Select(input, all, 3);
-  FillCommon(fit, s);
-  if (!s.failure.empty()) {
-    fit.failure = s.failure;
-    return fit;
-  }
-  if (!(fit.tMax > fit.tMin)) {
-    fit.failure = "every temperature fitted is the same";
-    return fit;
-  }
+  if (!FillCommon(fit, s)) return fit;
   // For a given T0 the law is a line in 1 / (T - T0): search T0 on the
   // profile of chi^2, in s = ln(Tmin - T0) from Tmin + Tmax down to 1e-4 Tmin.
   const double tMin = fit.tMin, tMax = fit.tMax;
