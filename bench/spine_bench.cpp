@@ -2,12 +2,12 @@
 // a key script parsed and played up to the menu.
 #include <benchmark/benchmark.h>
 
+#include "app/main_loop.h"
+#include "app/main_menu.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
-#include "shell/main_loop.h"
-#include "shell/main_menu.h"
-#include "shell/toolkit.h"
 #include "state/program_state.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -25,9 +25,9 @@ set(KVT_LAYERS
   "6 editor kvt_editor"
   "6 theory kvt_theory"
   "6 explore kvt_explore"
-  "7 shell kvt_shell"
-  "8 cli kvt_cli"
-  "9 app kvt_backend_choice kvt_explore_entry kvt_explore_command kvt")
+  "7 cli kvt_cli"
+  # main, the back-end choice, the program's loop and main menu above the screens, the commands' wiring.
+  "8 app kvt_backend_choice kvt_program_loop kvt_explore_entry kvt_explore_command kvt")
 
 # kvt_layer_of(<library> <level-var> <layer-var>): the library's level and
 # layer, or empty strings.
@@ -93,10 +93,6 @@ endfunction()
 function(kvt_layer_of_file path layer_var)
   if(path MATCHES "^platform/web/" AND NOT path MATCHES "^platform/web/browser_keys\\.")
     set(layer platform-web)
-  elseif(path MATCHES "^shell/main_(loop|menu)\\.")
-    set(layer shell)
-  elseif(path MATCHES "^shell/")
-    set(layer toolkit)
   else()
     string(REGEX REPLACE "/.*" "" layer "${path}")
   endif()

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "model/real_range.h"
-#include "shell/number_entry.h"
+#include "toolkit/number_entry.h"
 
 namespace {
 

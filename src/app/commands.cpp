@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "classroom/class_check.h"
+#include "cli/check_command.h"
 #include "cli/fit_command.h"
 #include "cli/lab_commands.h"
 #include "cli/report_command.h"

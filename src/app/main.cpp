@@ -14,6 +14,7 @@
 #include "app/backend_choice.h"
 #include "app/commands.h"
 #include "app/explore_command.h"
+#include "app/main_loop.h"
 #include "app/window_module_loader.h"
 #include "model/command_error.h"
 #include "model/quoted_text.h"
@@ -22,7 +23,6 @@
 #include "platform/platform.h"
 #include "platform/terminal/terminal_interrupted.h"
 #include "platform/window/window_closed.h"
-#include "shell/main_loop.h"
 #include "state/program_state.h"
 #include "store/file_error_text.h"
 

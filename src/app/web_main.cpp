@@ -13,13 +13,13 @@
 #include <system_error>
 
 #include "app/explore_entry.h"
+#include "app/main_loop.h"
 #include "model/command_error.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
 #include "platform/web/browser_file_system.h"
 #include "platform/web/browser_keys.h"
 #include "platform/web/web_backend.h"
-#include "shell/main_loop.h"
 #include "state/program_state.h"
 #include "store/data_file_io.h"
 #include "store/file_error_text.h"

@@ -1,11 +1,9 @@
-// kvt check: the readings of a class against its answer key, each run
+// Checking a class: the readings of a class against its answer key, each run
 // through the program's own evaluation on the student's file.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <array>
 #include <filesystem>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,11 +58,5 @@ std::vector<StudentReadingRow> ReadStudentReadings(const std::filesystem::path& 
 std::vector<StudentResult> CheckClass(const std::filesystem::path& keyFolder, const std::vector<ClassKeyRow>& key,
                                       const std::vector<StudentReadingRow>& readings,
                                       const CheckTolerances& tolerances);
-
-void PrintCheckMarkdown(std::ostream& out, const std::vector<StudentResult>& results);
-void PrintCheckCsv(std::ostream& out, const std::vector<StudentResult>& results);
-void PrintCheckJson(std::ostream& out, const std::vector<StudentResult>& results);
-
-void AddCheckCommand(CLI::App& app, int& exitCode);
 
 }  // namespace kvt

@@ -20,8 +20,4 @@ struct LoadedMaterial {
 // file that cannot be read.
 LoadedMaterial LoadMaterialFor(const std::filesystem::path& dataFile, const std::string& which);
 
-// A number given on the command line: one decimal number with a point.
-// Throws CommandError naming the option.
-double ParseOptionNumber(const std::string& option, const std::string& text);
-
 }  // namespace kvt

@@ -13,6 +13,7 @@
 
 #include "classroom/material_source.h"
 #include "cli/lab_source.h"
+#include "cli/option_number.h"
 #include "cli/spectrum_fit_command.h"
 #include "messages/english.h"
 #include "model/charset.h"

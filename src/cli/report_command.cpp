@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "classroom/material_source.h"
+#include "cli/option_number.h"
 #include "cli/report_pictures.h"
 #include "messages/english.h"
 #include "model/charset.h"

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "classroom/material_source.h"
+#include "cli/option_number.h"
 #include "cli/series_output.h"
 #include "cli/series_pictures.h"
 #include "model/command_error.h"

@@ -10,6 +10,7 @@
 
 #include "classroom/material_source.h"
 #include "cli/lab_source.h"
+#include "cli/option_number.h"
 #include "cli/report_pictures.h"
 #include "cli/spectrum_exports.h"
 #include "cli/spectrum_picture.h"

@@ -1,6 +1,7 @@
 #include "cli/table_option_words.h"
 
 #include "classroom/material_source.h"
+#include "cli/option_number.h"
 #include "import/table_temperature.h"
 #include "import/table_units.h"
 #include "model/command_error.h"

@@ -14,6 +14,7 @@
 #include "classroom/reference_materials.h"
 #include "classroom/temperature_series.h"
 #include "cli/guarded_command.h"
+#include "cli/option_number.h"
 #include "cli/table_file.h"
 #include "cli/table_option_words.h"
 #include "import/measurement_table.h"

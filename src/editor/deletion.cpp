@@ -6,8 +6,8 @@
 #include "editor/editor_saving.h"
 #include "editor/editor_screen.h"
 #include "editor/message_boxes.h"
-#include "shell/toolkit.h"
 #include "store/material_file.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

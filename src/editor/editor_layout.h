@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

@@ -5,10 +5,10 @@
 #include "editor/editor_keys.h"
 #include "editor/editor_screen.h"
 #include "model/charset.h"
-#include "shell/file_changed_box.h"
-#include "shell/toolkit.h"
 #include "store/material_file.h"
 #include "store/material_file_error.h"
+#include "toolkit/file_changed_box.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

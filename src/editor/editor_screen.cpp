@@ -6,8 +6,8 @@
 #include "editor/editor_layout.h"
 #include "editor/field_text.h"
 #include "model/charset.h"
-#include "shell/toolkit.h"
 #include "store/material_file.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

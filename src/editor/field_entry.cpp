@@ -6,8 +6,8 @@
 #include "editor/editor_keys.h"
 #include "editor/editor_screen.h"
 #include "editor/field_number.h"
-#include "shell/number_entry.h"
-#include "shell/toolkit.h"
+#include "toolkit/number_entry.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

@@ -1,5 +1,5 @@
 // The accepted range of a value field of the editor; the typed text itself
-// is read by the shared number-entry rule (shell/number_entry.h).
+// is read by the shared number-entry rule (toolkit/number_entry.h).
 #pragma once
 
 namespace kvt {

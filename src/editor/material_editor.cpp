@@ -10,10 +10,10 @@
 #include "editor/field_entry.h"
 #include "editor/insertion.h"
 #include "model/charset.h"
-#include "shell/file_changed_box.h"
-#include "shell/toolkit.h"
 #include "store/material_file.h"
 #include "store/material_file_error.h"
+#include "toolkit/file_changed_box.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

@@ -2,7 +2,7 @@
 
 #include "messages/czech.h"
 #include "model/charset.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

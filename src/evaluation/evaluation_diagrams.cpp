@@ -6,7 +6,7 @@
 #include "diagram/diagram_screen.h"
 #include "messages/czech.h"
 #include "model/charset.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

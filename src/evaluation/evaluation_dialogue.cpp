@@ -9,10 +9,10 @@
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_model.h"
 #include "relaxation/hn_readings_check.h"
-#include "shell/file_changed_box.h"
-#include "shell/toolkit.h"
 #include "store/material_file.h"
 #include "store/material_file_error.h"
+#include "toolkit/file_changed_box.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/backend.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

@@ -2,8 +2,8 @@
 
 #include "messages/czech.h"
 #include "model/charset.h"
-#include "shell/number_entry.h"
-#include "shell/toolkit.h"
+#include "toolkit/number_entry.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

@@ -1,4 +1,4 @@
-// The program-wide state: the shell's flags, the material tables with their
+// The program-wide state: the main loop's flags, the material tables with their
 // data file, and the results of the last evaluation. One record, passed by reference.
 #pragma once
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "model/charset.h"
-#include "shell/toolkit.h"
 #include "theory/page_steps.h"
 #include "theory/theory_pages.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

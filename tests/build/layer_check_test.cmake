@@ -23,7 +23,7 @@ expect("its own layer" kvt_headless "" kvt_key_script kvt_platform)
 expect("system and imported libraries" kvt_report "" nlohmann_json::nlohmann_json GSL::gsl dl "::@(0x1234)")
 expect("the core linking a dialogue" kvt_relaxation "kvt_relaxation .* links kvt_evaluation .* above it"
        kvt_model kvt_evaluation)
-expect("a link hidden in LINK_ONLY" kvt_toolkit "links kvt_shell .* above it" "$<LINK_ONLY:kvt_shell>")
+expect("a link hidden in LINK_ONLY" kvt_toolkit "links kvt_program_loop .* above it" "$<LINK_ONLY:kvt_program_loop>")
 expect("the store using the import" kvt_store "kvt_store \\(store\\) links kvt_import \\(import\\) beside it"
        kvt_import)
 expect("one screen using another" kvt_explore "links kvt_evaluation \\(evaluation\\) beside it" kvt_evaluation)
@@ -42,15 +42,15 @@ function(expect_include what file expected)
   endif()
 endfunction()
 
-expect_include("a screen using the toolkit and the core" evaluation/evaluation_dialogue.cpp "" shell/toolkit.h
+expect_include("a screen using the toolkit and the core" evaluation/evaluation_dialogue.cpp "" toolkit/toolkit.h
                relaxation/hn_model.h model/charset.h)
-expect_include("the main loop calling the screens" shell/main_loop.cpp "" evaluation/evaluation_dialogue.h
-               shell/main_menu.h shell/toolkit.h)
-expect_include("the toolkit calling a screen" shell/number_entry.cpp
-               "shell/number_entry.cpp \\(toolkit\\) includes evaluation/evaluation_readings.h \\(evaluation\\) above it"
+expect_include("the main loop calling the screens" app/main_loop.cpp "" evaluation/evaluation_dialogue.h
+               app/main_menu.h toolkit/toolkit.h)
+expect_include("the toolkit calling a screen" toolkit/number_entry.cpp
+               "toolkit/number_entry.cpp \\(toolkit\\) includes evaluation/evaluation_readings.h \\(evaluation\\) above it"
                evaluation/evaluation_readings.h)
-expect_include("the toolkit calling the main loop" shell/frame.cpp "includes shell/main_loop.h \\(shell\\) above it"
-               shell/main_loop.h)
+expect_include("the toolkit calling the main loop" toolkit/frame.cpp "includes app/main_loop.h \\(app\\) above it"
+               app/main_loop.h)
 expect_include("the core including a header of the store" relaxation/hn_model.h
                "includes store/material_store.h \\(store\\) beside it" store/material_store.h)
 expect_include("the web back end using the store's seam" platform/web/web_backend.cpp "" store/file_system.h

@@ -1,11 +1,10 @@
-#include "classroom/class_check.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "cli/check_command.h"
 #include "store/material_text.h"
 #include "support/kvt_process.h"
 

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/main_loop.h"
 #include "editor/material_editor.h"
-#include "shell/main_loop.h"
 #include "store/row_writer.h"
 
 namespace kvt::test {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "editor/editor_layout.h"
-#include "shell/number_entry.h"
+#include "toolkit/number_entry.h"
 
 namespace kvt {
 namespace {

@@ -7,9 +7,9 @@
 #include <regex>
 #include <string>
 
+#include "app/main_loop.h"
 #include "evaluation/evaluation_dialogue.h"
 #include "evaluation/evaluation_dialogue_fixture.h"
-#include "shell/main_loop.h"
 #include "support/headless_run.h"
 
 namespace kvt {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/explore_entry.h"
+#include "app/main_loop.h"
 #include "screens/screen_reference.h"
-#include "shell/main_loop.h"
 #include "support/file_bytes.h"
 #include "support/headless_run.h"
 

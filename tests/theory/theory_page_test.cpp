@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "model/charset.h"
-#include "shell/toolkit.h"
 #include "support/picture_compare.h"
 #include "theory_test_support.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt::test {
 namespace {

@@ -8,8 +8,8 @@
 #include "platform/headless/key_script.h"
 #include "platform/snapshot.h"
 #include "platform/terminal/mosaic_frame.h"
-#include "shell/toolkit.h"
 #include "theory_test_support.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt::test {
 namespace {

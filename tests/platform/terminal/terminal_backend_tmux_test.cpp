@@ -8,12 +8,12 @@
 #include <regex>
 #include <string>
 
+#include "app/main_loop.h"
 #include "diagram/diagram_screen.h"
 #include "evaluation/evaluation_dialogue_fixture.h"
 #include "model/charset.h"
 #include "platform/terminal/mosaic_frame.h"
 #include "platform/terminal/tmux_pane.h"
-#include "shell/main_loop.h"
 #include "support/headless_run.h"
 
 namespace kvt {

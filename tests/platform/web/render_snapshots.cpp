@@ -12,11 +12,11 @@
 #include <sstream>
 
 #include "app/explore_entry.h"
+#include "app/main_loop.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
 #include "platform/screen_picture.h"
-#include "shell/main_loop.h"
 #include "state/program_state.h"
 
 int main(int argc, char** argv) {

@@ -14,13 +14,13 @@
 #include <sstream>
 #include <string>
 
+#include "app/main_loop.h"
 #include "model/charset.h"
 #include "platform/fonts/fonts.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
 #include "platform/png_file.h"
-#include "shell/main_loop.h"
 #include "state/program_state.h"
 #include "support/picture_compare.h"
 #include "support/scratch_folder.h"

@@ -1,5 +1,5 @@
 #include "platform/backend.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

@@ -1,10 +1,10 @@
-#include "shell/main_menu.h"
+#include "app/main_menu.h"
 
 #include <array>
 #include <string_view>
 
 #include "model/charset.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

@@ -1,10 +1,10 @@
-#include "shell/file_changed_box.h"
+#include "toolkit/file_changed_box.h"
 
 #include <string>
 
 #include "messages/czech.h"
 #include "model/charset.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

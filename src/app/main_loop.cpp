@@ -1,10 +1,10 @@
-#include "shell/main_loop.h"
+#include "app/main_loop.h"
 
+#include "app/main_menu.h"
 #include "editor/material_editor.h"
 #include "evaluation/evaluation_dialogue.h"
-#include "shell/main_menu.h"
-#include "shell/toolkit.h"
 #include "theory/theory_pages.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

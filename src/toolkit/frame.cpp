@@ -1,5 +1,5 @@
 #include "model/charset.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "model/charset.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace kvt {
 

@@ -1,4 +1,4 @@
-#include "shell/number_entry.h"
+#include "toolkit/number_entry.h"
 
 #include <gtest/gtest.h>
 
