@@ -27,7 +27,7 @@ set(KVT_LAYERS
   "6 explore kvt_explore"
   "7 cli kvt_cli"
   # main, the back-end choice, the program's loop and main menu above the screens, the commands' wiring.
-  "8 app kvt_backend_choice kvt_program_loop kvt_explore_entry kvt_explore_command kvt")
+  "8 app kvt_backend_choice kvt_program_loop kvt")
 
 # kvt_layer_of(<library> <level-var> <layer-var>): the library's level and
 # layer, or empty strings.

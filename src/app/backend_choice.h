@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "model/quoted_text.h"
+#include "model/command_error.h"
 #include "platform/backend.h"
 
 namespace kvt {
@@ -19,14 +19,6 @@ struct BackendOptions {
   GraphicsAdapter adapter = GraphicsAdapter::Vga;
   std::string terminalGraphics = "auto";  // terminal: auto, kitty, sixel, braille or blocks
   int windowScale = 0;                    // window: 0 sharp at any size, N whole pixels at N times
-};
-
-// A wrong or contradictory option, a key script that cannot be read, a
-// snapshot folder that cannot be written: exit code 2.
-class UsageError : public std::runtime_error {
- public:
-  // Control bytes of a quoted value are escaped (EscapeForMessage).
-  explicit UsageError(const std::string& message) : std::runtime_error(EscapeForMessage(message)) {}
 };
 
 // Throws UsageError when the options contradict each other: headless options

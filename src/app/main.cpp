@@ -13,9 +13,9 @@
 
 #include "app/backend_choice.h"
 #include "app/commands.h"
-#include "app/explore_command.h"
 #include "app/main_loop.h"
 #include "app/window_module_loader.h"
+#include "cli/explore_command.h"
 #include "model/command_error.h"
 #include "model/quoted_text.h"
 #include "platform/headless/headless_backend.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <system_error>
 
-#include "app/explore_entry.h"
 #include "app/main_loop.h"
+#include "explore/explore_entry.h"
 #include "model/command_error.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"

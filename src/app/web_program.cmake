@@ -1,7 +1,7 @@
 # kvt for a web page: kvt.js and kvt.wasm, which the page in
 # src/platform/web/page loads (./scripts/build-web.sh puts them together).
 add_executable(kvt web_main.cpp)
-target_link_libraries(kvt PRIVATE kvt_program_loop kvt_explore_entry kvt_web kvt_store)
+target_link_libraries(kvt PRIVATE kvt_program_loop kvt_explore kvt_web kvt_store)
 target_compile_definitions(kvt PRIVATE KVT_VERSION="${PROJECT_VERSION}")
 set_target_properties(kvt PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR} SUFFIX ".js")
 target_link_options(kvt PRIVATE

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "classroom/material_source.h"
+#include "cli/lab_option.h"
 #include "cli/lab_source.h"
 #include "cli/option_number.h"
 #include "cli/spectrum_fit_command.h"
@@ -78,12 +79,6 @@ void PrintJson(std::ostream& out, const LoadedMaterial& material, double tau, co
                                  {"rows", rows}};
   out << result.dump(2) << '\n';
 }
-
-// A wrong option: exit code 2.
-class UsageError : public std::runtime_error {
- public:
-  explicit UsageError(const std::string& message) : std::runtime_error(EscapeForMessage(message)) {}
-};
 
 double UsageNumber(const std::string& option, const std::string& text) {
   try {
@@ -376,7 +371,7 @@ void AddFitCommand(CLI::App& app, int& exitCode) {
   fit->add_option("--material", options->material, "Material number (1-based) or exact name");
   fit->add_option("--measurement", options->measurement, "With --auto: a measurement of the lab file, every row")
       ->check(CLI::PositiveNumber);
-  fit->add_option("--lab", options->labFile, "Lab file of --measurement (default kvt-lab.sqlite)");
+  AddLabOption(*fit, options->labFile);
   fit->add_option("--eps-real", options->epsReal, "eps' read off at omega*tau = 1");
   fit->add_option("--eps-imag", options->epsImag, "eps'' read off at omega*tau = 1");
   fit->add_option("--tau", options->tau, "Relaxation time tau in seconds");

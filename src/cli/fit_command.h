@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/lab_source.h"
 #include "relaxation/hn_least_squares.h"
 
 namespace kvt {
@@ -22,10 +23,10 @@ struct FitOptions {
   std::optional<std::string> fixed;  // --fix: "alpha=0.2,beta=0.6", or names held at the reading's values
   std::string model = "hn";          // --model hn|cole-cole|cole-davidson|debye, or terms joined by +
   bool conductivity = false;         // --conductivity
-  std::optional<std::string> conductivityExponent;   // --conductivity-exponent 1|free
-  std::optional<std::string> fMin, fMax;             // --f-min, --f-max
-  std::optional<std::int64_t> measurement;           // --measurement: of the lab file, instead of --material
-  std::filesystem::path labFile = "kvt-lab.sqlite";  // --lab
+  std::optional<std::string> conductivityExponent;  // --conductivity-exponent 1|free
+  std::optional<std::string> fMin, fMax;            // --f-min, --f-max
+  std::optional<std::int64_t> measurement;          // --measurement: of the lab file, instead of --material
+  std::filesystem::path labFile = kDefaultLabFile;  // --lab
   // The sum-of-terms fit (spectrum_fit_command.h).
   bool electrode = false;                        // --electrode
   std::optional<std::string> weight;             // --weight none|relative|modulus

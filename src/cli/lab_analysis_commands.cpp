@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/guarded_command.h"
+#include "cli/lab_option.h"
 #include "cli/lab_source.h"
 #include "model/command_error.h"
 #include "relaxation/kramers_kronig.h"
@@ -109,7 +110,7 @@ void AddLabAnalysisCommands(CLI::App& lab, int& exitCode) {
                                      "The conduction-free loss -(pi/2) d eps'/d ln omega of one measurement, per row");
   cmd->add_option("ID", derivative->id, "Measurement id (see kvt lab list)")->required()->check(CLI::PositiveNumber);
   cmd->add_option("--format", derivative->format, "csv (default) or json")->check(CLI::IsMember({"csv", "json"}));
-  cmd->add_option("--lab", derivative->lab, "Lab file (default kvt-lab.sqlite)");
+  AddLabOption(*cmd, derivative->lab);
   cmd->callback([derivative, &exitCode] {
     exitCode = Guarded("kvt lab derivative", [&] { return RunDerivative(*derivative, std::cout); });
   });
@@ -120,7 +121,7 @@ void AddLabAnalysisCommands(CLI::App& lab, int& exitCode) {
                            "break the relations");
   cmd->add_option("ID", kk->id, "Measurement id (see kvt lab list)")->required()->check(CLI::PositiveNumber);
   cmd->add_flag("--json", kk->json, "Print one JSON object");
-  cmd->add_option("--lab", kk->lab, "Lab file (default kvt-lab.sqlite)");
+  AddLabOption(*cmd, kk->lab);
   cmd->callback(
       [kk, &exitCode] { exitCode = Guarded("kvt lab kk", [&] { return RunKramersKronig(*kk, std::cout); }); });
 }

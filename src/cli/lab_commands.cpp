@@ -11,6 +11,7 @@
 #include "classroom/material_sink.h"
 #include "cli/guarded_command.h"
 #include "cli/lab_analysis_commands.h"
+#include "cli/lab_option.h"
 #include "cli/lab_series_command.h"
 #include "cli/lab_source.h"
 #include "cli/table_file.h"
@@ -392,10 +393,6 @@ void RunTeach(const TeachOptions& o) {
   const std::string added = Shown(o.dataFile) + ": material " + std::to_string(k) + " \"" + o.name + "\" added";
   std::cout << added << '\n';
   Flushed(added);
-}
-
-void AddLabOption(CLI::App& cmd, fs::path& lab) {
-  cmd.add_option("--lab", lab, "Lab file (default kvt-lab.sqlite in the current folder)");
 }
 
 }  // namespace

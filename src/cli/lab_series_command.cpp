@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/lab_option.h"
 #include "cli/lab_source.h"
 #include "cli/series_command.h"
 #include "lab/lab_file.h"
@@ -47,7 +48,7 @@ void AddLabSeriesCommand(CLI::App& lab, int& exitCode) {
   CLI::App* cmd = lab.add_subcommand(
       "series", "Fit every measurement of a sample in temperature order: one table, tau(T) laws, pictures");
   AddSeriesOptions(*cmd, o->series);
-  cmd->add_option("--lab", o->lab, "Lab file (default kvt-lab.sqlite in the current folder)");
+  AddLabOption(*cmd, o->lab);
   cmd->callback([o, &exitCode] { exitCode = RunLabSeries(*o); });
 }
 

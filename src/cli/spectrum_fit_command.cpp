@@ -24,11 +24,6 @@ namespace kvt {
 
 namespace {
 
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 constexpr int kMostStarts = 1000;
 // A fit shows its progress on a terminal once it has taken this long.
 constexpr auto kProgressDelay = std::chrono::milliseconds(300);

@@ -1,4 +1,4 @@
-#include "app/explore_command.h"
+#include "cli/explore_command.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +150,7 @@ TEST(ExploreCommand, ALabFileThatDisappearsAfterLoadingLeavesTheScreenWorking) {
   std::ostringstream err;
   const auto subject = LoadExploreSubject(options, err);
   ASSERT_TRUE(subject) << err.str();
-  std::filesystem::remove(*options.lab);
+  std::filesystem::remove(options.lab);
   HeadlessBackend backend(ParseKeyScript("\"K\" \"VVVV\" \"L\" \"++--\" Tab Enter \"R\" snap end Esc"), {});
   Platform platform(backend);
   EXPECT_EQ(RunExploreSession(platform, *subject, err), 0) << err.str();

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/explore_entry.h"
 #include "evaluation/evaluation_readings.h"
+#include "explore/explore_entry.h"
 #include "explore_fixture.h"
 #include "messages/czech.h"
 #include "store/row_writer.h"

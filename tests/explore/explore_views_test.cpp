@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/explore_entry.h"
 #include "diagram/diagram_layout.h"
 #include "explore/explore_drawing.h"
+#include "explore/explore_entry.h"
 #include "explore/explore_keys.h"
 #include "explore_fixture.h"
 #include "relaxation/hn_model.h"

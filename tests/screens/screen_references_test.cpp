@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/explore_entry.h"
 #include "app/main_loop.h"
+#include "explore/explore_entry.h"
 #include "screens/screen_reference.h"
 #include "support/file_bytes.h"
 #include "support/headless_run.h"

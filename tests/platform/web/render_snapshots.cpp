@@ -11,8 +11,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/explore_entry.h"
 #include "app/main_loop.h"
+#include "explore/explore_entry.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"

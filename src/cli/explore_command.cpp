@@ -1,10 +1,11 @@
-#include "app/explore_command.h"
+#include "cli/explore_command.h"
 
 #include <ostream>
 
-#include "app/explore_entry.h"
 #include "classroom/material_source.h"
+#include "cli/lab_option.h"
 #include "cli/lab_source.h"
+#include "explore/explore_entry.h"
 #include "messages/czech.h"
 #include "model/charset.h"
 #include "model/command_error.h"
@@ -26,7 +27,7 @@ CLI::App* AddExploreCommand(CLI::App& app, ExploreOptions& options) {
       "--measurement", options.measurement,
       "A measurement of the lab file by its id (kvt lab list shows them), every row, instead of a material");
   measurement->excludes(material)->excludes(data);
-  explore->add_option("--lab", options.lab, "Lab file of --measurement (default kvt-lab.sqlite)")->needs(measurement);
+  AddLabOption(*explore, options.lab)->needs(measurement);
   explore
       ->add_option("--terms", options.terms,
                    "The model as a sum of terms, e.g. hn+debye (debye, cole-cole, cole-davidson, hn), fitted to "
@@ -43,7 +44,7 @@ namespace {
 
 std::optional<ExploreSubject> LoadLabSubject(const ExploreOptions& options, std::ostream& err) {
   try {
-    const LabRecord record = LoadLabMeasurement(options.lab.value_or(kDefaultLabFile), *options.measurement);
+    const LabRecord record = LoadLabMeasurement(options.lab, *options.measurement);
     if (const auto refusal = ExploreRefusal(record.measurement.rows)) {
       err << "kvt explore: " << DescribeLabMeasurement(record.entry) << ": " << *refusal << '\n';
       return std::nullopt;

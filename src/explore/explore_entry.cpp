@@ -1,4 +1,4 @@
-#include "app/explore_entry.h"
+#include "explore/explore_entry.h"
 
 #include <cstdio>
 

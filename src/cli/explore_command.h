@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/lab_source.h"
 #include "model/material.h"
 #include "platform/platform.h"
 #include "relaxation/spectrum_model.h"
@@ -19,9 +20,9 @@ namespace kvt {
 struct ExploreOptions {
   std::string material = "1";
   std::filesystem::path dataFile = "KVT.DAT";
-  std::optional<std::int64_t> measurement;   // of the lab file, instead of a material
-  std::optional<std::filesystem::path> lab;  // default kDefaultLabFile
-  std::optional<std::string> terms;          // "hn+debye": the model is that sum of terms
+  std::optional<std::int64_t> measurement;  // of the lab file, instead of a material
+  std::filesystem::path lab = kDefaultLabFile;
+  std::optional<std::string> terms;  // "hn+debye": the model is that sum of terms
 };
 
 // What the screen shows: the title (code page 852) and the rows.
