@@ -26,6 +26,7 @@ struct AnalysisOptions {
   fs::path lab = kDefaultLabFile;
   std::string format = "csv";  // derivative: csv | json
   bool json = false;           // kk
+  bool electrode = false;      // kk: fit and subtract an electrode term
 };
 
 std::string Number(double value, const char* format = "%.10g") {
@@ -64,42 +65,90 @@ int RunDerivative(const AnalysisOptions& options, std::ostream& out) {
   return 0;
 }
 
+// Exit status of each answer: consistent 0, inconsistent 4, inconclusive 5.
+int ExitOf(KramersKronigAnswer answer) {
+  switch (answer) {
+    case KramersKronigAnswer::Consistent: return 0;
+    case KramersKronigAnswer::Inconsistent: return 4;
+    case KramersKronigAnswer::Inconclusive: return 5;
+  }
+  return 5;
+}
+
+nlohmann::json KramersKronigJson(const LabRecord& record, const KramersKronigCheck& check) {
+  nlohmann::json json = {{"measurement", record.entry.id},
+                         {"sample", record.entry.sample},
+                         {"answer", KramersKronigAnswerName(check.answer)},
+                         {"reason", check.reason},
+                         {"rows_per_decade", Finite(check.rowsPerDecade)},
+                         {"sigma_subtracted", Finite(check.sigma)},
+                         {"eps_infinity", Finite(check.epsInfinity)},
+                         {"noise_eps_real", Finite(check.noiseReal)},
+                         {"noise_eps_imag", Finite(check.noiseImag)},
+                         {"quantum_eps_real", Finite(check.quantumReal)},
+                         {"quantum_eps_imag", Finite(check.quantumImag)},
+                         {"extrapolation", {{"tau_low", Finite(check.tauLow)}, {"tau_high", Finite(check.tauHigh)}}},
+                         {"rms_z", Finite(check.rmsZ)},
+                         {"rms_misfit", Finite(check.rmsMisfit)},
+                         {"broken", check.broken}};
+  if (check.electrodeSubtracted) {
+    json["electrode_subtracted"] = {{"amplitude", Finite(check.electrodeAmplitude)},
+                                    {"exponent", Finite(check.electrodeExponent)}};
+  }
+  json["ranges"] = nlohmann::json::array();
+  for (const KramersKronigRange& range : check.ranges) {
+    json["ranges"].push_back({{"f_low", Finite(range.fLow)},
+                              {"f_high", Finite(range.fHigh)},
+                              {"rows", range.rows},
+                              {"largest_z", Finite(range.largestZ)},
+                              {"at_edge", range.atEdge}});
+  }
+  json["rows"] = nlohmann::json::array();
+  for (const KramersKronigRow& row : check.rows) {
+    json["rows"].push_back({{"f", Finite(row.f)},
+                            {"eps_real", Finite(row.epsReal)},
+                            {"eps_real_from_loss", Finite(row.predicted)},
+                            {"noise", Finite(row.noise)},
+                            {"z", Finite(row.z)},
+                            {"breaks", row.breaks}});
+  }
+  return json;
+}
+
 int RunKramersKronig(const AnalysisOptions& options, std::ostream& out) {
   const LabRecord record = LoadLabMeasurement(options.lab, options.id);
-  const KramersKronigCheck check = CheckKramersKronig(record.measurement.rows);
+  const KramersKronigCheck check = CheckKramersKronig(record.measurement.rows, {options.electrode});
   if (!check.ran) throw CommandError(DescribeLabMeasurement(record.entry) + ": " + check.failure);
   if (options.json) {
-    nlohmann::json json = {{"measurement", record.entry.id},
-                           {"sample", record.entry.sample},
-                           {"rms_misfit", Finite(check.rmsMisfit)},
-                           {"limit", Finite(check.limit)},
-                           {"eps_infinity", Finite(check.epsInfinity)},
-                           {"broken", check.broken}};
-    json["rows"] = nlohmann::json::array();
-    for (const KramersKronigRow& row : check.rows) {
-      json["rows"].push_back({{"f", Finite(row.f)},
-                              {"eps_real", Finite(row.epsReal)},
-                              {"eps_real_from_loss", Finite(row.predicted)},
-                              {"breaks", row.breaks}});
-    }
-    out << json.dump(2) << '\n';
-  } else {
-    out << "Kramers-Kronig check of " << DescribeLabMeasurement(record.entry) << ", " << check.rows.size() << " rows\n";
-    out << "  eps' against the eps' that eps'' implies: rms misfit " << Number(100.0 * check.rmsMisfit, "%.2g")
-        << " % of the spread of eps'\n";
-    if (check.broken == 0) {
-      out << "  every row agrees within " << Number(check.limit, "%.4g") << " (2 % of the spread)\n";
-    } else {
-      out << "  " << check.broken << (check.broken == 1 ? " row breaks" : " rows break")
-          << " the relations (eps' off by more than " << Number(check.limit, "%.4g") << "):\n";
-      out << "        f [Hz]    eps' measured   eps' from eps''\n";
-      for (const KramersKronigRow& row : check.rows) {
-        if (!row.breaks) continue;
-        out << Number(row.f, "%14.6g") << Number(row.epsReal, "%17.6g") << Number(row.predicted, "%18.6g") << '\n';
-      }
+    out << KramersKronigJson(record, check).dump(2) << '\n';
+    return ExitOf(check.answer);
+  }
+  out << "Kramers-Kronig check of " << DescribeLabMeasurement(record.entry) << ", " << check.rows.size() << " rows ("
+      << Number(check.rowsPerDecade, "%.3g") << " a decade)\n";
+  out << "  " << KramersKronigAnswerName(check.answer) << ": " << check.reason << '\n';
+  out << "  subtracted first: the conduction, sigma = " << Number(check.sigma, "%.4g") << " S/m";
+  if (check.electrodeSubtracted) {
+    out << "; the electrode term, A = " << Number(check.electrodeAmplitude, "%.4g")
+        << ", lambda = " << Number(check.electrodeExponent, "%.3g");
+  }
+  out << '\n';
+  out << "  noise from a smooth fit (median): eps' " << Number(check.noiseReal, "%.3g") << ", eps'' "
+      << Number(check.noiseImag, "%.3g");
+  if (check.quantumReal > 0.0 || check.quantumImag > 0.0) {
+    out << "; written in steps of " << Number(check.quantumReal, "%.3g") << " and "
+        << Number(check.quantumImag, "%.3g");
+  }
+  out << '\n';
+  out << "  eps'' beyond the window extrapolated by relaxations from tau = " << Number(check.tauLow, "%.3g") << " s to "
+      << Number(check.tauHigh, "%.3g") << " s (a decade beyond each end)\n";
+  if (!check.ranges.empty()) {
+    out << "        f from [Hz]      f to [Hz]   rows   largest z\n";
+    for (const KramersKronigRange& range : check.ranges) {
+      out << Number(range.fLow, "%19.6g") << Number(range.fHigh, "%15.6g") << Number(range.rows, "%7.0f")
+          << Number(range.largestZ, "%12.3g") << (range.atEdge ? "   at the edge" : "") << '\n';
     }
   }
-  return check.broken == 0 ? 0 : 4;
+  return ExitOf(check.answer);
 }
 
 }  // namespace
@@ -117,10 +166,11 @@ void AddLabAnalysisCommands(CLI::App& lab, int& exitCode) {
 
   auto kk = std::make_shared<AnalysisOptions>();
   cmd = lab.add_subcommand("kk",
-                           "Check eps' of one measurement against its eps'' (Kramers-Kronig); exit 4 when rows "
-                           "break the relations");
+                           "Check eps' of one measurement against its eps'' (Kramers-Kronig): exit 0 consistent, "
+                           "4 inconsistent, 5 inconclusive");
   cmd->add_option("ID", kk->id, "Measurement id (see kvt lab list)")->required()->check(CLI::PositiveNumber);
   cmd->add_flag("--json", kk->json, "Print one JSON object");
+  cmd->add_flag("--electrode", kk->electrode, "Fit an electrode term and subtract it with the conduction");
   AddLabOption(*cmd, kk->lab);
   cmd->callback(
       [kk, &exitCode] { exitCode = Guarded("kvt lab kk", [&] { return RunKramersKronig(*kk, std::cout); }); });

@@ -12,12 +12,12 @@
 namespace kvt {
 namespace {
 
-// A Debye term with a conduction, 60 rows from 10 Hz to 10 MHz; `distort`
+// A Debye term with a conduction, `rows` rows from 10 Hz to 10 MHz; `distort`
 // raises eps' by 10 % between 1 and 100 kHz.
-std::string DebyeTable(bool distort) {
+std::string DebyeTable(bool distort, int rows = 60) {
   std::string text = "f\teps'\teps''\n";
-  for (int i = 0; i < 60; ++i) {
-    const double f = 10.0 * std::pow(1e6, i / 59.0), omega = 2.0 * std::numbers::pi * f;
+  for (int i = 0; i < rows; ++i) {
+    const double f = 10.0 * std::pow(1e6, i / (rows - 1.0)), omega = 2.0 * std::numbers::pi * f;
     const std::complex<double> eps = 4.0 + 30.0 / (1.0 + std::complex<double>(0.0, omega * 1e-5));
     const double real = eps.real() * (distort && f > 1e3 && f < 1e5 ? 1.1 : 1.0);
     const double loss = -eps.imag() + 1e-8 / (8.8541878128e-12 * omega);
@@ -32,8 +32,10 @@ TEST(LabAnalysis, DerivativeAndKramersKronigOfALabMeasurement) {
   test::KvtInFolder folder;
   folder.Write("exact.txt", DebyeTable(false));
   folder.Write("distorted.txt", DebyeTable(true));
+  folder.Write("sparse.txt", DebyeTable(false, 30));
   ASSERT_EQ(folder.Run("lab import exact.txt").exitCode, 0);
   ASSERT_EQ(folder.Run("lab import distorted.txt").exitCode, 0);
+  ASSERT_EQ(folder.Run("lab import sparse.txt").exitCode, 0);
 
   auto result = folder.Run("lab derivative 1");
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -56,12 +58,22 @@ TEST(LabAnalysis, DerivativeAndKramersKronigOfALabMeasurement) {
 
   result = folder.Run("lab kk 1");
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-  EXPECT_NE(result.out.find("every row agrees"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("  consistent: "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("a decade beyond each end"), std::string::npos) << result.out;
   result = folder.Run("lab kk 2 --json");
   EXPECT_EQ(result.exitCode, 4) << result.err;
   const auto kk = nlohmann::json::parse(result.out);
-  EXPECT_GT(kk["rms_misfit"].get<double>(), 0.02);
-  EXPECT_GT(kk["broken"].get<int>(), 0);
+  EXPECT_EQ(kk["answer"], "inconsistent");
+  ASSERT_FALSE(kk["ranges"].empty());
+  for (const auto& range : kk["ranges"]) {
+    EXPECT_GE(range["f_low"].get<double>(), 5e2);
+    EXPECT_LE(range["f_high"].get<double>(), 2e5);
+  }
+  // Five rows a decade cannot tell noise from the spectrum: refused, nothing printed.
+  result = folder.Run("lab kk 3");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(result.out.empty()) << result.out;
+  EXPECT_NE(result.err.find("rows a decade"), std::string::npos) << result.err;
 
   // The sum-of-terms fit takes every row of a lab measurement.
   result = folder.Run("fit --auto --measurement 1 --model debye --conductivity --starts 2 --json");

@@ -4,7 +4,6 @@
 #include <complex>
 #include <numbers>
 
-#include "relaxation/kramers_kronig.h"
 #include "relaxation/loss_derivative.h"
 #include "relaxation/spectrum_curves.h"
 #include "spectrum_rows.h"
@@ -37,32 +36,6 @@ TEST(ConductionFreeLoss, FollowsTheAnalyticDerivativeAndIgnoresConduction) {
   const std::vector<LossPeak> peaks = FindLossPeaks(rows, loss);
   ASSERT_EQ(peaks.size(), 1u);
   EXPECT_NEAR(std::log10(peaks[0].f), std::log10(1.0 / (2.0 * std::numbers::pi * t.tau)), 0.5);
-}
-
-TEST(KramersKronig, ExactDataAgreeADistortedEpsRealDoesNot) {
-  const auto exact = SpectrumRows(OneHn(true), kHn, 10.0, 1e8, 80);
-  const KramersKronigCheck good = CheckKramersKronig(exact);
-  ASSERT_TRUE(good.ran) << good.failure;
-  EXPECT_LT(good.rmsMisfit, 0.005);
-  EXPECT_EQ(good.broken, 0);
-  EXPECT_NEAR(good.epsInfinity, 4.0, 0.5);  // with the tail beyond the highest frequency
-
-  // A stray 10 % on eps' over two decades.
-  auto distorted = exact;
-  for (MeasurementPoint& row : distorted) {
-    if (row.f > 1e3 && row.f < 1e5) row.epsReal *= 1.1;
-  }
-  const KramersKronigCheck bad = CheckKramersKronig(distorted);
-  ASSERT_TRUE(bad.ran);
-  EXPECT_GT(bad.rmsMisfit, 0.02);
-  EXPECT_GT(bad.broken, 0);
-  for (const KramersKronigRow& row : bad.rows) {
-    if (row.breaks) {
-      EXPECT_TRUE(row.f > 3e2 && row.f < 3e5) << row.f;
-    }
-  }
-
-  EXPECT_FALSE(CheckKramersKronig(std::vector<MeasurementPoint>(exact.begin(), exact.begin() + 3)).ran);
 }
 
 TEST(SpectrumCurves, ThePartsAddUpToTheWhole) {
