@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "model/fixed_point.h"
+#include "model/number_text.h"
 #include "relaxation/hn_model.h"
 #include "report/least_squares_fields.h"
 
@@ -45,12 +46,6 @@ nlohmann::json NumberOrNull(const std::optional<HnParameters>& p, double HnParam
 }
 
 }  // namespace
-
-std::string ShortestNumber(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;

@@ -72,9 +72,6 @@ inline constexpr const char* kAnswerKeyCsvHeader =
     "reachable_alpha,reachable_beta";
 std::string AnswerKeyCsvRow(const std::string& folder, const AnswerKey& key);
 
-// Shortest text that reads back as the same double.
-std::string ShortestNumber(double value);
-
 // A CSV field, quoted when it holds a comma, a quote or a line end.
 std::string CsvField(const std::string& text);
 

@@ -14,6 +14,7 @@
 
 #include "classroom/material_sink.h"
 #include "model/command_error.h"
+#include "model/number_text.h"
 #include "platform/folder_lock.h"
 #include "platform/whole_file.h"
 #include "store/material_file_error.h"

@@ -11,6 +11,7 @@
 #include "cli/option_number.h"
 #include "model/command_error.h"
 #include "model/fixed_point.h"
+#include "model/number_text.h"
 #include "model/quoted_text.h"
 #include "store/file_error_text.h"
 #include "store/material_file_error.h"

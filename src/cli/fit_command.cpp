@@ -20,6 +20,7 @@
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "model/fixed_point.h"
+#include "model/number_text.h"
 #include "model/quoted_text.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_least_squares.h"
@@ -258,10 +259,8 @@ void HoldReadingValues(FitSettings& settings, const std::vector<FitParameter>& h
     auto& held = settings.held[static_cast<std::size_t>(p)];
     held = ReadingValueOf(reading, p);
     if (const auto problem = FindHeldValueProblem(p, *held)) {
-      char value[48];
-      std::snprintf(value, sizeof value, "%.6g", *held);
-      throw CommandError("--fix " + std::string(FitParameterName(p)) + ": your reading gives " + value +
-                         ", which cannot be held: " + *problem);
+      throw CommandError("--fix " + std::string(FitParameterName(p)) + ": your reading gives " +
+                         SignificantNumber(*held, 6) + ", which cannot be held: " + *problem);
     }
   }
 }

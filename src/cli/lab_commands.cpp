@@ -21,6 +21,7 @@
 #include "lab/content_hash.h"
 #include "lab/lab_file.h"
 #include "model/command_error.h"
+#include "model/number_text.h"
 #include "model/quoted_text.h"
 #include "store/file_error_text.h"
 
@@ -36,17 +37,7 @@ constexpr std::uintmax_t kLargestLabTable = 1024u << 20;
 // Files of a folder that are read as tables.
 constexpr std::string_view kTableExtensions[] = {".csv", ".tsv", ".txt", ".dat", ".asc", ".tab", ".prn"};
 
-std::string Shown(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6g", value);
-  return buffer;
-}
-
-std::string Exact(double value) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.17g", value);
-  return buffer;
-}
+std::string Shown(double value) { return SignificantNumber(value, 6); }
 
 std::string Shown(const fs::path& path) { return EscapeForMessage(path.string()); }
 
@@ -345,11 +336,12 @@ void RunExport(const ExportOptions& o) {
   } else {
     // Comment lines the table reader passes over (and reads the temperature from), then every row exactly.
     out = "# sample: " + EscapeForMessage(m.sample) + "\n";
-    if (m.temperatureK) out += "# T = " + Exact(*m.temperatureK) + " K\n";
+    if (m.temperatureK) out += "# T = " + ShortestNumber(*m.temperatureK) + " K\n";
     out += "# source: " + EscapeForMessage(m.sourceName) + "\n# source_sha256: " + m.sourceHash + "\n";
     out += "f,eps_real,eps_imag\n";
     out.reserve(out.size() + m.rows.size() * 72);
-    for (const MeasurementPoint& p : m.rows) out += Exact(p.f) + ',' + Exact(p.epsReal) + ',' + Exact(p.epsImag) + '\n';
+    for (const MeasurementPoint& p : m.rows)
+      out += ShortestNumber(p.f) + ',' + ShortestNumber(p.epsReal) + ',' + ShortestNumber(p.epsImag) + '\n';
   }
   std::cout << out;
   Flushed("the measurement was read");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "model/number_text.h"
 #include "model/quoted_text.h"
 
 namespace kvt {
@@ -19,9 +20,7 @@ LabRecord LoadLabMeasurement(const std::filesystem::path& labFile, std::int64_t 
 std::string DescribeLabMeasurement(const LabEntry& entry) {
   std::string text = "measurement " + std::to_string(entry.id) + " (" + EscapeForMessage(entry.sample);
   if (entry.temperatureK) {
-    char kelvin[32];
-    std::snprintf(kelvin, sizeof kelvin, "%.6g", *entry.temperatureK);
-    text += std::string(", ") + kelvin + " K";
+    text += ", " + SignificantNumber(*entry.temperatureK, 6) + " K";
   }
   return text + ")";
 }

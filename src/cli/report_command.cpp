@@ -12,6 +12,7 @@
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "model/fixed_point.h"
+#include "model/number_text.h"
 #include "platform/snapshot.h"
 #include "platform/whole_file.h"
 #include "relaxation/hn_alpha_beta.h"
@@ -33,11 +34,7 @@ struct ReportOptions {
   std::filesystem::path dataFile = "KVT.DAT";
 };
 
-std::string Short(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.6g", value);
-  return buffer;
-}
+std::string Short(double value) { return SignificantNumber(value, 6); }
 
 const char* RoleText(FitRole role) {
   switch (role) {

@@ -5,22 +5,13 @@
 #include <ostream>
 
 #include "model/fixed_point.h"
+#include "model/number_text.h"
 
 namespace kvt {
 
 namespace {
 
-std::string Number(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6g", v);
-  return buffer;
-}
-
-std::string Shortest(double v) {
-  char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, r.ptr);
-}
+std::string Number(double v) { return SignificantNumber(v, 6); }
 
 std::string CsvText(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -194,8 +185,8 @@ void PrintSeriesCsv(std::ostream& out, const SeriesAnalysis& a) {
   out << '\n';
   for (std::size_t i = 0; i < a.fit.fits.size(); ++i) {
     const TemperatureFit& f = a.fit.fits[i];
-    out << Shortest(a.temperatures[i].kelvin) << ',' << CsvText(a.measurements[i].label) << ',' << f.verdict << ','
-        << (f.ran ? StartWord(f) : "");
+    out << ShortestNumber(a.temperatures[i].kelvin) << ',' << CsvText(a.measurements[i].label) << ',' << f.verdict
+        << ',' << (f.ran ? StartWord(f) : "");
     if (shape != nullptr) {
       for (std::size_t p = 0; p < shape->names.size(); ++p) {
         if (!f.ran || p >= f.values.size()) {
@@ -203,7 +194,7 @@ void PrintSeriesCsv(std::ostream& out, const SeriesAnalysis& a) {
           continue;
         }
         const bool held = p < f.held.size() && f.held[p];
-        out << ',' << Shortest(f.values[p]) << ',' << (held ? "" : Shortest(f.errors[p]));
+        out << ',' << ShortestNumber(f.values[p]) << ',' << (held ? "" : ShortestNumber(f.errors[p]));
       }
       for (std::size_t k = 0; k < shape->terms.size(); ++k) {
         out << ',' << (!f.ran || k >= f.terms.size() ? "" : f.terms[k].extrapolated ? "yes" : "no");

@@ -4,18 +4,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "model/number_text.h"
 #include "platform/whole_file.h"
 #include "relaxation/spectrum_curves.h"
 
 namespace kvt {
 
 namespace {
-
-std::string Number(double value) {
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.10g", value);
-  return buffer;
-}
 
 // "term 2 (hn)" -> "term2"; the conductivity and electrode by their names.
 std::string ColumnStem(const std::string& part) {
@@ -38,9 +33,10 @@ std::string CurvesCsv(std::span<const MeasurementPoint> input, const SpectrumFit
   }
   csv += '\n';
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    csv += Number(rows[i].f) + ',' + Number(rows[i].epsReal) + ',' + Number(rows[i].epsImag) + ',' +
-           Number(curves.epsReal[i]) + ',' + Number(curves.epsImag[i]);
-    for (const CurvePart& part : curves.parts) csv += ',' + Number(part.epsReal[i]) + ',' + Number(part.epsImag[i]);
+    csv += ShortestNumber(rows[i].f) + ',' + ShortestNumber(rows[i].epsReal) + ',' + ShortestNumber(rows[i].epsImag) +
+           ',' + ShortestNumber(curves.epsReal[i]) + ',' + ShortestNumber(curves.epsImag[i]);
+    for (const CurvePart& part : curves.parts)
+      csv += ',' + ShortestNumber(part.epsReal[i]) + ',' + ShortestNumber(part.epsImag[i]);
     csv += '\n';
   }
   return csv;

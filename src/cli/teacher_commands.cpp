@@ -22,6 +22,7 @@
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "model/fixed_point.h"
+#include "model/number_text.h"
 #include "model/quoted_text.h"
 #include "platform/whole_file.h"
 #include "store/file_error_text.h"
@@ -41,17 +42,11 @@ void ConfirmAdded(const std::filesystem::path& dataFile, int k, const std::strin
   }
 }
 
-std::string Shortest(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
 void ListReferenceMaterials(std::ostream& out) {
   for (const ReferenceMaterial& m : ReferenceMaterials()) {
-    out << m.id << ": " << m.name << " (" << m.model << ") eps_s " << Shortest(m.epsStatic) << ", eps_inf "
-        << Shortest(m.epsInfinity) << ", tau " << Shortest(m.tau) << " s, alpha " << Shortest(m.alpha) << ", beta "
-        << Shortest(m.beta) << "\n    source: " << m.source << '\n';
+    out << m.id << ": " << m.name << " (" << m.model << ") eps_s " << ShortestNumber(m.epsStatic) << ", eps_inf "
+        << ShortestNumber(m.epsInfinity) << ", tau " << ShortestNumber(m.tau) << " s, alpha " << ShortestNumber(m.alpha)
+        << ", beta " << ShortestNumber(m.beta) << "\n    source: " << m.source << '\n';
     GeneratorSpec spec;
     spec.model = {m.epsStatic, m.epsInfinity, m.tau, m.alpha, m.beta};
     if (m.coveredMin > 0.0) spec.coveredMin = m.coveredMin;
@@ -309,7 +304,7 @@ void RunExport(const ExportOptions& o) {
   const LoadedMaterial material = LoadMaterialFor(o.dataFile, o.material);
   std::cout << "# material: " << Cp852ToUtf8(material.name) << '\n' << "f,eps_real,eps_imag\n";
   for (const MeasurementPoint& p : material.points) {
-    std::cout << Shortest(p.f) << ',' << Shortest(p.epsReal) << ',' << Shortest(p.epsImag) << '\n';
+    std::cout << ShortestNumber(p.f) << ',' << ShortestNumber(p.epsReal) << ',' << ShortestNumber(p.epsImag) << '\n';
   }
 }
 

@@ -5,6 +5,7 @@
 #include "explore/explore_screen.h"
 #include "messages/czech.h"
 #include "model/charset.h"
+#include "model/fixed_point.h"
 #include "relaxation/hn_limits.h"
 #include "store/material_file.h"
 
@@ -32,9 +33,7 @@ std::string RunExploreScreen(Platform& platform, const std::string& name, std::s
 std::string ExploreTitle(const Measurement& measurement) {
   std::string text = measurement.sample;
   if (measurement.temperatureK) {
-    char temperature[32];
-    std::snprintf(temperature, sizeof temperature, ", %.1f K", *measurement.temperatureK);
-    text += temperature;
+    text += ", " + FormatFixed(*measurement.temperatureK, 1) + " K";
   }
   if (auto whole = Utf8ToCp852(text)) return *whole;
   // Character by character (a UTF-8 sequence starts at every byte not 10xxxxxx).

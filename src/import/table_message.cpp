@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "model/number_text.h"
 #include "model/quoted_text.h"
 
 namespace kvt {
@@ -15,11 +16,7 @@ std::string Excerpt(std::string_view line) {
   return "\"" + EscapeForMessage(line.substr(0, kExcerptLength)) + (cut ? "...\"" : "\"");
 }
 
-std::string Shown(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6g", value);
-  return buffer;
-}
+std::string Shown(double value) { return SignificantNumber(value, 6); }
 
 std::string Counted(std::size_t n, const char* noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); }
 

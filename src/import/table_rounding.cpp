@@ -7,6 +7,7 @@
 #include <map>
 
 #include "model/fixed_point.h"
+#include "model/number_text.h"
 
 namespace kvt {
 
@@ -24,11 +25,7 @@ Written AsWritten(double value, int decimals) {
   return w;
 }
 
-std::string Shown(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6g", value);
-  return buffer;
-}
+std::string Shown(double value) { return SignificantNumber(value, 6); }
 
 void CheckValue(const char* name, double value, int line, std::string_view lineWord,
                 std::vector<RoundingLoss>& losses) {

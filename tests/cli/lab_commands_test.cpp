@@ -47,10 +47,22 @@ std::vector<std::string> Split(const std::string& text) {
 }
 
 // The rows of an export: the lines after the names line.
-std::vector<std::string> ExportedRows(const std::string& csv) {
+// The numbers of comma-separated lines, so that rows compare by value whatever
+// digits wrote them.
+std::vector<std::vector<double>> Numbers(const std::vector<std::string>& lines) {
+  std::vector<std::vector<double>> rows;
+  for (const std::string& line : lines) {
+    std::vector<double>& row = rows.emplace_back();
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, ',');) row.push_back(std::stod(field));
+  }
+  return rows;
+}
+
+std::vector<std::vector<double>> ExportedRows(const std::string& csv) {
   std::vector<std::string> lines = Split(csv);
   const auto names = std::find(lines.begin(), lines.end(), "f,eps_real,eps_imag");
-  return names == lines.end() ? std::vector<std::string>{} : std::vector<std::string>(names + 1, lines.end());
+  return Numbers(names == lines.end() ? std::vector<std::string>{} : std::vector<std::string>(names + 1, lines.end()));
 }
 
 TEST(LabCommands, ASeriesFolderAndAnInstrumentExportBecomeMeasurementsThatComeBackExactly) {
@@ -100,12 +112,12 @@ TEST(LabCommands, ASeriesFolderAndAnInstrumentExportBecomeMeasurementsThatComeBa
   const std::string exported = folder.Run("lab export 7").out;
   std::vector<std::string> written = Split(Rows(40, -1, 3, ","));
   written.erase(written.begin(), written.begin() + 3);
-  EXPECT_EQ(ExportedRows(exported), written);
+  EXPECT_EQ(ExportedRows(exported), Numbers(written));
   folder.Write("again.csv", exported);
   result = folder.Run("lab import again.csv --lab other.sqlite");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.err.find("again, 263.15 K, 37 rows"), std::string::npos) << result.err;
-  EXPECT_EQ(ExportedRows(folder.Run("lab export 1 --lab other.sqlite").out), written);
+  EXPECT_EQ(ExportedRows(folder.Run("lab export 1 --lab other.sqlite").out), Numbers(written));
   const nlohmann::json json = nlohmann::json::parse(folder.Run("lab export 7 --format json").out);
   ASSERT_EQ(json["data"].size(), written.size());
   for (std::size_t i = 0; i < written.size(); ++i) {
