@@ -99,6 +99,22 @@ TEST(LabFile, RemovesOneMeasurementAndNeverGivesItsIdAgain) {
   sqlite3_close(db);
 }
 
+TEST(LabFile, RemovingOneTemperatureOfASeriesKeepsTheOthersWhole) {
+  test::ScratchFolder folder;
+  LabFile lab = LabFile::Open(folder / "lab.sqlite", LabFile::Access::Write);
+  const std::vector<std::int64_t> ids =
+      lab.Add({Sample("PPG", 233.15, 5), Sample("PPG", 243.15, 6), Sample("PPG", 253.15, 7), Sample("PU", 300.0, 2)});
+  ASSERT_TRUE(lab.Remove(ids[1]));
+  const std::vector<LabEntry> left = lab.MeasurementsOfSample("PPG");
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].id, ids[0]);
+  EXPECT_EQ(left[1].id, ids[2]);
+  EXPECT_EQ(lab.Get(ids[0])->measurement.rows.size(), 5u);
+  EXPECT_EQ(lab.Get(ids[2])->measurement.rows.size(), 7u);
+  EXPECT_FALSE(lab.Get(ids[1]));
+  EXPECT_EQ(lab.MeasurementsOfSample("PU").size(), 1u);
+}
+
 TEST(LabFile, AMeasurementItCannotKeepLeavesTheFileAsItWas) {
   test::ScratchFolder folder;
   const fs::path file = folder / "lab.sqlite";
