@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/main_loop.h"
+#include "cli/explore_command.h"
 #include "explore/explore_entry.h"
 #include "screens/screen_reference.h"
 #include "support/file_bytes.h"
@@ -21,7 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Entry { Program, Explore };
+// The program; the explore screen of material 1; the same with its model a sum of terms (kvt explore --terms).
+enum class Entry { Program, Explore, ExploreTerms };
 // The example materials; them four times over (20, the most a file takes); an empty file; none.
 enum class DataFile { Examples, Twenty, Empty, Missing };
 
@@ -31,6 +34,7 @@ struct ScreenScript {
   DataFile file;
   GraphicsAdapter adapter;
   const char* keys;
+  const char* terms = nullptr;  // with ExploreTerms
 };
 void PrintTo(const ScreenScript& s, std::ostream* os) { *os << s.name; }
 
@@ -70,6 +74,10 @@ const ScreenScript kScripts[] = {
      "snap plane Right Right Right snap cursor_moved Tab snap next_point \"K\" snap construction \"M\" "
      "snap model_focus Up \"+\" snap model_changed \"M\" \"V\" snap frequency_view \"V\" snap modulus_view \"V\" snap "
      "conductivity_view Esc"},
+    // Each term in its own colour beside the sum, in every view.
+    {"explore_terms", Entry::ExploreTerms, DataFile::Examples, GraphicsAdapter::Vga,
+     "snap plane_with_terms \"V\" snap frequency_view_with_terms \"V\" snap modulus_view_with_terms Esc",
+     "cole-cole+debye"},
 };
 
 const fs::path kReferences = fs::path(KVT_SCREEN_REFERENCES_DIR) / "references";
@@ -97,9 +105,18 @@ TEST_P(ScreenReferences, MatchTheScreensAsShown) {
   try {
     if (script.entry == Entry::Program) {
       EXPECT_EQ(RunProgram(run.state, run.platform), 0);
-    } else {
+    } else if (script.entry == Entry::Explore) {
       RegisterDriversAndFonts(run.platform.graphics);
       EXPECT_EQ(ExploreStoredMaterial(run.platform, run.state.store, 1), "");
+    } else {
+      RegisterDriversAndFonts(run.platform.graphics);
+      ExploreOptions options;
+      options.dataFile = run.state.store.DataFile;
+      options.terms = script.terms;
+      std::ostringstream err;
+      const auto subject = LoadExploreSubject(options, err);
+      ASSERT_TRUE(subject) << err.str();
+      EXPECT_EQ(RunExploreSession(run.platform, *subject, err), 0) << err.str();
     }
   } catch (const KeyScriptExhausted&) {
     ADD_FAILURE() << "the script ran out while the program waited for a key";
