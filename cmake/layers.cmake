@@ -5,6 +5,8 @@
 # use only model). Every kvt_ library must be in one layer.
 set(KVT_LAYERS
   "0 model kvt_model"
+  # The file steps behind one seam and the one safe writer; beside model, they know no materials.
+  "0 files kvt_files"
   # Outside libraries that kvt links from their static archives (kvt_library_choice in src/platform).
   "0 archives kvt_zlib kvt_png kvt_tinfo kvt_sqlite"
   "1 platform kvt_fonts kvt_platform kvt_key_script kvt_headless kvt_terminal kvt_window kvt_window_module kvt_iterm_module kvt_browser_keys"

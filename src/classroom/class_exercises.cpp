@@ -13,10 +13,10 @@
 #include <system_error>
 
 #include "classroom/material_sink.h"
+#include "files/whole_file.h"
 #include "model/command_error.h"
 #include "model/number_text.h"
 #include "platform/folder_lock.h"
-#include "platform/whole_file.h"
 #include "store/material_file_error.h"
 #include "store/material_text.h"
 
@@ -252,7 +252,7 @@ void WriteClass(const ClassSpec& spec, const std::vector<StudentExercise>& stude
                                          spec.out / s.folder / "KVT.DAT");
         }
       }
-      WriteWholeFile(folder / "KVT.DAT", content, Flush::Later);
+      WriteWholeFile(folder / "KVT.DAT", content, Durability::Scratch);
     }
     const bool series = spec.series.has_value();
     std::string csv = std::string(kAnswerKeyCsvHeader) + (series ? ",ea_kj_per_mol" : "") + "\n";
@@ -260,7 +260,7 @@ void WriteClass(const ClassSpec& spec, const std::vector<StudentExercise>& stude
       csv += AnswerKeyCsvRow(s.folder, s.key) + (series ? "," + ShortestNumber(s.activationEnergy.value_or(0.0)) : "") +
              "\n";
     }
-    WriteWholeFile(build.path / "answer-key.csv", csv, Flush::Later);
+    WriteWholeFile(build.path / "answer-key.csv", csv, Durability::Scratch);
     FlushFileSystem(build.path);
   } catch (const std::runtime_error& failure) {  // MaterialFileError too
     throw CommandError(std::string(failure.what()) + "; nothing was written");

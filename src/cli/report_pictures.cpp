@@ -8,10 +8,10 @@
 
 #include "diagram/diagram_screen.h"
 #include "diagram/value_window.h"
+#include "files/whole_file.h"
 #include "platform/drawing_only_backend.h"
 #include "platform/framebuffer_png.h"
 #include "platform/platform.h"
-#include "platform/whole_file.h"
 
 namespace kvt {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "files/whole_file.h"
 #include "model/number_text.h"
-#include "platform/whole_file.h"
 #include "relaxation/spectrum_curves.h"
 
 namespace kvt {

@@ -17,6 +17,7 @@
 #include "cli/option_number.h"
 #include "cli/table_file.h"
 #include "cli/table_option_words.h"
+#include "files/whole_file.h"
 #include "import/measurement_table.h"
 #include "import/table_units.h"
 #include "model/charset.h"
@@ -24,7 +25,6 @@
 #include "model/fixed_point.h"
 #include "model/number_text.h"
 #include "model/quoted_text.h"
-#include "platform/whole_file.h"
 #include "store/file_error_text.h"
 
 namespace kvt {

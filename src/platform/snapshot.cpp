@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "files/whole_file.h"
 #include "model/charset.h"
 #include "platform/framebuffer_png.h"
-#include "platform/whole_file.h"
 
 namespace kvt {
 

@@ -18,52 +18,6 @@ namespace {
   throw MaterialFileError(file, 0, step + ": " + error.message(), {}, error);
 }
 
-const char* KindName(FileInfo::Kind kind) {
-  switch (kind) {
-    case FileInfo::Kind::Folder: return "a folder";
-    case FileInfo::Kind::Fifo: return "a FIFO (named pipe)";
-    case FileInfo::Kind::Device: return "a device";
-    case FileInfo::Kind::Socket: return "a socket";
-    default: return "a special file";
-  }
-}
-
-// Writes and flushes the swap file; on failure closes it and passes the
-// error on.
-void FillSwapFile(FileSystem& files, FileSystem::Handle handle, const std::filesystem::path& swapFile,
-                  std::string_view content, const FileInfo* keep, FileInfo& written) {
-  std::error_code error;
-  std::string step;
-  if (keep != nullptr) {
-    error = files.copyOwnerAndMode(handle, *keep);
-    step = "cannot give it the data file's mode and owner";
-  }
-  while (!error && !content.empty()) {
-    std::size_t done = 0;
-    error = files.write(handle, content.data(), content.size(), done);
-    if (!error && done == 0) error = std::make_error_code(std::errc::io_error);
-    if (error) {
-      step = "cannot write";
-      break;
-    }
-    content.remove_prefix(done);
-  }
-  if (!error) {
-    error = files.syncFile(handle);
-    step = "cannot flush to disk";
-  }
-  if (!error) {
-    error = files.fileInfo(handle, written);
-    step = "cannot tell its identity";
-  }
-  const std::error_code closeError = files.close(handle);
-  if (!error && closeError) {
-    error = closeError;
-    step = "cannot close";
-  }
-  if (error) Fail(swapFile, step, error);
-}
-
 // Reads the open file to its end; closes it.
 FileContent ReadOpenFile(FileSystem& files, FileSystem::Handle handle, const std::filesystem::path& shownAs) {
   FileContent content;
@@ -100,11 +54,6 @@ FileContent ReadOpenFile(FileSystem& files, FileSystem::Handle handle, const std
 }
 
 }  // namespace
-
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-  const std::filesystem::path folder = file.parent_path();
-  return folder.empty() ? std::filesystem::path(".") : folder;
-}
 
 std::filesystem::path SwapFileOf(const std::filesystem::path& dataFile) {
   return dataFile.parent_path() / ("Swapfile." + std::to_string(::getpid()) + ".$$$");
@@ -176,40 +125,29 @@ std::optional<FileContent> ReadFileIfPresent(FileSystem& files, const std::files
 
 FileIdentity ReplaceFileContent(FileSystem& files, const std::filesystem::path& dataFile, std::string_view content,
                                 const FileInfo* keep, std::vector<FileSystem::Handle>* locks) {
-  const std::filesystem::path swapFile = SwapFileOf(dataFile);
-  if (const std::error_code error = files.removeEntry(swapFile)) {
-    Fail(swapFile, "cannot remove the old swap file", error);
-  }
-  FileSystem::Handle handle = -1;
-  if (const std::error_code error = files.createExclusive(swapFile, handle)) {
-    Fail(swapFile, "cannot create", error);
-  }
-  FileInfo written;
-  try {
-    FillSwapFile(files, handle, swapFile, content, keep, written);
-  } catch (const MaterialFileError&) {
-    files.removeEntry(swapFile);
-    throw;
-  }
+  WholeFileOptions options;
+  options.temporaryName = SwapFileOf(dataFile).filename().string();
+  options.keep = keep;
   if (locks != nullptr) {
-    FileSystem::Handle lock = -1;
-    std::string holder;
-    const std::error_code error = files.lockFile(swapFile, 0, lock, holder);
-    if (!error) {
-      locks->push_back(lock);
-    } else if (error != std::errc::function_not_supported) {
-      files.removeEntry(swapFile);
-      Fail(swapFile, "cannot lock", error);
-    }
+    options.beforeRename = [&](const std::filesystem::path& swapFile) {
+      FileSystem::Handle lock = -1;
+      std::string holder;
+      const std::error_code error = files.lockFile(swapFile, 0, lock, holder);
+      if (!error) {
+        locks->push_back(lock);
+      } else if (error != std::errc::function_not_supported) {
+        Fail(swapFile, "cannot lock", error);
+      }
+    };
   }
-  if (const std::error_code error = files.rename(swapFile, dataFile)) {
-    files.removeEntry(swapFile);
-    Fail(dataFile, "cannot replace it by " + swapFile.string(), error);
+  try {
+    const FileInfo written = WriteWholeFile(files, dataFile, content, options);
+    return {written.device, written.inode, content.size(), ContentHash(content)};
+  } catch (const MaterialFileError&) {
+    throw;
+  } catch (const FileError& error) {
+    throw MaterialFileError(error.file(), 0, error.cause(), {}, error.code());
   }
-  if (const std::error_code error = files.syncFolder(FolderOf(dataFile))) {
-    Fail(dataFile, "replaced, but its folder cannot be flushed to disk", error);
-  }
-  return {written.device, written.inode, content.size(), ContentHash(content)};
 }
 
 }  // namespace kvt

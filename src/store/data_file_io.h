@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/whole_file.h"
 #include "store/file_identity.h"
 #include "store/file_system.h"
 
@@ -32,9 +33,6 @@ void RemoveStaleSwapFiles(FileSystem& files, const std::filesystem::path& folder
 // planted in a shared folder (FileSystem::resolveLinks refuses it).
 std::filesystem::path ResolveDataFile(FileSystem& files, const std::filesystem::path& dataFile);
 
-// The folder a file lies in ("." for a bare name).
-std::filesystem::path FolderOf(const std::filesystem::path& file);
-
 // True when the file can be opened for reading (it is closed again at once)
 // and is no folder.
 bool CanOpenForReading(FileSystem& files, const std::filesystem::path& file);
@@ -57,11 +55,11 @@ inline FileContent ReadWholeFile(FileSystem& files, const std::filesystem::path&
 std::optional<FileContent> ReadFileIfPresent(FileSystem& files, const std::filesystem::path& file,
                                              const std::filesystem::path& shownAs);
 
-// Makes `dataFile` (a path that is no link) hold exactly `content`:
-//   remove whatever entry stands at the swap file's name (never following a
-//   link), create the swap file exclusively, give it the mode, owner and
-//   group of `keep` (when given), write `content`, flush it to the disk,
-//   close it, rename it over `dataFile`, flush the folder.
+// Makes `dataFile` (a path that is no link) hold exactly `content`, durably
+// (WriteWholeFile), through the swap file: remove whatever entry stands at
+// its name (never following a link), create it exclusively, give it the
+// mode, owner and group of `keep` (when given), write `content`, flush it to
+// the disk, close it, rename it over `dataFile`, flush the folder.
 // Throws MaterialFileError when a step fails. Until the rename `dataFile`
 // holds its old content, from the rename on its new content; a swap file
 // written in part is removed again. Returns the identity of the new file.

@@ -16,12 +16,7 @@ std::string Describe(const std::filesystem::path& file, int line, const std::str
 
 MaterialFileError::MaterialFileError(std::filesystem::path file, int line, std::string cause, std::string fileText,
                                      std::error_code code)
-    : std::runtime_error(Describe(file, line, cause)),
-      file_(std::move(file)),
-      line_(line),
-      cause_(std::move(cause)),
-      fileText_(std::move(fileText)),
-      code_(code) {}
+    : FileError(Describe(file, line, cause), file, cause, code), line_(line), fileText_(std::move(fileText)) {}
 
 MaterialFileChanged::MaterialFileChanged(std::filesystem::path file, bool writing)
     : MaterialFileError(std::move(file), 0,

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <system_error>
+
+#include "files/file_error.h"
 
 namespace kvt {
 
@@ -14,25 +15,18 @@ namespace kvt {
 //   KVT.DAT: cannot open for reading: No such file or directory
 // Text taken from the file (cause(), and fileText() alone) is code page 852;
 // callers that print it convert cause() and put the parts together again.
-class MaterialFileError : public std::runtime_error {
+class MaterialFileError : public FileError {
  public:
   MaterialFileError(std::filesystem::path file, int line, std::string cause, std::string fileText = {},
                     std::error_code code = {});
 
-  const std::filesystem::path& file() const noexcept { return file_; }
   int line() const noexcept { return line_; }
-  const std::string& cause() const noexcept { return cause_; }
   // The offending text from the file, if the cause quotes one.
   const std::string& fileText() const noexcept { return fileText_; }
-  // The operating system's error of the failing step (none for content).
-  const std::error_code& code() const noexcept { return code_; }
 
  private:
-  std::filesystem::path file_;
   int line_;
-  std::string cause_;
   std::string fileText_;
-  std::error_code code_;
 };
 
 // The data file is no longer what this process read: another program changed

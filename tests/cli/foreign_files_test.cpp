@@ -55,7 +55,7 @@ TEST(ForeignFiles, NoOutputGoesThroughWhatAnotherUserPutInItsWay) {
     const char* refusal;
   };
   const Target targets[] = {
-      {"planted link", "symbolic link another user made in a shared folder"},
+      {"planted link", "symbolic link another user made"},
       {"FIFO", "FIFO (named pipe)"},
       {"link to a device", "is a device"},
   };

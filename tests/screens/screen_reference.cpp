@@ -7,9 +7,9 @@
 #include <set>
 #include <sstream>
 
+#include "files/whole_file.h"
 #include "platform/png_file.h"
 #include "platform/snapshot.h"
-#include "platform/whole_file.h"
 
 namespace kvt::test {
 

@@ -12,85 +12,12 @@
 #include "store/material_file.h"
 #include "store/material_file_error.h"
 #include "store_test_files.h"
+#include "support/faulty_file_system.h"
 
 namespace kvt {
 namespace {
 
 using namespace test;  // the store tests' files and folders
-
-// Passes every step to the system, except that step number `failAt` (from 1)
-// fails with an I/O error, or with `crash` throws past all clean-up as if the
-// program had died there. Writes pass at most 5 bytes at a time.
-class FaultyFileSystem final : public FileSystem {
- public:
-  struct Crash {};
-
-  FaultyFileSystem(int failAt, bool crash) : failAt_(failAt), crash_(crash) {}
-
-  int steps() const { return steps_; }
-  const std::string& failedStep() const { return failedStep_; }
-
-  std::error_code openForReading(const std::filesystem::path& f, Handle& h) override {
-    return Step("openForReading", [&] { return system_.openForReading(f, h); });
-  }
-  std::error_code read(Handle h, char* b, std::size_t n, std::size_t& got) override {
-    return Step("read", [&] { return system_.read(h, b, n, got); });
-  }
-  std::error_code close(Handle h) override {
-    // The descriptor is released even when closing reports an error.
-    return Step(
-        "close", [&] { return system_.close(h); }, [&] { system_.close(h); });
-  }
-  std::error_code removeEntry(const std::filesystem::path& e) override {
-    return Step("removeEntry", [&] { return system_.removeEntry(e); });
-  }
-  std::error_code createExclusive(const std::filesystem::path& f, Handle& h) override {
-    return Step("createExclusive", [&] { return system_.createExclusive(f, h); });
-  }
-  std::error_code write(Handle h, const char* d, std::size_t n, std::size_t& written) override {
-    return Step("write", [&] { return system_.write(h, d, std::min<std::size_t>(n, 5), written); });
-  }
-  std::error_code syncFile(Handle h) override {
-    return Step("syncFile", [&] { return system_.syncFile(h); });
-  }
-  std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    return Step("rename", [&] { return system_.rename(from, to); });
-  }
-  std::error_code syncFolder(const std::filesystem::path& folder) override {
-    return Step("syncFolder", [&] { return system_.syncFolder(folder); });
-  }
-  std::error_code fileInfo(Handle h, FileInfo& info) override {
-    return Step("fileInfo", [&] { return system_.fileInfo(h, info); });
-  }
-  std::error_code resolveLinks(const std::filesystem::path& e, std::filesystem::path& t) override {
-    return Step("resolveLinks", [&] { return system_.resolveLinks(e, t); });
-  }
-  bool mayWrite(const std::filesystem::path& f) override { return system_.mayWrite(f); }
-  std::error_code copyOwnerAndMode(Handle h, const FileInfo& original) override {
-    return Step("copyOwnerAndMode", [&] { return system_.copyOwnerAndMode(h, original); });
-  }
-  std::error_code lockFolder(const std::filesystem::path& f, int waitMs, Handle& h) override {
-    return Step("lockFolder", [&] { return system_.lockFolder(f, waitMs, h); });
-  }
-  // Releasing happens on the way out, also past a crash; it is not a step.
-  std::error_code unlockFolder(Handle h) override { return system_.unlockFolder(h); }
-
- private:
-  std::error_code Step(
-      const char* name, const std::function<std::error_code()>& pass, const std::function<void()>& onFailure = [] {}) {
-    if (++steps_ != failAt_) return pass();
-    failedStep_ = name;
-    onFailure();
-    if (crash_) throw Crash{};
-    return std::make_error_code(std::errc::io_error);
-  }
-
-  FileSystem& system_ = SystemFileSystem();
-  int failAt_;
-  bool crash_;
-  int steps_ = 0;
-  std::string failedStep_;
-};
 
 struct WriteCase {
   const char* label;
@@ -147,8 +74,8 @@ TEST(DataFileFaults, TheDataFileIsAlwaysWholeOldOrWholeNew) {
         }
       }
       std::set<std::string> allSteps = {
-          "resolveLinks", "lockFolder",      "openForReading",   "fileInfo", "read",   "close",
-          "removeEntry",  "createExclusive", "copyOwnerAndMode", "syncFile", "rename", "syncFolder"};
+          "resolveLinks", "lockFolder", "openForReading", "fileInfo",         "read",     "close",    "openFolder",
+          "entryInfo",    "removeIn",   "createIn",       "copyOwnerAndMode", "syncFile", "renameIn", "syncFolder"};
       if (c.writes) allSteps.insert("write");
       EXPECT_EQ(failedSteps, allSteps) << c.label;
     }

@@ -50,6 +50,25 @@ class BrowserFileSystem final : public FileSystem {
     if (const std::error_code error = files_.syncFolder(folder)) return error;
     return persist_();
   }
+  std::error_code openFolder(const std::filesystem::path& folder, Handle& handle) override {
+    return files_.openFolder(folder, handle);
+  }
+  std::error_code entryInfo(Handle folder, const std::string& name, FileInfo& info, bool& present) override {
+    return files_.entryInfo(folder, name, info, present);
+  }
+  std::error_code readLinkIn(Handle folder, const std::string& name, std::string& target) override {
+    return files_.readLinkIn(folder, name, target);
+  }
+  std::error_code createIn(Handle folder, const std::string& name, Handle& handle) override {
+    return files_.createIn(folder, name, handle);
+  }
+  std::error_code makeFolderIn(Handle folder, const std::string& name) override {
+    return files_.makeFolderIn(folder, name);
+  }
+  std::error_code removeIn(Handle folder, const std::string& name) override { return files_.removeIn(folder, name); }
+  std::error_code renameIn(Handle folder, const std::string& from, const std::string& to) override {
+    return files_.renameIn(folder, from, to);
+  }
   std::error_code lockFolder(const std::filesystem::path& /*folder*/, int /*waitMs*/, Handle& handle) override {
     handle = -1;
     return lock_ ? lock_() : std::error_code{};

@@ -1,4 +1,4 @@
-#include "store/file_system.h"
+#include "files/file_system.h"
 
 namespace kvt {
 
@@ -11,6 +11,36 @@ std::error_code FileSystem::resolveLinks(const std::filesystem::path& entry, std
   target = entry;
   return {};
 }
+
+std::error_code FileSystem::openFolder(const std::filesystem::path& folder, Handle& handle) {
+  return PosixFiles().openFolder(folder, handle);
+}
+
+std::error_code FileSystem::entryInfo(Handle folder, const std::string& name, FileInfo& info, bool& present) {
+  return PosixFiles().entryInfo(folder, name, info, present);
+}
+
+std::error_code FileSystem::readLinkIn(Handle folder, const std::string& name, std::string& target) {
+  return PosixFiles().readLinkIn(folder, name, target);
+}
+
+std::error_code FileSystem::createIn(Handle folder, const std::string& name, Handle& handle) {
+  return PosixFiles().createIn(folder, name, handle);
+}
+
+std::error_code FileSystem::makeFolderIn(Handle folder, const std::string& name) {
+  return PosixFiles().makeFolderIn(folder, name);
+}
+
+std::error_code FileSystem::removeIn(Handle folder, const std::string& name) {
+  return PosixFiles().removeIn(folder, name);
+}
+
+std::error_code FileSystem::renameIn(Handle folder, const std::string& from, const std::string& to) {
+  return PosixFiles().renameIn(folder, from, to);
+}
+
+bool FileSystem::ownedByThisUser(const FileInfo& /*info*/) { return true; }
 
 bool FileSystem::mayWrite(const std::filesystem::path& /*file*/) { return true; }
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "store/file_system.h"
+#include "files/file_system.h"
 
 namespace kvt {
 
@@ -67,13 +67,40 @@ std::string DescribeHolder(int handle) {
 }
 #endif
 
+// Whether an entry owned by `owner` in a folder described by `folderInfo`
+// may have been put there by someone else to catch this process: the folder
+// is shared and sticky, and neither this user nor its owner made the entry.
+bool ForeignInShared(uid_t owner, const struct stat& folderInfo) {
+  const bool shared = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
+  return shared && owner != ::geteuid() && owner != folderInfo.st_uid;
+}
+
 bool PlantedLink(const std::filesystem::path& link, const struct stat& linkInfo) {
   std::filesystem::path folder = link.parent_path();
   if (folder.empty()) folder = ".";
   struct stat folderInfo {};
   if (::stat(folder.c_str(), &folderInfo) != 0) return false;
-  const bool shared = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
-  return shared && linkInfo.st_uid != ::geteuid() && linkInfo.st_uid != folderInfo.st_uid;
+  return ForeignInShared(linkInfo.st_uid, folderInfo);
+}
+
+FileInfo InfoOf(const struct stat& st) {
+  FileInfo info;
+  info.kind = S_ISREG(st.st_mode)                          ? FileInfo::Kind::Regular
+              : S_ISDIR(st.st_mode)                        ? FileInfo::Kind::Folder
+              : S_ISLNK(st.st_mode)                        ? FileInfo::Kind::Link
+              : S_ISFIFO(st.st_mode)                       ? FileInfo::Kind::Fifo
+              : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? FileInfo::Kind::Device
+              : S_ISSOCK(st.st_mode)                       ? FileInfo::Kind::Socket
+                                                           : FileInfo::Kind::Other;
+  info.size = static_cast<std::uint64_t>(st.st_size);
+  info.device = static_cast<std::uint64_t>(st.st_dev);
+  info.inode = static_cast<std::uint64_t>(st.st_ino);
+  info.links = static_cast<std::uint64_t>(st.st_nlink);
+  info.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+  info.owner = static_cast<std::uint32_t>(st.st_uid);
+  info.group = static_cast<std::uint32_t>(st.st_gid);
+  info.hasOwner = true;
+  return info;
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -88,23 +115,86 @@ class PosixFileSystem final : public FileSystem {
   std::error_code fileInfo(Handle handle, FileInfo& info) override {
     struct stat st {};
     if (::fstat(handle, &st) != 0) return LastError();
-    info = FileInfo{};
-    info.kind = S_ISREG(st.st_mode)                          ? FileInfo::Kind::Regular
-                : S_ISDIR(st.st_mode)                        ? FileInfo::Kind::Folder
-                : S_ISFIFO(st.st_mode)                       ? FileInfo::Kind::Fifo
-                : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? FileInfo::Kind::Device
-                : S_ISSOCK(st.st_mode)                       ? FileInfo::Kind::Socket
-                                                             : FileInfo::Kind::Other;
-    info.size = static_cast<std::uint64_t>(st.st_size);
-    info.device = static_cast<std::uint64_t>(st.st_dev);
-    info.inode = static_cast<std::uint64_t>(st.st_ino);
-    info.links = static_cast<std::uint64_t>(st.st_nlink);
-    info.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
-    info.owner = static_cast<std::uint32_t>(st.st_uid);
-    info.group = static_cast<std::uint32_t>(st.st_gid);
-    info.hasOwner = true;
+    info = InfoOf(st);
     return {};
   }
+
+  std::error_code openFolder(const std::filesystem::path& folder, Handle& handle) override {
+    handle = -1;
+    struct stat entry {};
+    if (::lstat(folder.c_str(), &entry) != 0) return LastError();
+    if (S_ISLNK(entry.st_mode) && PlantedLink(folder, entry)) {
+      return std::make_error_code(std::errc::operation_not_permitted);
+    }
+    do {
+      handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0) return LastError();
+    // The folder that holds what was opened, wherever a link led.
+    struct stat opened {
+    }, holder{};
+    if (::fstat(handle, &opened) != 0 || ::fstatat(handle, "..", &holder, 0) != 0) {
+      const std::error_code error = LastError();
+      ::close(handle);
+      handle = -1;
+      return error;
+    }
+    if (opened.st_ino != holder.st_ino && ForeignInShared(opened.st_uid, holder)) {
+      ::close(handle);
+      handle = -1;
+      return std::make_error_code(std::errc::operation_not_permitted);
+    }
+    return {};
+  }
+
+  std::error_code entryInfo(Handle folder, const std::string& name, FileInfo& info, bool& present) override {
+    struct stat st {};
+    present = false;
+    info = FileInfo{};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return errno == ENOENT ? std::error_code{} : LastError();
+    }
+    present = true;
+    info = InfoOf(st);
+    return {};
+  }
+
+  std::error_code readLinkIn(Handle folder, const std::string& name, std::string& target) override {
+    char text[PATH_MAX];
+    const ssize_t n = ::readlinkat(folder, name.c_str(), text, sizeof text);
+    if (n < 0) return LastError();
+    if (static_cast<std::size_t>(n) == sizeof text) return std::make_error_code(std::errc::filename_too_long);
+    target.assign(text, static_cast<std::size_t>(n));
+    return {};
+  }
+
+  std::error_code createIn(Handle folder, const std::string& name, Handle& handle) override {
+    do {
+      handle = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    } while (handle < 0 && errno == EINTR);
+    return handle < 0 ? LastError() : std::error_code{};
+  }
+
+  std::error_code makeFolderIn(Handle folder, const std::string& name) override {
+    return ::mkdirat(folder, name.c_str(), 0777) != 0 ? LastError() : std::error_code{};
+  }
+
+  std::error_code removeIn(Handle folder, const std::string& name) override {
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return errno == ENOENT ? std::error_code{} : LastError();
+    }
+    if (::unlinkat(folder, name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT) {
+      return LastError();
+    }
+    return {};
+  }
+
+  std::error_code renameIn(Handle folder, const std::string& from, const std::string& to) override {
+    return ::renameat(folder, from.c_str(), folder, to.c_str()) != 0 ? LastError() : std::error_code{};
+  }
+
+  bool ownedByThisUser(const FileInfo& info) override { return !info.hasOwner || info.owner == ::geteuid(); }
 
   std::error_code resolveLinks(const std::filesystem::path& entry, std::filesystem::path& target) override {
     struct stat st {};

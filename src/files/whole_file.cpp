@@ -1,0 +1,257 @@
+#include "files/whole_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+#include <utility>
+
+namespace kvt {
+
+namespace {
+
+[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& what, const std::error_code& error) {
+  throw FileError(file, what + ": " + error.message(), error);
+}
+
+[[noreturn]] void Refuse(const std::filesystem::path& file, const std::string& why) {
+  throw FileError(file, why + "; nothing was written");
+}
+
+std::string UniqueTemporaryName(const std::string& name) {
+  std::random_device random;
+  return "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(random()) + ".part";
+}
+
+// The open folder of one write; closed (its error passed over: nothing
+// written depends on it) on the way out.
+struct OpenFolder {
+  FileSystem& files;
+  FileSystem::Handle handle = -1;
+  void Close() {
+    try {
+      if (handle >= 0) files.close(std::exchange(handle, -1));
+    } catch (...) {  // a test's simulated death on the way out: all is done by then
+    }
+  }
+  ~OpenFolder() { Close(); }
+};
+
+void OpenChecked(FileSystem& files, const std::filesystem::path& folder, const std::filesystem::path& file,
+                 OpenFolder& open) {
+  if (const std::error_code error = files.openFolder(folder, open.handle)) {
+    open.handle = -1;
+    if (error == std::errc::operation_not_permitted) {
+      Refuse(file, "its folder " + folder.string() +
+                       " is another user's (or a link another user made) in a shared folder; it is not written into");
+    }
+    Fail(file, "cannot open its folder " + folder.string(), error);
+  }
+}
+
+// Writes, flushes (when durable), tells and closes the new file; on failure
+// closes it and passes the error on.
+FileInfo Fill(FileSystem& files, FileSystem::Handle handle, const std::filesystem::path& file, std::string_view content,
+              const FileInfo* keep, Durability durability) {
+  std::error_code error;
+  std::string step;
+  if (keep != nullptr) {
+    error = files.copyOwnerAndMode(handle, *keep);
+    step = "cannot keep its mode and owner";
+  }
+  while (!error && !content.empty()) {
+    std::size_t done = 0;
+    error = files.write(handle, content.data(), content.size(), done);
+    if (!error && done == 0) error = std::make_error_code(std::errc::io_error);
+    if (error) {
+      step = "cannot be written";
+      break;
+    }
+    content.remove_prefix(done);
+  }
+  if (!error && durability == Durability::Durable) {
+    error = files.syncFile(handle);
+    step = "cannot be flushed to disk";
+  }
+  FileInfo written;
+  if (!error) {
+    error = files.fileInfo(handle, written);
+    step = "cannot tell what was written";
+  }
+  const std::error_code closeError = files.close(handle);
+  if (!error && closeError) {
+    error = closeError;
+    step = "cannot be written";
+  }
+  if (error) Fail(file, step, error);
+  return written;
+}
+
+// As the system does: a chain of more links than this is taken for a loop.
+constexpr int kMostLinks = 40;
+
+// Where a write of `file` lands: its folder opened into `open`, the entry
+// checked, this user's own links followed one at a time.
+struct Placement {
+  std::filesystem::path file;
+  std::filesystem::path folder;
+  std::string name;
+  FileInfo present;
+  bool exists = false;
+};
+
+Placement Place(FileSystem& files, const std::filesystem::path& file, OpenFolder& open, int depth) {
+  Placement at;
+  at.file = file;
+  at.name = file.filename().string();
+  if (at.name.empty() || at.name == "." || at.name == "..") Refuse(file, "names no file");
+  at.folder = FolderOf(file);
+  OpenChecked(files, at.folder, file, open);
+  if (const std::error_code error = files.entryInfo(open.handle, at.name, at.present, at.exists)) {
+    Fail(file, "cannot be examined", error);
+  }
+  if (at.exists && at.present.kind == FileInfo::Kind::Link) {
+    if (!files.ownedByThisUser(at.present)) {
+      Refuse(file, "is a symbolic link another user made; it is not followed");
+    }
+    std::string leadsTo;
+    if (const std::error_code error = files.readLinkIn(open.handle, at.name, leadsTo)) {
+      Fail(file, "cannot follow its link", error);
+    }
+    if (depth >= kMostLinks) Refuse(file, "is a symbolic link in a chain too long to follow");
+    const std::filesystem::path next =
+        std::filesystem::path(leadsTo).is_absolute() ? std::filesystem::path(leadsTo) : at.folder / leadsTo;
+    open.Close();
+    return Place(files, next, open, depth + 1);
+  }
+  if (depth > 0 && !at.exists) Refuse(file, "is where a symbolic link leads, but no file is there");
+  if (at.exists && at.present.kind != FileInfo::Kind::Regular) {
+    Refuse(file, std::string("is ") + KindName(at.present.kind) + ", not a file that may be replaced");
+  }
+  return at;
+}
+
+FileInfo WriteAt(FileSystem& files, const std::filesystem::path& file, std::string_view content,
+                 const WholeFileOptions& options) {
+  OpenFolder open{files};
+  const Placement at = Place(files, file, open, 0);
+  const std::string& name = at.name;
+  const std::filesystem::path& folder = at.folder;
+  const bool exists = at.exists;
+  const FileInfo& present = at.present;
+  const std::string temporary = options.temporaryName.empty() ? UniqueTemporaryName(name) : options.temporaryName;
+  const std::filesystem::path temporaryPath = folder / temporary;
+  if (!options.temporaryName.empty()) {
+    if (const std::error_code error = files.removeIn(open.handle, temporary)) {
+      Fail(temporaryPath, "cannot remove the old one", error);
+    }
+  }
+  FileSystem::Handle handle = -1;
+  if (const std::error_code error = files.createIn(open.handle, temporary, handle)) {
+    Fail(at.file, "cannot be created beside as " + temporary, error);
+  }
+  const FileInfo* keep = options.keep != nullptr ? options.keep : (exists ? &present : nullptr);
+  FileInfo written;
+  try {
+    written = Fill(files, handle, at.file, content, keep, options.durability);
+    if (options.beforeRename) options.beforeRename(temporaryPath);
+  } catch (...) {
+    files.removeIn(open.handle, temporary);
+    throw;
+  }
+  if (const std::error_code error = files.renameIn(open.handle, temporary, name)) {
+    files.removeIn(open.handle, temporary);
+    Fail(at.file, "cannot be put in place", error);
+  }
+  if (options.durability == Durability::Durable) {
+    if (const std::error_code error = files.syncFolder(folder)) {
+      Fail(at.file, "was replaced, but its folder cannot be flushed to disk", error);
+    }
+  }
+  return written;
+}
+
+}  // namespace
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  const std::filesystem::path folder = file.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+const char* KindName(FileInfo::Kind kind) {
+  switch (kind) {
+    case FileInfo::Kind::Regular: return "a file";
+    case FileInfo::Kind::Folder: return "a folder";
+    case FileInfo::Kind::Fifo: return "a FIFO (named pipe)";
+    case FileInfo::Kind::Device: return "a device";
+    case FileInfo::Kind::Socket: return "a socket";
+    case FileInfo::Kind::Link: return "a symbolic link";
+    default: return "a special file";
+  }
+}
+
+FileInfo WriteWholeFile(FileSystem& files, const std::filesystem::path& file, std::string_view content,
+                        const WholeFileOptions& options) {
+  return WriteAt(files, file, content, options);
+}
+
+void WriteWholeFile(const std::filesystem::path& file, std::string_view content, Durability durability) {
+  WholeFileOptions options;
+  options.durability = durability;
+  WriteWholeFile(PosixFiles(), file, content, options);
+}
+
+void WriteWholeFile(const std::filesystem::path& file, const std::function<void(std::FILE*)>& fill,
+                    Durability durability) {
+  WholeFileWriter writer(file, durability);
+  fill(writer.stream());
+  writer.Commit();
+}
+
+WholeFileWriter::WholeFileWriter(std::filesystem::path file, Durability durability)
+    : file_(std::move(file)), durability_(durability) {
+  // A target that will be refused is refused now, before the caller does
+  // anything that the file was to go with.
+  OpenFolder open{PosixFiles()};
+  Place(PosixFiles(), file_, open, 0);
+  open.Close();
+  out_ = ::open_memstream(&buffer_, &size_);
+  if (out_ == nullptr) Fail(file_, "cannot be written", {errno, std::generic_category()});
+}
+
+WholeFileWriter::~WholeFileWriter() {
+  if (out_ != nullptr) std::fclose(out_);
+  std::free(buffer_);
+}
+
+void WholeFileWriter::Commit() {
+  const bool failed = std::ferror(out_) != 0;
+  const int closed = std::fclose(std::exchange(out_, nullptr));
+  if (failed || closed != 0) Fail(file_, "cannot be written", std::make_error_code(std::errc::not_enough_memory));
+  WriteWholeFile(file_, std::string_view(buffer_, size_), durability_);
+}
+
+void FlushFolder(const std::filesystem::path& folder) {
+  if (const std::error_code error = PosixFiles().syncFolder(folder)) Fail(folder, "cannot be flushed to disk", error);
+}
+
+void FlushFileSystem(const std::filesystem::path& folder) {
+  int handle;
+  do {
+    handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (handle < 0 && errno == EINTR);
+  if (handle < 0) Fail(folder, "cannot be flushed to disk", {errno, std::generic_category()});
+#if defined(__linux__)
+  const int result = ::syncfs(handle);
+#else
+  ::sync();
+  const int result = 0;
+#endif
+  const int error = errno;
+  ::close(handle);
+  if (result != 0) Fail(folder, "cannot be flushed to disk", {error, std::generic_category()});
+}
+
+}  // namespace kvt

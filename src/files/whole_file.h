@@ -1,0 +1,101 @@
+// The one way the program writes a file: whole or not at all, and never
+// through something another user put in its way. The data file, the lab
+// file's companions, answer keys, classes, reports, pictures and snapshots
+// all go through here.
+//
+// The folder is opened first and every later step is taken relative to it
+// (a link or folder of another user in a shared sticky folder such as /tmp
+// is refused). The target must be a regular file or not be there; a link
+// there is followed only when this user made it (the file it leads to is
+// replaced, the link kept); a link of anybody else, a folder, a device, a
+// FIFO or a socket is refused, so /dev/null or /dev/full is never replaced.
+//
+// The content goes to a new file beside the target, created exclusively
+// without following links, then renamed over the target in one step. A
+// failing step removes the new file; the target is then as it was. A target
+// that existed keeps its permission bits (and owner, where this process may
+// set it).
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "files/file_error.h"
+#include "files/file_system.h"
+
+namespace kvt {
+
+// How a file must survive a crash of the machine:
+//   Durable: the file and its folder are flushed to the disk before the
+//     write counts. For what a user would lose: KVT.DAT, the lab file's
+//     companions, answer keys, class files.
+//   Scratch: written whole and renamed, nothing flushed; the caller flushes
+//     once at the end of the command (FlushFileSystem) or not at all. For
+//     what a run can make again: snapshots, pictures, reports.
+enum class Durability { Durable, Scratch };
+
+struct WholeFileOptions {
+  Durability durability = Durability::Durable;
+  // The new file's name in the target's folder; empty: a name of this call
+  // alone. A given name is removed first (a link there is never followed).
+  std::string temporaryName;
+  // The mode and owner the new file takes; null: those of the replaced file.
+  const FileInfo* keep = nullptr;
+  // Called with the new file's path once it is written, just before the
+  // rename (the data file locks it there). Throws to stop the write.
+  std::function<void(const std::filesystem::path& temporary)> beforeRename;
+};
+
+// Makes `file` hold exactly `content`. Returns what was written (its
+// identity on the disk). Throws FileError naming `file`; nothing was
+// written then.
+FileInfo WriteWholeFile(FileSystem& files, const std::filesystem::path& file, std::string_view content,
+                        const WholeFileOptions& options);
+
+// The same on the operating system's files.
+void WriteWholeFile(const std::filesystem::path& file, std::string_view content,
+                    Durability durability = Durability::Durable);
+// `fill` writes the content into the stream and throws std::runtime_error
+// on failure.
+void WriteWholeFile(const std::filesystem::path& file, const std::function<void(std::FILE*)>& fill,
+                    Durability durability = Durability::Durable);
+
+// A file whose content is written first and put in place later, or never
+// (an answer key that lands only once its material is in the data file).
+class WholeFileWriter {
+ public:
+  explicit WholeFileWriter(std::filesystem::path file, Durability durability = Durability::Durable);
+  ~WholeFileWriter();
+  WholeFileWriter(const WholeFileWriter&) = delete;
+  WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+  // Where the content goes (kept in memory until Commit).
+  std::FILE* stream() { return out_; }
+  // Puts the content in place. Throws FileError naming the file; the target
+  // is then as it was.
+  void Commit();
+
+ private:
+  std::filesystem::path file_;
+  Durability durability_;
+  char* buffer_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* out_ = nullptr;
+};
+
+// Forces what was written on the file system that holds `folder` to the
+// disk, in one step for any number of files. Throws FileError.
+void FlushFileSystem(const std::filesystem::path& folder);
+// Forces a folder's entries (renames in it) to the disk. Throws FileError.
+void FlushFolder(const std::filesystem::path& folder);
+
+// The folder a file lies in ("." for a bare name).
+std::filesystem::path FolderOf(const std::filesystem::path& file);
+
+// "a folder", "a FIFO (named pipe)", ... for messages.
+const char* KindName(FileInfo::Kind kind);
+
+}  // namespace kvt

@@ -1,0 +1,294 @@
+// The one writer: what it refuses to write through (links, folders and FIFOs
+// others put in its way), as root and as an ordinary user; a step failing at
+// any point leaves the old file or the new one and nothing beside; a durable
+// write flushes the file before the rename and the folder after it.
+#include "files/whole_file.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/faulty_file_system.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
+
+namespace kvt {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::ScratchFolder;
+using test::WriteBytes;
+
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kFolderOwner = 12345;  // owns the shared folder
+constexpr uid_t kPlanter = 12346;      // plants links and folders in it
+
+// Each case sets up `out` (and what is around it) in the scratch folder, as
+// root; `writer` is the user who will write there, `planter` anybody else.
+struct Scene {
+  fs::path base;
+  uid_t writer;
+  bool root;  // whether the setup may give entries other owners
+  fs::path victim() const { return base / "victim" / "secret"; }
+  fs::path shared() const { return base / "shared"; }
+  void Own(const fs::path& entry, uid_t owner) const {
+    if (root) {
+      ASSERT_EQ(::lchown(entry.c_str(), owner, owner), 0) << entry;
+    }
+  }
+};
+
+struct TargetCase {
+  const char* label;
+  bool needsRoot;                     // gives entries other owners
+  fs::path (*arrange)(const Scene&);  // returns the file to write
+  const char* refusal;                // nullptr: the write lands
+};
+
+const TargetCase kTargets[] = {
+    {"another's link in a shared folder", true,
+     [](const Scene& s) {
+       fs::create_symlink(s.victim(), s.shared() / "out");
+       s.Own(s.shared() / "out", kPlanter);
+       return s.shared() / "out";
+     },
+     "symbolic link another user made"},
+    {"another's link in another's folder", true,
+     [](const Scene& s) {
+       fs::create_directory(s.base / "theirs");
+       fs::permissions(s.base / "theirs", fs::perms(0777));
+       fs::create_symlink(s.victim(), s.base / "theirs" / "report.md");
+       s.Own(s.base / "theirs" / "report.md", kPlanter);
+       s.Own(s.base / "theirs", kPlanter);
+       return s.base / "theirs" / "report.md";
+     },
+     "symbolic link another user made"},
+    {"another's folder in a shared folder", true,
+     [](const Scene& s) {
+       fs::create_directory(s.shared() / "rep");
+       fs::permissions(s.shared() / "rep", fs::perms(0777));
+       s.Own(s.shared() / "rep", kPlanter);
+       return s.shared() / "rep" / "report.md";
+     },
+     "another user's"},
+    {"another's link to a folder in a shared folder", true,
+     [](const Scene& s) {
+       fs::create_symlink(s.victim().parent_path(), s.shared() / "rep");
+       s.Own(s.shared() / "rep", kPlanter);
+       return s.shared() / "rep" / "secret";
+     },
+     "another user's"},
+    {"own link to a folder another planted in a shared folder", true,
+     [](const Scene& s) {
+       fs::create_directory(s.shared() / "rep");
+       fs::permissions(s.shared() / "rep", fs::perms(0777));
+       s.Own(s.shared() / "rep", kPlanter);
+       fs::create_symlink(s.shared() / "rep", s.base / "mine");
+       s.Own(s.base / "mine", s.writer);
+       return s.base / "mine" / "report.md";
+     },
+     "another user's"},
+    {"FIFO", false,
+     [](const Scene& s) {
+       EXPECT_EQ(::mkfifo((s.base / "out").c_str(), 0666), 0);
+       s.Own(s.base / "out", s.writer);
+       return s.base / "out";
+     },
+     "FIFO (named pipe)"},
+    {"own link to a device", false,
+     [](const Scene& s) {
+       fs::create_symlink("/dev/null", s.base / "out");
+       s.Own(s.base / "out", s.writer);
+       return s.base / "out";
+     },
+     "is a device"},
+    {"folder", false,
+     [](const Scene& s) {
+       fs::create_directory(s.base / "out");
+       return s.base / "out";
+     },
+     "is a folder"},
+    {"own link that leads nowhere", false,
+     [](const Scene& s) {
+       fs::create_symlink(s.base / "nothing", s.base / "out");
+       s.Own(s.base / "out", s.writer);
+       return s.base / "out";
+     },
+     "no file is there"},
+    {"own link to own file", false,
+     [](const Scene& s) {
+       WriteBytes(s.base / "mine.txt", "old");
+       s.Own(s.base / "mine.txt", s.writer);
+       fs::create_symlink("mine.txt", s.base / "out");
+       s.Own(s.base / "out", s.writer);
+       return s.base / "out";
+     },
+     nullptr},
+    {"new file in a shared folder", false, [](const Scene& s) { return s.shared() / "new"; }, nullptr},
+};
+
+// The scratch folder as every case finds it: a victim's file anybody could
+// write (so only the writer's care keeps it), a shared sticky folder.
+void Furnish(const Scene& s) {
+  fs::permissions(s.base, fs::perms(0777));
+  fs::create_directory(s.victim().parent_path());
+  fs::permissions(s.victim().parent_path(), fs::perms(0777));
+  WriteBytes(s.victim(), "not yours");
+  fs::permissions(s.victim(), fs::perms(0666));
+  fs::create_directory(s.shared());
+  fs::permissions(s.shared(), fs::perms(01777));
+  s.Own(s.shared(), kFolderOwner);
+}
+
+// "" when the write landed, else what it said.
+std::string Attempt(const fs::path& file) {
+  try {
+    WriteWholeFile(file, std::string("new"));
+    return "";
+  } catch (const FileError& error) {
+    return std::string("refused: ") + error.what();
+  }
+}
+
+// Attempt as the user `uid` in a child process (root switches to it there).
+std::string AttemptAs(uid_t uid, const fs::path& file) {
+  if (uid == ::geteuid()) return Attempt(file);
+  int pipe[2];
+  if (::pipe(pipe) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    std::string answer = "cannot become the user";
+    if (::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0) answer = Attempt(file);
+    const ssize_t written = ::write(pipe[1], answer.data(), answer.size());
+    ::_exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  std::string answer;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return answer;
+}
+
+TEST(WholeFile, NothingIsWrittenThroughWhatAnotherUserPutInItsWay) {
+  const bool root = ::geteuid() == 0;
+  std::vector<uid_t> writers = {::geteuid()};
+  if (root) writers.push_back(kNobody);
+  for (const uid_t writer : writers) {
+    for (const TargetCase& c : kTargets) {
+      SCOPED_TRACE(std::string(c.label) + (writer == 0 ? ", as root" : ", as uid " + std::to_string(writer)));
+      if (c.needsRoot && !root) continue;  // another owner can be given only by root
+      ScratchFolder folder;
+      const Scene setup{folder.path(), writer, root};
+      Furnish(setup);
+      const fs::path file = c.arrange(setup);
+      const fs::file_type before = fs::symlink_status(file).type();
+
+      const std::string answer = AttemptAs(writer, file);
+      if (c.refusal == nullptr) {
+        EXPECT_EQ(answer, "");
+        EXPECT_EQ(ReadBytes(file), "new");
+      } else {
+        EXPECT_NE(answer.find(c.refusal), std::string::npos) << answer;
+        EXPECT_NE(answer.find("nothing was written"), std::string::npos) << answer;
+      }
+      if (before != fs::file_type::not_found) {
+        EXPECT_EQ(fs::symlink_status(file).type(), before) << "the entry itself stays what it was";
+      }
+      EXPECT_EQ(ReadBytes(setup.victim()), "not yours");
+      for (const auto& item : fs::recursive_directory_iterator(folder.path())) {
+        EXPECT_NE(item.path().extension(), ".part") << item.path();
+      }
+    }
+  }
+}
+
+TEST(WholeFile, AFailingStepLeavesTheOldFileOrTheNewAndNothingBeside) {
+  for (const bool existed : {true, false}) {
+    for (const bool crash : {false, true}) {
+      std::vector<std::string> failed;
+      for (int failAt = 1;; ++failAt) {
+        SCOPED_TRACE((existed ? "replacing, step " : "creating, step ") + std::to_string(failAt) +
+                     (crash ? " dies" : " fails"));
+        ScratchFolder folder;
+        const fs::path file = folder / "out.txt";
+        if (existed) {
+          WriteBytes(file, "old content");
+          fs::permissions(file, fs::perms(0640));
+        }
+        test::FaultyFileSystem files(failAt, crash, std::make_error_code(std::errc::no_space_on_device));
+        bool landed = false;
+        try {
+          WriteWholeFile(files, file, "new content", {});
+          landed = true;
+        } catch (const FileError& error) {
+          EXPECT_FALSE(crash);
+          EXPECT_NE(std::string(error.what()).find("No space left on device"), std::string::npos) << error.what();
+        } catch (const test::FaultyFileSystem::Crash&) {
+          EXPECT_TRUE(crash);
+        }
+        const bool renamed = landed || files.failedStep() == "syncFolder";
+        if (renamed) {
+          EXPECT_EQ(ReadBytes(file), "new content");
+          if (existed) {
+            EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
+          }
+        } else if (existed) {
+          EXPECT_EQ(ReadBytes(file), "old content");
+        } else {
+          EXPECT_FALSE(fs::exists(file));
+        }
+        if (!crash) {
+          for (const auto& item : fs::directory_iterator(folder.path())) {
+            EXPECT_EQ(item.path().filename(), "out.txt") << "left beside it";
+          }
+        }
+        if (landed) break;
+        failed.push_back(files.failedStep());
+      }
+      EXPECT_NE(std::find(failed.begin(), failed.end(), "write"), failed.end());
+      EXPECT_NE(std::find(failed.begin(), failed.end(), "renameIn"), failed.end());
+    }
+  }
+}
+
+// Where the flushes stand among the steps: the file's content before the
+// rename makes it the target, the folder's entry after.
+TEST(WholeFile, ADurableWriteFlushesFileThenFolderAndScratchNeither) {
+  for (const Durability durability : {Durability::Durable, Durability::Scratch}) {
+    ScratchFolder folder;
+    WriteBytes(folder / "out.txt", "old");
+    test::FaultyFileSystem files;
+    WholeFileOptions options;
+    options.durability = durability;
+    WriteWholeFile(files, folder / "out.txt", "new", options);
+    const std::vector<std::string>& steps = files.taken();
+    const auto at = [&](const char* name) { return std::find(steps.begin(), steps.end(), name) - steps.begin(); };
+    const auto count = [&](const char* name) { return std::count(steps.begin(), steps.end(), name); };
+    if (durability == Durability::Durable) {
+      ASSERT_EQ(count("syncFile"), 1);
+      ASSERT_EQ(count("syncFolder"), 1);
+      EXPECT_LT(at("write"), at("syncFile"));
+      EXPECT_LT(at("syncFile"), at("renameIn"));
+      EXPECT_LT(at("renameIn"), at("syncFolder"));
+    } else {
+      EXPECT_EQ(count("syncFile") + count("syncFolder"), 0);
+    }
+    EXPECT_EQ(ReadBytes(folder / "out.txt"), "new");
+  }
+}
+
+}  // namespace
+}  // namespace kvt
