@@ -2,388 +2,225 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <set>
 #include <variant>
 
-#include "relaxation/hn_alpha_beta.h"
-#include "relaxation/hn_fit_setup.h"
-#include "relaxation/hn_model.h"
-#include "relaxation/least_squares.h"
+#include "relaxation/fit_limits.h"
+#include "relaxation/spectrum_fit.h"
 
 namespace kvt {
 
-using namespace fit_setup;
+using namespace fit_limits;
 
 namespace {
 
-// A parameter within this fraction of its range from a bound sits on it.
-constexpr double kBoundProximity = 1e-3;
-// eps_inf below this (in units of the vacuum's permittivity) sits on its lower bound, 0.
-constexpr double kEpsInfinityNearZero = 1e-3;
-// A conductivity whose loss at the lowest frequency is below this fraction of
-// the relaxation strength is none.
-constexpr double kNegligibleConductivity = 1e-4;
-// A standard error above this fraction of its value leaves the parameter undetermined.
-constexpr double kUndeterminedFraction = 0.5;
-// Residuals whose root mean square exceeds this fraction of the measured
-// spread (of eps', or of eps'' when larger) mean the model misses the data.
-constexpr double kPoorFitFraction = 0.03;
-// The model at the ends of the measured range must come this close (as a
-// fraction of eps_s - eps_inf) to eps_s and eps_inf, or the data do not
-// reach them and the fitted limit is an extrapolation.
-constexpr double kLimitReach = 0.1;
-// Singular values below this fraction of the largest make the covariance singular.
-constexpr double kSingularRatio = 1e-9;
-// A parameter with a component above this in the weakest direction of a
-// singular covariance is named as undetermined.
-constexpr double kWeakComponent = 0.3;
-// Relative step of the finite-difference Jacobian for the standard errors.
-constexpr double kDifferenceStep = 1e-7;
-// Just inside an open bound, where a parameter that reaches it is held.
-constexpr double kAlphaCeiling = 1.0 - 1e-9;
+std::size_t Index(FitParameter p) { return static_cast<std::size_t>(p); }
 
-constexpr double kStepTolerance = 1e-10, kGradientTolerance = 1e-10, kCostTolerance = 1e-12;
-
-double Logistic(double u) { return 1.0 / (1.0 + std::exp(-u)); }
-double Logit(double v) { return std::log(v / (1.0 - v)); }
-
-// The solver's unbounded coordinates mapped onto the physical ranges:
-//   eps_inf   ln eps_inf, or logit(eps_inf / eps_s) when eps_s is held
-//   eps_s     ln(eps_s - eps_inf)
-//   tau       logit of its place between the bounds of ln tau
-//   alpha, beta, N  logit;  sigma  ln sigma
-FitValues ValuesAt(const FitProblem& problem, std::span<const double> x) {
-  FitValues v = problem.base;
-  std::array<std::optional<double>, kFitParameterCount> u{};
-  for (std::size_t i = 0; i < problem.free.size(); ++i) u[Index(problem.free[i])] = x[i];
-  const auto at = [&](FitParameter p) { return *u[Index(p)]; };
-  if (u[Index(FitParameter::EpsInfinity)]) {
-    v.value[Index(FitParameter::EpsInfinity)] =
-        IsFree(problem, FitParameter::EpsStatic) ? std::exp(at(FitParameter::EpsInfinity))
-                                                 : v[FitParameter::EpsStatic] * Logistic(at(FitParameter::EpsInfinity));
+TermShape ShapeOf(RelaxationModel model) {
+  switch (model) {
+    case RelaxationModel::HavriliakNegami: return TermShape::HavriliakNegami;
+    case RelaxationModel::ColeCole: return TermShape::ColeCole;
+    case RelaxationModel::ColeDavidson: return TermShape::ColeDavidson;
+    case RelaxationModel::Debye: return TermShape::Debye;
   }
-  if (u[Index(FitParameter::EpsStatic)]) {
-    v[FitParameter::EpsStatic] = v[FitParameter::EpsInfinity] + std::exp(at(FitParameter::EpsStatic));
-  }
-  if (u[Index(FitParameter::Tau)]) {
-    v[FitParameter::Tau] =
-        std::exp(problem.logTauMin + (problem.logTauMax - problem.logTauMin) * Logistic(at(FitParameter::Tau)));
-  }
-  if (u[Index(FitParameter::Alpha)])
-    v[FitParameter::Alpha] = std::min(Logistic(at(FitParameter::Alpha)), kAlphaCeiling);
-  if (u[Index(FitParameter::Beta)]) v[FitParameter::Beta] = Logistic(at(FitParameter::Beta));
-  if (u[Index(FitParameter::Sigma)]) v[FitParameter::Sigma] = std::exp(at(FitParameter::Sigma));
-  if (u[Index(FitParameter::SigmaExponent)]) v[FitParameter::SigmaExponent] = Logistic(at(FitParameter::SigmaExponent));
-  return v;
+  return TermShape::HavriliakNegami;
 }
 
-// The inverse of ValuesAt; values must lie strictly inside their ranges.
-std::vector<double> CoordinatesOf(const FitProblem& problem, const FitValues& v) {
-  std::vector<double> x;
-  for (FitParameter p : problem.free) {
-    switch (p) {
-      case FitParameter::EpsInfinity:
-        x.push_back(IsFree(problem, FitParameter::EpsStatic) ? std::log(v[p])
-                                                             : Logit(v[p] / v[FitParameter::EpsStatic]));
-        break;
-      case FitParameter::EpsStatic: x.push_back(std::log(v[p] - v[FitParameter::EpsInfinity])); break;
-      case FitParameter::Tau:
-        x.push_back(Logit((std::log(v[p]) - problem.logTauMin) / (problem.logTauMax - problem.logTauMin)));
-        break;
-      case FitParameter::Sigma: x.push_back(std::log(v[p])); break;
-      case FitParameter::Alpha:
-      case FitParameter::Beta:
-      case FitParameter::SigmaExponent: x.push_back(Logit(v[p])); break;
-    }
+// The engine's slot of a parameter other than eps_s.
+ParameterSlot SlotOf(FitParameter p) {
+  switch (p) {
+    case FitParameter::EpsInfinity: return {ParameterKind::EpsInfinity, -1};
+    case FitParameter::Tau: return {ParameterKind::Tau, 0};
+    case FitParameter::Alpha: return {ParameterKind::Alpha, 0};
+    case FitParameter::Beta: return {ParameterKind::Beta, 0};
+    case FitParameter::Sigma: return {ParameterKind::Sigma, -1};
+    case FitParameter::SigmaExponent: return {ParameterKind::SigmaExponent, -1};
+    case FitParameter::EpsStatic: break;
   }
-  return x;
+  return {ParameterKind::Strength, 0};
 }
 
-double ConductivityLoss(const FitValues& v, double f) {
-  return v[FitParameter::Sigma] / std::pow(kVacuumPermittivity * 2.0 * kPi * f, v[FitParameter::SigmaExponent]);
+SpectrumValues EngineValues(const FitValues& v) {
+  SpectrumValues values;
+  values.epsInfinity = v[FitParameter::EpsInfinity];
+  values.terms = {{v[FitParameter::EpsStatic] - v[FitParameter::EpsInfinity], v[FitParameter::Tau],
+                   v[FitParameter::Alpha], v[FitParameter::Beta]}};
+  values.sigma = v[FitParameter::Sigma];
+  values.sigmaExponent = v[FitParameter::SigmaExponent];
+  return values;
 }
 
-// Model minus measured, eps' and eps'' of each row; false when not finite.
-// The model as EvaluateHnModel computes it (exact pi), with what does not
-// depend on the row worked out once: the solver calls this most.
-bool ResidualsOf(const std::vector<Row>& rows, const FitValues& v, std::span<double> out) {
-  const double alpha = v[FitParameter::Alpha], beta = v[FitParameter::Beta];
-  const double strength = v[FitParameter::EpsStatic] - v[FitParameter::EpsInfinity];
-  const double logTau = std::log(v[FitParameter::Tau]);
-  const double s = alpha * kPi / 2.0, sinS = std::sin(s), cosS = std::cos(s);
-  const double sigma = v[FitParameter::Sigma], exponent = v[FitParameter::SigmaExponent];
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& row = rows[i];
-    const double p = std::exp((1.0 - alpha) * (row.logOmega + logTau));
-    const double re = 1.0 + p * sinS, im = p * cosS;
-    const double theta = std::atan(im / re);
-    const double m = std::exp(-beta / 2.0 * std::log(re * re + im * im));
-    const double loss = sigma > 0.0 ? sigma * std::exp(-exponent * row.logConductivityUnit) : 0.0;
-    out[2 * i] = v[FitParameter::EpsInfinity] + strength * m * std::cos(beta * theta) - row.epsReal;
-    out[2 * i + 1] = strength * m * std::sin(beta * theta) + loss - row.epsImag;
-    if (!std::isfinite(out[2 * i]) || !std::isfinite(out[2 * i + 1])) return false;
-  }
-  return true;
-}
-
-double Rms(std::span<const double> residuals) {
-  double sum = 0.0;
-  for (double r : residuals) sum += r * r;
-  return residuals.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(residuals.size()));
-}
-
-// ---- run ----------------------------------------------------------------
-
-struct Stage {
-  SolverStatus status = SolverStatus::Failed;
-  std::string failure;
+FitValues AdapterValues(const SpectrumValues& v) {
   FitValues values;
-  double rms = 0.0;
-  int iterations = 0;
-};
+  const TermValues term = v.terms.empty() ? TermValues{} : v.terms.front();
+  values[FitParameter::EpsStatic] = v.epsInfinity + term.strength;
+  values[FitParameter::EpsInfinity] = v.epsInfinity;
+  values[FitParameter::Tau] = term.tau;
+  values[FitParameter::Alpha] = term.alpha;
+  values[FitParameter::Beta] = term.beta;
+  values[FitParameter::Sigma] = v.sigma;
+  values[FitParameter::SigmaExponent] = v.sigmaExponent;
+  return values;
+}
 
-// `again`: the start is the minimum of an earlier run with parameters since
-// held at their bounds. A solver that finds no lower point after steps of
-// its own, or from such a start, stands at the minimum.
-Stage RunFit(const FitProblem& problem, const FitValues& start, bool again) {
-  Stage stage;
-  stage.values = start;
-  std::vector<double> residuals(2 * problem.rows.size());
-  if (problem.free.empty()) {
-    if (ResidualsOf(problem.rows, start, residuals)) {
-      stage.status = SolverStatus::Converged;
-      stage.rms = Rms(residuals);
+// The model's and the caller's holds as the engine takes them; or why they cannot be held.
+std::variant<SpectrumFitSettings, std::string> EngineSettings(const FitSettings& settings) {
+  SpectrumFitSettings engine;
+  engine.model.terms = {ShapeOf(settings.model)};
+  engine.model.conductivity = settings.conductivity;
+  const auto& heldExponent = settings.held[Index(FitParameter::SigmaExponent)];
+  // A held N other than 1 is a free exponent held at that value.
+  engine.model.conductivityExponentFree =
+      settings.conductivity && (settings.conductivityExponentFree || (heldExponent && *heldExponent != 1.0));
+  engine.fMin = settings.fMin;
+  engine.fMax = settings.fMax;
+  engine.maxIterations = settings.maxIterations;
+  const TermShape shape = engine.model.terms.front();
+  for (int i = 0; i < kFitParameterCount; ++i) {
+    const auto p = static_cast<FitParameter>(i);
+    const auto& held = settings.held[Index(p)];
+    if (!held) continue;
+    if (const auto why = FindHeldValueProblem(p, *held)) return *why;
+    const bool byModel = (p == FitParameter::Alpha && !HasAlpha(shape)) || (p == FitParameter::Beta && !HasBeta(shape));
+    if (byModel) {
+      if (*held != (p == FitParameter::Alpha ? 0.0 : 1.0)) {
+        return std::string(FitParameterName(p)) + " is held by the model " + RelaxationModelName(settings.model);
+      }
+      continue;
+    }
+    const bool conduction = p == FitParameter::Sigma || p == FitParameter::SigmaExponent;
+    if (conduction && !settings.conductivity) continue;
+    if (p == FitParameter::SigmaExponent && !engine.model.conductivityExponentFree) continue;  // N = 1 already
+    if (p == FitParameter::EpsStatic) {
+      engine.heldStatic = *held;
     } else {
-      stage.failure = "the model is not defined at the held values";
-    }
-    return stage;
-  }
-  LeastSquaresSolver solver(residuals.size(), problem.free.size(),
-                            [&problem](std::span<const double> x, std::span<double> out) {
-                              return ResidualsOf(problem.rows, ValuesAt(problem, x), out);
-                            });
-  const SolverTolerances tolerances{kStepTolerance, kGradientTolerance, kCostTolerance, problem.settings.maxIterations};
-  const SolverOutcome outcome = solver.Run(CoordinatesOf(problem, start), tolerances);
-  stage.status = outcome.status == SolverStatus::NoProgress && (again || outcome.iterations > 0)
-                     ? SolverStatus::Converged
-                     : outcome.status;
-  stage.iterations = outcome.iterations;
-  stage.values = ValuesAt(problem, outcome.x);
-  stage.rms = Rms(outcome.residuals);
-  if (stage.status == SolverStatus::NoProgress) {
-    stage.failure = "no step from the starting point lowers the residuals";
-  } else if (outcome.status == SolverStatus::IterationLimit) {
-    stage.failure = "no minimum found within " + std::to_string(tolerances.maxIterations) + " iterations";
-  } else if (outcome.status == SolverStatus::Failed) {
-    stage.failure = outcome.failure;
-  }
-  for (double value : stage.values.value) {
-    if (!std::isfinite(value)) {
-      stage.status = SolverStatus::Failed;
-      stage.failure = "the solver left the range where the model is defined";
-      stage.values = start;
+      engine.held.push_back({SlotOf(p), *held});
     }
   }
-  return stage;
+  if (settings.start) engine.start = EngineValues(*settings.start);
+  return engine;
 }
 
-// The bound a free parameter sits on, and the value to hold it at.
-std::optional<std::pair<FitBound, double>> BoundReached(const FitProblem& problem, const FitValues& v, FitParameter p) {
-  const double value = v[p];
-  const double strength = v[FitParameter::EpsStatic] - v[FitParameter::EpsInfinity];
-  switch (p) {
-    case FitParameter::EpsStatic:
-      if (strength < kBoundProximity * v[FitParameter::EpsStatic]) return std::pair{FitBound::Lower, value};
-      break;
-    case FitParameter::EpsInfinity:
-      // Absolute: eps_inf near 0 itself, not small beside a large eps_s.
-      if (value < kEpsInfinityNearZero) return std::pair{FitBound::Lower, value};
-      if (!IsFree(problem, FitParameter::EpsStatic) && strength < kBoundProximity * v[FitParameter::EpsStatic]) {
-        return std::pair{FitBound::Upper, value};
-      }
-      break;
-    case FitParameter::Tau: {
-      const double place = (std::log(value) - problem.logTauMin) / (problem.logTauMax - problem.logTauMin);
-      if (place < kBoundProximity) return std::pair{FitBound::Lower, value};
-      if (place > 1.0 - kBoundProximity) return std::pair{FitBound::Upper, value};
-      break;
-    }
-    case FitParameter::Alpha:
-      if (value < kBoundProximity) return std::pair{FitBound::Lower, 0.0};
-      if (value > 1.0 - kBoundProximity) return std::pair{FitBound::Upper, value};
-      break;
-    case FitParameter::Beta:
-    case FitParameter::SigmaExponent:
-      if (value > 1.0 - kBoundProximity) return std::pair{FitBound::Upper, 1.0};
-      if (value < kBoundProximity) return std::pair{FitBound::Lower, value};
-      break;
-    case FitParameter::Sigma:
-      if (ConductivityLoss(v, problem.fMin) < kNegligibleConductivity * strength) {
-        return std::pair{FitBound::Lower, 0.0};
-      }
-      break;
+const ParameterFit* Find(const SpectrumFit& fit, FitParameter p) {
+  const ParameterSlot slot = SlotOf(p);
+  return FindParameter(fit, slot.kind, slot.term);
+}
+
+FitRole RoleOf(const ParameterFit* p) {
+  if (p == nullptr) return FitRole::Held;
+  switch (p->role) {
+    case ParameterRole::Free: return FitRole::Free;
+    case ParameterRole::AtBound: return FitRole::AtBound;
+    case ParameterRole::Held: return FitRole::Held;
+    case ParameterRole::Unused: return FitRole::Held;
   }
-  return std::nullopt;
+  return FitRole::Held;
 }
 
-// ---- result -------------------------------------------------------------
-
-// A step for the difference quotient of p, and its sign: into the range.
-double DifferenceStep(const FitProblem& problem, const FitValues& v, FitParameter p) {
-  switch (p) {
-    case FitParameter::EpsStatic:
-    case FitParameter::EpsInfinity: return kDifferenceStep * v[FitParameter::EpsStatic];
-    case FitParameter::Tau: return kDifferenceStep * v[p];
-    case FitParameter::Sigma: {
-      const double typical = (v[FitParameter::EpsStatic] - v[FitParameter::EpsInfinity]) *
-                             std::pow(kVacuumPermittivity * 2.0 * kPi * problem.fMin, v[FitParameter::SigmaExponent]);
-      return kDifferenceStep * std::max(v[p], typical);
-    }
-    case FitParameter::Alpha:
-    case FitParameter::Beta:
-    case FitParameter::SigmaExponent: return v[p] > 0.5 ? -kDifferenceStep : kDifferenceStep;
+double Covariance(const SpectrumFit& fit, FitParameter a, FitParameter b) {
+  const ParameterSlot sa = SlotOf(a), sb = SlotOf(b);
+  const std::size_t count = fit.parameters.size();
+  std::size_t ia = count, ib = count;
+  for (std::size_t s = 0; s < count; ++s) {
+    if (fit.parameters[s].slot.kind == sa.kind && fit.parameters[s].slot.term == sa.term) ia = s;
+    if (fit.parameters[s].slot.kind == sb.kind && fit.parameters[s].slot.term == sb.term) ib = s;
   }
-  return kDifferenceStep;
+  if (ia == count || ib == count || fit.covariance.size() != count * count) return 0.0;
+  return fit.covariance[ia * count + ib];
 }
 
-struct ErrorEstimate {
-  FitValues errors;
-  std::vector<FitParameter> undetermined;
-  bool singular = false;
-};
-
-// Standard errors of the free parameters from the Jacobian in their own
-// units, scaled by the residual; which of them the data leave undetermined.
-ErrorEstimate EstimateErrors(const FitProblem& problem, const FitValues& values) {
-  ErrorEstimate result;
-  const std::size_t n = 2 * problem.rows.size(), k = problem.free.size();
-  if (k == 0) return result;
-  std::vector<double> base(n), shifted(n), jacobian(n * k);
-  ResidualsOf(problem.rows, values, base);
-  std::vector<double> scale(k);
-  for (std::size_t j = 0; j < k; ++j) {
-    const FitParameter p = problem.free[j];
-    FitValues v = values;
-    const double h = DifferenceStep(problem, v, p);
-    v[p] += h;
-    const bool defined = ResidualsOf(problem.rows, v, shifted);
-    // Columns in units of the parameter's size, so that the singular values compare.
-    scale[j] = std::max(std::fabs(values[p]), std::fabs(h) / kDifferenceStep);
-    for (std::size_t i = 0; i < n; ++i) {
-      jacobian[i * k + j] = defined ? (shifted[i] - base[i]) / h * scale[j] : 0.0;
-    }
+// Whether eps'' rises towards the lowest frequencies over the three lowest
+// rows of the window: the mark of a conductivity.
+bool LossRisesAtLowFrequency(std::span<const MeasurementPoint> points, const FitSettings& settings) {
+  std::vector<MeasurementPoint> rows;
+  for (const MeasurementPoint& p : points) {
+    if ((!settings.fMin || p.f >= *settings.fMin) && (!settings.fMax || p.f <= *settings.fMax)) rows.push_back(p);
   }
-  const CovarianceEstimate estimate = EstimateCovariance(jacobian, n, k, kSingularRatio);
-  double chi2 = 0.0;
-  for (double r : base) chi2 += r * r;
-  const double residualScale = std::sqrt(chi2 / static_cast<double>(n - k));
-  std::set<FitParameter> undetermined;
-  for (std::size_t j = 0; j < k; ++j) {
-    const FitParameter p = problem.free[j];
-    const double error = residualScale * std::sqrt(std::max(estimate.covariance[j * k + j], 0.0)) * scale[j];
-    result.errors[p] = std::isfinite(error) ? error : 0.0;
-    if (!std::isfinite(error) || error > kUndeterminedFraction * std::fabs(values[p])) undetermined.insert(p);
-    if (estimate.singular && std::fabs(estimate.weakestDirection[j]) > kWeakComponent) undetermined.insert(p);
-  }
-  result.singular = estimate.singular;
-  result.undetermined.assign(undetermined.begin(), undetermined.end());
-  return result;
-}
-
-// A parameter whose closed bound (alpha 0, beta 1, sigma 0, N 1) lies within
-// one standard error: the data cannot tell it from the bound.
-std::optional<std::pair<FitBound, double>> BoundWithinError(FitParameter p, double value, double error) {
-  switch (p) {
-    case FitParameter::Alpha:
-      if (value < error) return std::pair{FitBound::Lower, 0.0};
-      break;
-    case FitParameter::Beta:
-    case FitParameter::SigmaExponent:
-      if (1.0 - value < error) return std::pair{FitBound::Upper, 1.0};
-      break;
-    case FitParameter::Sigma:
-      if (value < error) return std::pair{FitBound::Lower, 0.0};
-      break;
-    case FitParameter::EpsStatic:
-    case FitParameter::EpsInfinity:
-    case FitParameter::Tau: break;
-  }
-  return std::nullopt;
-}
-
-// Whether the model at the lowest (eps_s) or highest (eps_inf) measured
-// frequency comes within kLimitReach of the relaxation strength to the limit.
-bool LimitReached(const FitProblem& problem, const FitValues& v, FitParameter p) {
-  const double f = p == FitParameter::EpsStatic ? problem.fMin : problem.fMax;
-  const double epsReal = EvaluateHnModel(f, v[FitParameter::EpsStatic], v[FitParameter::EpsInfinity],
-                                         v[FitParameter::Tau], v[FitParameter::Alpha], v[FitParameter::Beta], kPi)
-                             .epsReal;
-  const double strength = v[FitParameter::EpsStatic] - v[FitParameter::EpsInfinity];
-  return std::fabs(epsReal - v[p]) <= kLimitReach * strength;
-}
-
-// The measured spread the residuals are judged against.
-double DataScale(const std::vector<Row>& rows) {
-  double realMin = rows.front().epsReal, realMax = realMin, imagMax = 0.0;
-  for (const Row& row : rows) {
-    realMin = std::min(realMin, row.epsReal);
-    realMax = std::max(realMax, row.epsReal);
-    imagMax = std::max(imagMax, std::fabs(row.epsImag));
-  }
-  return std::max(realMax - realMin, imagMax);
-}
-
-// Whether eps'' rises towards the lowest frequencies over the last three rows:
-// the mark of a conductivity.
-bool LossRisesAtLowFrequency(const std::vector<Row>& rows) {
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.f < b.f; });
   return rows.size() >= 3 && rows[0].epsImag > rows[1].epsImag && rows[1].epsImag > rows[2].epsImag;
 }
 
-FitResult ResultOf(const FitProblem& problem, const FitValues& start, const Stage& stage,
-                   const std::vector<BoundFinding>& atBound) {
+// Whether the relaxation at the lowest (eps_s) or highest (eps_inf) fitted
+// frequency comes within kLimitReach of the strength to the limit.
+bool LimitReached(const SpectrumFit& fit, FitParameter p) {
+  if (fit.values.terms.empty()) return true;
+  const TermValues& term = fit.values.terms.front();
+  const double f = p == FitParameter::EpsStatic ? fit.fMin : fit.fMax;
+  const double epsReal = fit.values.epsInfinity + TermPermittivity(term, 2.0 * kPi * f).real();
+  const double limit = p == FitParameter::EpsStatic ? fit.values.epsInfinity + term.strength : fit.values.epsInfinity;
+  return std::fabs(epsReal - limit) <= kLimitReach * term.strength;
+}
+
+FitResult ResultOf(const SpectrumFit& fit, const FitSettings& settings, std::span<const MeasurementPoint> rows) {
   FitResult result;
-  result.ran = true;
-  result.model = problem.settings.model;
-  result.conductivity = problem.settings.conductivity;
-  result.conductivityExponentFree = problem.settings.conductivity && problem.settings.conductivityExponentFree;
-  result.start = start;
-  result.values = stage.values;
-  result.role = problem.role;
-  for (const BoundFinding& finding : atBound) result.role[Index(finding.parameter)] = FitRole::AtBound;
-  result.atBound = atBound;
-  std::sort(result.atBound.begin(), result.atBound.end(),
-            [](const BoundFinding& a, const BoundFinding& b) { return a.parameter < b.parameter; });
-  result.tauMin = std::exp(problem.logTauMin);
-  result.tauMax = std::exp(problem.logTauMax);
-  result.fMin = problem.fMin;
-  result.fMax = problem.fMax;
-  result.rowsUsed = static_cast<int>(problem.rows.size());
-  result.rms = stage.rms;
-  result.iterations = stage.iterations;
-  result.lossRisesAtLowFrequency = !problem.settings.conductivity && LossRisesAtLowFrequency(problem.rows);
-  // Where the solver stopped, also when it did not converge: a limit the
-  // data do not reach is often why it wanders off.
-  for (FitParameter p : {FitParameter::EpsStatic, FitParameter::EpsInfinity}) {
-    if (IsFree(problem, p) && !LimitReached(problem, result.values, p)) result.unreachedLimits.push_back(p);
+  result.ran = fit.ran;
+  result.failure = fit.failure;
+  result.verdict = fit.verdict;
+  result.model = settings.model;
+  result.conductivity = settings.conductivity;
+  result.conductivityExponentFree = settings.conductivity && settings.conductivityExponentFree;
+  result.start = AdapterValues(fit.start);
+  result.values = AdapterValues(fit.values);
+  if (!settings.conductivity) {
+    result.values[FitParameter::Sigma] = 0.0;
+    result.values[FitParameter::SigmaExponent] = 1.0;
   }
-  if (stage.status != SolverStatus::Converged) {
-    result.verdict = FitVerdict::DidNotConverge;
-    result.failure = stage.failure;
+  result.tauMin = fit.tauMin;
+  result.tauMax = fit.tauMax;
+  result.fMin = fit.fMin;
+  result.fMax = fit.fMax;
+  result.rowsUsed = fit.rowsUsed;
+  result.rms = fit.rms;
+  result.misfit = fit.misfit;
+  result.iterations = fit.iterations;
+  result.singularCovariance = fit.singularCovariance;
+  result.lossRisesAtLowFrequency = !settings.conductivity && LossRisesAtLowFrequency(rows, settings);
+  if (!fit.ran) return result;
+
+  std::set<FitParameter> undetermined;
+  for (int i = 0; i < kFitParameterCount; ++i) {
+    const auto p = static_cast<FitParameter>(i);
+    const bool conduction = p == FitParameter::Sigma || p == FitParameter::SigmaExponent;
+    if (conduction && !settings.conductivity) {
+      result.role[Index(p)] = FitRole::Unused;
+      continue;
+    }
+    const ParameterFit* fitted = Find(fit, p);
+    if (p == FitParameter::EpsStatic) {
+      // eps_s = eps_inf + delta_eps: its error from both and their covariance.
+      result.role[Index(p)] = fit.heldStatic ? FitRole::Held : RoleOf(fitted);
+      if (result.role[Index(p)] == FitRole::Free) {
+        const double variance = Covariance(fit, FitParameter::EpsStatic, FitParameter::EpsStatic) +
+                                Covariance(fit, FitParameter::EpsInfinity, FitParameter::EpsInfinity) +
+                                2.0 * Covariance(fit, FitParameter::EpsStatic, FitParameter::EpsInfinity);
+        result.errors[p] = std::sqrt(std::max(variance, 0.0));
+        if (fitted->undetermined) undetermined.insert(p);
+      }
+      if (result.role[Index(p)] == FitRole::AtBound) result.atBound.push_back({p, FitBound::Lower});
+      continue;
+    }
+    result.role[Index(p)] = RoleOf(fitted);
+    if (fitted == nullptr) continue;  // held by the model (alpha of Cole-Davidson, N = 1)
+    if (fitted->role == ParameterRole::Free) result.errors[p] = fitted->error;
+    if (fitted->role == ParameterRole::AtBound || fitted->nearBound) {
+      result.atBound.push_back({p, fitted->upperBound ? FitBound::Upper : FitBound::Lower});
+    }
+    if (fitted->undetermined && fitted->role != ParameterRole::Held) undetermined.insert(p);
+  }
+  if (fit.verdict != FitVerdict::DidNotConverge || !fit.values.terms.empty()) {
+    for (FitParameter p : {FitParameter::EpsStatic, FitParameter::EpsInfinity}) {
+      if (result.role[Index(p)] == FitRole::Free && !LimitReached(fit, p)) result.unreachedLimits.push_back(p);
+    }
+  }
+  if (fit.verdict == FitVerdict::DidNotConverge) {
+    result.errors = {};
     return result;
   }
-  const ErrorEstimate estimate = EstimateErrors(problem, result.values);
-  result.errors = estimate.errors;
-  result.singularCovariance = estimate.singular;
-  std::set<FitParameter> undetermined(estimate.undetermined.begin(), estimate.undetermined.end());
   undetermined.insert(result.unreachedLimits.begin(), result.unreachedLimits.end());
   result.undetermined.assign(undetermined.begin(), undetermined.end());
-  result.misfit = stage.rms / DataScale(problem.rows);
-  // What makes the numbers meaningless comes first.
-  result.verdict = result.misfit > kPoorFitFraction ? FitVerdict::PoorFit
-                   : !result.undetermined.empty()   ? FitVerdict::Undetermined
-                   : !result.atBound.empty()        ? FitVerdict::AtBound
-                                                    : FitVerdict::Trustworthy;
+  if (!result.undetermined.empty() &&
+      (result.verdict == FitVerdict::Trustworthy || result.verdict == FitVerdict::AtBound))
+    result.verdict = FitVerdict::Undetermined;
   return result;
 }
 
@@ -393,86 +230,22 @@ FitResult FitRelaxation(const MaterialPoints& rows, const FitSettings& settings)
   return FitRelaxation(std::span<const MeasurementPoint>(rows.begin(), rows.end()), settings);
 }
 
-namespace {
-
-// Whether the caller's start lies strictly inside the bounds of every free parameter.
-bool StartInside(const FitProblem& problem, const FitValues& v) {
-  for (FitParameter p : problem.free) {
-    const double value = v[p];
-    if (!std::isfinite(value)) return false;
-    switch (p) {
-      case FitParameter::EpsStatic:
-        if (!(value > v[FitParameter::EpsInfinity])) return false;
-        break;
-      case FitParameter::EpsInfinity:
-      case FitParameter::Sigma:
-        if (!(value > 0.0)) return false;
-        break;
-      case FitParameter::Tau:
-        if (!(std::log(value) > problem.logTauMin && std::log(value) < problem.logTauMax)) return false;
-        break;
-      case FitParameter::Alpha:
-      case FitParameter::Beta:
-      case FitParameter::SigmaExponent:
-        if (!(value > 0.0 && value < 1.0)) return false;
-        break;
-    }
+FitResult FitRelaxation(std::span<const MeasurementPoint> rows, const FitSettings& settings) {
+  auto engine = EngineSettings(settings);
+  if (auto* why = std::get_if<std::string>(&engine)) {
+    FitResult result;
+    result.failure = *why;
+    return result;
   }
-  return true;
+  return ResultOf(FitSpectrum(rows, std::get<SpectrumFitSettings>(engine)), settings, rows);
 }
 
-}  // namespace
-
-FitResult FitRelaxation(std::span<const MeasurementPoint> rows, const FitSettings& settings) {
-  auto setUp = SetUpFit(rows, settings);
-  if (auto* failure = std::get_if<std::string>(&setUp)) {
-    FitResult result;
-    result.failure = *failure;
-    return result;
+std::optional<std::string> FindHeldValueProblem(FitParameter parameter, double value) {
+  if (parameter == FitParameter::EpsStatic) {
+    if (!std::isfinite(value) || !(value > kEpsInfinityFloor)) return std::string("eps_static must be above 1");
+    return std::nullopt;
   }
-  FitProblem& problem = std::get<FitProblem>(setUp);
-  auto guess = GuessStart(problem);
-  if (auto* failure = std::get_if<std::string>(&guess)) {
-    FitResult result;
-    result.failure = *failure;
-    return result;
-  }
-  FitValues start = std::get<FitValues>(guess);
-  if (settings.start) {
-    FitValues caller = problem.base;
-    for (FitParameter p : problem.free) caller[p] = (*settings.start)[p];
-    if (StartInside(problem, caller)) start = caller;
-  }
-
-  // Fit; hold whatever ends on a bound there and fit the rest again, until
-  // nothing more reaches a bound.
-  Stage stage = RunFit(problem, start, false);
-  std::vector<BoundFinding> atBound;
-  while (stage.status != SolverStatus::Failed) {
-    std::vector<std::pair<FitParameter, std::pair<FitBound, double>>> reached;
-    for (FitParameter p : problem.free) {
-      if (const auto bound = BoundReached(problem, stage.values, p)) reached.emplace_back(p, *bound);
-    }
-    if (reached.empty() && stage.status == SolverStatus::Converged) {
-      const ErrorEstimate estimate = EstimateErrors(problem, stage.values);
-      for (FitParameter p : problem.free) {
-        if (const auto bound = BoundWithinError(p, stage.values[p], estimate.errors[p]))
-          reached.emplace_back(p, *bound);
-      }
-    }
-    if (reached.empty()) break;
-    for (const auto& [p, bound] : reached) {
-      atBound.push_back({p, bound.first});
-      problem.role[Index(p)] = FitRole::Held;
-      problem.base[p] = bound.second;
-      stage.values[p] = bound.second;
-      std::erase(problem.free, p);
-    }
-    const int iterations = stage.iterations;
-    stage = RunFit(problem, stage.values, true);
-    stage.iterations += iterations;
-  }
-  return ResultOf(problem, start, stage, atBound);
+  return HeldValueProblem(SlotOf(parameter).kind, value);
 }
 
 std::optional<double> DistanceInErrors(const FitResult& fit, FitParameter parameter, double value) {
@@ -481,6 +254,50 @@ std::optional<double> DistanceInErrors(const FitResult& fit, FitParameter parame
   const double distance = (value - fit.values[parameter]) / error;
   if (!std::isfinite(distance)) return std::nullopt;
   return distance;
+}
+
+double& HnFitValues::operator[](HnParameter p) {
+  switch (p) {
+    case HnParameter::EpsStatic: return epsStatic;
+    case HnParameter::EpsInfinity: return epsInfinity;
+    case HnParameter::Tau: return tau;
+    case HnParameter::Alpha: return alpha;
+    case HnParameter::Beta: return beta;
+  }
+  return beta;
+}
+
+double HnFitValues::operator[](HnParameter p) const { return const_cast<HnFitValues&>(*this)[p]; }
+
+HnFitValues RelaxationValuesOf(const FitValues& v) {
+  return {v[FitParameter::EpsStatic], v[FitParameter::EpsInfinity], v[FitParameter::Tau], v[FitParameter::Alpha],
+          v[FitParameter::Beta]};
+}
+
+std::optional<HnFitValues> GuessHnParameters(const MaterialPoints& rows) {
+  return GuessHnParameters(std::span<const MeasurementPoint>(rows.begin(), rows.end()));
+}
+
+std::optional<HnFitValues> GuessHnParameters(std::span<const MeasurementPoint> rows) {
+  SpectrumModel model;
+  model.terms = {TermShape::HavriliakNegami};
+  const auto start = StartFromData(rows, model);
+  if (!start) return std::nullopt;
+  return RelaxationValuesOf(AdapterValues(*start));
+}
+
+std::optional<FitParameter> FitParameterNamed(const std::string& name) {
+  for (int p = 0; p < kFitParameterCount; ++p) {
+    if (name == FitParameterName(static_cast<FitParameter>(p))) return static_cast<FitParameter>(p);
+  }
+  return std::nullopt;
+}
+
+std::optional<RelaxationModel> RelaxationModelNamed(const std::string& name) {
+  for (std::size_t m = 0; m < kRelaxationModelNames.size(); ++m) {
+    if (name == kRelaxationModelNames[m]) return static_cast<RelaxationModel>(m);
+  }
+  return std::nullopt;
 }
 
 }  // namespace kvt

@@ -1,18 +1,12 @@
-// A complex nonlinear least-squares fit of a relaxation model to the measured
-// rows, inside physical bounds, with a verdict on whether to trust it.
+// The one-term least-squares fit: a relaxation model of one term, optionally
+// with a conductivity term sigma / (eps0 omega)^N added to eps'', fitted to
+// the measured rows by the fit engine (spectrum_fit.h) as its one-term case,
+// with its bounds, its search and its verdict. This adapter speaks in the
+// five parameters a student knows (eps_s, eps_inf, tau, alpha, beta), where
+// the engine has eps_inf and delta_eps = eps_s - eps_inf.
 //
 // The model: eps* = eps_inf + (eps_s - eps_inf) / [1 + (j omega tau)^(1-alpha)]^beta,
-// eps* = eps' - j eps'', optionally with a conductivity term
-// sigma / (eps0 omega)^N added to eps''. Residuals are model minus measured,
-// eps' and eps'' of every row inside the frequency window. The model uses the
-// exact value of pi.
-//
-// Bounds: eps_s > eps_inf > 0, 0 <= alpha < 1, 0 < beta <= 1,
-// 1/(2 pi f_max)/1000 <= tau <= 1000/(2 pi f_min) over the rows fitted,
-// sigma >= 0, 0 < N <= 1. The solver works in unbounded coordinates mapped
-// onto these ranges; a parameter that ends on a bound (or whose closed bound,
-// alpha = 0, beta = 1, sigma = 0, N = 1, lies within one standard error) is
-// held there and the others are fitted again.
+// eps* = eps' - j eps''. The model uses the exact value of pi.
 #pragma once
 
 #include <array>
@@ -22,6 +16,7 @@
 #include <vector>
 
 #include "model/material.h"
+#include "relaxation/fit_verdict.h"
 
 namespace kvt {
 
@@ -71,13 +66,6 @@ enum class FitRole {
 };
 inline constexpr std::array<const char*, 4> kFitRoleNames = {"free", "held", "at-bound", "unused"};
 constexpr const char* FitRoleName(FitRole role) { return kFitRoleNames[static_cast<std::size_t>(role)]; }
-
-// PoorFit: the solver converged but the model misses the data (residuals
-// above 3 % of the measured spread); the parameters mean little.
-enum class FitVerdict { Trustworthy, AtBound, Undetermined, PoorFit, DidNotConverge };
-inline constexpr std::array<const char*, 5> kFitVerdictNames = {"trustworthy", "at-bound", "undetermined", "poor-fit",
-                                                                "did-not-converge"};
-constexpr const char* FitVerdictName(FitVerdict verdict) { return kFitVerdictNames[static_cast<std::size_t>(verdict)]; }
 
 // Which bound a parameter reached.
 enum class FitBound { Lower, Upper };

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <set>
 
+#include "relaxation/fit_limits.h"
 #include "relaxation/least_squares.h"
 #include "relaxation/loss_derivative.h"
 
@@ -17,37 +18,16 @@ namespace {
 
 using Complex = std::complex<double>;
 
-constexpr double kPi = std::numbers::pi;
-// tau may lie this many times beyond the periods of the measured frequencies.
-constexpr double kTauDecades = 1000.0;
-// The physical floor of eps_inf: the vacuum.
-constexpr double kEpsInfinityFloor = 1.0;
-// A shape parameter (alpha, beta, N, lambda) within this of an end of (0, 1) is on it;
-// eps_inf within this of its floor too.
-constexpr double kBoundDistance = 1e-3;
-// tau within this fraction of its log range from a bound is on it.
-constexpr double kTauBoundPlace = 1e-3;
-// An amplitude whose largest contribution is below this fraction of the
-// measured spread is none.
-constexpr double kNegligible = 1e-6;
-// Errors above this fraction of an amplitude, eps_inf or tau leave it undetermined.
-constexpr double kUndeterminedFraction = 0.5;
-// Errors above this leave a shape parameter (range 0..1) undetermined.
-constexpr double kUndeterminedShape = 0.25;
-// Residuals whose root mean square exceeds this fraction of the measured spread mean the model misses the data.
-constexpr double kPoorFitFraction = 0.03;
-constexpr double kSingularRatio = 1e-10;
-constexpr double kWeakComponent = 0.3;
-// Starts whose chi^2 lies within this fraction of the best reached the same minimum.
+using namespace fit_limits;
+
 constexpr double kSameMinimum = 1e-5;
 constexpr double kRoughSameMinimum = 1e-3;  // for a start's rough minimum
-constexpr double kAlphaCeiling = 1.0 - 1e-9;
 constexpr int kMaxStarts = 24;
 // Steps of a profile interval: doublings outward, then halvings of the bracket.
 constexpr int kProfileExpansions = 8, kProfileBisections = 6;
 // Each start is first run to a rough minimum; those within kPolishRange of the
 // lowest rough chi^2 (at most kMostPolished) are then run to the end.
-constexpr SolverTolerances kScreenTolerances{1e-6, 1e-6, 1e-6, 20};
+constexpr int kScreenIterations = 20;
 constexpr SolverTolerances kCheckTolerances{1e-6, 1e-6, 1e-6, 20};
 constexpr double kPolishRange = 1.2;
 constexpr std::size_t kMostPolished = 3;
@@ -76,6 +56,8 @@ struct Problem {
   double smallest = 1.0;      // the smallest |eps*| measured
   double modulusScale = 1.0;  // the constant of the modulus residuals
   int maxIterations = 300;
+  std::vector<HeldValue> held;
+  std::optional<double> heldStatic;  // eps_inf + delta_eps of the one term
 };
 
 struct State {
@@ -174,7 +156,10 @@ bool Residuals(const Problem& problem, const SpectrumValues& v, std::span<double
       const std::size_t k = slot.term >= 0 ? static_cast<std::size_t>(slot.term) : 0;
       Complex d = 0.0;
       switch (slot.kind) {
-        case ParameterKind::EpsInfinity: d = 1.0; break;
+        case ParameterKind::EpsInfinity:
+          // With eps_s held, delta_eps = eps_s - eps_inf follows eps_inf.
+          d = problem.heldStatic ? 1.0 - parts[0].power : Complex(1.0);
+          break;
         case ParameterKind::Strength: d = parts[k].power; break;
         case ParameterKind::Tau:
         case ParameterKind::Alpha: {
@@ -218,7 +203,12 @@ double SumOfSquares(std::span<const double> r) {
 // derivative by the coordinate.
 double Coordinate(const Problem& problem, const ParameterSlot& slot, double value) {
   switch (slot.kind) {
-    case ParameterKind::EpsInfinity: return std::log(std::max(value - kEpsInfinityFloor, 1e-12));
+    case ParameterKind::EpsInfinity:
+      if (problem.heldStatic) {
+        const double place = (value - kEpsInfinityFloor) / (*problem.heldStatic - kEpsInfinityFloor);
+        return Logit(std::clamp(place, 1e-9, 1.0 - 1e-9));
+      }
+      return std::log(std::max(value - kEpsInfinityFloor, 1e-12));
     case ParameterKind::Strength:
     case ParameterKind::Sigma:
     case ParameterKind::ElectrodeAmplitude: return std::log(std::max(value, 1e-300));
@@ -238,8 +228,14 @@ double ValueAt(const Problem& problem, const ParameterSlot& slot, double u, doub
   double value = 0.0, d = 0.0;
   switch (slot.kind) {
     case ParameterKind::EpsInfinity:
-      d = std::exp(u);
-      value = kEpsInfinityFloor + d;
+      if (problem.heldStatic) {
+        const double l = Logistic(u), range = *problem.heldStatic - kEpsInfinityFloor;
+        value = kEpsInfinityFloor + range * l;
+        d = range * l * (1.0 - l);
+      } else {
+        d = std::exp(u);
+        value = kEpsInfinityFloor + d;
+      }
       break;
     case ParameterKind::Strength:
     case ParameterKind::Sigma:
@@ -372,6 +368,26 @@ bool HoldReachedBounds(const Problem& problem, State& state) {
   return any;
 }
 
+// ---- held values -------------------------------------------------------------
+
+// delta_eps of the one term from the held eps_s.
+void ApplyTie(const Problem& problem, SpectrumValues& v) {
+  if (problem.heldStatic && !v.terms.empty()) v.terms[0].strength = *problem.heldStatic - v.epsInfinity;
+}
+
+void ApplyHeld(const Problem& problem, SpectrumValues& v) {
+  for (const HeldValue& held : problem.held) ValueOf(v, held.slot) = held.value;
+  if (problem.heldStatic) {
+    // eps_inf strictly below the held eps_s.
+    const double room = *problem.heldStatic - kEpsInfinityFloor;
+    v.epsInfinity = std::clamp(v.epsInfinity, kEpsInfinityFloor + 1e-6 * room, *problem.heldStatic - 1e-6 * room);
+    for (const HeldValue& held : problem.held) {
+      if (held.slot.kind == ParameterKind::EpsInfinity) v.epsInfinity = held.value;
+    }
+    ApplyTie(problem, v);
+  }
+}
+
 // ---- one local fit -----------------------------------------------------------
 
 struct LocalFit {
@@ -400,6 +416,7 @@ LocalFit RunLocal(const Problem& problem, State state, const SolverTolerances& t
         const ParameterSlot& slot = problem.slots[free[c]];
         ValueOf(v, slot) = ValueAt(problem, slot, x[c], slopes ? &(*slopes)[c] : nullptr);
       }
+      ApplyTie(problem, v);
       return v;
     };
     LeastSquaresSolver solver(
@@ -454,6 +471,16 @@ State FreshState(const Problem& problem, const SpectrumValues& values) {
   state.values = values;
   state.role.assign(problem.slots.size(), ParameterRole::Free);
   state.upper.assign(problem.slots.size(), false);
+  for (std::size_t s = 0; s < problem.slots.size(); ++s) {
+    const ParameterSlot& slot = problem.slots[s];
+    for (const HeldValue& held : problem.held) {
+      if (held.slot.kind == slot.kind && held.slot.term == slot.term) state.role[s] = ParameterRole::Held;
+    }
+    if (problem.heldStatic && slot.kind == ParameterKind::Strength && slot.term == 0) {
+      state.role[s] = ParameterRole::Held;
+    }
+  }
+  ApplyHeld(problem, state.values);
   return state;
 }
 
@@ -475,6 +502,7 @@ void MoveInside(const Problem& problem, SpectrumValues& v) {
   v.sigma = std::max(v.sigma, 1e-3 * std::fabs(low.epsImag) * std::exp(v.sigmaExponent * low.logConductivityUnit));
   v.electrodeAmplitude =
       std::max(v.electrodeAmplitude, 1e-3 * std::fabs(low.epsReal) * std::exp(v.electrodeExponent * low.logOmega));
+  ApplyHeld(problem, v);
 }
 
 SpectrumValues ShapeDefaults(const SpectrumModel& model, SpectrumValues v) {
@@ -681,6 +709,7 @@ double TypicalSize(const Problem& problem, const SpectrumValues& v, const Parame
 struct Errors {
   std::vector<double> error;       // per slot, 0 where none
   std::vector<bool> undetermined;  // per slot
+  std::vector<double> covariance;  // slots x slots, row-major
   bool singular = false;
 };
 
@@ -689,6 +718,7 @@ Errors ErrorsOver(const Problem& problem, const State& state, const std::vector<
   Errors result;
   result.error.assign(problem.slots.size(), 0.0);
   result.undetermined.assign(problem.slots.size(), false);
+  result.covariance.assign(problem.slots.size() * problem.slots.size(), 0.0);
   const std::size_t n = Count(problem), k = columns.size();
   if (k == 0) return result;
   if (n <= k) {
@@ -717,6 +747,10 @@ Errors ErrorsOver(const Problem& problem, const State& state, const std::vector<
       result.undetermined[s] = state.role[s] == ParameterRole::Free || value > 0.0;
     }
     if (estimate.singular && std::fabs(estimate.weakestDirection[c]) > kWeakComponent) result.undetermined[s] = true;
+    for (std::size_t d = 0; d < k; ++d) {
+      const double value = residualScale * residualScale * estimate.covariance[c * k + d] * scale[c] * scale[d];
+      result.covariance[s * problem.slots.size() + columns[d]] = std::isfinite(value) ? value : 0.0;
+    }
   }
   return result;
 }
@@ -726,7 +760,40 @@ double Bic(double chiSquare, std::size_t n, std::size_t k) {
   return nn * std::log(std::max(chiSquare, 1e-300) / nn) + static_cast<double>(k) * std::log(nn);
 }
 
-// ---- the set-up ------------------------------------------------------------------
+// ---- the set-up ------
+
+// Why the held values of the settings cannot be held, or nothing.
+std::optional<std::string> HeldProblem(const SpectrumFitSettings& settings, const std::vector<ParameterSlot>& slots) {
+  for (std::size_t i = 0; i < settings.held.size(); ++i) {
+    const HeldValue& held = settings.held[i];
+    const std::string name = ParameterLabel(held.slot);
+    if (std::none_of(slots.begin(), slots.end(), [&](const ParameterSlot& slot) {
+          return slot.kind == held.slot.kind && slot.term == held.slot.term;
+        })) {
+      return name + " is not a parameter of the model";
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (settings.held[j].slot.kind == held.slot.kind && settings.held[j].slot.term == held.slot.term) {
+        return name + " is held twice";
+      }
+    }
+    if (auto why = HeldValueProblem(held.slot.kind, held.value)) return why;
+  }
+  if (settings.heldStatic) {
+    if (settings.model.terms.size() != 1) return std::string("eps_static can be held with one term only");
+    if (auto why = HeldValueProblem(ParameterKind::EpsInfinity, *settings.heldStatic)) {
+      return std::string("eps_static must be a finite number above 1");
+    }
+    for (const HeldValue& held : settings.held) {
+      if (held.slot.kind == ParameterKind::Strength) return std::string("eps_static and delta_eps are both held");
+      if (held.slot.kind == ParameterKind::EpsInfinity && !(*settings.heldStatic > held.value)) {
+        return std::string("eps_static must be held above eps_infinity");
+      }
+    }
+    if (!(*settings.heldStatic > kEpsInfinityFloor)) return std::string("eps_static must be held above 1");
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> SetUp(std::span<const MeasurementPoint> points, const SpectrumFitSettings& settings,
                                  Problem& problem, std::vector<std::string>& warnings) {
@@ -737,6 +804,9 @@ std::optional<std::string> SetUp(std::span<const MeasurementPoint> points, const
   if (settings.model.terms.empty() && !settings.model.conductivity && !settings.model.electrode) {
     return std::string("the model has no term");
   }
+  if (const auto why = HeldProblem(settings, problem.slots)) return why;
+  problem.held = settings.held;
+  problem.heldStatic = settings.heldStatic;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const MeasurementPoint& p = points[i];
     if (settings.fMin && !(p.f >= *settings.fMin)) continue;
@@ -761,9 +831,11 @@ std::optional<std::string> SetUp(std::span<const MeasurementPoint> points, const
   for (const Row& row : problem.rows) frequencies.insert(row.f);
   if (frequencies.size() < 2) return std::string("the rows fitted hold only one frequency");
   const std::size_t n = Count(problem);
-  if (n <= problem.slots.size()) {
-    return std::to_string(problem.rows.size()) + " rows give " + std::to_string(n) + " values, too few for the " +
-           std::to_string(problem.slots.size()) + " parameters of the model";
+  const std::size_t free =
+      problem.slots.size() - problem.held.size() - (problem.heldStatic && !problem.model.terms.empty() ? 1 : 0);
+  if (n <= free) {
+    return std::to_string(problem.rows.size()) + " rows give " + std::to_string(n) + " values, too few for " +
+           std::to_string(free) + " free parameters";
   }
   double lossMax = 0.0, realMin = problem.rows.front().epsReal, realMax = realMin;
   int negative = 0;
@@ -773,9 +845,13 @@ std::optional<std::string> SetUp(std::span<const MeasurementPoint> points, const
     realMax = std::max(realMax, row.epsReal);
     if (row.epsImag < 0.0) ++negative;
   }
-  if (!(lossMax > 0.0)) return std::string("eps'' is 0 on every row: the rows show no loss to fit");
+  if (!(lossMax > 0.0)) return std::string("eps'' is 0 on every row: the rows show no loss, no relaxation to fit");
   if (negative == static_cast<int>(problem.rows.size())) {
     return std::string("eps'' is below 0 on every row: give the loss as a positive eps'' (eps* = eps' - j eps'')");
+  }
+  // Every part of the model lets eps' fall with the frequency (or keeps it).
+  if (!problem.model.terms.empty() && !(problem.rows.front().epsReal > problem.rows.back().epsReal)) {
+    return std::string("eps' does not fall from the lowest to the highest frequency: the rows show no relaxation");
   }
   if (negative > 0) {
     warnings.push_back(std::to_string(negative) + (negative == 1 ? " row" : " rows") +
@@ -823,12 +899,23 @@ std::optional<double> BicWithout(const Problem& problem, const State& best, cons
   if (term >= 0) {
     reduced.model.terms.erase(reduced.model.terms.begin() + term);
     values.terms.erase(values.terms.begin() + term);
+    std::erase_if(reduced.held, [term](const HeldValue& h) { return h.slot.term == term; });
+    for (HeldValue& h : reduced.held) {
+      if (h.slot.term > term) --h.slot.term;
+    }
+    reduced.heldStatic.reset();
   } else if (part == "conductivity") {
     reduced.model.conductivity = false;
     reduced.model.conductivityExponentFree = false;
   } else {
     reduced.model.electrode = false;
   }
+  std::erase_if(reduced.held, [&](const HeldValue& h) {
+    const bool conduction = h.slot.kind == ParameterKind::Sigma || h.slot.kind == ParameterKind::SigmaExponent;
+    const bool electrode =
+        h.slot.kind == ParameterKind::ElectrodeAmplitude || h.slot.kind == ParameterKind::ElectrodeExponent;
+    return (conduction && !reduced.model.conductivity) || (electrode && !reduced.model.electrode);
+  });
   if (reduced.model.terms.empty() && !reduced.model.conductivity && !reduced.model.electrode) return std::nullopt;
   reduced.slots = SpectrumParameters(reduced.model);
   MoveInside(reduced, values);
@@ -862,6 +949,11 @@ void OrderByTau(Problem& problem, State& state) {
         upper[s] = state.upper[o];
       }
     }
+  }
+  for (HeldValue& h : problem.held) {
+    if (h.slot.term < 0) continue;
+    const auto at = std::find(order.begin(), order.end(), static_cast<std::size_t>(h.slot.term));
+    h.slot.term = static_cast<int>(at - order.begin());
   }
   problem.model = model;
   problem.slots = slots;
@@ -933,9 +1025,47 @@ std::optional<Weighting> WeightingNamed(const std::string& name) {
   return std::nullopt;
 }
 
+std::optional<std::string> HeldValueProblem(ParameterKind kind, double value) {
+  const std::string name = ParameterKindName(kind);
+  if (!std::isfinite(value)) return name + " must be a finite number";
+  switch (kind) {
+    case ParameterKind::EpsInfinity:
+      if (!(value >= kEpsInfinityFloor)) return name + " must be at least 1";
+      break;
+    case ParameterKind::Tau:
+      if (!(value > 0.0)) return name + " must be above 0";
+      break;
+    case ParameterKind::Strength:
+    case ParameterKind::Sigma:
+    case ParameterKind::ElectrodeAmplitude:
+      if (!(value >= 0.0)) return name + " must be at least 0";
+      break;
+    case ParameterKind::Alpha:
+      if (!(value >= 0.0 && value < 1.0)) return name + " must be at least 0 and below 1";
+      break;
+    case ParameterKind::Beta:
+    case ParameterKind::SigmaExponent:
+    case ParameterKind::ElectrodeExponent:
+      if (!(value > 0.0 && value <= 1.0)) return name + " must be above 0 and at most 1";
+      break;
+  }
+  return std::nullopt;
+}
+
 int DefaultStarts(const SpectrumModel& model) {
   const int parts = static_cast<int>(model.terms.size()) + (model.conductivity ? 1 : 0) + (model.electrode ? 1 : 0);
   return std::clamp(2 * parts, 4, kMaxStarts);
+}
+
+std::optional<SpectrumValues> StartFromData(std::span<const MeasurementPoint> points, const SpectrumModel& model) {
+  SpectrumFitSettings settings;
+  settings.model = model;
+  Problem problem;
+  std::vector<std::string> warnings;
+  if (SetUp(points, settings, problem, warnings)) return std::nullopt;
+  SpectrumValues start = DataStart(problem);
+  FitAmplitudes(problem, start);
+  return start;
 }
 
 const ParameterFit* FindParameter(const SpectrumFit& fit, ParameterKind kind, int term) {
@@ -950,6 +1080,7 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
   result.weighting = settings.weighting;
   result.intervals = settings.intervals;
   result.model = settings.model;
+  result.heldStatic = settings.heldStatic;
   Problem problem;
   if (const auto why = SetUp(points, settings, problem, result.warnings)) {
     result.failure = *why;
@@ -974,12 +1105,14 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
   for (int index = 1; static_cast<int>(starts.size()) < wanted; ++index)
     starts.push_back(SpreadStart(problem, data, index));
   if (static_cast<int>(starts.size()) > wanted) starts.resize(static_cast<std::size_t>(wanted));
+  result.start = starts.front();
 
   std::vector<LocalFit> rough;
   int done = 0;
   for (SpectrumValues start : starts) {
     FitAmplitudes(problem, start);
-    rough.push_back(RunLocal(problem, FreshState(problem, start), kScreenTolerances, false));
+    const SolverTolerances screen{1e-6, 1e-6, 1e-6, std::min(kScreenIterations, problem.maxIterations)};
+    rough.push_back(RunLocal(problem, FreshState(problem, start), screen, false));
     if (settings.progress) settings.progress(++done, static_cast<int>(starts.size()));
   }
   std::vector<std::size_t> order(rough.size());
@@ -1015,6 +1148,30 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
   for (std::size_t j = polished; j < order.size(); ++j) {
     if (rough[order[j]].chiSquare <= best.chiSquare * (1.0 + kRoughSameMinimum)) ++result.startsAtBest;
   }
+  // A conduction or electrode amplitude within one standard error of 0: the
+  // data cannot tell it from none; held there, the rest fitted again.
+  while (best.status == SolverStatus::Converged) {
+    const std::vector<std::size_t> free = SlotsWith(best.state, ParameterRole::Free);
+    const Errors errors = ErrorsOver(problem, best.state, free, best.chiSquare);
+    State held = best.state;
+    bool any = false;
+    for (std::size_t s : free) {
+      const ParameterSlot& slot = problem.slots[s];
+      const bool amplitude = slot.kind == ParameterKind::Sigma || slot.kind == ParameterKind::ElectrodeAmplitude;
+      if (!amplitude || !(ValueOf(held.values, slot) < errors.error[s])) continue;
+      ValueOf(held.values, slot) = 0.0;
+      for (std::size_t d = 0; d < problem.slots.size(); ++d) {
+        if (DependsOn(problem.slots[d], slot)) held.role[d] = ParameterRole::Unused;
+      }
+      held.role[s] = ParameterRole::AtBound;
+      held.upper[s] = false;
+      any = true;
+    }
+    if (!any) break;
+    const int iterations = best.iterations;
+    best = RunLocal(problem, held, polish);
+    best.iterations += iterations;
+  }
   result.iterations = best.iterations;
   result.ran = true;
 
@@ -1049,6 +1206,7 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
     }
   }
   result.singularCovariance = errors.singular;
+  result.covariance = errors.covariance;
 
   for (std::size_t s = 0; s < problem.slots.size(); ++s) {
     ParameterFit p;
@@ -1056,8 +1214,15 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
     p.value = ValueOf(best.state.values, p.slot);
     p.role = best.state.role[s];
     p.upperBound = best.state.upper[s];
-    p.error = p.role == ParameterRole::Unused ? 0.0 : errors.error[s];
-    p.undetermined = p.role == ParameterRole::Unused || errors.undetermined[s];
+    p.error = p.role == ParameterRole::Unused || p.role == ParameterRole::Held ? 0.0 : errors.error[s];
+    p.undetermined = p.role == ParameterRole::Unused || (p.role != ParameterRole::Held && errors.undetermined[s]);
+    if (p.role == ParameterRole::Free && !p.undetermined && p.error > 0.0) {
+      const ParameterKind kind = p.slot.kind;
+      const bool atOne = kind == ParameterKind::Beta || kind == ParameterKind::SigmaExponent ||
+                         kind == ParameterKind::ElectrodeExponent;
+      p.nearBound = (kind == ParameterKind::Alpha && p.value < p.error) || (atOne && 1.0 - p.value < p.error);
+      if (p.nearBound) p.upperBound = atOne;
+    }
     result.parameters.push_back(p);
   }
 
@@ -1093,15 +1258,18 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
                     (problem.model.electrode ? 1 : 0);
   const auto partOf = [&](ComponentCheck& check, ParameterKind amplitude, int term,
                           std::initializer_list<ParameterKind> also) {
+    // A conduction or electrode amplitude held at 0 is a finding of its own
+    // (at-bound: the data show none); a term held at 0 leaves the term undetermined.
     const ParameterFit* a = FindParameter(result, amplitude, term);
-    check.undetermined = a && (a->role != ParameterRole::Free || a->undetermined);
+    const bool amplitudeFree = !a || a->role == ParameterRole::Free;
+    check.undetermined = a && (amplitudeFree ? a->undetermined : term >= 0);
     for (ParameterKind kind : also) {
       if (const ParameterFit* p = FindParameter(result, kind, term);
           p && p->role == ParameterRole::Free && p->undetermined) {
         check.undetermined = true;
       }
     }
-    if (converged && parts > 1) {
+    if (converged && parts > 1 && amplitudeFree) {
       check.bicWithout = BicWithout(problem, best.state, check.name, term);
       check.notSignificant = check.bicWithout && *check.bicWithout <= result.bic;
     }
@@ -1136,7 +1304,7 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
   bool undetermined = false, atBound = false;
   for (const ParameterFit& p : result.parameters) {
     undetermined = undetermined || (p.undetermined && p.role != ParameterRole::Unused);
-    atBound = atBound || p.role == ParameterRole::AtBound;
+    atBound = atBound || p.role == ParameterRole::AtBound || p.nearBound;
   }
   for (const ComponentCheck& c : result.components) undetermined = undetermined || c.undetermined || c.notSignificant;
   result.verdict = result.misfit > kPoorFitFraction ? FitVerdict::PoorFit

@@ -4,11 +4,15 @@
 // on their physical bounds named, and a verdict for the whole and for each
 // term.
 //
-// Bounds: eps_inf >= 1, delta_eps >= 0, tau within a thousand times beyond
-// the periods of the measured frequencies, 0 <= alpha < 1, 0 < beta <= 1,
-// sigma >= 0, 0 < N <= 1, A >= 0, 0 < lambda <= 1. A parameter that ends on
-// a bound is held there and the rest fitted again; an amplitude held at 0
-// leaves its own shape parameters without meaning.
+// This is the one fit engine of the program: the one-term fit
+// (hn_least_squares.h) is its one-term case.
+//
+// Bounds (fit_limits.h): eps_inf >= 1, delta_eps >= 0, tau within a thousand
+// times beyond the periods of the measured frequencies, 0 <= alpha < 1,
+// 0 < beta <= 1, sigma >= 0, 0 < N <= 1, A >= 0, 0 < lambda <= 1. A parameter
+// that ends on a bound, or whose closed bound (alpha 0, beta 1, N 1, lambda 1)
+// lies within one standard error, is held there and the rest fitted again; an
+// amplitude held at 0 leaves its own shape parameters without meaning.
 #pragma once
 
 #include <functional>
@@ -18,7 +22,7 @@
 #include <vector>
 
 #include "model/material.h"
-#include "relaxation/hn_least_squares.h"
+#include "relaxation/fit_verdict.h"
 #include "relaxation/spectrum_model.h"
 
 namespace kvt {
@@ -34,8 +38,18 @@ std::optional<Weighting> WeightingNamed(const std::string& name);
 // where chi^2, the rest refitted, stays within one scaled unit of its minimum.
 enum class IntervalMethod { Covariance, Profile };
 
+// A value the caller holds (e.g. alpha of a student's reading).
+struct HeldValue {
+  ParameterSlot slot;
+  double value = 0.0;
+};
+
 struct SpectrumFitSettings {
   SpectrumModel model;
+  // Held values; each must lie within its bounds (HeldValueProblem).
+  std::vector<HeldValue> held;
+  // eps_s = eps_inf + delta_eps held (a model of one term): delta_eps follows eps_inf.
+  std::optional<double> heldStatic;
   Weighting weighting = Weighting::None;
   int starts = 0;  // 0: DefaultStarts(model), two per part, 4 to 24
   IntervalMethod intervals = IntervalMethod::Covariance;
@@ -52,15 +66,23 @@ enum class ParameterRole {
   Free,     // fitted
   AtBound,  // ended on a bound and held there
   Unused,   // its amplitude is held at 0: it has no meaning
+  Held,     // held by the caller
 };
+
+// Why a value cannot be held for a parameter of this kind ("alpha must be at
+// least 0 and below 1"), or nothing. tau is only checked for sign here.
+std::optional<std::string> HeldValueProblem(ParameterKind kind, double value);
 
 struct ParameterFit {
   ParameterSlot slot;
   double value = 0.0;
   double error = 0.0;  // standard error; 0 when there is none
   ParameterRole role = ParameterRole::Free;
-  bool upperBound = false;  // with AtBound: the upper one
+  bool upperBound = false;  // with AtBound or nearBound: the upper one
   bool undetermined = false;
+  // Free, but its closed bound (alpha 0, beta 1, N 1, lambda 1) lies within
+  // one standard error: the data cannot tell it from the model without it.
+  bool nearBound = false;
   std::optional<double> lower, upper;  // the profile interval (IntervalMethod::Profile)
 };
 
@@ -92,6 +114,12 @@ struct SpectrumFit {
   // them free was singular): conditional on the held values.
   bool conditionalErrors = false;
   bool singularCovariance = false;
+  // The covariance of the parameters (slots x slots, row-major, in
+  // `parameters` order), scaled by the residual; 0 in rows and columns of
+  // parameters not fitted.
+  std::vector<double> covariance;
+  std::optional<double> heldStatic;  // as in the settings
+  SpectrumValues start;              // the first start (the caller's, or the data's)
   // Starts run, and those that reached the lowest chi^2 (to 1e-5 of it; to
   // 1e-3 for the starts only roughly run, the polished few aside).
   int startsTried = 0, startsAtBest = 0;
@@ -108,6 +136,11 @@ struct SpectrumFit {
 // The fit of `rows` (any order, f in Hz) under `settings`. Never throws for
 // bad data; `ran` and `verdict` say what came of it. No value is NaN.
 SpectrumFit FitSpectrum(std::span<const MeasurementPoint> rows, const SpectrumFitSettings& settings);
+
+// The point the fit of `model` starts from on these rows (the terms at the
+// peaks of the conduction-free loss, the amplitudes by linear least
+// squares); nothing when the rows cannot carry the fit.
+std::optional<SpectrumValues> StartFromData(std::span<const MeasurementPoint> rows, const SpectrumModel& model);
 
 // The parameter of a result by its slot; nullptr when the model has none.
 const ParameterFit* FindParameter(const SpectrumFit& fit, ParameterKind kind, int term = -1);

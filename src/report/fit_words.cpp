@@ -45,7 +45,7 @@ std::string BoundMeaning(const FitResult& fit, const BoundFinding& finding) {
   switch (finding.parameter) {
     case FitParameter::EpsStatic: return "εs fell to ε∞: the rows show no relaxation.";
     case FitParameter::EpsInfinity:
-      return lower ? "ε∞ fell to 0: the data do not show the high-frequency limit of the relaxation."
+      return lower ? "ε∞ fell to 1, the vacuum's: the data do not show the high-frequency limit of the relaxation."
                    : "ε∞ rose to εs: the rows show no relaxation.";
     case FitParameter::Tau:
       return lower ? "τ reached its lower bound (" + Number(fit.tauMin) +

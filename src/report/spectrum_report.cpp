@@ -46,6 +46,7 @@ const char* RoleName(ParameterRole role) {
     case ParameterRole::Free: return "free";
     case ParameterRole::AtBound: return "at-bound";
     case ParameterRole::Unused: return "unused";
+    case ParameterRole::Held: return "held";
   }
   return "";
 }
@@ -56,7 +57,7 @@ SpectrumReportRow RowOf(const ParameterFit& p) {
   row.symbol = SymbolOf(p.slot.kind);
   row.unit = UnitOf(p.slot.kind);
   row.value = p.value;
-  if (p.role != ParameterRole::Unused) row.error = p.error;
+  if (p.role != ParameterRole::Unused && p.role != ParameterRole::Held) row.error = p.error;
   row.role = RoleName(p.role);
   if (p.role == ParameterRole::AtBound) row.bound = p.upperBound ? "upper" : "lower";
   row.undetermined = p.undetermined && p.role != ParameterRole::Unused;

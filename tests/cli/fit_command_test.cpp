@@ -270,7 +270,7 @@ TEST_F(LeastSquaresCommand, AFitThatCannotRunExitsWithOne) {
   const std::pair<const char*, const char*> cases[] = {
       {"--material \"Bez ztrat\"", "no relaxation"},
       {"--material HN --f-min 1e12", "no row lies inside the frequency window"},
-      {"--material HN --f-min 50 --f-max 200", "2 rows give 4 values, too few for 5 parameters"},
+      {"--material HN --f-min 50 --f-max 200", "2 rows give 4 values, too few for 5 free parameters"},
   };
   for (const auto& [args, message] : cases) {
     auto result = folder_.Run(std::string("fit --auto ") + args);
@@ -414,7 +414,7 @@ TEST_F(SumOfTermsCommand, WrongOptionsAreUsageErrors) {
   // More parameters than values: refused in words.
   const auto tooMany = folder_.Run("fit --auto --material Dve --model hn+hn+hn+hn+hn --f-min 1e5");
   EXPECT_EQ(tooMany.exitCode, 1);
-  EXPECT_NE(tooMany.err.find("too few for the"), std::string::npos) << tooMany.err;
+  EXPECT_NE(tooMany.err.find("free parameters"), std::string::npos) << tooMany.err;
 }
 
 }  // namespace

@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
         CannotRunCase{"ZeroFrequency", WithRow(kHnRows, 4, {0.0, 20.0, 1.0}), {}, "row 4 has a frequency"},
         CannotRunCase{"NotANumber", WithRow(kHnRows, 7, {1e4, std::nan(""), 1.0}), {}, "row 7 holds a value"},
         CannotRunCase{"EmptyWindow", kHnRows, Window(1e9, 1e10), "no row lies inside"},
-        CannotRunCase{"TwoRowsForFiveParameters", kHnRows, Window(50, 200), "too few for 5 parameters"},
+        CannotRunCase{"TwoRowsForFiveParameters", kHnRows, Window(50, 200), "too few for 5 free parameters"},
         CannotRunCase{"AlphaBeyondItsBound", kHnRows, Holding(FitParameter::Alpha, 1.0), "alpha must be"},
         CannotRunCase{"AlphaAgainstTheModel", kHnRows, Holding(FitParameter::Alpha, 0.2, RelaxationModel::Debye),
                       "held by the model debye"}),

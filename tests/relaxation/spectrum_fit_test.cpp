@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FitSpectrumBadInput,
     ::testing::Values(
         BadInputCase{"MoreParametersThanValues", SpectrumRows(kTwoHn, kTwoHnValues, 1e3, 1e6, 4), kTwoHn,
-                     "too few for the 9 parameters"},
+                     "too few for 9 free parameters"},
         BadInputCase{"NoLoss", Flat(30, 0.0), Terms({TermShape::Debye}), "no loss"},
         BadInputCase{"AllLossNegative", Flat(30, -1.0), Terms({TermShape::Debye}), "below 0 on every row"},
         BadInputCase{"SomeLossNegative", WithNegativeLoss(), Terms({TermShape::HavriliakNegami}), ""},
