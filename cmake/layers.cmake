@@ -147,6 +147,120 @@ function(kvt_source_include_faults src result_var)
   set(${result_var} "${all_faults}" PARENT_SCOPE)
 endfunction()
 
+# Outside headers and the libraries that bring them: "HEADER-REGEX@LINK-REGEX".
+# A library whose sources include such a header must link (directly or
+# through what it links) a library matching the second pattern, so that a
+# header never reaches a layer that does not link its library.
+set(KVT_OUTSIDE_HEADERS
+  "^CLI/@^CLI11::CLI11$"
+  "^nlohmann/@^nlohmann_json::nlohmann_json$"
+  "^Eigen/@^Eigen3::Eigen$"
+  "^SDL[_.]@^SDL2::SDL2"
+  "^X11/@^X11::X11$"
+  "^png\\.h$@^(PNG::PNG|kvt_png|png)$"
+  "^zlib\\.h$@^(ZLIB::ZLIB|kvt_zlib|z)$"
+  "^sqlite3\\.h$@^(SQLite::SQLite3|kvt_sqlite|sqlite3|PkgConfig::SQLITE3?)$"
+  "^(term|curses|ncurses)\\.h$@^(kvt_tinfo|Curses|PkgConfig::(NCURSESW?|TINFO)|ncursesw?|tinfo)$"
+  "^chafa@^PkgConfig::CHAFA$"
+  "^cairo@^(PkgConfig::CAIRO|Cairo::Cairo|cairo)$"
+  "^libintl\\.h$@^(Intl::Intl|intl)?$")
+
+# kvt_outside_header_faults(<result-var> <library> HEADERS <included>... LINKS <linked>...):
+# one line for each outside header included without its library among the links.
+function(kvt_outside_header_faults result_var library)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LINKS" ${ARGN})
+  set(faults "")
+  foreach(header IN LISTS ARG_HEADERS)
+    foreach(entry IN LISTS KVT_OUTSIDE_HEADERS)
+      string(FIND "${entry}" "@" bar)
+      string(SUBSTRING "${entry}" 0 ${bar} header_pattern)
+      math(EXPR rest "${bar} + 1")
+      string(SUBSTRING "${entry}" ${rest} -1 link_pattern)
+      if(NOT header MATCHES "${header_pattern}")
+        continue()
+      endif()
+      set(found FALSE)
+      if("" MATCHES "${link_pattern}")
+        set(found TRUE)  # part of the C library
+      endif()
+      foreach(linked IN LISTS ARG_LINKS)
+        if(linked MATCHES "${link_pattern}")
+          set(found TRUE)
+        endif()
+      endforeach()
+      if(NOT found)
+        list(APPEND faults "${library} includes <${header}> but links no library that brings it")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES faults)
+  set(${result_var} "${faults}" PARENT_SCOPE)
+endfunction()
+
+# kvt_link_closure(<library> <result-var>): everything the library links,
+# directly or through the targets it links.
+function(kvt_link_closure library result_var)
+  set(seen "")
+  set(queue ${library})
+  while(queue)
+    list(POP_FRONT queue current)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(NOT TARGET ${current})
+      continue()
+    endif()
+    get_target_property(type ${current} TYPE)
+    set(links "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${current} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND links ${interface})
+    endif()
+    foreach(item IN LISTS links)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+      list(APPEND queue ${item})
+    endforeach()
+  endwhile()
+  list(REMOVE_ITEM seen ${library})
+  set(${result_var} "${seen}" PARENT_SCOPE)
+endfunction()
+
+# kvt_outside_headers_of(<library> <result-var>): the outside headers its
+# sources and their headers of the same name include.
+function(kvt_outside_headers_of library result_var)
+  get_target_property(sources ${library} SOURCES)
+  get_target_property(dir ${library} SOURCE_DIR)
+  set(headers "")
+  if(NOT sources)
+    set(${result_var} "" PARENT_SCOPE)
+    return()
+  endif()
+  foreach(source IN LISTS sources)
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${dir}/${source}")
+    endif()
+    string(REGEX REPLACE "\\.cpp$" ".h" header "${source}")
+    foreach(file IN ITEMS "${source}" "${header}")
+      if(EXISTS "${file}" AND file MATCHES "\\.(cpp|h)$")
+        file(STRINGS "${file}" lines REGEX "^#include <")
+        foreach(line IN LISTS lines)
+          string(REGEX REPLACE "^#include <([^>]+)>.*" "\\1" included "${line}")
+          list(APPEND headers "${included}")
+        endforeach()
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES headers)
+  set(${result_var} "${headers}" PARENT_SCOPE)
+endfunction()
+
 # Every library target defined under `dir` and its subfolders.
 function(kvt_libraries_under dir result_var)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -189,6 +303,10 @@ function(kvt_check_layers)
     endif()
     list(REMOVE_DUPLICATES links)
     kvt_layer_faults(faults ${library} ${links})
+    list(APPEND all_faults ${faults})
+    kvt_outside_headers_of(${library} headers)
+    kvt_link_closure(${library} closure)
+    kvt_outside_header_faults(faults ${library} HEADERS ${headers} LINKS ${closure})
     list(APPEND all_faults ${faults})
   endforeach()
   kvt_source_include_faults(${PROJECT_SOURCE_DIR}/src include_faults)

@@ -17,6 +17,25 @@ function(expect what library expected)
   endif()
 endfunction()
 
+# expect_outside(<what> <expected fault or ""> HEADERS <included>... LINKS <linked>...)
+function(expect_outside what expected)
+  kvt_outside_header_faults(faults kvt_some ${ARGN})
+  if(expected STREQUAL "")
+    if(faults)
+      message(SEND_ERROR "${what}: refused: ${faults}")
+    endif()
+  elseif(NOT faults MATCHES "${expected}")
+    message(SEND_ERROR "${what}: expected a fault matching \"${expected}\", got \"${faults}\"")
+  endif()
+endfunction()
+
+expect_outside("the command-line library in a layer that does not link it" "includes <CLI/CLI.hpp> but links"
+               HEADERS CLI/CLI.hpp vector LINKS kvt_report nlohmann_json::nlohmann_json)
+expect_outside("a header whose library is linked" "" HEADERS CLI/CLI.hpp nlohmann/json.hpp png.h
+               LINKS CLI11::CLI11 nlohmann_json::nlohmann_json kvt_png)
+expect_outside("the system's shared library under its own name" "" HEADERS sqlite3.h zlib.h LINKS sqlite3 ZLIB::ZLIB)
+expect_outside("the C++ library and the system's headers" "" HEADERS string unistd.h sys/stat.h libintl.h LINKS)
+
 expect("downward links" kvt_evaluation "" kvt_program_state kvt_toolkit kvt_diagram kvt_relaxation kvt_store
        kvt_platform kvt_model)
 expect("its own layer" kvt_headless "" kvt_key_script kvt_platform)
