@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "explore_fixture.h"
+#include "explore/explore_fixture.h"
 #include "lab/lab_file.h"
 #include "platform/headless/headless_backend.h"
 #include "store/row_writer.h"
