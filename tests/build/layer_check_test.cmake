@@ -5,9 +5,9 @@ cmake_minimum_required(VERSION 3.25)
 include(${KVT_SOURCE_DIR}/cmake/layers.cmake)
 
 set(failed FALSE)
-# expect(<what> <library> <expected fault or ""> <linked>...)
-function(expect what library expected)
-  kvt_layer_faults(faults ${library} ${ARGN})
+# judge(<what> <expected fault or ""> <faults>): no faults where none is
+# expected, else one matching the expected.
+function(judge what expected faults)
   if(expected STREQUAL "")
     if(faults)
       message(SEND_ERROR "${what}: refused: ${faults}")
@@ -17,16 +17,16 @@ function(expect what library expected)
   endif()
 endfunction()
 
+# expect(<what> <library> <expected fault or ""> <linked>...)
+function(expect what library expected)
+  kvt_layer_faults(faults ${library} ${ARGN})
+  judge("${what}" "${expected}" "${faults}")
+endfunction()
+
 # expect_outside(<what> <expected fault or ""> HEADERS <included>... LINKS <linked>...)
 function(expect_outside what expected)
   kvt_outside_header_faults(faults kvt_some ${ARGN})
-  if(expected STREQUAL "")
-    if(faults)
-      message(SEND_ERROR "${what}: refused: ${faults}")
-    endif()
-  elseif(NOT faults MATCHES "${expected}")
-    message(SEND_ERROR "${what}: expected a fault matching \"${expected}\", got \"${faults}\"")
-  endif()
+  judge("${what}" "${expected}" "${faults}")
 endfunction()
 
 expect_outside("the command-line library in a layer that does not link it" "includes <CLI/CLI.hpp> but links"
@@ -52,13 +52,7 @@ expect("a library in no layer" kvt_somewhere_new "kvt_somewhere_new is in no lay
 # The same rule for includes, with the folders that hold two layers.
 function(expect_include what file expected)
   kvt_include_faults(faults ${file} ${ARGN})
-  if(expected STREQUAL "")
-    if(faults)
-      message(SEND_ERROR "${what}: refused: ${faults}")
-    endif()
-  elseif(NOT faults MATCHES "${expected}")
-    message(SEND_ERROR "${what}: expected a fault matching \"${expected}\", got \"${faults}\"")
-  endif()
+  judge("${what}" "${expected}" "${faults}")
 endfunction()
 
 expect_include("a screen using the toolkit and the core" evaluation/evaluation_dialogue.cpp "" toolkit/toolkit.h
