@@ -71,6 +71,35 @@ std::vector<TauPoint> PointsOf(const SeriesFit& fit, const std::vector<SeriesTem
   return points;
 }
 
+// sigma_dc at each temperature; trusted where the fit did not miss the data
+// and determines sigma (free, its error below half of it), whatever the
+// relaxation terms beside it: a conductor's terms are often undetermined.
+std::vector<ConductivityPoint> ConductivityPointsOf(const SeriesFit& fit,
+                                                    const std::vector<SeriesTemperature>& temperatures) {
+  std::vector<ConductivityPoint> points;
+  for (std::size_t i = 0; i < fit.fits.size(); ++i) {
+    const TemperatureFit& f = fit.fits[i];
+    ConductivityPoint p;
+    p.temperature = temperatures[i].kelvin;
+    p.trusted = false;
+    for (std::size_t k = 0; f.ran && k < f.names.size(); ++k) {
+      if (f.names[k] != "sigma") continue;
+      p.sigma = f.values[k];
+      p.sigmaError = f.errors[k];
+      const bool held = k < f.held.size() && f.held[k];
+      p.trusted = !f.poorFit && !held && p.sigma > 0.0 && p.sigmaError > 0.0 && p.sigmaError < 0.5 * p.sigma;
+    }
+    points.push_back(p);
+  }
+  return points;
+}
+
+std::string UntrustedTemperatures(const std::vector<double>& temperatures) {
+  std::string text;
+  for (double t : temperatures) text += (text.empty() ? "" : ", ") + FormatFixed(t, 1);
+  return text + " K";
+}
+
 void Append(std::vector<std::string>& to, const std::string& prefix, const std::vector<std::string>& from) {
   for (const std::string& w : from) to.push_back(prefix + w);
 }
@@ -112,6 +141,17 @@ SeriesAnalysis AnalyseSeries(std::vector<NamedMeasurement> measurements, const S
                                   "out of the fits of tau(T)");
     }
   }
+  std::string jumped;
+  for (std::size_t i = 0; i < analysis.fit.fits.size(); ++i) {
+    if (analysis.fit.fits[i].jumped)
+      jumped += (jumped.empty() ? "" : ", ") + FormatFixed(analysis.temperatures[i].kelvin, 1);
+  }
+  if (!jumped.empty()) {
+    analysis.warnings.push_back("tau lies more than a factor " + FormatFixed(std::pow(10.0, kJumpDecades), 0) +
+                                " from where its neighbours put it at " + jumped +
+                                " K, from its own starts and from the neighbour's: the walk went on from the "
+                                "temperature before");
+  }
   std::string failed;
   for (std::size_t i = 0; i < analysis.fit.fits.size(); ++i) {
     if (!analysis.fit.fits[i].ran) failed += (failed.empty() ? "" : ", ") + analysis.measurements[i].label;
@@ -134,6 +174,12 @@ SeriesAnalysis AnalyseSeries(std::vector<NamedMeasurement> measurements, const S
       if (!analysis.lawPoints[i].trusted)
         left += (left.empty() ? "" : ", ") + FormatFixed(analysis.lawPoints[i].temperature, 1);
     }
+    if (!request.all && std::none_of(analysis.lawPoints.begin(), analysis.lawPoints.end(),
+                                     [](const TauPoint& p) { return p.trusted; })) {
+      throw CommandError("tau(T) of term " + std::to_string(term) +
+                         ": no temperature's fit is trustworthy with the term inside the window (" + left +
+                         " K); --all fits them anyway");
+    }
     if (!left.empty()) {
       analysis.warnings.push_back(std::string(request.all
                                                   ? "fitted with --all although not trustworthy: "
@@ -148,6 +194,25 @@ SeriesAnalysis AnalyseSeries(std::vector<NamedMeasurement> measurements, const S
       analysis.vft = FitVft(analysis.lawPoints, request.all);
       Append(analysis.warnings, "VFT: ", analysis.vft->warnings);
     }
+  }
+  if (request.conductivityLaw) {
+    analysis.conductivityPoints = ConductivityPointsOf(analysis.fit, analysis.temperatures);
+    std::vector<double> left;
+    for (const ConductivityPoint& p : analysis.conductivityPoints) {
+      if (!p.trusted) left.push_back(p.temperature);
+    }
+    if (!request.all && left.size() == analysis.conductivityPoints.size()) {
+      throw CommandError("sigma(T): no temperature's fit determines sigma (" + UntrustedTemperatures(left) +
+                         "); --all fits them anyway");
+    }
+    if (!left.empty()) {
+      analysis.warnings.push_back(std::string(request.all ? "sigma(T) fitted with --all although not determined: "
+                                                          : "left out of sigma(T), sigma not determined or the fit "
+                                                            "poor (--all takes them): ") +
+                                  UntrustedTemperatures(left));
+    }
+    analysis.conductivity = FitConductivityArrhenius(analysis.conductivityPoints, request.all);
+    Append(analysis.warnings, "Arrhenius of sigma: ", analysis.conductivity->warnings);
   }
   return analysis;
 }

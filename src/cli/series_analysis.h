@@ -24,6 +24,7 @@ struct SeriesRequest {
   std::string sample;                         // UTF-8, for messages
   TemperatureFitter fitter;                   // the fit of one temperature
   std::optional<int> arrheniusTerm, vftTerm;  // 1-based
+  bool conductivityLaw = false;               // Arrhenius of sigma_dc(T)
   bool all = false;                           // fit the laws over every temperature, trusted or not
   unsigned threads = 0;                       // 0: the machine's cores
 };
@@ -36,6 +37,8 @@ struct SeriesAnalysis {
   std::optional<VftFit> vft;
   std::vector<TauPoint> lawPoints;  // the points of the term the laws were fitted to
   int lawTerm = 0;                  // 1-based; 0 when no law was asked for
+  std::optional<ConductivityArrheniusFit> conductivity;
+  std::vector<ConductivityPoint> conductivityPoints;
   std::vector<std::string> warnings;
 };
 
@@ -43,7 +46,8 @@ struct SeriesAnalysis {
 // measurement of the sample; a measurement without a temperature (named; set
 // it when importing); a temperature at or below 0 K (degrees Celsius given as
 // kelvin?); fewer than two temperatures; two measurements at the same
-// temperature (both named). Then the fits and the laws. Warnings: every
+// temperature (both named). Then the fits and the laws; a law asked for
+// over no trustworthy temperature (without `all`) is refused. Warnings: every
 // temperature at most 100 K (Celsius?), terms followed outside the window,
 // temperatures left out of the laws, the laws' own warnings.
 SeriesAnalysis AnalyseSeries(std::vector<NamedMeasurement> measurements, const SeriesRequest& request);

@@ -64,8 +64,13 @@ int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement>
     request.fitter = FitterFromOptions(options.fit);
     request.arrheniusTerm = TermOption("--arrhenius", options.arrhenius);
     request.vftTerm = TermOption("--vft", options.vft);
-    if (options.all && !request.arrheniusTerm && !request.vftTerm)
-      throw CommandError("--all goes with --arrhenius or --vft");
+    if (options.laws) {
+      if (*options.laws != "sigma") throw CommandError("--laws: \"" + *options.laws + "\" is no law; use sigma");
+      if (!options.fit.conductivity) throw CommandError("--laws sigma needs --conductivity");
+      request.conductivityLaw = true;
+    }
+    if (options.all && !request.arrheniusTerm && !request.vftTerm && !request.conductivityLaw)
+      throw CommandError("--all goes with --arrhenius, --vft or --laws");
     if (options.threads) {
       const int n = static_cast<int>(ParseOptionNumber("--threads", *options.threads));
       if (n < 1 || n > 1024) throw CommandError("--threads: from 1 to 1024");
@@ -96,6 +101,7 @@ int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement>
     for (const TemperatureFit& f : analysis.fit.fits) complete &= f.ran;
     if (analysis.arrhenius) complete &= analysis.arrhenius->ran;
     if (analysis.vft) complete &= analysis.vft->ran;
+    if (analysis.conductivity) complete &= analysis.conductivity->ran;
     return complete ? 0 : 4;
   } catch (const CommandError& error) {
     err << "kvt lab series: " << error.what() << '\n';
@@ -122,7 +128,8 @@ void AddSeriesOptions(CLI::App& command, SeriesOptions& o) {
   command.add_option("--vft", o.vft, "Fit Vogel-Fulcher-Tammann to tau(T) of term TERM (default 1)")
       ->expected(0, 1)
       ->default_str("");
-  command.add_flag("--all", o.all, "Fit tau(T) over every temperature, not only the trustworthy ones");
+  command.add_option("--laws", o.laws, "sigma: fit Arrhenius to sigma_dc(T) (needs --conductivity)");
+  command.add_flag("--all", o.all, "Fit the laws over every temperature, not only the trustworthy ones");
   command.add_option(
       "--threads", o.threads,
       "Threads of the fits (default: the cores, one per four temperatures at most; the result is the same)");

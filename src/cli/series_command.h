@@ -20,6 +20,7 @@ struct SeriesOptions {
   bool json = false, csv = false;
   std::optional<std::filesystem::path> out;   // --out DIR: the pictures
   std::optional<std::string> arrhenius, vft;  // --arrhenius [TERM], --vft [TERM]: "" for the first
+  std::optional<std::string> laws;            // --laws sigma: Arrhenius of sigma_dc(T)
   bool all = false;
   std::optional<std::string> threads;  // --threads N (default: the machine's cores)
 };

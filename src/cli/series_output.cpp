@@ -48,6 +48,21 @@ std::string WithError(const ValueWithError& v, const char* unit) {
   return Number(v.value) + " ± " + Number(v.error) + unit;
 }
 
+void PrintConductivityLaw(std::ostream& out, const SeriesAnalysis& a, const std::string& prefix) {
+  if (!a.conductivity) return;
+  const ConductivityArrheniusFit& f = *a.conductivity;
+  out << prefix << "Arrhenius of σdc: ";
+  if (!f.ran) {
+    out << "no fit: " << f.failure << '\n';
+    return;
+  }
+  out << "Ea = " << WithError(f.energyKjPerMol, " kJ/mol") << " = " << WithError(f.energyEv, " eV")
+      << ", σ0 = " << WithError(f.sigma0, " S/m") << '\n'
+      << prefix << "  " << f.pointsUsed << " temperatures from " << FormatFixed(f.tMin, 1) << " to "
+      << FormatFixed(f.tMax, 1) << " K, χ² = " << Number(f.chi2) << ", reduced χ² = " << Number(f.reducedChi2)
+      << (f.weighted ? "" : " (no errors of σ: equal weights)") << '\n';
+}
+
 void PrintLaws(std::ostream& out, const SeriesAnalysis& a, const std::string& prefix) {
   if (a.arrhenius) {
     const ArrheniusFit& f = *a.arrhenius;
@@ -93,7 +108,8 @@ void PrintLaws(std::ostream& out, const SeriesAnalysis& a, const std::string& pr
 
 nlohmann::json ValueJson(const ValueWithError& v) { return {{"value", v.value}, {"error", v.error}}; }
 
-nlohmann::json CommonJson(const LawFitCommon& f, const std::vector<TauPoint>& points) {
+template <typename Point>
+nlohmann::json CommonJson(const LawFitCommon& f, const std::vector<Point>& points) {
   nlohmann::json j = {{"ran", f.ran}};
   if (!f.ran) {
     j["failure"] = f.failure;
@@ -136,6 +152,7 @@ void PrintSeriesText(std::ostream& out, const SeriesAnalysis& a) {
     for (std::size_t k = 0; k < shape->terms.size(); ++k) header += "  term " + std::to_string(k + 1);
   }
   if (a.lawTerm > 0) header += "  τ(T)";
+  header += "  τ jump";
   out << header << '\n';
   for (std::size_t i = 0; i < a.fit.fits.size(); ++i) {
     const TemperatureFit& f = a.fit.fits[i];
@@ -159,12 +176,14 @@ void PrintSeriesText(std::ostream& out, const SeriesAnalysis& a) {
                         (a.vft && i < a.vft->used.size() && a.vft->used[i]);
       line += used ? "  fitted" : "  left out";
     }
+    if (f.jumped) line += "  yes";
     out << line << '\n';
     if (!f.ran && !f.failure.empty()) out << "           " << a.measurements[i].label << ": " << f.failure << '\n';
   }
-  if (a.arrhenius || a.vft) {
+  if (a.arrhenius || a.vft || a.conductivity) {
     out << '\n';
     PrintLaws(out, a, "");
+    PrintConductivityLaw(out, a, "");
   }
   if (!a.warnings.empty()) {
     out << '\n';
@@ -182,7 +201,7 @@ void PrintSeriesCsv(std::ostream& out, const SeriesAnalysis& a) {
     for (std::size_t k = 0; k < shape->terms.size(); ++k) out << ",term_" << k + 1 << "_outside";
   }
   if (a.lawTerm > 0) out << ",fitted_in_tau_t";
-  out << '\n';
+  out << ",tau_jump\n";
   for (std::size_t i = 0; i < a.fit.fits.size(); ++i) {
     const TemperatureFit& f = a.fit.fits[i];
     out << ShortestNumber(a.temperatures[i].kelvin) << ',' << CsvText(a.measurements[i].label) << ',' << f.verdict
@@ -205,9 +224,10 @@ void PrintSeriesCsv(std::ostream& out, const SeriesAnalysis& a) {
                         (a.vft && i < a.vft->used.size() && a.vft->used[i]);
       out << ',' << (used ? "yes" : "no");
     }
-    out << '\n';
+    out << ',' << (f.ran ? (f.jumped ? "yes" : "no") : "") << '\n';
   }
   PrintLaws(out, a, "# ");
+  PrintConductivityLaw(out, a, "# ");
   for (const std::string& w : a.warnings) out << "# warning: " << w << '\n';
 }
 
@@ -222,6 +242,7 @@ nlohmann::json SeriesJson(const SeriesAnalysis& a) {
                           {"ran", f.ran}};
     if (f.ran) {
       row["start"] = StartWord(f);
+      row["tau_jump"] = f.jumped;
       nlohmann::json parameters = nlohmann::json::array();
       for (std::size_t p = 0; p < f.names.size(); ++p) {
         const bool held = p < f.held.size() && f.held[p];
@@ -265,6 +286,15 @@ nlohmann::json SeriesJson(const SeriesAnalysis& a) {
       if (a.vft->t0.value > 0.0) j["d"] = ValueJson(a.vft->strength);
     }
     out["vft"] = j;
+  }
+  if (a.conductivity) {
+    nlohmann::json j = CommonJson(*a.conductivity, a.conductivityPoints);
+    if (a.conductivity->ran) {
+      j["sigma0"] = ValueJson(a.conductivity->sigma0);
+      j["ea_kj_per_mol"] = ValueJson(a.conductivity->energyKjPerMol);
+      j["ea_ev"] = ValueJson(a.conductivity->energyEv);
+    }
+    out["sigma_arrhenius"] = j;
   }
   return out;
 }

@@ -45,17 +45,37 @@ double DistanceFromMiddle(const TemperatureFit& fit, std::span<const Measurement
   return distance;
 }
 
+// Relative errors of tau within this factor of each other are as good; below kRoundOffError, none.
+constexpr double kSameError = 2.0;
+constexpr double kRoundOffError = 1e-6;
+
+// The largest relative error of tau over a fit's terms; infinite without one.
+double RelativeTauError(const TemperatureFit& fit) {
+  if (!fit.ran || fit.terms.empty()) return std::numeric_limits<double>::infinity();
+  double largest = 0.0;
+  for (const TermPosition& term : fit.terms) {
+    if (!(term.tauError > 0.0) || !(term.tau > 0.0)) return std::numeric_limits<double>::infinity();
+    largest = std::max(largest, term.tauError / term.tau);
+  }
+  return largest;
+}
+
 int AnchorOf(const std::vector<TemperatureFit>& fits, const std::vector<SeriesTemperature>& temperatures) {
   int anchor = -1;
-  double best = std::numeric_limits<double>::infinity();
+  double bestError = std::numeric_limits<double>::infinity(), bestDistance = bestError;
   bool bestTrusted = false;
   for (std::size_t i = 0; i < fits.size(); ++i) {
     if (!fits[i].ran) continue;
-    const double d = DistanceFromMiddle(fits[i], temperatures[i].rows);
+    const double error = std::max(RelativeTauError(fits[i]), kRoundOffError);
+    const double distance = DistanceFromMiddle(fits[i], temperatures[i].rows);
     const bool trusted = fits[i].trustworthy;
-    if (anchor < 0 || (trusted && !bestTrusted) || (trusted == bestTrusted && d < best)) {
+    const bool better = anchor < 0 || (trusted && !bestTrusted) ||
+                        (trusted == bestTrusted && (error < bestError / kSameError ||
+                                                    (!(error > bestError * kSameError) && distance < bestDistance)));
+    if (better) {
       anchor = static_cast<int>(i);
-      best = d;
+      bestError = error;
+      bestDistance = distance;
       bestTrusted = trusted;
     }
   }
@@ -104,9 +124,11 @@ TemperatureFit Choose(const TemperatureFit& own, TemperatureFit fromNeighbour,
     fromNeighbour = WithTermOrder(fromNeighbour, NearestTermOrder(expected, fromNeighbour.terms));
   }
   fromNeighbour.fromNeighbour = true;
+  const bool ownJumps = Jumps(ownOrdered, expected), neighbourJumps = Jumps(fromNeighbour, expected);
+  ownOrdered.jumped = ownOrdered.ran && ownJumps;
+  fromNeighbour.jumped = fromNeighbour.ran && neighbourJumps;
   if (!fromNeighbour.ran) return ownOrdered;
   if (!ownOrdered.ran) return fromNeighbour;
-  const bool ownJumps = Jumps(ownOrdered, expected), neighbourJumps = Jumps(fromNeighbour, expected);
   if (ownJumps && !neighbourJumps && !fromNeighbour.poorFit) return fromNeighbour;
   if (neighbourJumps && !ownJumps && !ownOrdered.poorFit) return ownOrdered;
   if (SameCost(ownOrdered.cost, fromNeighbour.cost)) return fromNeighbour;
@@ -197,7 +219,7 @@ SeriesFit FitSeries(const std::vector<SeriesTemperature>& temperatures, const Te
           Predicted(neighbour, temperatures[*last].kelvin, beforeLast ? &series.fits[*beforeLast] : nullptr,
                     beforeLast ? temperatures[*beforeLast].kelvin : 0.0, temperatures[next].kelvin);
       series.fits[next] = Choose(own[next], fitter(temperatures[next].rows, &neighbour.values), expected);
-      if (series.fits[next].ran) beforeLast = last, last = next;
+      if (series.fits[next].ran && !series.fits[next].jumped) beforeLast = last, last = next;
       i = next;
     }
   };

@@ -5,8 +5,10 @@
 // The order of work, which makes the result independent of the number of
 // threads: (1) every temperature is fitted from its own starts, in parallel
 // (each fit depends on its rows alone); (2) the anchor is the temperature
-// whose own fit is trustworthy with its taus nearest the middle of the
-// window (the first such, in temperature order); (3) from the anchor the walk
+// whose own fit is the most trustworthy: a trustworthy one before any other,
+// then the smallest relative error of tau (the largest over its terms; within
+// a factor 2, or below 1e-6, they count as the same), then the taus nearest
+// the middle of the window; (3) from the anchor the walk
 // goes up and down in temperature, one step at a time, fitting each
 // temperature again from the result just kept at its neighbour (the nearest
 // whose fit ran). The own
@@ -16,8 +18,10 @@
 // one whose terms stay within kJumpDecades of where they were expected is
 // kept when the other's jump (and the one kept is no poor fit); else the one
 // of lower cost; where they agree within kSameCost, the neighbour's
-// (continuity decides). The two walks run side by side; neither
-// reads what the other writes.
+// (continuity decides). A fit kept whose terms still lie beyond kJumpDecades
+// is marked as a jump, and the walk goes on from the temperature before it,
+// so one broken fit does not lead the rest astray. The two walks run side by
+// side; neither reads what the other writes.
 #pragma once
 
 #include <functional>
@@ -56,6 +60,7 @@ struct TemperatureFit {
   double cost = 0.0;           // sum of squared residuals
   bool poorFit = false;        // the model misses the data
   bool fromNeighbour = false;  // kept from the neighbour's start
+  bool jumped = false;         // a term lies beyond kJumpDecades from where the neighbours put it
 };
 
 // Fits rows; from its own starts when `start` is empty, else from those

@@ -356,4 +356,34 @@ VftFit FitVft(const std::vector<TauPoint>& input, bool all) {
   return fit;
 }
 
+double ConductivityArrheniusFit::Sigma(double temperature) const { return std::exp(lnSigma0 - slope / temperature); }
+
+ConductivityArrheniusFit FitConductivityArrhenius(const std::vector<ConductivityPoint>& points, bool all) {
+  std::vector<TauPoint> inverse;
+  for (const ConductivityPoint& p : points) {
+    const bool positive = p.sigma > 0.0 && std::isfinite(p.sigma);
+    inverse.push_back({p.temperature, positive ? 1.0 / p.sigma : 0.0,
+                       positive && p.sigmaError > 0.0 ? p.sigmaError / (p.sigma * p.sigma) : 0.0,
+                       p.trusted && positive});
+  }
+  const ArrheniusFit law = FitArrhenius(inverse, all);
+  ConductivityArrheniusFit fit;
+  static_cast<LawFitCommon&>(fit) = law;
+  fit.fragility.reset();
+  fit.fragilityNote.clear();
+  fit.warnings.clear();
+  for (const std::string& w : law.warnings) {
+    fit.warnings.push_back(w.rfind("tau does not grow", 0) == 0
+                               ? "sigma does not fall on cooling: the activation energy is not above 0"
+                               : w);
+  }
+  if (!law.ran) return fit;
+  fit.energyKjPerMol = law.energyKjPerMol;
+  fit.energyEv = law.energyEv;
+  fit.lnSigma0 = -law.lnTauInfinity;
+  fit.slope = law.slope;
+  fit.sigma0 = {1.0 / law.tauInfinity.value, law.tauInfinity.error / (law.tauInfinity.value * law.tauInfinity.value)};
+  return fit;
+}
+
 }  // namespace kvt

@@ -85,4 +85,24 @@ ArrheniusFit FitArrhenius(const std::vector<TauPoint>& points, bool all = false)
 // the search, or within two errors of 0 K (no curvature: T0 = 0 is Arrhenius).
 VftFit FitVft(const std::vector<TauPoint>& points, bool all = false);
 
+// The dc conductivity at one temperature, from the fit of its spectrum.
+struct ConductivityPoint {
+  double temperature = 0.0;  // K
+  double sigma = 0.0;        // S/m
+  double sigmaError = 0.0;   // S/m; 0 when unknown
+  bool trusted = true;       // the fit determines sigma
+};
+
+// sigma_dc = sigma_0 exp(-Ea / (R T)): the Arrhenius fit of 1 / sigma, weighted
+// as that of tau (the relative error of sigma is that of 1 / sigma); no fragility.
+struct ConductivityArrheniusFit : LawFitCommon {
+  ValueWithError sigma0;               // S/m
+  ValueWithError energyKjPerMol;       // Ea
+  ValueWithError energyEv;             // Ea
+  double lnSigma0 = 0.0, slope = 0.0;  // ln sigma = lnSigma0 - slope / T
+  double Sigma(double temperature) const;
+};
+
+ConductivityArrheniusFit FitConductivityArrhenius(const std::vector<ConductivityPoint>& points, bool all = false);
+
 }  // namespace kvt

@@ -189,7 +189,7 @@ TEST(SeriesCommand, TableAsTextAndCsv) {
   EXPECT_EQ(header,
             "temperature_k,measurement,verdict,start,eps_static,eps_static_error,eps_infinity,eps_infinity_error,tau,"
             "tau_error,alpha,alpha_error,beta,beta_error,sigma,sigma_error,sigma_exponent,sigma_exponent_error,"
-            "term_1_outside,fitted_in_tau_t");
+            "term_1_outside,fitted_in_tau_t,tau_jump");
   EXPECT_EQ(first.rfind("220,measurement ", 0), 0u) << first;
   EXPECT_NE(first.find(",,no,yes"), std::string::npos) << first << ": N held, inside, fitted";
   EXPECT_NE(csv.out.find("\n# Arrhenius, term 1: Ea = "), std::string::npos);
@@ -280,6 +280,49 @@ TEST(SeriesCommand, WarnsOfCelsiusAndOfATermLeavingTheWindow) {
   EXPECT_TRUE(warned) << j["warnings"].dump();
   const auto& ea = j["arrhenius"]["ea_kj_per_mol"];
   EXPECT_NEAR(ea["value"].get<double>(), kEa, 3 * ea["error"].get<double>());
+}
+
+TEST(SeriesCommand, TheConductivitysActivationEnergy) {
+  SeriesOptions o = Options();
+  o.arrhenius.reset();
+  o.laws = "sigma";
+  o.json = true;
+  const Outcome run = RunWith(o, Series(9, 220, 300));
+  ASSERT_EQ(run.code, 0) << run.err;
+  const nlohmann::json j = nlohmann::json::parse(run.out);
+  const auto& law = j["sigma_arrhenius"];
+  ASSERT_TRUE(law["ran"].get<bool>()) << law.dump();
+  // sigma = 1e-7 S/m exp(-20 kJ/mol / RT) in At().
+  const auto& ea = law["ea_kj_per_mol"];
+  EXPECT_NEAR(ea["value"].get<double>(), 20.0, std::max(3 * ea["error"].get<double>(), 0.5)) << law.dump();
+  EXPECT_LT(ea["error"].get<double>(), 1.0);
+  EXPECT_NEAR(std::log10(law["sigma0"]["value"].get<double>()), -7.0, 0.2);
+  EXPECT_FALSE(law.contains("fragility"));
+
+  o.json = false;
+  const Outcome text = RunWith(o, Series(9, 220, 300));
+  EXPECT_NE(text.out.find("Arrhenius of σdc: Ea = "), std::string::npos) << text.out;
+}
+
+TEST(SeriesCommand, RefusesALawItCannotFit) {
+  SeriesOptions noConduction = Options();
+  noConduction.fit.conductivity = false;
+  noConduction.laws = "sigma";
+  SeriesOptions unknown = Options();
+  unknown.laws = "tau";
+  for (const SeriesOptions& o : {noConduction, unknown}) {
+    const Outcome run = RunWith(o, Series(4, 220, 300));
+    EXPECT_EQ(run.code, 2) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  // From 150 to 170 K the peak lies below the window everywhere: no temperature to trust.
+  const Outcome cold = RunWith(Options(), Series(4, 150, 170));
+  EXPECT_EQ(cold.code, 1) << cold.out;
+  EXPECT_EQ(cold.out, "");
+  EXPECT_NE(cold.err.find("no temperature's fit is trustworthy"), std::string::npos) << cold.err;
+  SeriesOptions all = Options();
+  all.all = true;
+  EXPECT_NE(RunWith(all, Series(4, 150, 170)).code, 1) << "--all fits them anyway";
 }
 
 }  // namespace

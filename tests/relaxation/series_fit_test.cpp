@@ -142,5 +142,44 @@ TEST(SeriesFit, TermsKeepTheirIdentityWhereTheyCross) {
   }
 }
 
+// One term on an Arrhenius line; the temperature travels as the first row's
+// frequency, the relative error of tau as its eps'. At 240 K both the own
+// and the neighbour's start land five decades off (a broken fit).
+TemperatureFit BrokenAt240(std::span<const MeasurementPoint> rows, const std::vector<double>* start) {
+  const double t = rows[0].f, relative = rows[0].epsReal;
+  double tau = 1e-13 * std::exp(5000.0 / t);
+  if (t == 240.0) tau *= 1e5;
+  TemperatureFit fit;
+  fit.ran = fit.trustworthy = true;
+  fit.verdict = "trustworthy";
+  fit.names = {"tau"};
+  fit.termOf = {0};
+  fit.values = {tau};
+  fit.errors = {relative * tau};
+  fit.terms = {{tau, relative * tau, false}};
+  fit.cost = start != nullptr ? 1.0 : 2.0;
+  return fit;
+}
+
+TEST(SeriesFit, TheWalkStartsAtTheBestDeterminedTauAndMarksAJumpWithoutFollowingIt) {
+  std::vector<SeriesTemperature> series;
+  for (int i = 0; i < 9; ++i) {
+    const double t = 200.0 + 10.0 * i;
+    // The hottest temperature (at the window's edge) holds tau to 0.1 %, the others to 5 %.
+    series.push_back({t, {{t, t == 280.0 ? 1e-3 : 0.05, 0.0}}});
+  }
+  const SeriesFit fit = FitSeries(series, BrokenAt240, 1);
+  EXPECT_EQ(fit.anchor, 8);
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    const double t = series[i].kelvin;
+    EXPECT_EQ(fit.fits[i].jumped, t == 240.0) << t << " K";
+    if (t != 240.0) {
+      EXPECT_NEAR(std::log10(fit.fits[i].terms[0].tau / (1e-13 * std::exp(5000.0 / t))), 0.0, 1e-9) << t << " K";
+    }
+  }
+  // The walk passed over 240 K: 230 K was predicted from 250 and 260 K, not from the broken fit.
+  EXPECT_TRUE(fit.fits[3].fromNeighbour);
+}
+
 }  // namespace
 }  // namespace kvt
