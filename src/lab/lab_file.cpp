@@ -8,6 +8,8 @@
 #include <ctime>
 #include <system_error>
 
+#include "files/whole_file.h"
+#include "lab/lab_file_place.h"
 #include "lab/lab_schema.h"
 #include "lab/sqlite_statement.h"
 #include "model/quoted_text.h"
@@ -97,16 +99,6 @@ void CheckKind(const FileKind& kind, const std::string& file) {
   }
 }
 
-void QuickCheck(sqlite3* db, const std::string& file) {
-  SqliteStatement check(db, file, "PRAGMA quick_check");
-  std::string first;
-  if (check.Step()) first = check.Text(0);
-  if (first != "ok") {
-    throw LabFileError(file + ": the lab file is damaged (" + EscapeForMessage(first.substr(0, 120)) + ")" +
-                       kNothingWritten);
-  }
-}
-
 constexpr std::size_t kRowsPerInsert = 100;
 
 // An INSERT of `count` rows of 5 parameters each.
@@ -158,6 +150,32 @@ LabEntry EntryAt(const SqliteStatement& s) {
   return e;
 }
 
+// What was read back is what a write can have put there: as many rows as the
+// entry says, each of finite values and a frequency above 0. Anything else
+// is damage that the file's own checks cannot see.
+void CheckReadBack(const LabRecord& record, const std::string& file) {
+  const std::string id = std::to_string(record.entry.id);
+  const auto damaged = [&](const std::string& what) {
+    throw LabFileError(file + ": the lab file is damaged (measurement " + id + ": " + what +
+                       "); put back a copy kept from before, or take the measurement out (kvt lab remove " + id + ")");
+  };
+  const std::vector<MeasurementPoint>& rows = record.measurement.rows;
+  if (static_cast<std::int64_t>(rows.size()) != record.entry.rowCount) {
+    damaged(std::to_string(rows.size()) + " rows where it should have " + std::to_string(record.entry.rowCount));
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const MeasurementPoint& p = rows[i];
+    if (!std::isfinite(p.f) || !(p.f > 0.0) || !std::isfinite(p.epsReal) || !std::isfinite(p.epsImag)) {
+      damaged("row " + std::to_string(i + 1) + " holds a value no import writes");
+    }
+    if (p.f < record.entry.fMin || p.f > record.entry.fMax) {
+      damaged("row " + std::to_string(i + 1) + " lies outside the frequencies the measurement spans");
+    }
+  }
+  const std::optional<double> t = record.entry.temperatureK;
+  if (t && !(std::isfinite(*t) && *t >= 0.0)) damaged("its temperature is not a temperature");
+}
+
 void CheckStorable(const Measurement& m, std::size_t index) {
   const std::string which = "measurement " + std::to_string(index + 1) + " (" + EscapeForMessage(m.sample) + ")";
   if (m.sample.empty()) throw CommandError("measurement " + std::to_string(index + 1) + " has no sample name");
@@ -191,19 +209,92 @@ void BringUpToDate(sqlite3* db, const std::string& name) {
   transaction.Commit();
 }
 
-// A new lab file appears whole or not at all: made beside its place under a
-// name of its own, then linked into place unless another process was first.
-void CreateLabFile(const fs::path& path, const std::string& name) {
-  fs::path made = path;
-  made += ".new-" + std::to_string(::getpid());
+// Files up to this size are checked whole (integrity_check: every index
+// against its table, about 0.1 s for 10 MB) before anything is written to
+// them; larger ones by quick_check, which reads every page once.
+constexpr std::int64_t kWholeCheckBytes = std::int64_t{64} << 20;
+
+void CheckBeforeWriting(sqlite3* db, const std::string& file, std::uintmax_t size) {
+  const bool whole = size <= static_cast<std::uintmax_t>(kWholeCheckBytes);
+  SqliteStatement check(db, file, whole ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)");
+  std::string first;
+  if (check.Step()) first = check.Text(0);
+  if (first != "ok") {
+    throw LabFileError(file + ": the lab file is damaged (" + EscapeForMessage(first.substr(0, 120)) + ")" +
+                       kNothingWritten + "; put back a copy kept from before");
+  }
+}
+
+// "file:" URI of a path, for the parameters only a URI can pass.
+std::string FileUri(const fs::path& path, std::string_view parameters) {
+  std::string uri = "file:";
+  for (const char c : path.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789abcdef";
+      uri += '%';
+      uri += kHex[static_cast<unsigned char>(c) >> 4];
+      uri += kHex[static_cast<unsigned char>(c) & 15];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + std::string(parameters);
+}
+
+// Removes a new file and whatever SQLite left beside it.
+void RemoveWithSides(const fs::path& made) {
+  std::error_code ignored;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(made.string() + suffix, ignored);
+}
+
+// The new file, closed, checked as a reader would find it: the log written
+// back into it (none left beside it), every page and index sound, the
+// present schema.
+void VerifyNewLabFile(const fs::path& made, const std::string& name) {
   std::error_code error;
-  const auto removeMade = [&] {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(made.string() + suffix, error);
-  };
-  removeMade();
+  if (fs::exists(made.string() + "-wal", error) && fs::file_size(made.string() + "-wal", error) > 0) {
+    throw LabFileError(name + ": cannot be created (its log could not be written into it)" + kNothingWritten);
+  }
+  sqlite3* db = nullptr;
+  const int code =
+      sqlite3_open_v2(made.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+  struct Close {
+    sqlite3*& db;
+    ~Close() { sqlite3_close_v2(db); }
+  } close{db};
+  if (code != SQLITE_OK) ThrowSqliteError(name, code, "checking the new lab file");
+  sqlite3_extended_result_codes(db, 1);
+  CheckBeforeWriting(db, name, 0);
+  const FileKind kind = ReadKind(db, name);
+  if (!kind.ours() || kind.version != LabFile::kSchemaVersion) {
+    throw LabFileError(name + ": cannot be created (the new file did not come out whole)" + kNothingWritten);
+  }
+  const int closed = sqlite3_close(db);
+  db = nullptr;
+  if (closed != SQLITE_OK) ThrowSqliteError(name, closed, "checking the new lab file");
+}
+
+// A new lab file appears whole or not at all: made beside its place under a
+// name of its own (created here, never through a link), written, its log
+// written back, closed and checked, then linked into place unless another
+// process was first.
+void CreateLabFile(const fs::path& path, const std::string& name) {
+  RemoveStaleNewLabFiles(path);
+  const fs::path made = FolderOf(path) / NewLabFileName(path);
+  RemoveWithSides(made);
+  {
+    std::error_code error;
+    WholeFileOptions options;
+    options.temporaryName = made.filename().string() + ".part";
+    try {
+      WriteWholeFile(PosixFiles(), made, "", options);
+    } catch (const FileError& failure) {
+      throw LabFileError(name + ": cannot be created (" + failure.cause() + ")" + kNothingWritten);
+    }
+  }
   sqlite3* db = nullptr;
   int code =
-      sqlite3_open_v2(made.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+      sqlite3_open_v2(made.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
   try {
     if (code != SQLITE_OK) {
       throw LabFileError(name + ": cannot be created (" + sqlite3_errstr(code) + ")" + kNothingWritten);
@@ -214,23 +305,33 @@ void CreateLabFile(const fs::path& path, const std::string& name) {
       wal.Step();
     }
     BringUpToDate(db, name);
+    // The log written back now, so that a failure (a full disk) is seen
+    // here and not lost in the close.
+    {
+      SqliteStatement checkpoint(db, name, "PRAGMA wal_checkpoint(TRUNCATE)");
+      if (!checkpoint.Step() || checkpoint.Int(0) != 0) {
+        throw LabFileError(name + ": cannot be created (its log could not be written into it)" + kNothingWritten);
+      }
+    }
     code = sqlite3_close(db);
     db = nullptr;
     if (code != SQLITE_OK) ThrowSqliteError(name, code, "writing the lab file");
+    VerifyNewLabFile(made, name);
   } catch (...) {
     sqlite3_close_v2(db);
-    removeMade();
+    RemoveWithSides(made);
     throw;
   }
+  std::error_code error;
   if (::link(made.c_str(), path.c_str()) != 0 && errno != EEXIST) {
     // A file system without hard links: moved into place unless one is there by now.
     if (!fs::exists(path, error)) fs::rename(made, path, error);
     if (error) {
-      removeMade();
+      RemoveWithSides(made);
       throw LabFileError(name + ": cannot be created (" + error.message() + ")" + kNothingWritten);
     }
   }
-  removeMade();
+  RemoveWithSides(made);
 }
 
 }  // namespace
@@ -247,23 +348,33 @@ LabFile LabFile::Open(const fs::path& path, Access access) {
   c->path = path;
   c->name = EscapeForMessage(path.string());
   const std::string& name = c->name;
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (fs::is_directory(status)) throw LabFileError(name + ": is a folder, not a lab file");
-  const bool existed = fs::exists(status);
-  if (!existed && access == Access::Read) {
+  LabFilePlace place = PlaceLabFile(path, name);
+  if (!place.exists && access == Access::Read) {
     throw LabFileError(name + ": there is no lab file here (kvt lab import makes one)");
   }
-  if (existed && !fs::is_regular_file(status)) throw LabFileError(name + ": is not a regular file, not a lab file");
+  if (access == Access::Write) RemoveStaleNewLabFiles(place.file);
+  if (!place.exists) {
+    CreateLabFile(place.file, name);
+    place = PlaceLabFile(path, name);
+  }
 
   // A reader opens a file it may write as a writer would, but never writes:
-  // closing it then takes away the WAL's side files, as a read-only connection cannot.
-  const bool mayWrite =
-      access == Access::Write || (existed && ::access(path.c_str(), W_OK) == 0 &&
-                                  ::access(path.parent_path().empty() ? "." : path.parent_path().c_str(), W_OK) == 0);
-  const int flags = mayWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
-  if (!existed) CreateLabFile(path, name);
-  const int code = sqlite3_open_v2(path.c_str(), &c->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  // closing it then takes away the WAL's side files, as a read-only
+  // connection cannot. A file it may not write, or in a folder it may not
+  // write (a read-only mount), it opens read-only; without a log beside it
+  // nobody can be writing it, so it is read as unchanging (no index of the
+  // log is made beside it, which such a folder could not take).
+  const bool mayWrite = access == Access::Write || place.writable;
+  int code;
+  if (mayWrite) {
+    code = sqlite3_open_v2(place.file.c_str(), &c->db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+  } else {
+    const std::string uri = FileUri(place.file, place.hasLog ? "mode=ro" : "mode=ro&immutable=1");
+    code =
+        sqlite3_open_v2(uri.c_str(), &c->db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+  }
   if (code != SQLITE_OK) {
     ThrowSqliteError(name, code, access == Access::Read ? "reading the lab file" : "opening the lab file");
   }
@@ -276,6 +387,8 @@ LabFile LabFile::Open(const fs::path& path, Access access) {
   // What the file is, before anything is written to it.
   const FileKind kind = ReadKind(c->db, name);
   CheckKind(kind, name);
+  std::error_code sizeError;
+  const std::uintmax_t size = fs::file_size(place.file, sizeError);
   if (access == Access::Read) {
     if (kind.empty()) throw LabFileError(name + ": is an empty database, not yet a lab file");
     if (kind.version < kSchemaVersion) {
@@ -283,12 +396,12 @@ LabFile LabFile::Open(const fs::path& path, Access access) {
         throw LabFileError(name + ": is a lab file of the older schema " + std::to_string(kind.version) +
                            " and cannot be written to bring it up to date");
       }
-      QuickCheck(c->db, name);
+      CheckBeforeWriting(c->db, name, size);
       BringUpToDate(c->db, name);
     }
     return LabFile(std::move(c));
   }
-  QuickCheck(c->db, name);
+  CheckBeforeWriting(c->db, name, size);
   Exec(c->db, name, "PRAGMA cache_size = -16384", "opening the lab file");
   if (JournalMode(c->db, name) != "wal") {
     SqliteStatement wal(c->db, name, "PRAGMA journal_mode = WAL");
@@ -392,7 +505,10 @@ std::optional<LabRecord> LabFile::Get(std::int64_t id) const {
   m.rows.reserve(static_cast<std::size_t>(record.entry.rowCount));
   SqliteStatement rows(db, name, "SELECT f, eps_real, eps_imag FROM rows WHERE measurement_id = ?1 ORDER BY position");
   rows.Bind(1, id);
-  while (rows.Step()) m.rows.push_back({rows.Real(0), rows.Real(1), rows.Real(2)});
+  // A NULL (what SQLite makes of a NaN on the disk) reads as NaN, for the check.
+  const auto value = [&](int column) { return rows.OptionalReal(column).value_or(std::nan("")); };
+  while (rows.Step()) m.rows.push_back({value(0), value(1), value(2)});
+  CheckReadBack(record, name);
   return record;
 }
 
