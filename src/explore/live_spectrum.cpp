@@ -35,7 +35,8 @@ ModelPoint LiveSpectrumAt(const LiveSpectrum& s, double f) {
 
 ModelPoint LiveTermAt(const LiveSpectrum& s, int term, double f) {
   const TermValues& t = s.values.terms[static_cast<std::size_t>(term)];
-  return PointOf(s.values.epsInfinity + TermPermittivity(t, 2.0 * std::numbers::pi * f));
+  return PointOf(s.values.epsInfinity +
+                 TermPermittivity(s.model.terms[static_cast<std::size_t>(term)], t, 2.0 * std::numbers::pi * f));
 }
 
 double LiveSpectrumRms(std::span<const MeasurementPoint> rows, const LiveSpectrum& s) {

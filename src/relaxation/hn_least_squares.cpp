@@ -146,7 +146,7 @@ bool LimitReached(const SpectrumFit& fit, FitParameter p) {
   if (fit.values.terms.empty()) return true;
   const TermValues& term = fit.values.terms.front();
   const double f = p == FitParameter::EpsStatic ? fit.fMin : fit.fMax;
-  const double epsReal = fit.values.epsInfinity + TermPermittivity(term, 2.0 * kPi * f).real();
+  const double epsReal = fit.values.epsInfinity + TermPermittivity(fit.model.terms.front(), term, 2.0 * kPi * f).real();
   const double limit = p == FitParameter::EpsStatic ? fit.values.epsInfinity + term.strength : fit.values.epsInfinity;
   return std::fabs(epsReal - limit) <= kLimitReach * term.strength;
 }

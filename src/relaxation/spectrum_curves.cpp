@@ -19,7 +19,7 @@ SpectrumCurves ComputeSpectrumCurves(const SpectrumModel& model, const SpectrumV
     const double omega = 2.0 * std::numbers::pi * f;
     std::vector<std::complex<double>> parts;
     for (std::size_t k = 0; k < values.terms.size() && k < model.terms.size(); ++k) {
-      parts.push_back(TermPermittivity(values.terms[k], omega));
+      parts.push_back(TermPermittivity(model.terms[k], values.terms[k], omega));
     }
     if (model.conductivity) parts.push_back(ConductivityPermittivity(values.sigma, values.sigmaExponent, omega));
     if (model.electrode) {

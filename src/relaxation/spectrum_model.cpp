@@ -1,7 +1,10 @@
 #include "relaxation/spectrum_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "relaxation/relaxation_terms.h"
 
 namespace kvt {
 
@@ -11,8 +14,8 @@ constexpr std::complex<double> kJ{0.0, 1.0};
 
 }  // namespace
 
-bool HasAlpha(TermShape shape) { return shape == TermShape::ColeCole || shape == TermShape::HavriliakNegami; }
-bool HasBeta(TermShape shape) { return shape == TermShape::ColeDavidson || shape == TermShape::HavriliakNegami; }
+bool HasAlpha(TermShape shape) { return KindOf(shape).hasAlpha; }
+bool HasBeta(TermShape shape) { return KindOf(shape).hasBeta; }
 
 std::vector<ParameterSlot> SpectrumParameters(const SpectrumModel& model) {
   std::vector<ParameterSlot> slots{{ParameterKind::EpsInfinity, -1}};
@@ -59,33 +62,25 @@ SpectrumValues EmptyValues(const SpectrumModel& model) {
   return values;
 }
 
-const char* TermShapeName(TermShape shape) {
-  switch (shape) {
-    case TermShape::Debye: return "debye";
-    case TermShape::ColeCole: return "cole-cole";
-    case TermShape::ColeDavidson: return "cole-davidson";
-    case TermShape::HavriliakNegami: return "hn";
-  }
-  return "";
-}
+const char* TermShapeName(TermShape shape) { return KindOf(shape).name; }
 
 std::variant<std::vector<TermShape>, std::string> ParseTermList(std::string_view text) {
   std::vector<TermShape> terms;
+  std::string known;
+  for (const TermKind& kind : TermKinds()) {
+    if (!known.empty()) known += &kind == &TermKinds().back() ? " or " : ", ";
+    known += kind.name;
+  }
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = std::min(text.find('+', start), text.size());
     const std::string_view name = text.substr(start, end - start);
-    bool known = false;
-    for (TermShape shape :
-         {TermShape::Debye, TermShape::ColeCole, TermShape::ColeDavidson, TermShape::HavriliakNegami}) {
-      if (name == TermShapeName(shape)) {
-        terms.push_back(shape);
-        known = true;
-      }
+    const auto kinds = TermKinds();
+    const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const TermKind& k) { return name == k.name; });
+    if (kind == kinds.end()) {
+      return "\"" + std::string(name) + "\" is not a term: use " + known + ", joined by +";
     }
-    if (!known) {
-      return "\"" + std::string(name) + "\" is not a term: use debye, cole-cole, cole-davidson or hn, joined by +";
-    }
+    terms.push_back(kind->shape);
     if (end == text.size()) break;
     start = end + 1;
   }
@@ -113,9 +108,17 @@ std::string ParameterLabel(const ParameterSlot& slot) {
   return label;
 }
 
+std::complex<double> TermPermittivity(TermShape shape, const TermValues& term, double omega) {
+  const TermKind& kind = KindOf(shape);
+  TermConstants constants;
+  kind.prepare(term, constants);
+  TermPoint point;
+  kind.evaluate(term, constants, std::log(omega), false, point);
+  return point.value;
+}
+
 std::complex<double> TermPermittivity(const TermValues& term, double omega) {
-  const std::complex<double> z = std::pow(kJ * omega * term.tau, 1.0 - term.alpha);
-  return term.strength * std::pow(1.0 + z, -term.beta);
+  return TermPermittivity(TermShape::HavriliakNegami, term, omega);
 }
 
 std::complex<double> ConductivityPermittivity(double sigma, double exponent, double omega) {
@@ -133,7 +136,10 @@ std::complex<double> ElectrodePermittivity(double amplitude, double exponent, do
 std::complex<double> SpectrumPermittivity(const SpectrumModel& model, const SpectrumValues& values, double f) {
   const double omega = 2.0 * std::numbers::pi * f;
   std::complex<double> eps = values.epsInfinity;
-  for (const TermValues& term : values.terms) eps += TermPermittivity(term, omega);
+  for (std::size_t k = 0; k < values.terms.size(); ++k) {
+    eps +=
+        TermPermittivity(k < model.terms.size() ? model.terms[k] : TermShape::HavriliakNegami, values.terms[k], omega);
+  }
   if (model.conductivity) eps += ConductivityPermittivity(values.sigma, values.sigmaExponent, omega);
   if (model.electrode) eps += ElectrodePermittivity(values.electrodeAmplitude, values.electrodeExponent, omega);
   return eps;

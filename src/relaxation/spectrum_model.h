@@ -87,6 +87,8 @@ std::string ParameterLabel(const ParameterSlot& slot);
 inline constexpr double kVacuumPermittivity = 8.8541878128e-12;  // F/m
 
 // eps* of one term, of the conductivity, of the electrode term at omega (rad/s).
+std::complex<double> TermPermittivity(TermShape shape, const TermValues& term, double omega);
+// A term of the Havriliak-Negami family (Debye, Cole-Cole, Cole-Davidson, HN).
 std::complex<double> TermPermittivity(const TermValues& term, double omega);
 std::complex<double> ConductivityPermittivity(double sigma, double exponent, double omega);
 std::complex<double> ElectrodePermittivity(double amplitude, double exponent, double omega);

@@ -1,0 +1,108 @@
+#include <cmath>
+
+#include "relaxation/fit_problem.h"
+#include "relaxation/relaxation_terms.h"
+
+namespace kvt::fit_engine {
+
+// Residuals of every row; with `columns`, also their derivatives by the
+// values of those slots, column-major (n x columns.size()). False when not finite.
+bool Residuals(const Problem& problem, const SpectrumValues& v, std::span<double> out,
+               const std::vector<std::size_t>* columns, double* jacobian) {
+  const std::size_t n = Count(problem), terms = v.terms.size();
+  thread_local std::vector<TermPoint> points;
+  thread_local std::vector<TermConstants> constants;
+  thread_local std::vector<const TermKind*> kinds;
+  thread_local std::vector<Complex> derivative;
+  points.resize(terms);
+  constants.resize(terms);
+  kinds.resize(terms);
+  derivative.resize(problem.slots.size());
+  for (std::size_t k = 0; k < terms; ++k) {
+    kinds[k] = &KindOf(problem.model.terms[k]);
+    kinds[k]->prepare(v.terms[k], constants[k]);
+  }
+  const bool conductivity = problem.model.conductivity && v.sigma > 0.0;
+  const bool electrode = problem.model.electrode && v.electrodeAmplitude > 0.0;
+  const Complex electrodePhase = std::polar(1.0, -v.electrodeExponent * kPi / 2.0);  // j^(-lambda)
+  const Complex halfTurn(0.0, kPi / 2.0);
+  for (std::size_t i = 0; i < problem.rows.size(); ++i) {
+    const Row& row = problem.rows[i];
+    Complex eps = v.epsInfinity;
+    for (std::size_t k = 0; k < terms; ++k) {
+      kinds[k]->evaluate(v.terms[k], constants[k], row.logOmega, columns != nullptr, points[k]);
+      eps += points[k].value;
+    }
+    double conductionUnit = 0.0, electrodeUnit = 0.0;
+    Complex conduction = 0.0, polarisation = 0.0;
+    if (conductivity) {
+      conductionUnit =
+          v.sigmaExponent == 1.0 ? row.conductionUnit : std::exp(-v.sigmaExponent * row.logConductivityUnit);
+      conduction = Complex(0.0, -v.sigma * conductionUnit);
+    }
+    if (electrode) {
+      electrodeUnit = std::exp(-v.electrodeExponent * row.logOmega);
+      polarisation = v.electrodeAmplitude * electrodeUnit * electrodePhase;
+    }
+    eps += conduction + polarisation;
+
+    Complex residual, factor = 1.0;
+    switch (problem.weighting) {
+      case Weighting::None: residual = eps - Complex(row.epsReal, -row.epsImag); break;
+      case Weighting::Relative:
+        residual = row.weight * (eps - Complex(row.epsReal, -row.epsImag));
+        factor = row.weight;
+        break;
+      case Weighting::Modulus: {
+        const Complex inverse = 1.0 / eps;
+        residual = problem.modulusScale * inverse - row.modulus;
+        factor = -problem.modulusScale * inverse * inverse;
+        break;
+      }
+    }
+    // eps' - j eps'': the residual of eps'' is minus the imaginary part.
+    out[2 * i] = residual.real();
+    out[2 * i + 1] = -residual.imag();
+    if (!std::isfinite(out[2 * i]) || !std::isfinite(out[2 * i + 1])) return false;
+    if (!columns) continue;
+
+    for (std::size_t s = 0; s < problem.slots.size(); ++s) {
+      const ParameterSlot& slot = problem.slots[s];
+      const TermPoint& p = points[slot.term >= 0 ? static_cast<std::size_t>(slot.term) : 0];
+      Complex d = 0.0;
+      switch (slot.kind) {
+        case ParameterKind::EpsInfinity:
+          // With eps_s held, delta_eps = eps_s - eps_inf follows eps_inf.
+          d = problem.heldStatic ? 1.0 - points[0].byStrength : Complex(1.0);
+          break;
+        case ParameterKind::Strength: d = p.byStrength; break;
+        case ParameterKind::Tau: d = p.byTau; break;
+        case ParameterKind::Alpha: d = p.byAlpha; break;
+        case ParameterKind::Beta: d = p.byBeta; break;
+        case ParameterKind::Sigma:
+          d = Complex(0.0, -(conductivity ? conductionUnit : std::exp(-v.sigmaExponent * row.logConductivityUnit)));
+          break;
+        case ParameterKind::SigmaExponent: d = -row.logConductivityUnit * conduction; break;
+        case ParameterKind::ElectrodeAmplitude:
+          d = (electrode ? electrodeUnit : std::exp(-v.electrodeExponent * row.logOmega)) * electrodePhase;
+          break;
+        case ParameterKind::ElectrodeExponent: d = -(row.logOmega + halfTurn) * polarisation; break;
+      }
+      derivative[s] = d * factor;
+    }
+    for (std::size_t c = 0; c < columns->size(); ++c) {
+      const Complex d = derivative[(*columns)[c]];
+      jacobian[c * n + 2 * i] = d.real();
+      jacobian[c * n + 2 * i + 1] = -d.imag();
+    }
+  }
+  return true;
+}
+
+double SumOfSquares(std::span<const double> r) {
+  double sum = 0.0;
+  for (double x : r) sum += x * x;
+  return sum;
+}
+
+}  // namespace kvt::fit_engine
