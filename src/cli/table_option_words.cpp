@@ -33,6 +33,23 @@ void AddTableOptions(CLI::App& cmd, TableOptionWords& o, bool rounding, bool tem
   cmd.add_option("--loss", o.loss,
                  "The third column holds eps'' or tan delta (default: what the header says, else eps)")
       ->check(CLI::IsMember({"eps", "tan-delta"}));
+  std::vector<std::string> quantities;
+  for (TableQuantity q : {TableQuantity::Permittivity, TableQuantity::PermittivityTanDelta, TableQuantity::Impedance,
+                          TableQuantity::ImpedancePolar, TableQuantity::CapacitanceLoss,
+                          TableQuantity::CapacitanceConductance, TableQuantity::Modulus, TableQuantity::Conductivity}) {
+    quantities.emplace_back(QuantityName(q));
+  }
+  cmd.add_option("--quantity", o.quantity,
+                 "What the two value columns hold (default: what the header names, else permittivity)")
+      ->check(CLI::IsMember(quantities));
+  AddGeometryOptions(cmd, o.geometry);
+  cmd.add_option("--separator", o.separator, "The fields' separator (default: found from the lines of numbers)")
+      ->check(CLI::IsMember({"tab", "semicolon", "comma", "blanks"}));
+  cmd.add_flag("--decimal-comma", o.decimalComma, "A comma is the decimal mark, never a separator")
+      ->excludes(cmd.add_option("--thousands", o.thousands,
+                                "The mark between groups of three digits (1,000.5: comma; 1.000,5: point)")
+                     ->check(CLI::IsMember({"comma", "point"})));
+  cmd.add_flag("--wide", o.wide, "One quantity per line: a line of f, then lines of the two values");
   cmd.add_option("--f-min", o.fMin, "Leave out rows below this frequency (Hz)");
   cmd.add_option("--f-max", o.fMax, "Leave out rows above this frequency (Hz)");
   if (rounding) {
@@ -53,6 +70,16 @@ TableImportOptions ToTableImportOptions(const TableOptionWords& o) {
   if (o.fMin) options.fMin = ParseOptionNumber("--f-min", *o.fMin);
   if (o.fMax) options.fMax = ParseOptionNumber("--f-max", *o.fMax);
   options.acceptRounding = o.acceptRounding;
+  if (!o.quantity.empty()) options.quantity = QuantityNamed(o.quantity);
+  options.geometry = ToCellGeometry(o.geometry);
+  if (!o.separator.empty()) {
+    for (Separator s : {Separator::Tab, Separator::Semicolon, Separator::Comma, Separator::Blanks}) {
+      if (SeparatorName(s) == o.separator) options.separator = s;
+    }
+  }
+  options.decimalComma = o.decimalComma;
+  if (!o.thousands.empty()) options.thousands = o.thousands == "comma" ? ',' : '.';
+  options.wide = o.wide;
   if (o.temperature) {
     options.temperatureK = ParseTemperatureOption(*o.temperature);
     if (!options.temperatureK) {
@@ -74,6 +101,14 @@ std::string DescribeTableOptions(const TableOptionWords& o) {
   if (o.fMin) add("--f-min", *o.fMin);
   if (o.fMax) add("--f-max", *o.fMax);
   if (o.temperature) add("--temperature", *o.temperature);
+  if (!o.quantity.empty()) add("--quantity", o.quantity);
+  if (o.geometry.area) add("--area", *o.geometry.area);
+  if (o.geometry.thickness) add("--thickness", *o.geometry.thickness);
+  if (o.geometry.c0) add("--c0", *o.geometry.c0);
+  if (!o.separator.empty()) add("--separator", o.separator);
+  if (o.decimalComma) text += (text.empty() ? "" : " ") + std::string("--decimal-comma");
+  if (!o.thousands.empty()) add("--thousands", o.thousands);
+  if (o.wide) text += (text.empty() ? "" : " ") + std::string("--wide");
   if (o.acceptRounding) text += (text.empty() ? "" : " ") + std::string("--accept-rounding");
   return text;
 }

@@ -7,18 +7,21 @@
 #include <optional>
 #include <string>
 
+#include "cli/geometry_options.h"
 #include "import/table_options.h"
 
 namespace kvt {
 
 struct TableOptionWords {
-  std::string columns, fUnit, loss;
+  std::string columns, fUnit, loss, quantity, separator, thousands;
   std::optional<std::string> fMin, fMax, temperature;
-  bool acceptRounding = false;
+  GeometryWords geometry;
+  bool acceptRounding = false, decimalComma = false, wide = false;
 };
 
-// --columns, --f-unit, --loss, --f-min, --f-max; --accept-rounding when
-// `rounding`, --temperature when `temperature`.
+// --columns, --quantity, --f-unit, --loss, --f-min, --f-max, the cell's
+// geometry, --separator, --decimal-comma, --thousands, --wide;
+// --accept-rounding when `rounding`, --temperature when `temperature`.
 void AddTableOptions(CLI::App& command, TableOptionWords& words, bool rounding, bool temperature);
 
 // Throws CommandError for a number or temperature that is none.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "import/quantity_conversion.h"
 #include "import/table_message.h"
 #include "import/table_reader.h"
 #include "model/command_error.h"
@@ -41,6 +42,7 @@ TableMeasurements ReadTableMeasurements(TableLineReader& lines, std::string_view
                               : std::string("the table")) +
                          " has " + Counted(block.rowsRead, "row") + ", none of them inside --f-min/--f-max");
     }
+    CheckGeometryFor(choice.quantity, options.geometry, file);
     for (TableRow& row : block.rows) {
       MeasurementPoint& p = row.point;
       CheckFinite(file, row.line, "f", p.f);
@@ -48,6 +50,7 @@ TableMeasurements ReadTableMeasurements(TableLineReader& lines, std::string_view
         throw CommandError(At(file, row.line) + "the frequency " + Shown(p.f) +
                            " Hz is not above 0 (cut such rows off with --f-min)");
       }
+      if (!IsPermittivity(choice.quantity)) continue;
       CheckFinite(file, row.line, "eps'", p.epsReal);
       CheckFinite(file, row.line, choice.tanDelta ? "tan delta" : "eps''", p.epsImag);
       if (choice.tanDelta) {
@@ -55,13 +58,21 @@ TableMeasurements ReadTableMeasurements(TableLineReader& lines, std::string_view
         CheckFinite(file, row.line, "eps'' = eps' tan delta", p.epsImag);
       }
     }
-    const bool turned = TurnNegativeLoss(block.rows, file);
     TableMeasurement m;
+    std::string converted;
+    if (!IsPermittivity(choice.quantity)) {
+      QuantityConversion conversion = ConvertToPermittivity(choice.quantity, block.rows, options.geometry, file);
+      m.measurement.quantity = std::string(QuantityName(choice.quantity));
+      m.measurement.raw = std::move(conversion.raw);
+      m.measurement.geometry = options.geometry;
+      converted = "; " + conversion.said;
+    }
+    const bool turned = TurnNegativeLoss(block.rows, file);
     m.rowsRead = block.rowsRead;
     if (block.temperature) m.measurement.temperatureK = block.temperature->kelvin;
     m.measurement.rows.reserve(block.rows.size());
     for (const TableRow& row : block.rows) m.measurement.rows.push_back(row.point);
-    m.understood = DescribeColumns(choice) + "; " + TemperatureText(block.temperature);
+    m.understood = DescribeColumns(choice) + "; " + TemperatureText(block.temperature) + converted;
     if (turned) m.understood += "; eps'' was negative throughout: its sign was turned";
     result.measurements.push_back(std::move(m));
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "import/quantity_conversion.h"
 #include "import/table_message.h"
 #include "import/table_reader.h"
 #include "import/table_rounding.h"
@@ -124,6 +125,20 @@ ImportedTable ImportFrom(TableLineReader& lines, std::string_view source, const 
       count += ", " + std::to_string(inWindow.size()) + " of them " + WindowText(options);
     throw CommandError(file + ": " + count + "; a material holds " + std::to_string(RowsPerMaterial));
   }
+  const TableQuantity quantity = block.choice.quantity;
+  CheckGeometryFor(quantity, options.geometry, file);
+  std::string converted;
+  if (!IsPermittivity(quantity)) {
+    for (const TableRow& row : inWindow) {
+      if (!IsWithinRealRange(row.point.f))
+        throw CommandError(At(file, row.line) + DescribeValue("f", row.point.f) + " Hz");
+      if (!(row.point.f > 0.0)) {
+        throw CommandError(At(file, row.line) + "the frequency " + Shown(row.point.f) +
+                           " Hz is not above 0 (cut such rows off with --f-min)");
+      }
+    }
+    converted = ConvertToPermittivity(quantity, inWindow, options.geometry, file).said;
+  }
   CheckValues(inWindow, block.choice.tanDelta, file, "line");
   const bool turned = TurnNegativeLoss(inWindow, file);
   std::vector<TableRow> kept;
@@ -131,6 +146,7 @@ ImportedTable ImportFrom(TableLineReader& lines, std::string_view source, const 
   ImportedTable imported;
   for (int i = 1; i <= RowsPerMaterial; ++i) imported.points[i] = kept[static_cast<std::size_t>(i - 1)].point;
   imported.summary = Summary(file, reading, block, options, kept, turned, accepted);
+  if (!converted.empty()) imported.summary += "; " + converted;
   return imported;
 }
 

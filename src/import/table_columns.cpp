@@ -85,15 +85,16 @@ std::size_t ColumnFromOption(const std::string& spec, const TableHeader& header,
                                            : " (the header names " + NameList(header.names) + ")"));
 }
 
-// A header naming impedance, modulus or conductivity columns and no permittivity: refused with what it holds.
+// A header naming a quantity of which it holds one part only ("impedance",
+// "sigma_dc"): refused with what it holds.
 void RefuseOtherQuantities(const TableHeader& header, const std::string& file) {
   struct Kind {
     ColumnQuantity quantity;
     const char* what;
   };
-  static constexpr Kind kKinds[] = {{ColumnQuantity::Impedance, "impedance (Z', Z'')"},
-                                    {ColumnQuantity::Modulus, "the electric modulus (M', M'')"},
-                                    {ColumnQuantity::Conductivity, "conductivity (sigma', sigma'')"}};
+  static constexpr Kind kKinds[] = {{ColumnQuantity::Impedance, "impedance"},
+                                    {ColumnQuantity::Modulus, "the electric modulus"},
+                                    {ColumnQuantity::Conductivity, "conductivity"}};
   for (const Kind& kind : kKinds) {
     std::vector<std::string> named;
     for (const std::string& name : header.names) {
@@ -101,10 +102,54 @@ void RefuseOtherQuantities(const TableHeader& header, const std::string& file) {
     }
     if (named.empty()) continue;
     throw CommandError(file + ", line " + std::to_string(header.namesLine) + ": the columns " + NameList(named) +
-                       " hold " + kind.what + ", not the permittivity eps', eps''; kvt reads permittivity only: " +
-                       "convert the table to eps', eps'' first");
+                       " hold " + kind.what +
+                       " without saying which part; kvt reads eps', eps'' (or tan delta), Z', Z'' or |Z| and phase, "
+                       "C_p with D or G, M', M'', sigma', sigma'': name the columns so, or choose them with "
+                       "--columns and --quantity");
   }
 }
+
+// The columns' two quantities as one quantity of the table.
+std::optional<TableQuantity> PairOf(ColumnQuantity a, ColumnQuantity b) {
+  using C = ColumnQuantity;
+  struct Pair {
+    C a, b;
+    TableQuantity quantity;
+  };
+  static constexpr Pair kPairs[] = {{C::EpsReal, C::EpsImag, TableQuantity::Permittivity},
+                                    {C::EpsReal, C::TanDelta, TableQuantity::PermittivityTanDelta},
+                                    {C::ImpedanceReal, C::ImpedanceImag, TableQuantity::Impedance},
+                                    {C::ImpedanceMagnitude, C::Phase, TableQuantity::ImpedancePolar},
+                                    {C::Capacitance, C::TanDelta, TableQuantity::CapacitanceLoss},
+                                    {C::Capacitance, C::Conductance, TableQuantity::CapacitanceConductance},
+                                    {C::ModulusReal, C::ModulusImag, TableQuantity::Modulus},
+                                    {C::ConductivityReal, C::ConductivityImag, TableQuantity::Conductivity}};
+  for (const Pair& p : kPairs) {
+    if (p.a == a && p.b == b) return p.quantity;
+  }
+  return std::nullopt;
+}
+
+// The column kinds of a quantity, in the order of PairOf.
+std::pair<ColumnQuantity, ColumnQuantity> ColumnsOf(TableQuantity quantity) {
+  using C = ColumnQuantity;
+  switch (quantity) {
+    case TableQuantity::Permittivity: return {C::EpsReal, C::EpsImag};
+    case TableQuantity::PermittivityTanDelta: return {C::EpsReal, C::TanDelta};
+    case TableQuantity::Impedance: return {C::ImpedanceReal, C::ImpedanceImag};
+    case TableQuantity::ImpedancePolar: return {C::ImpedanceMagnitude, C::Phase};
+    case TableQuantity::CapacitanceLoss: return {C::Capacitance, C::TanDelta};
+    case TableQuantity::CapacitanceConductance: return {C::Capacitance, C::Conductance};
+    case TableQuantity::Modulus: return {C::ModulusReal, C::ModulusImag};
+    case TableQuantity::Conductivity: break;
+  }
+  return {C::ConductivityReal, C::ConductivityImag};
+}
+
+constexpr TableQuantity kPreference[] = {TableQuantity::Permittivity,    TableQuantity::PermittivityTanDelta,
+                                         TableQuantity::Impedance,       TableQuantity::ImpedancePolar,
+                                         TableQuantity::CapacitanceLoss, TableQuantity::CapacitanceConductance,
+                                         TableQuantity::Modulus,         TableQuantity::Conductivity};
 
 }  // namespace
 
@@ -159,43 +204,83 @@ ColumnChoice ChooseColumns(const TableHeader& header, const std::vector<std::str
         }
       }
     }
+    if (options.quantity) {
+      choice.quantity = *options.quantity;
+      choice.quantityOrigin = Origin::Option;
+    } else if (const auto named = PairOf(quantityOf(choice.index[1]), quantityOf(choice.index[2]))) {
+      choice.quantity = *named;
+      choice.quantityOrigin = Origin::Header;
+    }
   } else if (NamesAQuantity(header.names)) {
-    std::optional<std::size_t> f, real, imag, tan;
-    for (std::size_t i = 0; i < header.names.size() && i < firstRow.size(); ++i) {
-      const ColumnQuantity q = quantityOf(i);
-      if (!f && (q == ColumnQuantity::Frequency || q == ColumnQuantity::AngularFrequency)) f = i;
-      if (!real && q == ColumnQuantity::EpsReal) real = i;
-      if (!imag && q == ColumnQuantity::EpsImag) imag = i;
-      if (!tan && q == ColumnQuantity::TanDelta) tan = i;
+    const std::size_t columns = std::min(header.names.size(), firstRow.size());
+    const auto find = [&](ColumnQuantity q) -> std::optional<std::size_t> {
+      for (std::size_t i = 0; i < columns; ++i) {
+        if (quantityOf(i) == q) return i;
+      }
+      return std::nullopt;
+    };
+    std::optional<std::size_t> f = find(ColumnQuantity::Frequency);
+    if (!f) f = find(ColumnQuantity::AngularFrequency);
+    std::optional<TableQuantity> found;
+    std::optional<std::size_t> a, b;
+    for (TableQuantity q : kPreference) {
+      if (options.quantity && q != *options.quantity) continue;
+      const auto [qa, qb] = ColumnsOf(q);
+      a = find(qa), b = find(qb);
+      if (a && b) {
+        found = q;
+        break;
+      }
     }
-    const std::optional<std::size_t> loss = imag ? imag : tan;
-    if (!real || !loss) RefuseOtherQuantities(header, file);
-    if (!f || !real || !loss) {
-      const char* missing = !f ? "frequency" : !real ? "eps'" : "eps'' (or tan delta)";
+    if (!found) {
+      if (!options.quantity) RefuseOtherQuantities(header, file);
+      // What is there of the quantity asked for, or of eps', eps''.
+      const TableQuantity wanted = options.quantity.value_or(TableQuantity::Permittivity);
+      const auto [qa, qb] = ColumnsOf(wanted);
+      a = find(qa);
+      b = find(qb);
+      if (!b && wanted == TableQuantity::Permittivity) b = find(ColumnQuantity::TanDelta);
+      const std::string parts(QuantityColumns(wanted));
+      const std::string second =
+          wanted == TableQuantity::Permittivity ? "eps'' (or tan delta)" : parts.substr(parts.find(", ") + 2);
+      const std::string missing = !f ? "frequency" : !a ? parts.substr(0, parts.find(',')) : second;
+      std::string suggestion;
+      if (f || a || b) {
+        // Only the columns whose names fit; a letter stands for each one to choose.
+        suggestion = "; choose them with --columns, e.g. --columns ";
+        suggestion += (f ? std::to_string(*f + 1) : "F") + "," + (a ? std::to_string(*a + 1) : "A") + "," +
+                      (b ? std::to_string(*b + 1) : "B") + " with the missing one's column number";
+      } else {
+        suggestion = "; choose them with --columns (three column numbers or names)";
+      }
       throw CommandError(file + ", line " + std::to_string(header.namesLine) + ": the header names no " + missing +
-                         " column among " + NameList(header.names) +
-                         " (for the rows' columns); choose them with --columns, e.g. --columns 1,2,3");
+                         " column among " + NameList(header.names) + " (for the rows' columns)" + suggestion);
     }
-    choice.index = {*f, *real, *loss};
+    if (!f) {
+      throw CommandError(
+          file + ", line " + std::to_string(header.namesLine) + ": the header names no frequency column among " +
+          NameList(header.names) + " (for the rows' columns); choose them with --columns, e.g. --columns F," +
+          std::to_string(*a + 1) + "," + std::to_string(*b + 1) + " with F the frequency's column number");
+    }
+    choice.index = {*f, *a, *b};
+    choice.quantity = *found;
+    choice.quantityOrigin = options.quantity ? Origin::Option : Origin::Header;
   } else {
     std::size_t k = 0;
     for (std::size_t i = 0; i < firstRow.size() && k < 3; ++i) {
       if (!firstRow[i].empty()) choice.index[k++] = i;
     }
     if (header.names.size() > 3) {
-      // Four or more names, none of them known: the first three numbers could be anything.
-      std::string byNumber, byName;
-      for (std::size_t j = 0; j < 3; ++j) {
-        byNumber += (j == 0 ? "" : ",") + std::to_string(choice.index[j] + 1);
-        if (choice.index[j] < header.names.size()) byName += (j == 0 ? "" : ",") + header.names[choice.index[j]];
-      }
-      const bool plainNames = std::none_of(byName.begin(), byName.end(), [](char c) {
-        return c == ' ' || c == '"' || c == '\'' || static_cast<unsigned char>(c) < 0x20;
-      });
+      // Four or more names, none of them known: the first three numbers could be anything, and none is suggested.
       throw CommandError(file + ", line " + std::to_string(header.namesLine) +
-                         ": the header names none of f, eps', eps'' among " + NameList(header.names) +
-                         "; say which columns hold them, e.g. --columns " + byNumber +
-                         (plainNames && !byName.empty() ? " or --columns " + EscapeForMessage(byName) : std::string()));
+                         ": the header names none of f, eps', eps'' (nor another quantity kvt reads) among " +
+                         NameList(header.names) +
+                         "; say which columns hold them with --columns (three column numbers or names)" +
+                         " and, for another quantity, --quantity");
+    }
+    if (options.quantity) {
+      choice.quantity = *options.quantity;
+      choice.quantityOrigin = Origin::Option;
     }
   }
   for (std::size_t i = 0; i < header.names.size() && i < firstRow.size(); ++i) {
@@ -214,12 +299,37 @@ ColumnChoice ChooseColumns(const TableHeader& header, const std::vector<std::str
     if (choice.index[k] < header.names.size()) choice.name[k] = header.names[choice.index[k]];
   }
 
-  if (options.loss) {
-    choice.tanDelta = *options.loss == LossColumn::TanDelta;
-    choice.lossOrigin = Origin::Option;
-  } else if (quantityOf(choice.index[2]) == ColumnQuantity::TanDelta) {
-    choice.tanDelta = true;
-    choice.lossOrigin = Origin::Header;
+  if (IsPermittivity(choice.quantity)) {
+    if (options.loss) {
+      choice.quantity =
+          *options.loss == LossColumn::TanDelta ? TableQuantity::PermittivityTanDelta : TableQuantity::Permittivity;
+      choice.lossOrigin = Origin::Option;
+    } else if (quantityOf(choice.index[2]) == ColumnQuantity::TanDelta) {
+      choice.quantity = TableQuantity::PermittivityTanDelta;
+      choice.lossOrigin = Origin::Header;
+    }
+  } else if (options.loss) {
+    throw CommandError(file + ": --loss says what the third column of a permittivity holds, but the columns hold " +
+                       QuantityText(choice.quantity) + "; leave --loss out");
+  }
+  choice.tanDelta = choice.quantity == TableQuantity::PermittivityTanDelta;
+  for (int k = 0; k < 2; ++k) {
+    const UnitKind kind = UnitKindOf(choice.quantity, k);
+    const std::size_t column = choice.index[static_cast<std::size_t>(k) + 1];
+    const std::string name = column < header.names.size() ? header.names[column] : "";
+    std::optional<QuantityUnit> unit = QuantityUnitIn(name, kind);
+    if (unit && !unit->given && column < header.units.size()) unit = QuantityUnitIn(header.units[column], kind);
+    if (!unit) {
+      throw CommandError(file + ", line " + std::to_string(header.namesLine) + ": column " +
+                         std::to_string(column + 1) + " " + Quoted(name) + " names a unit that is no unit of " +
+                         QuantityText(choice.quantity) + " (kvt reads " + std::string(SiUnitName(kind)) +
+                         (kind == UnitKind::Angle
+                              ? std::string(" or rad")
+                              : " with a prefix such as k, m, u, n or p" +
+                                    std::string(kind == UnitKind::SiemensPerMetre ? ", per m or per cm" : "")) +
+                         ")");
+    }
+    choice.units[static_cast<std::size_t>(k)] = *unit;
   }
 
   const std::size_t fi = choice.index[0];

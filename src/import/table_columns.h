@@ -1,6 +1,7 @@
-// Which fields of a table's rows hold f, eps' and eps'' (or tan delta), and in
-// which frequency unit: from --columns, the header's names, or the first
-// three numeric columns.
+// Which fields of a table's rows hold f and the two values (eps', eps'' or
+// tan delta, or another quantity: Z', Z'', C_p, D ...), in which units: from
+// --columns and --quantity, the header's names, or the first three numeric
+// columns.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 
 #include "import/table_fields.h"
 #include "import/table_options.h"
+#include "import/table_quantity.h"
 #include "import/table_temperature.h"
 #include "import/table_text.h"
 #include "import/table_units.h"
@@ -33,9 +35,12 @@ TableHeader ReadTableHeader(const std::vector<TableLine>& before, Separator sepa
 enum class Origin { Default, Header, Option };
 
 struct ColumnChoice {
-  std::array<std::size_t, 3> index{};  // 0-based fields: f, eps', eps'' or tan delta
+  std::array<std::size_t, 3> index{};  // 0-based fields: f and the quantity's two values
   std::array<std::string, 3> name;     // their header names, "" without
-  bool tanDelta = false;
+  TableQuantity quantity = TableQuantity::Permittivity;
+  Origin quantityOrigin = Origin::Default;
+  std::array<QuantityUnit, 2> units;  // of the two values, for quantities with units
+  bool tanDelta = false;              // quantity is eps', tan delta
   Origin lossOrigin = Origin::Default;
   FrequencyUnit unit = FrequencyUnit::Hz;
   Origin unitOrigin = Origin::Default;
@@ -48,9 +53,10 @@ struct ColumnChoice {
 
 // `firstRow`: the fields of the first line of numbers. Throws CommandError
 // (starting with `source`) for a --columns that the table does not have, for
-// a header that names some of the quantities but not all three (saying so
-// when its columns hold impedance, modulus or conductivity), and for a header
-// of more than three names none of which it knows.
+// a header that names some of the columns but not all three (saying so when
+// they hold a quantity of one column only, "impedance"), for a unit that is
+// none of the quantity's, and for a header of more than three names none of
+// which it knows. A --columns it suggests names only columns that fit.
 ColumnChoice ChooseColumns(const TableHeader& header, const std::vector<std::string>& firstRow,
                            const TableImportOptions& options, std::string_view source);
 

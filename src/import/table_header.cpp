@@ -96,29 +96,52 @@ bool MatchesPart(std::string_view s, std::initializer_list<std::string_view> suf
 
 }  // namespace
 
-ColumnQuantity ClassifyColumnName(std::string_view name) {
-  const std::string s = Normalized(name);
+namespace {
+
+ColumnQuantity Classify(const std::string& s) {
   if (s.empty()) return ColumnQuantity::Unknown;
   if (s == "f" || s == "nu" || s == "hz" || s == "fhz" || s.starts_with("freq") || s.starts_with("frek")) {
     return ColumnQuantity::Frequency;
   }
   if (s == "t" || s == "temp" || s == "temperature" || s == "tk" || s == "tc") return ColumnQuantity::Temperature;
   if (s == "dk") return ColumnQuantity::EpsReal;
-  if (s == "df") return ColumnQuantity::TanDelta;  // the dissipation factor: tan delta
-  for (const auto& [stem, quantity] : {std::pair{std::string_view("z"), ColumnQuantity::Impedance},
-                                       std::pair{std::string_view("m"), ColumnQuantity::Modulus},
-                                       std::pair{std::string_view("sigma"), ColumnQuantity::Conductivity}}) {
-    for (std::string_view form : {"'", "''", "1", "2", "real", "imag", "re", "im"}) {
-      if (s.size() == stem.size() + form.size() && s.starts_with(stem) && s.ends_with(form)) return quantity;
-    }
-    for (std::string_view wrapper : {"re(", "im(", "|"}) {
-      const std::string inner = std::string(wrapper) + std::string(stem) + (wrapper == "|" ? "|" : ")");
-      if (s == inner) return quantity;
-    }
+  // The dissipation factor D (Df, an LCR meter's D): tan delta.
+  if (s == "df" || s == "d" || s == "dissipation" || s == "dissipationfactor") return ColumnQuantity::TanDelta;
+  if (s == "cp" || s == "capacitance" || s == "cap") return ColumnQuantity::Capacitance;
+  if (s == "g" || s == "gp" || s == "conductance") return ColumnQuantity::Conductance;
+  if (s == "phase" || s == "phaseangle" || s == "phi" || s == "theta" || s == "angle" || s == "arg(z)" ||
+      s == "phasez" || s == "zphase" || s == "\xce\xb8" || s == "\xcf\x86" || s == "\xcf\x95") {
+    return ColumnQuantity::Phase;
   }
-  if (s == "z" || s.starts_with("impedance")) return ColumnQuantity::Impedance;
-  if (s.starts_with("conductivity") || s == "sigmadc") return ColumnQuantity::Conductivity;
-  if (s.starts_with("modulus")) return ColumnQuantity::Modulus;
+  struct Stem {
+    std::string_view stem;
+    ColumnQuantity real, imag;
+  };
+  static constexpr Stem kStems[] = {{"z", ColumnQuantity::ImpedanceReal, ColumnQuantity::ImpedanceImag},
+                                    {"m", ColumnQuantity::ModulusReal, ColumnQuantity::ModulusImag},
+                                    {"sigma", ColumnQuantity::ConductivityReal, ColumnQuantity::ConductivityImag},
+                                    {"sig", ColumnQuantity::ConductivityReal, ColumnQuantity::ConductivityImag}};
+  // "-Z''": the reactance written with its sign turned; the sign is found from the values.
+  const std::string_view unsigned_ = std::string_view(s).substr(s.starts_with('-') ? 1 : 0);
+  for (const Stem& stem : kStems) {
+    for (const auto& [form, imag] :
+         {std::pair{std::string_view("''"), true}, std::pair{std::string_view("'"), false},
+          std::pair{std::string_view("2"), true}, std::pair{std::string_view("1"), false},
+          std::pair{std::string_view("imag"), true}, std::pair{std::string_view("real"), false},
+          std::pair{std::string_view("im"), true}, std::pair{std::string_view("re"), false}}) {
+      if (unsigned_ == std::string(stem.stem) + std::string(form)) return imag ? stem.imag : stem.real;
+    }
+    if (unsigned_ == "re(" + std::string(stem.stem) + ")") return stem.real;
+    if (unsigned_ == "im(" + std::string(stem.stem) + ")") return stem.imag;
+  }
+  if (s == "|z|" || s == "z" || s == "zabs" || s == "absz" || s == "abs(z)" || s == "zmag" || s == "magz") {
+    return ColumnQuantity::ImpedanceMagnitude;
+  }
+  if (s.starts_with("impedance")) return ColumnQuantity::Impedance;
+  if (s.starts_with("conductivity") || s == "sigmadc" || s == "sigma" || s == "|sigma|") {
+    return ColumnQuantity::Conductivity;
+  }
+  if (s.starts_with("modulus") || s == "|m|") return ColumnQuantity::Modulus;
   if (s == "omega" || s == "w" || s.starts_with("angularfreq")) return ColumnQuantity::AngularFrequency;
   for (std::string_view prefix : {"tan", "tg"}) {
     if (!s.starts_with(prefix)) continue;
@@ -131,6 +154,18 @@ ColumnQuantity ClassifyColumnName(std::string_view name) {
     return ColumnQuantity::EpsImag;
   }
   if (MatchesPart(s, {"'", "1", "real", "re"}, {"real", "re"})) return ColumnQuantity::EpsReal;
+  return ColumnQuantity::Unknown;
+}
+
+}  // namespace
+
+ColumnQuantity ClassifyColumnName(std::string_view name) {
+  const std::string s = Normalized(name);
+  const ColumnQuantity quantity = Classify(s);
+  if (quantity != ColumnQuantity::Unknown) return quantity;
+  // A label or unit after the name: "Z'(a)", "Cp (pF)", "Z'/Ohm", "sigma' (S/cm)".
+  const std::size_t open = s.find_first_of("(/", 1);
+  if (open != std::string::npos && (s[open] == '/' || s.ends_with(')'))) return Classify(s.substr(0, open));
   return ColumnQuantity::Unknown;
 }
 

@@ -13,7 +13,17 @@ enum class ColumnQuantity {
   EpsImag,
   TanDelta,
   Temperature,
-  // Recognised so that a table of them is refused with what it holds, not read as permittivity.
+  ImpedanceReal,       // Z'
+  ImpedanceImag,       // Z'', -Z''
+  ImpedanceMagnitude,  // |Z|
+  Phase,               // phase, theta, phi
+  Capacitance,         // C_p
+  Conductance,         // G
+  ModulusReal,
+  ModulusImag,
+  ConductivityReal,
+  ConductivityImag,
+  // Named without saying which part: a table of them alone is refused with what it holds.
   Impedance,
   Modulus,
   Conductivity,
@@ -22,7 +32,8 @@ enum class ColumnQuantity {
 // Names such as f, Freq, Frequency (Hz), f/Hz, f_Hz, Hz, omega; eps', Eps',
 // e', e1, Re(eps), eps_real, epsilon_real, Dk, "eps' at 25.0"; eps'', e'',
 // e", eps2, Im(eps), eps_imag; tan d, tan(delta), tan δ, loss tangent, Df;
-// T, Temp, Temperature [K]; Z', Z'', |Z|, Re(Z); M', M''; sigma', σ''.
+// T, Temp, Temperature [K]; Z', Z'', -Z'', |Z|, Re(Z), Z'(a); phase, theta;
+// Cp, C; D (tan delta); G; M', M''; sigma', Sig'', σ'' [S/cm].
 // Case, blanks, underscores, a unit in brackets and a trailing "at ..." do
 // not matter; the Greek letters and the typographic primes of UTF-8 count as
 // their Latin spellings.

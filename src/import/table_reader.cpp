@@ -26,23 +26,114 @@ constexpr std::size_t kPreambleLines = 64;
 // direction (a temperature drifting during one sweep).
 constexpr double kTemperatureStep = 0.5;
 constexpr std::array kSeparators = {Separator::Tab, Separator::Semicolon, Separator::Comma, Separator::Blanks};
+// A table of no more lines than this, each of many numbers, may be one quantity per line.
+constexpr std::size_t kWideLines = 8;
 
 struct OwnedLine {
   int number = 0;
   std::string text;
 };
 
+// How the fields' numbers are written: the decimal mark, and a thousands
+// mark when one was declared.
+struct NumberForm {
+  bool commaIsDecimal = false;
+  char thousands = 0;
+};
+
+NumberForm FormOf(Separator separator, const TableImportOptions& options) {
+  if (options.thousands != 0) return {options.thousands == '.', options.thousands};
+  return {options.decimalComma || CommaIsDecimal(separator), 0};
+}
+
+// "1,000,000.5" without its marks when they stand between groups of three digits; else the field as it is.
+std::string WithoutThousands(std::string_view field, char mark) {
+  std::string out;
+  std::size_t i = field.starts_with('-') || field.starts_with('+') ? 1 : 0;
+  out.append(field.substr(0, i));
+  std::size_t group = 0;
+  bool marked = false;
+  for (; i < field.size() && ((field[i] >= '0' && field[i] <= '9') || field[i] == mark); ++i) {
+    if (field[i] == mark) {
+      if (group == 0 || (marked && group != 3) || (!marked && group > 3)) return std::string(field);
+      marked = true;
+      group = 0;
+      continue;
+    }
+    ++group;
+    out += field[i];
+  }
+  if (marked && group != 3) return std::string(field);
+  out.append(field.substr(i));
+  return out;
+}
+
+TableNumber ParseField(std::string_view field, NumberForm form) {
+  if (form.thousands != 0 && field.find(form.thousands) != std::string_view::npos) {
+    return ParseTableNumber(WithoutThousands(field, form.thousands), form.commaIsDecimal);
+  }
+  return ParseTableNumber(field, form.commaIsDecimal);
+}
+
+// Digits in groups of three with both marks ("1,000.5", "1.000,5", "12,345,678"): a thousands mark.
+bool LooksGrouped(std::string_view field) {
+  if (field.starts_with('-') || field.starts_with('+')) field.remove_prefix(1);
+  for (char mark : {',', '.'}) {
+    const char other = mark == ',' ? '.' : ',';
+    const std::string plain = WithoutThousands(field, mark);
+    if (plain.size() == field.size()) continue;
+    const std::size_t decimal = plain.find(other);
+    const std::string_view rest =
+        std::string_view(plain).substr(decimal == std::string::npos ? plain.size() : decimal + 1);
+    if (std::count(field.begin(), field.end(), mark) >= 2 || decimal != std::string::npos) {
+      if (rest.find_first_not_of("0123456789") == std::string_view::npos) return true;
+    }
+  }
+  return false;
+}
+
+bool NumberLine(const std::vector<std::string>& fields, NumberForm form) {
+  int numbers = 0;
+  for (const std::string& field : fields) {
+    if (field.empty()) continue;
+    if (ParseField(field, form).kind == TableNumberKind::NotANumber) return false;
+    ++numbers;
+  }
+  return numbers >= 3;
+}
+
+// Fields of a line without the empty ones at its end (a trailing separator).
+std::size_t FieldCount(const std::vector<std::string_view>& fields) {
+  std::size_t n = fields.size();
+  while (n > 0 && fields[n - 1].empty()) --n;
+  return n;
+}
+
 bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t\f\v") == std::string_view::npos; }
 
-[[noreturn]] void RefuseWithoutRows(const std::vector<OwnedLine>& lines, const std::string& file) {
+[[noreturn]] void RefuseWithoutRows(const std::vector<OwnedLine>& lines, const std::string& file,
+                                    const TableImportOptions& options) {
   const OwnedLine* best = nullptr;
   int bestCount = 0;
   for (const OwnedLine& line : lines) {
     if (IsCommentOrBlank(line.text)) continue;
     for (Separator separator : kSeparators) {
       int count = 0;
+      std::string grouped;
+      int others = 0;
       for (const std::string& field : SplitFields(line.text, separator)) {
-        if (ParseTableNumber(field, CommaIsDecimal(separator)).kind != TableNumberKind::NotANumber) ++count;
+        if (ParseField(field, FormOf(separator, options)).kind != TableNumberKind::NotANumber) {
+          ++count;
+        } else if (options.thousands == 0 && LooksGrouped(field)) {
+          grouped = field;
+        } else {
+          ++others;
+        }
+      }
+      if (!grouped.empty() && others == 0 && count >= 2) {
+        throw CommandError(At(file, line.number) + "\"" + EscapeForMessage(grouped) +
+                           "\" holds a thousands mark; declare it with --thousands comma (1,000.5) or --thousands "
+                           "point (1.000,5)");
       }
       if (count > bestCount) best = &line, bestCount = count;
     }
@@ -50,7 +141,11 @@ bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t\f\v
   if (best != nullptr) {
     throw CommandError(file + ": no line holds three numbers (f, eps', eps''); the most are " +
                        std::to_string(bestCount) + ", on line " + std::to_string(best->number) + ": " +
-                       Excerpt(best->text));
+                       Excerpt(best->text) +
+                       (bestCount > 4 && !options.wide
+                            ? std::string("; a line of a name and numbers may be one quantity per line: read such a "
+                                          "wide table with --wide")
+                            : std::string()));
   }
   const auto first = std::find_if(lines.begin(), lines.end(), [](const OwnedLine& l) { return !IsBlankLine(l.text); });
   throw CommandError(file + ": no line of numbers; this is no measurement table (line " +
@@ -84,7 +179,7 @@ void CheckDistinctFrequencies(const std::vector<TableRow>& rows, const std::stri
 class Scan {
  public:
   Scan(std::string file, const TableImportOptions& options, Separator separator)
-      : file_(std::move(file)), options_(options) {
+      : file_(std::move(file)), options_(options), form_(FormOf(separator, options)) {
     reading_.separator = separator;
   }
 
@@ -92,9 +187,16 @@ class Scan {
     if (IsCommentOrBlank(text)) {
       if (IsBlankLine(text)) return;
       if (state_ != State::InRows) ++skipped_;
-      if (const auto stated = ReadTemperatureStatement(text)) OnTemperature(*stated, number, text);
+      if (const auto stated = ReadTemperatureStatement(text)) {
+        OnTemperature(*stated, number, text);
+      } else if (const auto said = ReadCommentTemperature(text)) {
+        OnTemperature(*said, number, text);
+        pendingTemperature_->origin += " (a comment)";
+      }
       return;
     }
+    number_ = number;
+    text_ = text;
     SplitLine(text);
     if (isRow_) {
       if (state_ == State::After && !pendingTemperature_ && !reading_.blocks.back().choice.temperature) {
@@ -123,6 +225,7 @@ class Scan {
   }
 
   TableReading Finish() {
+    if (!reading_.blocks.empty() && headerless_ && numbersPerRow_ > 4) RefuseHeaderless();
     CloseTemperatureGroup();
     reading_.skippedAfter = state_ == State::After ? skipped_ : 0;
     if (options_.temperatureK) {
@@ -159,19 +262,33 @@ class Scan {
     numbers_.resize(views_.size());
     int count = 0;
     bool hasText = false;
+    grouped_.reset();
     for (std::size_t i = 0; i < views_.size(); ++i) {
       if (views_[i].empty()) {
         numbers_[i] = {};
         continue;
       }
-      numbers_[i] = ParseTableNumber(views_[i], CommaIsDecimal(separator));
+      numbers_[i] = ParseField(views_[i], form_);
       if (numbers_[i].kind == TableNumberKind::NotANumber) {
         hasText = true;
+        if (form_.thousands == 0 && LooksGrouped(views_[i])) grouped_ = i;
       } else {
         ++count;
       }
     }
     isRow_ = !hasText && count >= 3;
+    // A row but for a number written with a thousands mark: refused, never read as text or as two numbers.
+    if (grouped_ && count + 1 >= 3) {
+      std::size_t texts = 0;
+      for (const TableNumber& n : numbers_) texts += n.kind == TableNumberKind::NotANumber ? 1 : 0;
+      if (texts == 1) RefuseThousands(views_[*grouped_]);
+    }
+  }
+
+  [[noreturn]] void RefuseThousands(std::string_view field) const {
+    throw CommandError(At(file_, number_) + "\"" + EscapeForMessage(field) +
+                       "\" holds a thousands mark; declare it with --thousands comma (1,000.5) or --thousands point "
+                       "(1.000,5)");
   }
 
   std::optional<double> Cell(std::size_t index) const {
@@ -199,6 +316,7 @@ class Scan {
   }
 
   void EndBlock(int number, std::string_view text) {
+    if (headerless_ && numbersPerRow_ > 4) RefuseHeaderless();
     CloseTemperatureGroup();
     state_ = State::After;
     endLine_ = {number, std::string(text)};
@@ -216,6 +334,19 @@ class Scan {
     }
     TableBlock block;
     block.choice = ChooseColumns(header, std::vector<std::string>(views_.begin(), views_.end()), options_, file_);
+    if (!header.names.empty()) {
+      std::vector<std::string_view> names(header.names.begin(), header.names.end());
+      fieldsExpected_ = FieldCount(names);
+      fieldsFrom_ =
+          "the header (line " + std::to_string(header.namesLine) + ") names " + Counted(fieldsExpected_, "column");
+    } else {
+      fieldsExpected_ = FieldCount(views_);
+      fieldsFrom_ = "line " + std::to_string(number_) + " has " + Counted(fieldsExpected_, "field");
+    }
+    headerless_ = header.names.empty() && options_.columns.empty() && !options_.wide;
+    numbersPerRow_ = 0;
+    for (const TableNumber& n : numbers_) numbersPerRow_ += n.kind == TableNumberKind::NotANumber ? 0 : 1;
+    firstRowLine_ = number_;
     block.temperature = pendingTemperature_;
     block.skippedBefore = skipped_;
     reading_.blocks.push_back(std::move(block));
@@ -237,17 +368,73 @@ class Scan {
     groupRows_ = 0;
   }
 
-  void AddRow(int number) {
-    for (const TableNumber& n : numbers_) {
-      reading_.decimalPoint = reading_.decimalPoint || n.decimalMark == '.';
-      reading_.decimalComma = reading_.decimalComma || n.decimalMark == ',';
+  // Lines of many numbers and no header: one line each of a few quantities (a wide table), or a table
+  // whose columns nobody named. Neither is guessed at.
+  [[noreturn]] void RefuseHeaderless() const {
+    if (headerlessRows_ <= kWideLines && numbersPerRow_ >= 2 * headerlessRows_) {
+      throw CommandError(file_ + ": the table has no header and " + Counted(headerlessRows_, "line") + " of " +
+                         std::to_string(numbersPerRow_) + " numbers (line " + std::to_string(firstRowLine_) +
+                         " the first): one quantity per line, a wide table; read it with --wide (a line of f, then "
+                         "lines of the two values) or say which columns hold f, eps', eps'' with --columns");
     }
+    throw CommandError(At(file_, firstRowLine_) + "the line holds " + std::to_string(numbersPerRow_) +
+                       " numbers and the table has no header naming them; say which columns hold f, eps', eps'' "
+                       "with --columns");
+  }
+
+  // One decimal mark throughout; a point and a comma both read as one is a thousands mark misread.
+  void CheckDecimalMarks(int number) {
+    for (std::size_t i = 0; i < numbers_.size(); ++i) {
+      const char mark = numbers_[i].decimalMark;
+      if (mark == 0) continue;
+      if (mark == '.' && !pointSeen_) pointSeen_ = OwnedLine{number, std::string(views_[i])};
+      if (mark == ',' && !commaSeen_) commaSeen_ = OwnedLine{number, std::string(views_[i])};
+      reading_.decimalPoint = reading_.decimalPoint || mark == '.';
+      reading_.decimalComma = reading_.decimalComma || mark == ',';
+    }
+    if (pointSeen_ && commaSeen_) {
+      const OwnedLine& later = pointSeen_->number >= commaSeen_->number ? *pointSeen_ : *commaSeen_;
+      throw CommandError(At(file_, later.number) + "\"" + EscapeForMessage(commaSeen_->text) + "\" (line " +
+                         std::to_string(commaSeen_->number) + ") has a comma where \"" +
+                         EscapeForMessage(pointSeen_->text) + "\" (line " + std::to_string(pointSeen_->number) +
+                         ") has a decimal point: one of them is a thousands mark; declare it with --thousands comma "
+                         "or --thousands point");
+    }
+  }
+
+  // Every row has the fields of the header, or of the first row without one; a comma that may be a decimal
+  // mark as well as the separator is said to be so.
+  void CheckFieldCount(int number) {
+    const std::size_t fields = FieldCount(views_);
+    bool whole = true, leadingZero = false;
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+      const std::string_view v = views_[i];
+      if (v.find_first_not_of("+-0123456789") != std::string_view::npos) whole = false;
+      if (v.size() > 1 && v[0] == '0') leadingZero = true;
+    }
+    const bool ambiguous = reading_.separator == Separator::Comma && !options_.separator && whole &&
+                           (fields != fieldsExpected_ || leadingZero);
+    if (ambiguous) {
+      throw CommandError(At(file_, number) + Excerpt(text_) +
+                         ": a comma here may be a decimal mark as well as the separator; say which with "
+                         "--decimal-comma (the separator then a tab, semicolon or blanks) or --separator comma");
+    }
+    if (fields == fieldsExpected_) return;
+    throw CommandError(At(file_, number) + "the row has " + Counted(fields, "field") + " but " + fieldsFrom_ +
+                       "; every row needs as many (correct the line, or choose the columns with --columns)");
+  }
+
+  void AddRow(int number) {
+    CheckDecimalMarks(number);
     TableBlock* block = &reading_.blocks.back();
     const ColumnChoice& choice = block->choice;
-    static constexpr const char* kQuantity[3] = {"f", "eps'", "eps''"};
     const auto empty = [&](std::size_t k) {
-      return CommandError(At(file_, number) + "column " + std::to_string(choice.index[k] + 1) + " (" +
-                          (choice.tanDelta && k == 2 ? "tan delta" : kQuantity[k]) + ") is empty");
+      const std::string names(QuantityColumns(choice.quantity));
+      const std::string what = k == 0   ? "f"
+                               : k == 1 ? names.substr(0, names.find(", "))
+                                        : names.substr(names.find(", ") + 2);
+      return CommandError(At(file_, number) + "column " + std::to_string(choice.index[k] + 1) + " (" + what +
+                          ") is empty");
     };
     const std::optional<double> f = Cell(choice.index[0]);
     if (!f) throw empty(0);
@@ -255,6 +442,12 @@ class Scan {
     const double fHz = ToHertz(*f, choice.unit);
     ++block->rowsRead;
     if (OutsideWindow(fHz)) return;
+    CheckFieldCount(number);
+    if (headerless_ && numbersPerRow_ > 4) {
+      ++headerlessRows_;
+      if (headerlessRows_ > kWideLines) RefuseHeaderless();
+      return;
+    }
     const std::optional<double> real = Cell(choice.index[1]);
     if (!real) throw empty(1);
     const std::optional<double> loss = Cell(choice.index[2]);
@@ -285,7 +478,8 @@ class Scan {
       groupSum_ += kelvin;
       ++groupRows_;
     }
-    block->rows.push_back({number, {fHz, *real, *loss}});
+    // Values of a quantity with units in SI units (a factor of 1 for the permittivity).
+    block->rows.push_back({number, {fHz, *real * choice.units[0].toSi, *loss * choice.units[1].toSi}});
   }
 
   std::string file_;
@@ -303,12 +497,120 @@ class Scan {
   std::vector<std::string> owned_;
   std::vector<TableNumber> numbers_;
   bool isRow_ = false;
+  NumberForm form_;
+  int number_ = 0;                      // of the line being read
+  std::string_view text_;               // its text
+  std::optional<std::size_t> grouped_;  // a field written with a thousands mark
+  std::size_t fieldsExpected_ = 0;
+  std::string fieldsFrom_;  // "the header (line 3) names 3 columns"
+  bool headerless_ = false;
+  std::size_t numbersPerRow_ = 0, headerlessRows_ = 0;
+  int firstRowLine_ = 0;
+  std::optional<OwnedLine> pointSeen_, commaSeen_;
 };
+
+// One quantity per line: the lines of numbers (each perhaps after a name)
+// turned into the columns of a table and read as one. Its rows are named by
+// their position in the lines ("value 7").
+TableReading ReadWideTable(TableLineReader& lines, const std::string& file, const TableImportOptions& options) {
+  std::vector<OwnedLine> quantities;
+  std::vector<std::string> names;
+  std::optional<Separator> separator = options.separator;
+  std::optional<TableTemperature> temperature;
+  TableLine line;
+  while (lines.Next(line)) {
+    if (IsCommentOrBlank(line.text)) {
+      if (const auto stated = ReadTemperatureStatement(line.text)) {
+        temperature = TableTemperature{stated->kelvin, "line " + std::to_string(line.number), stated->unitGiven};
+      }
+      continue;
+    }
+    if (!separator) {
+      for (Separator candidate : kSeparators) {
+        if (candidate == Separator::Comma && (options.decimalComma || options.thousands != 0)) continue;
+        std::vector<std::string> fields = SplitFields(line.text, candidate);
+        if (!fields.empty()) fields.erase(fields.begin());  // a name may come first
+        if (NumberLine(fields, FormOf(candidate, options))) {
+          separator = candidate;
+          break;
+        }
+      }
+    }
+    if (!separator) continue;
+    std::vector<std::string> fields = SplitFields(line.text, *separator);
+    const NumberForm form = FormOf(*separator, options);
+    std::string name;
+    if (!fields.empty() && ParseField(fields.front(), form).kind == TableNumberKind::NotANumber) {
+      name = fields.front();
+      fields.erase(fields.begin());
+    }
+    if (!NumberLine(fields, form)) continue;
+    quantities.push_back({line.number, {}});
+    names.push_back(name);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      quantities.back().text += (i == 0 ? "" : "\t") + fields[i];
+    }
+  }
+  if (quantities.size() < 3) {
+    throw CommandError(file + ": --wide reads a line of f and lines of the two values, but the file has " +
+                       Counted(quantities.size(), "line") + " of numbers");
+  }
+  // The columns: all lines of numbers, the first three unless --columns names others (by line).
+  std::vector<std::vector<std::string>> columns;
+  std::size_t values = 0;
+  for (const OwnedLine& q : quantities) {
+    columns.push_back(SplitFields(q.text, Separator::Tab));
+    if (columns.size() > 1 && columns.back().size() != columns.front().size()) {
+      throw CommandError(At(file, q.number) + "the line holds " + Counted(columns.back().size(), "value") +
+                         " but line " + std::to_string(quantities.front().number) + " holds " +
+                         std::to_string(columns.front().size()) + "; a wide table has as many on every line");
+    }
+    values = columns.back().size();
+  }
+  const bool named = std::all_of(names.begin(), names.end(), [](const std::string& n) { return !n.empty(); });
+  std::string text;
+  if (named) {
+    for (std::size_t k = 0; k < names.size(); ++k) text += (k == 0 ? "" : "\t") + names[k];
+    text += '\n';
+  }
+  for (std::size_t v = 0; v < values; ++v) {
+    for (std::size_t k = 0; k < columns.size(); ++k) text += (k == 0 ? "" : "\t") + columns[k][v];
+    text += '\n';
+  }
+  TableImportOptions transposed = options;
+  transposed.wide = false;
+  transposed.separator = Separator::Tab;
+  TableLineReader rows(text, file);
+  const std::string shown = file + (named ? " (read --wide: line 1 the names, line N + 1 the Nth value of each line)"
+                                          : " (read --wide: line N the Nth value of each line)");
+  TableReading reading = ReadTable(rows, shown, transposed);
+  for (TableBlock& block : reading.blocks) {
+    if (!block.temperature) block.temperature = temperature;
+  }
+  if (options.temperatureK && reading.blocks.size() == 1) {
+    reading.blocks.front().temperature = TableTemperature{*options.temperatureK, "--temperature", true};
+  }
+  return reading;
+}
 
 }  // namespace
 
 TableReading ReadTable(TableLineReader& lines, std::string_view source, const TableImportOptions& options) {
   const std::string file(source);
+  const bool commaIsMark = options.decimalComma || options.thousands != 0;
+  if (options.separator == Separator::Comma && commaIsMark) {
+    throw CommandError(file + ": a comma cannot be the separator and " +
+                       (options.decimalComma ? std::string("the decimal mark") : std::string("a number's mark")) +
+                       " at once; leave --separator comma or " +
+                       (options.decimalComma ? "--decimal-comma" : "--thousands") + " out");
+  }
+  if (options.wide) return ReadWideTable(lines, file, options);
+  // The separators that may be: the one declared, else all but a comma that is a number's mark.
+  std::array<bool, kSeparators.size()> allowed{};
+  for (std::size_t k = 0; k < kSeparators.size(); ++k) {
+    allowed[k] =
+        options.separator ? kSeparators[k] == *options.separator : !(kSeparators[k] == Separator::Comma && commaIsMark);
+  }
   std::vector<OwnedLine> sample;
   std::array<int, kSeparators.size()> counts{};
   std::size_t bytes = 0;
@@ -321,14 +623,16 @@ TableReading ReadTable(TableLineReader& lines, std::string_view source, const Ta
     if (!IsCommentOrBlank(line.text)) {
       bool numbers = false;
       for (std::size_t k = 0; k < kSeparators.size(); ++k) {
-        if (IsNumberLine(SplitFields(line.text, kSeparators[k]), kSeparators[k])) ++counts[k], numbers = true;
+        if (allowed[k] && NumberLine(SplitFields(line.text, kSeparators[k]), FormOf(kSeparators[k], options))) {
+          ++counts[k], numbers = true;
+        }
       }
       if (numbers && ++numberLines >= kSampleNumberLines) break;
     }
     if (bytes > kSampleBytes) break;
   }
   const auto best = static_cast<std::size_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-  if (counts[best] == 0) RefuseWithoutRows(sample, file);
+  if (counts[best] == 0) RefuseWithoutRows(sample, file, options);
 
   Scan scan(file, options, kSeparators[best]);
   for (const OwnedLine& l : sample) scan.Feed(l.number, l.text);
@@ -363,6 +667,15 @@ std::string DescribeColumns(const ColumnChoice& choice) {
       if (choice.unitOrigin == Origin::Option && choice.headerUnit && *choice.headerUnit != choice.unit) {
         s += "; the header says " + std::string(FrequencyUnitName(*choice.headerUnit));
       }
+      s += ")";
+    } else if (!IsPermittivity(choice.quantity)) {
+      const std::string names(QuantityColumns(choice.quantity));
+      const QuantityUnit& unit = choice.units[k - 1];
+      s += " (" + (k == 1 ? names.substr(0, names.find(", ")) : names.substr(names.find(", ") + 2));
+      if (UnitKindOf(choice.quantity, static_cast<int>(k) - 1) != UnitKind::None) {
+        s += ", " + unit.name + (unit.given ? " from the header" : " (no unit named: " + unit.name + " taken)");
+      }
+      if (k == 1 && choice.quantityOrigin == Origin::Option) s += ", --quantity";
       s += ")";
     } else if (k == 1) {
       s += " (eps')";

@@ -156,6 +156,41 @@ std::optional<StatedTemperature> ReadTemperatureStatement(std::string_view line)
   return std::nullopt;
 }
 
+std::optional<StatedTemperature> ReadCommentTemperature(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  if (i >= line.size() || (line[i] != '#' && line[i] != '!')) return std::nullopt;
+  const std::string s = Lowered(line);
+  std::optional<StatedTemperature> found;
+  for (++i; i < s.size();) {
+    const bool starts = IsDigit(s[i]) || ((s[i] == '-' || s[i] == '+') && i + 1 < s.size() && IsDigit(s[i + 1]));
+    if (!starts || (i > 0 && (IsWordChar(s[i - 1]) || s[i - 1] == '.' || s[i - 1] == ',' || s[i - 1] == '-'))) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    const std::optional<double> value = NumberAt(s, j);
+    if (!value) {
+      ++i;
+      continue;
+    }
+    std::size_t k = j;
+    if (k < s.size() && IsBlank(s[k])) ++k;
+    std::size_t used = 0;
+    const auto unit = UnitAt(std::string_view(s).substr(k), used);
+    i = j;
+    if (!unit) continue;
+    // The unit ends the word: "20C.csv" or "5 K2" is no temperature.
+    const std::size_t after = k + used;
+    if (after < s.size() && !IsBlank(s[after]) && s[after] != ',' && s[after] != ';' && s[after] != ')') continue;
+    if (found) return std::nullopt;  // two temperatures: which one?
+    found = StatedTemperature{ToKelvin(*value, *unit), true};
+    i = k + used;
+  }
+  if (found && (!std::isfinite(found->kelvin) || found->kelvin < 0.0)) return std::nullopt;
+  return found;
+}
+
 std::optional<TemperatureUnit> TemperatureUnitIn(std::string_view text) {
   const std::string s = Lowered(text);
   for (std::size_t i = 0; i < s.size(); ++i) {

@@ -23,6 +23,11 @@ struct StatedTemperature {
 // quantity (T = 12 s) and when the value lies below absolute zero.
 std::optional<StatedTemperature> ReadTemperatureStatement(std::string_view line);
 
+// A comment line (# or ! first) that states a temperature without a key, as
+// people write one: "# 25 C", "# sample B, 25 °C", "! 77K". Exactly one
+// number with a temperature unit right after it; nullopt for any other line.
+std::optional<StatedTemperature> ReadCommentTemperature(std::string_view line);
+
 // The temperature unit a column's name or units text names ([K], (°C), /C,
 // degC); nullopt when it names none.
 std::optional<TemperatureUnit> TemperatureUnitIn(std::string_view text);

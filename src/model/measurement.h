@@ -2,10 +2,12 @@
 // the sample, the temperature when known and where it came from.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "model/cell_geometry.h"
 #include "model/material.h"
 
 namespace kvt {
@@ -17,6 +19,13 @@ struct Measurement {
   std::string sourceName;              // the file it was read from (UTF-8), empty when none
   std::string sourceHash;              // SHA-256 of the file's bytes (64 hex digits), empty when none
   std::string importOptions;           // how it was read: the import's options as the user gave them
+  // What the table's columns held ("permittivity", "impedance", ...; see
+  // import/table_quantity.h), and for any other quantity than eps', eps''
+  // the two values of each row as read, in SI units (ohm, F, S, S/m, rad),
+  // with the cell's geometry that turned them into the rows.
+  std::string quantity = "permittivity";
+  std::vector<std::array<double, 2>> raw;
+  CellGeometry geometry;
   friend bool operator==(const Measurement&, const Measurement&) = default;
 };
 

@@ -164,20 +164,28 @@ TEST(ReadTableMeasurements, RefusesWhatItWouldReadWrongWithTheCauseNamed) {
   };
   const Refusal refusals[] = {
       {"four names, none known",
-       "Cp,D,R,G\n" +
+       "Ls,Q,R,X\n" +
            Rows(0, 20,
                 [](const MeasurementPoint& p) { return G(p.f) + "," + G(p.epsReal) + "," + G(p.epsImag) + ",1\n"; }),
-       "t.txt, line 1: the header names none of f, eps', eps'' among \"Cp\", \"D\", \"R\", \"G\"; say which columns "
-       "hold them, e.g. --columns 1,2,3 or --columns Cp,D,R"},
-      {"impedance", "Freq [Hz]\tZ' [Ohm]\tZ'' [Ohm]\n" + Rows(0, 20, Tab),
-       "t.txt, line 1: the columns \"Z' [Ohm]\", \"Z'' [Ohm]\" hold impedance (Z', Z''), not the permittivity"},
-      {"modulus", "f,M',M''\n" + Rows(0, 20, Comma), "hold the electric modulus (M', M'')"},
-      {"conductivity", "f,sigma',eps''\n" + Rows(0, 20, Comma), "the columns \"sigma'\" hold conductivity"},
+       "t.txt, line 1: the header names none of f, eps', eps'' (nor another quantity kvt reads) among \"Ls\", \"Q\", "
+       "\"R\", \"X\"; say which columns hold them with --columns"},
+      {"impedance without the cell's geometry", "Freq [Hz]\tZ' [Ohm]\tZ'' [Ohm]\n" + Rows(0, 20, Tab),
+       "t.txt: the columns hold impedance (Z', Z''), which describe the cell, not the material: converting them to "
+       "eps', eps'' needs the cell's geometry; give --area A --thickness d"},
+      {"an impedance named in one column", "f,impedance,eps''\n" + Rows(0, 20, Comma),
+       "t.txt, line 1: the columns \"impedance\" hold impedance without saying which part"},
+      {"conductivity beside eps'': only fitting columns suggested", "f,sigma',eps''\n" + Rows(0, 20, Comma),
+       "the header names no eps' column among \"f\", \"sigma'\", \"eps''\" (for the rows' columns); choose them "
+       "with --columns, e.g. --columns 1,A,3"},
       {"NaN", edited(5, "3.1,nan,0.5"), "t.txt, line 5: eps' is not a number (NaN)"},
       {"infinity", edited(6, "3.1,2,-inf"), "t.txt, line 6: eps'' is infinite"},
       {"duplicate frequencies", edited(9, G(RowOf(0, 2).f) + ",4,0.5"),
        "t.txt: lines 4 and 9 are two rows of f = 3.16228 Hz"},
-      {"an empty cell inside the window", "f,e1,e2,x\n" + Rows(0, 3, Comma) + "100,,0.5,1\n" + Rows(1, 3, Comma),
+      {"an empty cell inside the window",
+       "f,e1,e2,x\n" +
+           Rows(0, 3, [](const MeasurementPoint& p) { return Comma(p).insert(Comma(p).size() - 1, ",1"); }) +
+           "100,,0.5,1\n" +
+           Rows(1, 3, [](const MeasurementPoint& p) { return Comma(p).insert(Comma(p).size() - 1, ",1"); }),
        "t.txt, line 5: column 2 (eps') is empty"},
       {"a broken row amid the rows", edited(7, "this is no row"),
        "t.txt, line 7: \"this is no row\" is not a row of three numbers like the rows above it, yet rows follow on "
