@@ -215,7 +215,9 @@ nlohmann::json EntryJson(const LabEntry& e) {
           {"source", e.sourceName},
           {"source_sha256", e.sourceHash},
           {"import_options", e.importOptions},
-          {"imported_at", e.importedAt}};
+          {"imported_at", e.importedAt},
+          {"quantity", e.quantity},
+          {"c0_f", e.geometry.given() ? nlohmann::json(e.geometry.EmptyCapacitance()) : nlohmann::json(nullptr)}};
 }
 
 // A JSON string of UTF-8 text; a byte of no UTF-8 sequence becomes U+FFFD.
@@ -280,6 +282,14 @@ std::string EntryJsonText(const LabEntry& e) {
   AppendJsonString(out, e.importOptions);
   out += ", \"imported_at\": ";
   AppendJsonString(out, e.importedAt);
+  out += ", \"quantity\": ";
+  AppendJsonString(out, e.quantity);
+  out += ", \"c0_f\": ";
+  if (e.geometry.given()) {
+    AppendJsonNumber(out, e.geometry.EmptyCapacitance());
+  } else {
+    out += "null";
+  }
   return out + "}";
 }
 
@@ -338,6 +348,10 @@ void RunExport(const ExportOptions& o) {
     out = "# sample: " + EscapeForMessage(m.sample) + "\n";
     if (m.temperatureK) out += "# T = " + ShortestNumber(*m.temperatureK) + " K\n";
     out += "# source: " + EscapeForMessage(m.sourceName) + "\n# source_sha256: " + m.sourceHash + "\n";
+    if (m.quantity != "permittivity") {
+      out += "# read from: " + m.quantity +
+             (m.geometry.given() ? ", C0 = " + ShortestNumber(m.geometry.EmptyCapacitance()) + " F" : "") + "\n";
+    }
     out += "f,eps_real,eps_imag\n";
     out.reserve(out.size() + m.rows.size() * 72);
     for (const MeasurementPoint& p : m.rows)

@@ -101,20 +101,24 @@ void CheckKind(const FileKind& kind, const std::string& file) {
 
 constexpr std::size_t kRowsPerInsert = 100;
 
-// An INSERT of `count` rows of 5 parameters each.
+constexpr int kRowParameters = 7;
+
+// An INSERT of `count` rows of 7 parameters each.
 std::string RowsInsert(std::size_t count) {
-  std::string sql = "INSERT INTO rows(measurement_id, position, f, eps_real, eps_imag) VALUES ";
-  for (std::size_t k = 0; k < count; ++k) sql += k == 0 ? "(?,?,?,?,?)" : ",(?,?,?,?,?)";
+  std::string sql = "INSERT INTO rows(measurement_id, position, f, eps_real, eps_imag, raw_1, raw_2) VALUES ";
+  for (std::size_t k = 0; k < count; ++k) sql += k == 0 ? "(?,?,?,?,?,?,?)" : ",(?,?,?,?,?,?,?)";
   return sql;
 }
 
-void BindRow(SqliteStatement& insert, int first, std::int64_t measurement, std::size_t index,
-             const MeasurementPoint& p) {
+void BindRow(SqliteStatement& insert, int first, std::int64_t measurement, std::size_t index, const Measurement& m) {
+  const MeasurementPoint& p = m.rows[index];
   insert.Bind(first + 1, measurement)
       .Bind(first + 2, static_cast<std::int64_t>(index + 1))
       .Bind(first + 3, p.f)
       .Bind(first + 4, p.epsReal)
-      .Bind(first + 5, p.epsImag);
+      .Bind(first + 5, p.epsImag)
+      .Bind(first + 6, m.raw.empty() ? std::nullopt : std::optional<double>(m.raw[index][0]))
+      .Bind(first + 7, m.raw.empty() ? std::nullopt : std::optional<double>(m.raw[index][1]));
 }
 
 std::string JournalMode(sqlite3* db, const std::string& file) {
@@ -133,7 +137,8 @@ std::string NowUtc() {
 
 constexpr std::string_view kEntryColumns =
     "SELECT m.id, s.name, m.temperature_k, m.row_count, m.f_min, m.f_max, m.source_name, m.source_hash, "
-    "m.import_options, m.imported_at FROM measurements m JOIN samples s ON s.id = m.sample_id ";
+    "m.import_options, m.imported_at, m.quantity, m.area_m2, m.thickness_m, m.c0_f FROM measurements m JOIN samples s "
+    "ON s.id = m.sample_id ";
 
 LabEntry EntryAt(const SqliteStatement& s) {
   LabEntry e;
@@ -147,6 +152,10 @@ LabEntry EntryAt(const SqliteStatement& s) {
   e.sourceHash = s.Text(7);
   e.importOptions = s.Text(8);
   e.importedAt = s.Text(9);
+  e.quantity = s.Text(10);
+  e.geometry.areaM2 = s.OptionalReal(11);
+  e.geometry.thicknessM = s.OptionalReal(12);
+  e.geometry.c0F = s.OptionalReal(13);
   return e;
 }
 
@@ -183,9 +192,13 @@ void CheckStorable(const Measurement& m, std::size_t index) {
   if (m.temperatureK && !(std::isfinite(*m.temperatureK) && *m.temperatureK >= 0.0)) {
     throw CommandError(which + ": the temperature is not a temperature in kelvin");
   }
+  if (!m.raw.empty() && m.raw.size() != m.rows.size()) {
+    throw CommandError(which + ": the values as read are not one pair a row");
+  }
   for (std::size_t i = 0; i < m.rows.size(); ++i) {
     const MeasurementPoint& p = m.rows[i];
-    if (!std::isfinite(p.f) || !std::isfinite(p.epsReal) || !std::isfinite(p.epsImag)) {
+    const bool raw = m.raw.empty() || (std::isfinite(m.raw[i][0]) && std::isfinite(m.raw[i][1]));
+    if (!std::isfinite(p.f) || !std::isfinite(p.epsReal) || !std::isfinite(p.epsImag) || !raw) {
       throw CommandError(which + ": row " + std::to_string(i + 1) + " holds a value that is not a finite number");
     }
   }
@@ -421,8 +434,8 @@ std::vector<std::int64_t> LabFile::Add(const std::vector<Measurement>& measureme
   SqliteStatement findSample(db, name, "SELECT id FROM samples WHERE name = ?1");
   SqliteStatement addMeasurement(db, name,
                                  "INSERT INTO measurements(sample_id, temperature_k, source_name, source_hash, "
-                                 "import_options, imported_at, row_count, f_min, f_max) "
-                                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+                                 "import_options, imported_at, row_count, f_min, f_max, quantity, area_m2, "
+                                 "thickness_m, c0_f) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
   // Rows go a hundred to a statement: a million rows in about a second.
   SqliteStatement addRows(db, name, RowsInsert(kRowsPerInsert));
   SqliteStatement addRow(db, name, RowsInsert(1));
@@ -444,17 +457,21 @@ std::vector<std::int64_t> LabFile::Add(const std::vector<Measurement>& measureme
         .Bind(7, static_cast<std::int64_t>(m.rows.size()))
         .Bind(8, low)
         .Bind(9, high)
+        .Bind(10, std::string_view(m.quantity))
+        .Bind(11, m.geometry.areaM2)
+        .Bind(12, m.geometry.thicknessM)
+        .Bind(13, m.geometry.c0F)
         .Run();
     const std::int64_t id = sqlite3_last_insert_rowid(db);
     std::size_t i = 0;
     for (; i + kRowsPerInsert <= m.rows.size(); i += kRowsPerInsert) {
       for (std::size_t k = 0; k < kRowsPerInsert; ++k) {
-        BindRow(addRows, static_cast<int>(5 * k), id, i + k, m.rows[i + k]);
+        BindRow(addRows, static_cast<int>(kRowParameters * k), id, i + k, m);
       }
       addRows.Run();
     }
     for (; i < m.rows.size(); ++i) {
-      BindRow(addRow, 0, id, i, m.rows[i]);
+      BindRow(addRow, 0, id, i, m);
       addRow.Run();
     }
     ids.push_back(id);
@@ -502,14 +519,62 @@ std::optional<LabRecord> LabFile::Get(std::int64_t id) const {
   m.sourceName = record.entry.sourceName;
   m.sourceHash = record.entry.sourceHash;
   m.importOptions = record.entry.importOptions;
+  m.quantity = record.entry.quantity;
+  m.geometry = record.entry.geometry;
   m.rows.reserve(static_cast<std::size_t>(record.entry.rowCount));
-  SqliteStatement rows(db, name, "SELECT f, eps_real, eps_imag FROM rows WHERE measurement_id = ?1 ORDER BY position");
+  SqliteStatement rows(db, name,
+                       "SELECT f, eps_real, eps_imag, raw_1, raw_2 FROM rows WHERE measurement_id = ?1 ORDER BY "
+                       "position");
   rows.Bind(1, id);
   // A NULL (what SQLite makes of a NaN on the disk) reads as NaN, for the check.
   const auto value = [&](int column) { return rows.OptionalReal(column).value_or(std::nan("")); };
-  while (rows.Step()) m.rows.push_back({value(0), value(1), value(2)});
+  bool raw = true;
+  while (rows.Step()) {
+    m.rows.push_back({value(0), value(1), value(2)});
+    const std::optional<double> a = rows.OptionalReal(3), b = rows.OptionalReal(4);
+    raw = raw && a && b;
+    if (raw) m.raw.push_back({*a, *b});
+  }
+  if (!raw) m.raw.clear();
   CheckReadBack(record, name);
   return record;
+}
+
+bool LabFile::SetGeometry(std::int64_t id, const CellGeometry& geometry, const std::vector<MeasurementPoint>& rows) {
+  sqlite3* db = connection_->db;
+  const std::string& name = connection_->name;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!std::isfinite(rows[i].epsReal) || !std::isfinite(rows[i].epsImag)) {
+      throw CommandError("measurement " + std::to_string(id) + ": row " + std::to_string(i + 1) +
+                         " holds a value that is not a finite number");
+    }
+  }
+  Transaction transaction(db, name);
+  SqliteStatement find(db, name, "SELECT row_count FROM measurements WHERE id = ?1");
+  find.Bind(1, id);
+  if (!find.Step()) return false;
+  if (find.Int(0) != static_cast<std::int64_t>(rows.size())) {
+    throw CommandError("measurement " + std::to_string(id) + " has " + std::to_string(find.Int(0)) + " rows, not " +
+                       std::to_string(rows.size()));
+  }
+  find.Reset();
+  SqliteStatement(db, name, "UPDATE measurements SET area_m2 = ?2, thickness_m = ?3, c0_f = ?4 WHERE id = ?1")
+      .Bind(1, id)
+      .Bind(2, geometry.areaM2)
+      .Bind(3, geometry.thicknessM)
+      .Bind(4, geometry.c0F)
+      .Run();
+  SqliteStatement update(db, name,
+                         "UPDATE rows SET eps_real = ?3, eps_imag = ?4 WHERE measurement_id = ?1 AND position = ?2");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    update.Bind(1, id)
+        .Bind(2, static_cast<std::int64_t>(i + 1))
+        .Bind(3, rows[i].epsReal)
+        .Bind(4, rows[i].epsImag)
+        .Run();
+  }
+  transaction.Commit();
+  return true;
 }
 
 std::vector<std::int64_t> LabFile::MeasurementsFromSource(std::string_view sourceHash) const {

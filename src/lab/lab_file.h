@@ -32,7 +32,9 @@ struct LabEntry {
   std::int64_t rowCount = 0;
   double fMin = 0.0, fMax = 0.0;  // Hz
   std::string sourceName, sourceHash, importOptions;
-  std::string importedAt;  // UTC, "2026-12-21T17:30:05Z"
+  std::string importedAt;                 // UTC, "2026-12-21T17:30:05Z"
+  std::string quantity = "permittivity";  // what the table's columns held
+  CellGeometry geometry;                  // that turned them into eps', eps''
 };
 
 struct LabRecord {
@@ -72,11 +74,15 @@ class LabFile {
   std::vector<std::int64_t> MeasurementsFromSource(std::string_view sourceHash) const;
   // False when there is none of that id. A sample goes with its last measurement.
   bool Remove(std::int64_t id);
+  // Gives a measurement another cell geometry and the rows of eps', eps''
+  // computed with it (as many as it has, in its order), in one transaction.
+  // False when there is none of that id.
+  bool SetGeometry(std::int64_t id, const CellGeometry& geometry, const std::vector<MeasurementPoint>& rows);
 
   const std::filesystem::path& path() const;
 
   // The schema this program writes (PRAGMA user_version).
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
  private:
   struct Connection;

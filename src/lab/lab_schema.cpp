@@ -43,7 +43,20 @@ constexpr std::string_view kSchema2 = R"sql(
 CREATE INDEX measurements_by_source ON measurements(source_hash);
 )sql";
 
-constexpr std::array<std::string_view, 2> kMigrations = {kSchema1, kSchema2};
+// 3: what the table's columns held (an impedance, a capacitance ...), the
+// values as read beside each row, and the cell's geometry that turned them
+// into eps', eps'', so that a wrong geometry can be mended later. Rows of a
+// permittivity keep no values as read: they are the rows.
+constexpr std::string_view kSchema3 = R"sql(
+ALTER TABLE measurements ADD COLUMN quantity TEXT NOT NULL DEFAULT 'permittivity';
+ALTER TABLE measurements ADD COLUMN area_m2 REAL;
+ALTER TABLE measurements ADD COLUMN thickness_m REAL;
+ALTER TABLE measurements ADD COLUMN c0_f REAL;
+ALTER TABLE rows ADD COLUMN raw_1 REAL;
+ALTER TABLE rows ADD COLUMN raw_2 REAL;
+)sql";
+
+constexpr std::array<std::string_view, 3> kMigrations = {kSchema1, kSchema2, kSchema3};
 static_assert(kMigrations.size() == LabFile::kSchemaVersion);
 
 }  // namespace

@@ -78,6 +78,35 @@ TEST(LabFile, KeepsEveryMeasurementWholeAndFindsItAgain) {
   EXPECT_TRUE(lab.MeasurementsOfSample("nobody").empty());
 }
 
+TEST(LabFile, KeepsTheQuantityReadAndMendsItsGeometry) {
+  test::ScratchFolder folder;
+  const fs::path file = folder / "lab.sqlite";
+  Measurement impedance = Sample("cell", 300.0, 3);
+  impedance.quantity = "impedance";
+  impedance.raw = {{1e6, -2e7}, {1.5e5, -3e6}, {1.0 / 3.0, -5e-324}};
+  impedance.geometry.areaM2 = 1e-4;
+  impedance.geometry.thicknessM = 1e-3;
+  LabFile lab = LabFile::Open(file, LabFile::Access::Write);
+  const std::int64_t id = lab.Add({impedance, Sample("glass", 300.0, 2)}).front();
+  EXPECT_EQ(lab.Get(id)->measurement, impedance) << "the quantity, the values as read and the geometry";
+  EXPECT_EQ(lab.Get(id + 1)->measurement.quantity, "permittivity");
+  EXPECT_TRUE(lab.Get(id + 1)->measurement.raw.empty());
+
+  CellGeometry mended;
+  mended.c0F = 2e-12;
+  const std::vector<MeasurementPoint> rows = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  EXPECT_TRUE(lab.SetGeometry(id, mended, rows));
+  const LabRecord back = *lab.Get(id);
+  EXPECT_EQ(back.entry.geometry, mended);
+  EXPECT_EQ(back.measurement.raw, impedance.raw);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(back.measurement.rows[i].epsReal, rows[i].epsReal);
+    EXPECT_EQ(back.measurement.rows[i].f, impedance.rows[i].f) << "the frequencies stay";
+  }
+  EXPECT_FALSE(lab.SetGeometry(99, mended, rows));
+  EXPECT_THROW(lab.SetGeometry(id, mended, {{1, 2, 3}}), CommandError);
+}
+
 TEST(LabFile, RemovesOneMeasurementAndNeverGivesItsIdAgain) {
   test::ScratchFolder folder;
   LabFile lab = LabFile::Open(folder / "lab.sqlite", LabFile::Access::Write);
@@ -161,7 +190,7 @@ TEST(LabFile, RefusesWhatIsNoLabFileOfItsOwnByNameAndWritesNothing) {
       {text, LabFile::Access::Read, "notes.txt: is not a kvt lab file"},
       {foreign, LabFile::Access::Write, "photos.db: is an SQLite database of another program (tables photos)"},
       {foreign, LabFile::Access::Read, "photos.db: is an SQLite database of another program"},
-      {newer, LabFile::Access::Write, "newer.sqlite: is a lab file of schema 99, newer than this kvt knows (2)"},
+      {newer, LabFile::Access::Write, "newer.sqlite: is a lab file of schema 99, newer than this kvt knows (3)"},
       {newer, LabFile::Access::Read, "newer.sqlite: is a lab file of schema 99"},
       {damaged, LabFile::Access::Write, "damaged.sqlite: the lab file is damaged"},
   };
@@ -211,6 +240,8 @@ TEST(LabFile, BringsAFileOfAnOlderSchemaUpToDateWithItsMeasurements) {
   const std::optional<LabRecord> record = lab.Get(1);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->measurement.rows, (std::vector<MeasurementPoint>{{1, 3.5, 0.25}, {10, 3.25, 0.5}}));
+  EXPECT_EQ(record->measurement.quantity, "permittivity");
+  EXPECT_TRUE(record->measurement.raw.empty());
   EXPECT_EQ(lab.MeasurementsFromSource("abc"), std::vector<std::int64_t>{1});
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
