@@ -11,6 +11,7 @@
 #include "classroom/material_sink.h"
 #include "cli/guarded_command.h"
 #include "cli/lab_analysis_commands.h"
+#include "cli/lab_geometry_command.h"
 #include "cli/lab_option.h"
 #include "cli/lab_series_command.h"
 #include "cli/lab_source.h"
@@ -446,6 +447,7 @@ void AddLabCommand(CLI::App& app, int& exitCode) {
   cmd->callback([teach, &exitCode] { exitCode = Guarded("kvt lab teach", [&] { RunTeach(*teach); }); });
 
   AddLabAnalysisCommands(*lab, exitCode);
+  AddLabGeometryCommand(*lab, exitCode);
 }
 
 }  // namespace kvt

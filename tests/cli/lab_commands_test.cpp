@@ -239,6 +239,68 @@ TEST(LabCommands, RefusesBadInputWithAMessageAndLeavesTheLabFileAsItWas) {
   EXPECT_EQ(folder.Run("lab").exitCode, 2);
 }
 
+// Z', Z'' of a cell of C0 = 1 pF holding the rows of Rows().
+std::string ImpedanceTable(int count) {
+  std::string text = "Freq [Hz]\tZ' [kOhm]\tZ'' [kOhm]\n";
+  for (const std::string& line : Split(Rows(count, 0, 1))) {
+    double f = 0, real = 0, imag = 0;
+    std::sscanf(line.c_str(), "%lf,%lf,%lf", &f, &real, &imag);
+    const std::complex<double> z = 1.0 / (std::complex<double>(0, 2 * M_PI * f * 1e-12) * std::complex(real, -imag));
+    text += G(f) + "\t" + G(z.real() / 1e3) + "\t" + G(z.imag() / 1e3) + "\n";
+  }
+  return text;
+}
+
+TEST(LabCommands, AnImpedanceIsKeptWithItsGeometryAndAWrongOneMendedLater) {
+  test::KvtInFolder folder;
+  folder.Write("z.txt", ImpedanceTable(24));
+  folder.Write("good.csv", "f,e',e''\n" + Rows(20, 0, 1));
+  ASSERT_EQ(folder.Run("lab import z.txt --c0 2pF").exitCode, 0);
+  ASSERT_EQ(folder.Run("lab import good.csv").exitCode, 0);
+  ASSERT_EQ(folder.Run("lab import z.txt --area 1e-4 --thickness 0.885418781mm --lab right.sqlite").exitCode, 0);
+  const auto mended = folder.Run("lab geometry 1 --area 1e-4 --thickness 0.885418781mm");
+  EXPECT_EQ(mended.exitCode, 0) << mended.err;
+  EXPECT_NE(mended.err.find("was C0 = 2e-12 F"), std::string::npos) << mended.err;
+  const std::vector<std::vector<double>> rows = ExportedRows(folder.Run("lab export 1").out);
+  EXPECT_EQ(rows, ExportedRows(folder.Run("lab export 1 --lab right.sqlite").out)) << "as if imported right";
+  const std::vector<std::vector<double>> made = Numbers(Split(Rows(24, 0, 1)));
+  ASSERT_EQ(rows.size(), made.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    // The permittivity the impedance was made from (C0 = 1 pF, the thickness given to nine digits).
+    EXPECT_NEAR(rows[i][1], made[i][1], 1e-8 * made[i][1]) << i;
+    EXPECT_NEAR(rows[i][2], made[i][2], 1e-8 * made[i][2]) << i;
+  }
+  EXPECT_EQ(nlohmann::json::parse(folder.Run("lab list --json").out)[0]["quantity"], "impedance");
+
+  const std::string lab = folder.Read("kvt-lab.sqlite");
+  struct Refusal {
+    const char* args;
+    int exitCode;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {"lab import z.txt", 1, "needs the cell's geometry; give --area A --thickness d"},
+      {"lab import z.txt --c0 0", 2, "--c0: \"0\" is not a capacitance above 0"},
+      {"lab import z.txt --area -1 --thickness 1mm", 2, "is not an area above 0"},
+      {"lab import z.txt --area 1mm2", 2, "--area requires --thickness"},
+      {"lab import z.txt --thickness 1furlong --area 1mm2", 2, "is not a thickness above 0"},
+      {"lab import z.txt --c0 1pF --area 1mm2 --thickness 1mm", 2, "excludes"},
+      {"lab import good.csv --c0 1pF", 1, "which need no cell geometry; leave --area, --thickness and --c0 out"},
+      {"lab geometry 2 --c0 1pF", 1, "measurement 2 (good): was read from the permittivity"},
+      {"lab geometry 9 --c0 1pF", 1, "no measurement 9"},
+      {"lab geometry 1", 2, "--area and --thickness, or --c0 is required"},
+  };
+  for (const Refusal& r : refusals) {
+    const auto result = folder.Run(r.args);
+    EXPECT_EQ(result.exitCode, r.exitCode) << r.args << ": " << result.err;
+    EXPECT_NE(result.err.find(r.message), std::string::npos) << r.args << ":\n  " << result.err;
+    EXPECT_EQ(folder.Read("kvt-lab.sqlite"), lab) << r.args;
+  }
+  const auto material = folder.Run("import z.txt --name Z --c0 1pF --accept-rounding");
+  EXPECT_EQ(material.exitCode, 0) << material.err;
+  EXPECT_NE(material.err.find("impedance (Z', Z'') with C0 = 1e-12 F"), std::string::npos) << material.err;
+}
+
 TEST(LabCommands, TeachMakesATeachingMaterialOfAMeasurementOrSaysWhatItWouldRound) {
   test::KvtInFolder folder;
   folder.Write("wide.csv", "f,e',e''\n" + Rows(40, 0.5, 3));
