@@ -14,8 +14,8 @@
 #include "cli/report_pictures.h"
 #include "diagram/diagram_fixture.h"
 #include "platform/framebuffer_png.h"
-#include "platform/png_guard.h"
 #include "platform/screen_picture.h"
+#include "png_guard.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_model.h"
@@ -77,7 +77,7 @@ std::string EightBitPng(const Screen& screen, int level) {
 
 void BM_SnapshotPng(benchmark::State& bench) {
   std::size_t bytes = 0;
-  for (auto _ : bench) bytes = EncodeFramebufferPng(Diagram(bench), PngPacking::Quick).size();
+  for (auto _ : bench) bytes = EncodeFramebufferPng(Diagram(bench)).size();
   Label(bench, bytes);
 }
 BENCHMARK(BM_SnapshotPng)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -91,7 +91,7 @@ BENCHMARK(BM_SnapshotPngBefore)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_KittyFramePng(benchmark::State& bench) {
   std::size_t bytes = 0;
-  for (auto _ : bench) bytes = EncodeFramebufferPng(Diagram(bench), PngPacking::Small).size();
+  for (auto _ : bench) bytes = EncodeFramebufferPng(Diagram(bench)).size();
   Label(bench, bytes);
 }
 BENCHMARK(BM_KittyFramePng)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -7,8 +7,8 @@ set(KVT_LAYERS
   "0 model kvt_model"
   # The file steps behind one seam and the one safe writer; beside model, they know no materials.
   "0 files kvt_files"
-  # Outside libraries that kvt links from their static archives (kvt_library_choice in src/platform).
-  "0 archives kvt_zlib kvt_png kvt_tinfo kvt_sqlite"
+  # System libraries loaded by their first use (src/system_libraries).
+  "0 system_libraries kvt_on_demand kvt_sqlite kvt_tinfo"
   "1 platform kvt_fonts kvt_platform kvt_key_script kvt_headless kvt_terminal kvt_window kvt_window_module kvt_iterm_module kvt_browser_keys"
   "1 store kvt_store"
   "1 lab kvt_lab"
@@ -159,8 +159,8 @@ set(KVT_OUTSIDE_HEADERS
   "^X11/@^X11::X11$"
   "^png\\.h$@^(PNG::PNG|kvt_png|png)$"
   "^zlib\\.h$@^(ZLIB::ZLIB|kvt_zlib|z)$"
-  "^sqlite3\\.h$@^(SQLite::SQLite3|kvt_sqlite|sqlite3|PkgConfig::SQLITE3?)$"
-  "^(term|curses|ncurses)\\.h$@^(kvt_tinfo|Curses|PkgConfig::(NCURSESW?|TINFO)|ncursesw?|tinfo)$"
+  "^sqlite3\\.h$@^(SQLite::SQLite3|kvt_sqlite|kvt_on_demand|sqlite3|PkgConfig::SQLITE3?)$"
+  "^(term|curses|ncurses)\\.h$@^(kvt_tinfo|kvt_on_demand|Curses|PkgConfig::(NCURSESW?|TINFO)|ncursesw?|tinfo)$"
   "^chafa@^PkgConfig::CHAFA$"
   "^cairo@^(PkgConfig::CAIRO|Cairo::Cairo|cairo)$"
   "^libintl\\.h$@^(Intl::Intl|intl)?$")

@@ -96,8 +96,7 @@ void WritePrintPictureFile(const Screen& screen, const std::filesystem::path& fi
   }
   std::array<Rgb8, 16> palette{};
   for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = UnpackRgb(kPrintColours[i]);
-  WriteWholeFile(file, EncodeIndexedPng(indices.data(), static_cast<int>(width), static_cast<int>(height), palette,
-                                        PngPacking::Quick));
+  WriteWholeFile(file, EncodeIndexedPng(indices.data(), static_cast<int>(width), static_cast<int>(height), palette));
 }
 
 }  // namespace kvt

@@ -1,8 +1,6 @@
-// The screenshot files: the picture as a PNG (libpng), saved under a free name.
+// The screenshot files: the picture as a PNG, saved under a free name.
 #include <fcntl.h>
-#include <png.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +12,6 @@
 #include <vector>
 
 #include "platform/framebuffer_png.h"
-#include "platform/png_guard.h"
 #include "platform/screen_picture.h"
 
 namespace kvt {
@@ -63,44 +60,18 @@ void WritePicturePng(const ScreenPicture& picture, std::FILE* out, const std::st
       indices[i] = lastIndex;
     }
     const std::string png =
-        indices.empty() ? std::string()
-                        : EncodeIndexedPng(indices.data(), picture.width, picture.height, palette, PngPacking::Quick);
+        indices.empty() ? std::string() : EncodeIndexedPng(indices.data(), picture.width, picture.height, palette);
     if (png.empty() || std::fwrite(png.data(), 1, png.size(), out) != png.size() || std::fflush(out) != 0) {
       throw std::runtime_error(name + ": cannot be written");
     }
     return;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
-    throw std::runtime_error(name + ": out of memory");
+  std::vector<Rgb8> pixels(picture.pixels.size());
+  std::transform(picture.pixels.begin(), picture.pixels.end(), pixels.begin(), UnpackRgb);
+  const std::string png = EncodeRgbPng(pixels, picture.width, picture.height);
+  if (std::fwrite(png.data(), 1, png.size(), out) != png.size() || std::fflush(out) != 0) {
+    throw std::runtime_error(name + ": cannot be written");
   }
-  std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * 3);
-  const bool written = RunPngWork(png, [&] {
-    png_init_io(png, out);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_compression_level(png, 1);
-    png_set_compression_buffer_size(png, 65536);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < picture.height; ++y) {
-      for (int x = 0; x < picture.width; ++x) {
-        const Rgb8 c = UnpackRgb(picture.at(x, y));
-        const auto i = static_cast<std::size_t>(x) * 3;
-        row[i] = c.red;
-        row[i + 1] = c.green;
-        row[i + 2] = c.blue;
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-  });
-  png_destroy_write_struct(&png, &info);
-  if (!written) throw std::runtime_error(name + ": cannot be written");
-  if (std::fflush(out) != 0 || std::ferror(out)) throw std::runtime_error(name + ": cannot be written");
 }
 
 std::filesystem::path SaveScreenshot(const ScreenPicture& picture, const std::filesystem::path& folder,

@@ -38,7 +38,7 @@ std::string AttributeDump(const Screen& screen) {
 }
 
 void WriteFramebufferPng(const Screen& screen, const std::filesystem::path& file) {
-  WriteWholeFile(file, EncodeFramebufferPng(screen, PngPacking::Quick));
+  WriteWholeFile(file, EncodeFramebufferPng(screen));
 }
 
 void WriteSnapshot(const Screen& screen, const std::filesystem::path& dir, const std::string& name) {

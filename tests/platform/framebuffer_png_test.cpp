@@ -56,30 +56,28 @@ TEST(FramebufferPng, DecodesToTheScreensIndicesAndShownColours) {
     Screen screen;
     screen.mode = DisplayMode::Graphics;
     c.draw(screen);
-    for (PngPacking packing : {PngPacking::Quick, PngPacking::Small}) {
-      const testing::IndexedPng png = testing::ReadIndexedPng(EncodeFramebufferPng(screen, packing));
-      EXPECT_EQ(png.width, Screen::Width) << c.name;
-      EXPECT_EQ(png.height, Screen::Height) << c.name;
-      EXPECT_EQ(png.bitDepth, c.bitDepth) << c.name;
-      EXPECT_TRUE(png.indices == std::vector<std::uint8_t>(screen.pixels.begin(), screen.pixels.end())) << c.name;
-      ASSERT_GE(png.palette.size(), 16u) << c.name;
-      for (std::size_t i = 0; i < png.palette.size(); ++i) {
-        const Rgb8 shown = screen.ShownColor(static_cast<std::uint8_t>(i));
-        EXPECT_TRUE(png.palette[i].red == shown.red && png.palette[i].green == shown.green &&
-                    png.palette[i].blue == shown.blue)
-            << c.name << ": entry " << i;
-      }
+    const testing::IndexedPng png = testing::ReadIndexedPng(EncodeFramebufferPng(screen));
+    EXPECT_EQ(png.width, Screen::Width) << c.name;
+    EXPECT_EQ(png.height, Screen::Height) << c.name;
+    EXPECT_EQ(png.bitDepth, c.bitDepth) << c.name;
+    EXPECT_TRUE(png.indices == std::vector<std::uint8_t>(screen.pixels.begin(), screen.pixels.end())) << c.name;
+    ASSERT_GE(png.palette.size(), 16u) << c.name;
+    for (std::size_t i = 0; i < png.palette.size(); ++i) {
+      const Rgb8 shown = screen.ShownColor(static_cast<std::uint8_t>(i));
+      EXPECT_TRUE(png.palette[i].red == shown.red && png.palette[i].green == shown.green &&
+                  png.palette[i].blue == shown.blue)
+          << c.name << ": entry " << i;
     }
   }
 }
 
-TEST(FramebufferPng, TheSnapshotFileIsTheQuickPicture) {
+TEST(FramebufferPng, TheSnapshotFileIsThePicture) {
   test::ScratchFolder scratch;
   Screen screen;
   screen.mode = DisplayMode::Graphics;
   Noise(screen);
   WriteSnapshot(screen, scratch.path(), "noise");
-  EXPECT_EQ(test::ReadBytes(scratch / "noise.png"), EncodeFramebufferPng(screen, PngPacking::Quick));
+  EXPECT_EQ(test::ReadBytes(scratch / "noise.png"), EncodeFramebufferPng(screen));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ std::string Base64(std::span<const std::uint8_t> bytes) {
 }
 
 std::string EncodeKittyImage(const Screen& screen, int columns, int rows) {
-  const std::string png = EncodeFramebufferPng(screen, PngPacking::Small);
+  const std::string png = EncodeFramebufferPng(screen);
   const std::string data = Base64({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
   std::string out;
   for (std::size_t start = 0; start < data.size(); start += kChunk) {

@@ -80,7 +80,7 @@ TerminalDescription DescribeTerminal(const std::string& term, int fd, bool direc
   }
   // Everything needed is copied out; tiparm needs no terminal loaded.
   struct LoadedTerminal {
-    ~LoadedTerminal() { del_curterm(cur_term); }
+    ~LoadedTerminal() { del_curterm(set_curterm(nullptr)); }
   } release;
   const std::string cursorAddress = StringCapability("cup");
   if (cursorAddress.empty()) throw std::runtime_error("the terminal '" + term + "' cannot move its cursor");

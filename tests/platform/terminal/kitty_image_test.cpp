@@ -52,7 +52,7 @@ TEST(KittyImage, ALargePictureGoesInChunksOfAtMost4096WithTheKeysInTheFirst) {
   EXPECT_TRUE(last);
   EXPECT_GT(chunks, 10);
   EXPECT_EQ(data.substr(0, 12), "iVBORw0KGgoA") << "a PNG";
-  EXPECT_EQ(data, Base64(Bytes(EncodeFramebufferPng(screen, PngPacking::Small))));
+  EXPECT_EQ(data, Base64(Bytes(EncodeFramebufferPng(screen))));
 }
 
 }  // namespace

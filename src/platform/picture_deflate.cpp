@@ -1,0 +1,379 @@
+#include "platform/picture_deflate.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <queue>
+#include <vector>
+
+namespace kvt {
+
+namespace {
+
+constexpr int kMaxMatch = 258;
+constexpr std::size_t kWindow = 32768;
+
+// A literal byte (distance 0) or a copy of `length` bytes from `distance` back.
+struct Token {
+  std::uint16_t length;
+  std::uint16_t distance;
+};
+
+// Lengths 3..258 and distances 1..32768 as deflate's symbols and extra bits.
+constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<std::uint16_t, 30> kDistanceBase = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                                         33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                                         1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+constexpr std::array<std::uint8_t, 259> kLengthSymbol = [] {
+  std::array<std::uint8_t, 259> table{};
+  for (std::size_t code = 0; code < 29; ++code) {
+    const std::size_t last = code == 28 ? 258 : kLengthBase[code + 1] - 1u;
+    for (std::size_t length = kLengthBase[code]; length <= last && length <= 258; ++length)
+      table[length] = static_cast<std::uint8_t>(code);
+  }
+  table[258] = 28;
+  return table;
+}();
+
+std::size_t DistanceSymbol(unsigned distance) {
+  std::size_t code = 0;
+  while (code + 1 < 30 && kDistanceBase[code + 1] <= distance) ++code;
+  return code;
+}
+
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}();
+
+std::uint32_t Adler32(std::span<const std::uint8_t> data) {
+  std::uint32_t a = 1, b = 0;
+  std::size_t i = 0;
+  while (i < data.size()) {
+    // 5552 bytes keep b below 2^32 before it is reduced.
+    const std::size_t end = std::min(data.size(), i + 5552);
+    for (; i < end; ++i) {
+      a += data[i];
+      b += a;
+    }
+    a %= 65521;
+    b %= 65521;
+  }
+  return b << 16 | a;
+}
+
+// How many bytes from `at` equal those `distance` back (distance <= at), at most `limit`.
+std::size_t MatchLength(const std::uint8_t* data, std::size_t at, std::size_t distance, std::size_t limit) {
+  const std::uint8_t* here = data + at;
+  const std::uint8_t* there = here - distance;
+  std::size_t n = 0;
+  while (n + 8 <= limit) {
+    std::uint64_t a, b;
+    std::memcpy(&a, here + n, 8);
+    std::memcpy(&b, there + n, 8);
+    if (a != b) return n + static_cast<std::size_t>(__builtin_ctzll(a ^ b) / 8);  // little-endian
+    n += 8;
+  }
+  while (n < limit && here[n] == there[n]) ++n;
+  return n;
+}
+
+// Greedy: at each place the longer of the run and the copy of the row above.
+std::vector<Token> Tokens(std::span<const std::uint8_t> data, std::size_t stride) {
+  const std::array<std::size_t, 2> distances{1, stride};
+  std::vector<Token> tokens;
+  tokens.reserve(data.size() / 8);
+  std::size_t at = 0;
+  while (at < data.size()) {
+    const std::size_t limit = std::min<std::size_t>(kMaxMatch, data.size() - at);
+    std::size_t best = 0, bestDistance = 0;
+    for (const std::size_t d : distances) {
+      if (d == 0 || d > at || d > kWindow) continue;
+      const std::size_t length = MatchLength(data.data(), at, d, limit);
+      if (length > best) {
+        best = length;
+        bestDistance = d;
+      }
+    }
+    if (best >= 3) {
+      tokens.push_back({static_cast<std::uint16_t>(best), static_cast<std::uint16_t>(bestDistance)});
+      at += best;
+    } else {
+      tokens.push_back({data[at], 0});
+      ++at;
+    }
+  }
+  return tokens;
+}
+
+// Bits to the stream least significant first, as deflate packs them.
+class BitWriter {
+ public:
+  explicit BitWriter(std::string& out) : out_(out) {}
+  void Put(std::uint32_t value, int count) {
+    bits_ |= static_cast<std::uint64_t>(value) << filled_;
+    filled_ += count;
+    if (filled_ >= 32) {
+      for (int i = 0; i < 4; ++i) out_ += static_cast<char>((bits_ >> (8 * i)) & 0xFF);
+      bits_ >>= 32;
+      filled_ -= 32;
+    }
+  }
+  void Finish() {
+    for (; filled_ > 0; filled_ -= 8) {
+      out_ += static_cast<char>(bits_ & 0xFF);
+      bits_ >>= 8;
+    }
+    filled_ = 0;
+  }
+
+ private:
+  std::string& out_;
+  std::uint64_t bits_ = 0;
+  int filled_ = 0;
+};
+
+// A Huffman code: each symbol's length and its code, bits reversed for the writer.
+struct Code {
+  std::vector<std::uint8_t> lengths;
+  std::vector<std::uint16_t> codes;
+};
+
+void AssignCodes(Code& code) {
+  std::array<unsigned, 16> perLength{};
+  for (const std::uint8_t l : code.lengths) ++perLength[l];
+  perLength[0] = 0;
+  std::array<unsigned, 16> next{};
+  for (std::size_t bits = 1, value = 0; bits < 16; ++bits) {
+    value = (value + perLength[bits - 1]) << 1;
+    next[bits] = static_cast<unsigned>(value);
+  }
+  code.codes.assign(code.lengths.size(), 0);
+  for (std::size_t s = 0; s < code.lengths.size(); ++s) {
+    const unsigned l = code.lengths[s];
+    if (l == 0) continue;
+    const unsigned value = next[l]++;
+    unsigned reversed = 0;
+    for (unsigned b = 0; b < l; ++b) reversed |= ((value >> b) & 1u) << (l - 1 - b);
+    code.codes[s] = static_cast<std::uint16_t>(reversed);
+  }
+}
+
+// Code lengths of at most `limit` bits for the symbols' counts; at least two
+// symbols get a code, so that every code is complete.
+Code FitCode(std::vector<std::uint32_t> counts, int limit) {
+  auto used = std::count_if(counts.begin(), counts.end(), [](std::uint32_t c) { return c != 0; });
+  for (std::size_t s = 0; s < counts.size() && used < 2; ++s) {
+    if (counts[s] == 0) {
+      counts[s] = 1;
+      ++used;
+    }
+  }
+  Code code;
+  code.lengths.assign(counts.size(), 0);
+  for (;;) {
+    // Huffman's construction over a heap of (weight, node); leaves first.
+    struct Node {
+      std::uint64_t weight;
+      int left, right;
+    };
+    std::vector<Node> nodes;
+    using Entry = std::pair<std::uint64_t, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> heap;
+    for (std::size_t s = 0; s < counts.size(); ++s) {
+      if (counts[s] == 0) continue;
+      nodes.push_back({counts[s], -1, static_cast<int>(s)});
+      heap.emplace(counts[s], static_cast<int>(nodes.size() - 1));
+    }
+    while (heap.size() > 1) {
+      const auto [wa, a] = heap.top();
+      heap.pop();
+      const auto [wb, b] = heap.top();
+      heap.pop();
+      nodes.push_back({wa + wb, a, b});
+      heap.emplace(wa + wb, static_cast<int>(nodes.size() - 1));
+    }
+    int deepest = 0;
+    std::vector<std::pair<int, int>> stack{{heap.top().second, 0}};
+    while (!stack.empty()) {
+      const auto [n, depth] = stack.back();
+      stack.pop_back();
+      if (nodes[static_cast<std::size_t>(n)].left < 0) {
+        code.lengths[static_cast<std::size_t>(nodes[static_cast<std::size_t>(n)].right)] =
+            static_cast<std::uint8_t>(std::min(depth, 255));
+        deepest = std::max(deepest, depth);
+      } else {
+        stack.emplace_back(nodes[static_cast<std::size_t>(n)].left, depth + 1);
+        stack.emplace_back(nodes[static_cast<std::size_t>(n)].right, depth + 1);
+      }
+    }
+    if (deepest <= limit) break;
+    // Too deep: flatten the counts and build again.
+    for (auto& c : counts)
+      if (c != 0) c = std::max<std::uint32_t>(1, c / 2);
+  }
+  AssignCodes(code);
+  return code;
+}
+
+Code FixedLiteralCode() {
+  Code code;
+  code.lengths.assign(288, 8);
+  std::fill(code.lengths.begin() + 144, code.lengths.begin() + 256, 9);
+  std::fill(code.lengths.begin() + 256, code.lengths.begin() + 280, 7);
+  AssignCodes(code);
+  return code;
+}
+
+Code FixedDistanceCode() {
+  Code code;
+  code.lengths.assign(30, 5);
+  AssignCodes(code);
+  return code;
+}
+
+// The code lengths of both codes as the code-length alphabet's symbols
+// (16: repeat the last 3-6 times, 17: 3-10 zeros, 18: 11-138 zeros) with their extra bits.
+struct LengthSymbol {
+  std::uint8_t symbol, extra;
+};
+std::vector<LengthSymbol> RunLengths(const std::vector<std::uint8_t>& lengths) {
+  std::vector<LengthSymbol> out;
+  for (std::size_t i = 0; i < lengths.size();) {
+    const std::uint8_t l = lengths[i];
+    std::size_t run = 1;
+    while (i + run < lengths.size() && lengths[i + run] == l) ++run;
+    i += run;
+    if (l == 0) {
+      while (run >= 11) {
+        const std::size_t n = std::min<std::size_t>(run, 138);
+        out.push_back({18, static_cast<std::uint8_t>(n - 11)});
+        run -= n;
+      }
+      if (run >= 3) {
+        out.push_back({17, static_cast<std::uint8_t>(run - 3)});
+        run = 0;
+      }
+    } else {
+      out.push_back({l, 0});
+      --run;
+      while (run >= 3) {
+        const std::size_t n = std::min<std::size_t>(run, 6);
+        out.push_back({16, static_cast<std::uint8_t>(n - 3)});
+        run -= n;
+      }
+    }
+    for (; run > 0; --run) out.push_back({l, 0});
+  }
+  return out;
+}
+
+constexpr std::array<std::uint8_t, 19> kLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                       11, 4,  12, 3, 13, 2, 14, 1, 15};
+constexpr std::array<std::uint8_t, 19> kLengthSymbolExtra = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 7};
+
+std::uint64_t TokenBits(const std::vector<std::uint32_t>& literals, const std::vector<std::uint32_t>& distances,
+                        const Code& literal, const Code& distance) {
+  std::uint64_t bits = 0;
+  for (std::size_t s = 0; s < literals.size(); ++s) {
+    bits += static_cast<std::uint64_t>(literals[s]) * (literal.lengths[s] + (s > 256 ? kLengthExtra[s - 257] : 0u));
+  }
+  for (std::size_t s = 0; s < distances.size(); ++s)
+    bits += static_cast<std::uint64_t>(distances[s]) * (distance.lengths[s] + kDistanceExtra[s] + 0u);
+  return bits;
+}
+
+void WriteTokens(BitWriter& bits, const std::vector<Token>& tokens, const Code& literal, const Code& distance) {
+  for (const Token t : tokens) {
+    if (t.distance == 0) {
+      bits.Put(literal.codes[t.length], literal.lengths[t.length]);
+      continue;
+    }
+    const std::size_t l = kLengthSymbol[t.length];
+    bits.Put(literal.codes[257 + l], literal.lengths[257 + l]);
+    if (kLengthExtra[l] != 0) bits.Put(t.length - kLengthBase[l] + 0u, kLengthExtra[l]);
+    const std::size_t d = DistanceSymbol(t.distance);
+    bits.Put(distance.codes[d], distance.lengths[d]);
+    if (kDistanceExtra[d] != 0) bits.Put(t.distance - kDistanceBase[d], kDistanceExtra[d]);
+  }
+  bits.Put(literal.codes[256], literal.lengths[256]);
+}
+
+}  // namespace
+
+std::uint32_t Crc32(std::uint32_t crc, std::span<const std::uint8_t> data) {
+  crc = ~crc;
+  for (const std::uint8_t byte : data) crc = kCrcTable[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+std::string DeflatePicture(std::span<const std::uint8_t> data, std::size_t stride) {
+  const std::vector<Token> tokens = Tokens(data, stride);
+  std::vector<std::uint32_t> literals(286, 0), distances(30, 0);
+  for (const Token t : tokens) {
+    if (t.distance == 0) {
+      ++literals[t.length];
+    } else {
+      ++literals[257 + std::size_t{kLengthSymbol[t.length]}];
+      ++distances[DistanceSymbol(t.distance)];
+    }
+  }
+  literals[256] = 1;
+
+  const Code literal = FitCode(literals, 15);
+  const Code distance = FitCode(distances, 15);
+  std::size_t literalCount = 286, distanceCount = 30;
+  while (literalCount > 257 && literal.lengths[literalCount - 1] == 0) --literalCount;
+  while (distanceCount > 1 && distance.lengths[distanceCount - 1] == 0) --distanceCount;
+  std::vector<std::uint8_t> all(literal.lengths.begin(), literal.lengths.begin() + static_cast<long>(literalCount));
+  all.insert(all.end(), distance.lengths.begin(), distance.lengths.begin() + static_cast<long>(distanceCount));
+  const std::vector<LengthSymbol> runs = RunLengths(all);
+  std::vector<std::uint32_t> runCounts(19, 0);
+  for (const LengthSymbol r : runs) ++runCounts[r.symbol];
+  const Code lengthCode = FitCode(runCounts, 7);
+  std::size_t lengthCount = 19;
+  while (lengthCount > 4 && lengthCode.lengths[kLengthOrder[lengthCount - 1]] == 0) --lengthCount;
+
+  std::uint64_t dynamicBits = 14 + 3 * lengthCount + TokenBits(literals, distances, literal, distance);
+  for (const LengthSymbol r : runs) dynamicBits += lengthCode.lengths[r.symbol] + kLengthSymbolExtra[r.symbol] + 0u;
+  const Code fixedLiteral = FixedLiteralCode(), fixedDistance = FixedDistanceCode();
+  const std::uint64_t fixedBits = TokenBits(literals, distances, fixedLiteral, fixedDistance);
+
+  std::string out;
+  out.reserve(static_cast<std::size_t>(std::min(dynamicBits, fixedBits) / 8 + 16));
+  out += '\x78';  // deflate, 32 KiB window
+  out += '\x01';  // no dictionary, the fastest level: 0x7801 % 31 == 0
+  BitWriter bits(out);
+  if (fixedBits <= dynamicBits) {
+    bits.Put(1 | 1 << 1, 3);  // the last block, fixed codes
+    WriteTokens(bits, tokens, fixedLiteral, fixedDistance);
+  } else {
+    bits.Put(1 | 2 << 1, 3);  // the last block, its own codes
+    bits.Put(static_cast<std::uint32_t>(literalCount - 257), 5);
+    bits.Put(static_cast<std::uint32_t>(distanceCount - 1), 5);
+    bits.Put(static_cast<std::uint32_t>(lengthCount - 4), 4);
+    for (std::size_t i = 0; i < lengthCount; ++i) bits.Put(lengthCode.lengths[kLengthOrder[i]], 3);
+    for (const LengthSymbol r : runs) {
+      bits.Put(lengthCode.codes[r.symbol], lengthCode.lengths[r.symbol]);
+      if (kLengthSymbolExtra[r.symbol] != 0) bits.Put(r.extra, kLengthSymbolExtra[r.symbol]);
+    }
+    WriteTokens(bits, tokens, literal, distance);
+  }
+  bits.Finish();
+  const std::uint32_t check = Adler32(data);
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((check >> shift) & 0xFF);
+  return out;
+}
+
+}  // namespace kvt
