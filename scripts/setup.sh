@@ -15,7 +15,7 @@ test_packages=(
   python3 clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux clang libclang-rt-dev
-  dpkg-dev desktop-file-utils man-db
+  dpkg-dev desktop-file-utils man-db lintian appstream
   emscripten chromium
   x11-utils
 )

@@ -1,5 +1,5 @@
 // Loads the window back end's module from beside the kvt executable (the
-// build tree) or from ../lib/kvt (an installation); never from the current
+// build tree) or from the installed module folder (kInstalledModuleFolder); never from the current
 // folder.
 #pragma once
 

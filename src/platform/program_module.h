@@ -9,7 +9,7 @@
 namespace kvt {
 
 // Where an installed module lies, relative to the folder of the installed kvt.
-inline constexpr const char* kInstalledModuleFolder = "../lib/kvt";
+inline constexpr const char* kInstalledModuleFolder = KVT_INSTALLED_MODULE_FOLDER;
 
 // The running program's own path, or an empty path when it cannot be read.
 std::filesystem::path OwnExecutable();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks a built Debian package as a lab computer would get it: unpacked into
-# a scratch root, the program runs, finds its window module relative to
-# itself, the launcher starts it in ~/kvt with the example materials, and the
-# desktop entry and man page are valid.
+# Checks a built Debian package as a lab computer would get it: lintian finds
+# nothing to warn of, the program runs from a scratch root, finds its window
+# module relative to itself, loads SQLite when it opens a lab file, the
+# launcher starts it in ~/kvt with the example materials, and the desktop
+# entry, AppStream metainfo, changelog and man page are valid.
 #   check_package.sh build/package/kvt_VERSION_ARCH.deb VERSION
 set -euo pipefail
 deb=$1
@@ -16,17 +17,36 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 dpkg-deb -x "$deb" "$root"
 kvt="$root/usr/bin/kvt"
 
-# Run-time libraries only: the modules' (SDL, libpng; libchafa for the iTerm2
-# images); kvt itself links libpng, zlib and terminfo in.
+# Debian's own checks, warnings included (root is allowed: CI runs as root).
+lintian_output=$(lintian --allow-root --fail-on error,warning "$deb" 2>&1) ||
+  fail "lintian: $(grep -E '^[EW]:' <<<"$lintian_output" || echo "$lintian_output")"
+
+# Run-time libraries only: the modules' (SDL; libchafa for the iTerm2 images)
+# and those kvt loads on first use (SQLite, terminfo), which no binary links.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libpng libchafa; do
+for library in libsdl2 libchafa libsqlite3-0 libtinfo6; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 [[ $depends != *-dev* ]] || fail "Depends names a development package: $depends"
+# A program without libraries of its own has no maintainer scripts (no ldconfig).
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'postinst|postrm|preinst|prerm|triggers' || true)
+[ -z "$scripts" ] || fail "maintainer scripts: $scripts"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+address='^[^@<]+ <[^@>]+@[^@>]+\.[^@>]+>$'
+[[ $maintainer =~ $address && $maintainer != *localhost* ]] ||
+  fail "Maintainer is no name and address: $maintainer"
+# The package's modules lie in its own folder, outside the loader's search path.
+iterm=$(find "$root/usr/lib" -name kvt-iterm.so)
+[[ $iterm == "$root"/usr/lib/*/kvt/kvt-iterm.so ]] || fail "kvt-iterm.so is not in lib/<multiarch>/kvt: ${iterm:-none}"
 [[ $(basename "$deb") == kvt_${version}_$(dpkg --print-architecture).deb ]] || fail "package file name $(basename "$deb")"
 
 [ "$("$kvt" --version)" = "kvt $version" ] || fail "kvt --version: $("$kvt" --version 2>&1)"
-[ -f "$root/usr/lib/kvt/kvt-iterm.so" ] || fail "the package lacks lib/kvt/kvt-iterm.so"
+
+# SQLite is loaded by the first lab command (the package depends on it by name).
+printf 'f,eps1,eps2\n100,10,1\n1000,9,2\n10000,8,1\n' >"$scratch/table.csv"
+{ "$kvt" lab import --sample glass --lab "$scratch/lab.sqlite" "$scratch/table.csv" &&
+  "$kvt" lab list --lab "$scratch/lab.sqlite" | grep -q glass; } >/dev/null 2>"$scratch/lab.err" ||
+  fail "a lab file made and listed: $(cat "$scratch/lab.err")"
 
 # The window module is found relative to the program (an SDL driver that does
 # not exist fails only after the module has loaded), run from an empty folder.
@@ -47,6 +67,14 @@ grep -q "Voda 25 °C" "$scratch/snaps/list.txt" 2>/dev/null || fail "the evaluat
 printf 'mine' > "$home/kvt/KVT.DAT"
 echo 'Esc' | HOME="$home" "$root/usr/lib/kvt/kvt-desktop" --headless --keys - --snap-dir "$scratch/snaps" || true
 [ "$(cat "$home/kvt/KVT.DAT")" = "mine" ] || fail "the launcher replaced the user's data file"
+
+# The changelog names this version first; the metainfo is valid and names the desktop entry.
+changelog="$root/usr/share/doc/kvt/changelog.gz"
+head_line=$(gzip -dc "$changelog" 2>/dev/null | head -n 1)
+[[ $head_line == "kvt ($version) "* ]] || fail "changelog starts '$head_line'"
+metainfo="$root/usr/share/metainfo/kvt.metainfo.xml"
+validation=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $validation"
+grep -q '<launchable type="desktop-id">kvt.desktop</launchable>' "$metainfo" || fail "the metainfo names no kvt.desktop"
 
 desktop="$root/usr/share/applications/kvt.desktop"
 # Hints count too: two main categories would list the program twice in menus.
