@@ -7,8 +7,8 @@ set(KVT_LAYERS
   "0 model kvt_model"
   # The file steps behind one seam and the one safe writer; beside model, they know no materials.
   "0 files kvt_files"
-  # System libraries loaded by their first use (src/system_libraries).
-  "0 system_libraries kvt_on_demand kvt_sqlite kvt_tinfo"
+  # System libraries loaded by their first use (src/system).
+  "0 system kvt_on_demand kvt_sqlite kvt_tinfo"
   "1 platform kvt_fonts kvt_platform kvt_key_script kvt_headless kvt_terminal kvt_window kvt_window_module kvt_iterm_module kvt_browser_keys"
   "1 store kvt_store"
   "1 lab kvt_lab"

@@ -1,4 +1,4 @@
-#include "system_libraries/on_demand_library.h"
+#include "system/on_demand_library.h"
 
 #include <dlfcn.h>
 

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "system_libraries/on_demand_library.h"
+#include "system/on_demand_library.h"
 
 // Last: this header defines macros with common names.
 #include <term.h>

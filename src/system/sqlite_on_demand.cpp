@@ -2,7 +2,7 @@
 // loaded on first use (on_demand_library.h).
 #include <sqlite3.h>
 
-#include "system_libraries/on_demand_library.h"
+#include "system/on_demand_library.h"
 
 namespace {
 
