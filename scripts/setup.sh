@@ -10,6 +10,7 @@ run_packages=(
   libcli11-dev libpng-dev nlohmann-json3-dev libsdl2-dev libncurses-dev
   libchafa-dev libsqlite3-dev libeigen3-dev
   libx11-dev
+  gettext
 )
 test_packages=(
   python3 clang-format

@@ -20,6 +20,7 @@
 #include "model/quoted_text.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
+#include "platform/message_language.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal_interrupted.h"
 #include "platform/window/window_closed.h"
@@ -111,6 +112,7 @@ int CheckStandardOutput(const CLI::App& app, int exitCode) {
 }
 
 int Main(int argc, char** argv) {
+  kvt::StartMessageLanguage();
   CLI::App app{"kvt - dielectric relaxation laboratory (Havriliak-Negami evaluation, material editor, theory)", "kvt"};
   app.set_version_flag("--version", std::string("kvt ") + KVT_VERSION);
   // A value quoted in a usage error is the user's: its control bytes escaped.

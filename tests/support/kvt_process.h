@@ -21,9 +21,12 @@ struct ProcessResult {
 
 class KvtInFolder {
  public:
-  ProcessResult Run(const std::string& arguments) {
-    const std::string command = "cd '" + folder_.path().string() + "' && '" + std::string(KVT_BINARY_DIR) + "/kvt' " +
-                                arguments + " > out.txt 2> err.txt";
+  // The messages are English unless `locale` names another (cs_CZ.UTF-8),
+  // whatever the environment of the tests.
+  ProcessResult Run(const std::string& arguments, const std::string& locale = "C.UTF-8") {
+    const std::string command = "cd '" + folder_.path().string() +
+                                "' && env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LC_NUMERIC LANG='" + locale + "' '" +
+                                std::string(KVT_BINARY_DIR) + "/kvt' " + arguments + " > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read("out.txt"), Read("err.txt")};
   }
