@@ -1,15 +1,14 @@
-// Feeds arbitrary bytes to the reader of a class's readings, against a key of
-// fourteen students. It returns readings or throws CommandError, whose
-// message is one line starting with the file's name, naming only lines the
-// text has. Readings it returns name students of the key, each once, in the
-// order of their lines, which lie in the text after the header, with numbers
-// the data file's range holds. Written back as a spreadsheet would (every
-// field quoted, 01 as 1) they read the same; so does the text with CR LF or
-// lone CR line ends or a byte-order mark.
+// Feeds arbitrary bytes to the reader of a class's readings. It returns
+// readings or throws CommandError, whose message is one line starting with
+// the file's name, naming only lines the text has. Readings it returns come
+// one per line in the text after the header, in order; a whole one has
+// numbers the data file's range holds, and an incomplete one says so naming
+// its line. Written back as a spreadsheet would (every field quoted, 01 as 1)
+// they read the same; so does the text with CR LF or lone CR line ends or a
+// byte-order mark.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,23 +24,12 @@ using kvt::fuzz::Check;
 
 constexpr std::string_view kSource = "READINGS.csv";
 
-const std::vector<kvt::ClassKeyRow>& Key() {
-  static const std::vector<kvt::ClassKeyRow> key = [] {
-    std::vector<kvt::ClassKeyRow> rows;
-    for (const char* folder : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "A", "b c"}) {
-      kvt::ClassKeyRow k;
-      k.folder = folder;
-      rows.push_back(k);
-    }
-    return rows;
-  }();
-  return key;
-}
-
 bool Same(const StudentReadingRow& a, const StudentReadingRow& b, bool lines) {
-  return (!lines || a.line == b.line) && a.folder == b.folder && a.reading.epsReal == b.reading.epsReal &&
-         a.reading.epsImag == b.reading.epsImag && a.reading.tau == b.reading.tau && a.alpha == b.alpha &&
-         a.beta == b.beta;
+  if (lines && (a.line != b.line || a.incomplete != b.incomplete)) return false;
+  if (a.folder != b.folder || a.incomplete.empty() != b.incomplete.empty()) return false;
+  return !a.incomplete.empty() || (a.reading.epsReal == b.reading.epsReal && a.reading.epsImag == b.reading.epsImag &&
+                                   a.reading.tau == b.reading.tau && a.alpha == b.alpha && a.beta == b.beta &&
+                                   a.activationEnergy == b.activationEnergy && a.temperature == b.temperature);
 }
 
 bool Same(const std::vector<StudentReadingRow>& a, const std::vector<StudentReadingRow>& b, bool lines) {
@@ -53,26 +41,35 @@ bool Same(const std::vector<StudentReadingRow>& a, const std::vector<StudentRead
 }
 
 void CheckRows(const std::vector<StudentReadingRow>& rows, std::string_view text) {
-  std::set<std::string> known, seen;
-  for (const kvt::ClassKeyRow& k : Key()) known.insert(k.folder);
   int previous = 1;  // the header's line at the least
   for (const StudentReadingRow& r : rows) {
-    Check(known.contains(r.folder) && seen.insert(r.folder).second);
     Check(r.line > previous && r.line <= kvt::fuzz::LineCount(text));
     previous = r.line;
+    if (!r.incomplete.empty()) {
+      Check(r.incomplete.starts_with("line " + std::to_string(r.line) + ": "));
+      continue;
+    }
     for (double v : {r.reading.epsReal, r.reading.epsImag, r.reading.tau}) Check(kvt::fuzz::InRange(v));
-    for (const auto& v : {r.alpha, r.beta}) Check(!v || kvt::fuzz::InRange(*v));
+    for (const auto& v : {r.alpha, r.beta, r.activationEnergy, r.temperature}) Check(!v || kvt::fuzz::InRange(*v));
   }
 }
 
 std::string Written(const std::vector<StudentReadingRow>& rows) {
   using kvt::fuzz::CsvQuoted;
   using kvt::fuzz::Number;
-  std::string text = "tau,beta,alpha,eps_imag,eps_real,folder\n";
+  const auto optional = [](const std::optional<double>& v) { return v ? Number(*v) : std::string(); };
+  std::string text = "tau,beta,alpha,eps_imag,eps_real,folder,temperature_k,ea\n";
   for (const StudentReadingRow& r : rows) {
-    const std::string folder = r.folder.size() == 2 && r.folder[0] == '0' ? r.folder.substr(1) : r.folder;
-    text += Number(r.reading.tau) + ',' + (r.beta ? Number(*r.beta) : "") + ',' + (r.alpha ? Number(*r.alpha) : "") +
-            ',' + Number(r.reading.epsImag) + ',' + Number(r.reading.epsReal) + ',' + CsvQuoted(folder) + '\n';
+    // 01 as a spreadsheet shows it; any other folder as it is ("0;" too).
+    const bool padded = r.folder.size() == 2 && r.folder[0] == '0' && r.folder[1] >= '0' && r.folder[1] <= '9';
+    const std::string folder = padded ? r.folder.substr(1) : r.folder;
+    if (!r.incomplete.empty()) {
+      text += ",,,,," + CsvQuoted(folder) + ",,\n";  // blank cells: incomplete again
+      continue;
+    }
+    text += Number(r.reading.tau) + ',' + optional(r.beta) + ',' + optional(r.alpha) + ',' + Number(r.reading.epsImag) +
+            ',' + Number(r.reading.epsReal) + ',' + CsvQuoted(folder) + ',' + optional(r.temperature) + ',' +
+            optional(r.activationEnergy) + '\n';
   }
   return text;
 }
@@ -82,7 +79,7 @@ std::string Written(const std::vector<StudentReadingRow>& rows) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   kvt::fuzz::CheckReader<std::vector<StudentReadingRow>>(
-      text, kSource, [](std::string_view t) { return kvt::ParseStudentReadings(t, kSource, Key()); },
+      text, kSource, [](std::string_view t) { return kvt::ParseStudentReadings(t, kSource); },
       [&](const std::vector<StudentReadingRow>& rows) { CheckRows(rows, text); }, Written,
       [](const std::vector<StudentReadingRow>& a, const std::vector<StudentReadingRow>& b, bool lines) {
         return Same(a, b, lines);

@@ -22,7 +22,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"fit", AddFitCommand},       {"generate", AddGenerateCommand}, {"import", AddImportCommand},
     {"export", AddExportCommand}, {"report", AddReportCommand},     {"check", AddCheckCommand},
-    {"lab", AddLabCommand},
+    {"lab", AddLabCommand},       {"class", AddClassCommand},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "model/fixed_point.h"
 #include "model/number_text.h"
+#include "model/translation.h"
 #include "relaxation/hn_model.h"
 #include "report/least_squares_fields.h"
 
@@ -155,6 +156,29 @@ std::vector<std::string> AnswerKeyWarnings(const AnswerKey& key) {
     out.push_back("the exact reading lies outside the measured values; the nearest one a student can type (ε' " +
                   FormatFixed(key.reading.epsReal, 3) + ", ε'' " + FormatFixed(key.reading.epsImag, 3) + ") gives " +
                   AlphaBeta(key.reachable));
+  }
+  return out;
+}
+
+std::vector<KeyRemark> AnswerKeyRemarks(const AnswerKey& key) {
+  std::vector<KeyRemark> out;
+  std::optional<double> alphaOff, betaOff;
+  if (key.reachable) {
+    alphaOff = key.reachable->alpha - key.model.alpha;
+    betaOff = key.reachable->beta - key.model.beta;
+  }
+  const auto add = [&](std::string text) { out.push_back({std::move(text), alphaOff, betaOff}); };
+  if (std::abs(key.staticGap) > kEndRowShare) {
+    add(Tr("the lowest row lies {} of (εs − ε∞) from εs", Percent(std::abs(key.staticGap))));
+  }
+  if (std::abs(key.infinityGap) > kEndRowShare) {
+    add(Tr("the highest row lies {} of (εs − ε∞) from ε∞", Percent(std::abs(key.infinityGap))));
+  }
+  if (key.relaxationRow == 0) add(Tr("no row lies at ωτ = 1"));
+  if (!key.refusal.empty()) {
+    add(Tr("the evaluation refuses the exact reading"));
+  } else if (key.clamped) {
+    add(Tr("the exact reading lies outside the measured values; the nearest one a student can type is checked"));
   }
   return out;
 }

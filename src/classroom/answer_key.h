@@ -63,6 +63,15 @@ nlohmann::json AnswerKeyJson(const AnswerKey& key);
 // with the alpha and beta the method will then give.
 std::vector<std::string> AnswerKeyWarnings(const AnswerKey& key);
 
+// The remarks of a key without its answers, for a screen a class may see:
+// what makes the exercise harder, and its weight, how far the reachable alpha
+// and beta lie from the true ones (none when the evaluation refuses).
+struct KeyRemark {
+  std::string text;
+  std::optional<double> alphaOff, betaOff;
+};
+std::vector<KeyRemark> AnswerKeyRemarks(const AnswerKey& key);
+
 // A few lines for standard error.
 std::string AnswerKeySummary(const AnswerKey& key);
 

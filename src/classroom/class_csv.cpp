@@ -11,6 +11,7 @@
 #include "model/command_error.h"
 #include "model/decimal_number.h"
 #include "model/quoted_text.h"
+#include "model/translation.h"
 
 namespace kvt {
 
@@ -23,7 +24,12 @@ struct CsvTable {
   std::map<std::string, std::size_t> columns;
   std::size_t width = 0;  // fields of the header, unnamed ones too
   bool commaIsDecimal = false;
-  std::vector<std::pair<int, std::vector<std::string>>> rows;  // line number, fields
+  struct Row {
+    int line = 0;
+    std::vector<std::string> fields;
+    bool extra = false;  // more fields than the header names
+  };
+  std::vector<Row> rows;
 };
 
 std::string Trimmed(std::string_view text) {
@@ -32,7 +38,7 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
-std::string At(const CsvTable& table, int line) { return table.file + ", line " + std::to_string(line) + ": "; }
+std::string At(const CsvTable& table, int line) { return Tr("{}, line {}: ", table.file, line); }
 
 std::string Quoted(std::string_view text) { return "\"" + EscapeForMessage(text) + "\""; }
 
@@ -68,7 +74,7 @@ CsvTable ParseCsv(std::string_view bytes, std::string_view source) {
   if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
   bool blank = true;
   for (const TableLine& line : SplitTableLines(text)) blank = blank && Trimmed(line.text).empty();
-  if (blank) throw CommandError(table.file + ": empty, no header line");
+  if (blank) throw CommandError(Tr("{}: empty, no header line", table.file));
   text = CheckTableText(bytes, source);
 
   const std::vector<TableLine> lines = SplitTableLines(text);
@@ -85,27 +91,25 @@ CsvTable ParseCsv(std::string_view bytes, std::string_view source) {
         const std::string name = Trimmed(names[i]);
         // Two columns of one name would leave it to chance which one is read.
         if (!table.columns.emplace(name, i).second && !name.empty()) {
-          throw CommandError(At(table, line.number) + "column " + Quoted(name) + " twice in the header");
+          throw CommandError(At(table, line.number) + Tr("column {} twice in the header", Quoted(name)));
         }
       }
       header = false;
       continue;
     }
     auto fields = SplitCsvLine(content, separator);
-    if (fields.size() > table.width) {
-      throw CommandError(At(table, line.number) + "more fields than the header names");
-    }
+    const bool extra = fields.size() > table.width;
     fields.resize(table.width);
-    table.rows.emplace_back(line.number, std::move(fields));
+    table.rows.push_back({line.number, std::move(fields), extra});
   }
-  if (header) throw CommandError(table.file + ": empty, no header line");
+  if (header) throw CommandError(Tr("{}: empty, no header line", table.file));
   return table;
 }
 
 void NeedColumns(const CsvTable& table, std::initializer_list<const char*> names) {
   for (const char* name : names) {
     if (!table.columns.contains(name)) {
-      throw CommandError(table.file + ": no column \"" + name + "\" in the header");
+      throw CommandError(Tr("{}: no column \"{}\" in the header", table.file, name));
     }
   }
 }
@@ -114,7 +118,13 @@ std::string Field(const CsvTable& table, const std::vector<std::string>& row, co
   return Trimmed(row[table.columns.at(column)]);
 }
 
-double NumberField(const CsvTable& table, int line, const std::string& text, const char* column) {
+// The number in a cell, or why there is none (the cell named, without the line).
+struct CellNumber {
+  std::optional<double> value;
+  std::string problem;
+};
+
+CellNumber ReadCell(const CsvTable& table, const std::string& text, const char* column) {
   // Where the separator is no comma a comma may be the decimal mark: one
   // comma and no point.
   std::string decimal = text;
@@ -122,16 +132,24 @@ double NumberField(const CsvTable& table, int line, const std::string& text, con
     const std::size_t comma = decimal.find(',');
     if (comma != std::string::npos && decimal.find(',', comma + 1) == std::string::npos) decimal[comma] = '.';
   }
+  if (text.empty()) return {std::nullopt, Tr("{} is blank", column)};
   const ParsedNumber number = ParseDecimalNumber(decimal);
   if (number.status == NumberStatus::OutOfRange) {
-    throw CommandError(At(table, line) + column + " " + Quoted(text) + " is too large (at most 1.7e38)");
+    return {std::nullopt, Tr("{} {} is too large (at most 1.7e38)", column, Quoted(text))};
   }
   if (number.status != NumberStatus::Valid || !std::isfinite(number.value)) {
-    throw CommandError(At(table, line) + column + " " + Quoted(text) +
-                       (table.commaIsDecimal ? " is not a number (e.g. 12.5, 12,5 or 8.3e-12)"
-                                             : " is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"));
+    return {std::nullopt,
+            table.commaIsDecimal
+                ? Tr("{} {} is not a number (e.g. 12.5, 12,5 or 8.3e-12)", column, Quoted(text))
+                : Tr("{} {} is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)", column, Quoted(text))};
   }
-  return number.value;
+  return {number.value, {}};
+}
+
+double NumberField(const CsvTable& table, int line, const std::string& text, const char* column) {
+  const CellNumber cell = ReadCell(table, text, column);
+  if (!cell.value) throw CommandError(At(table, line) + cell.problem);
+  return *cell.value;
 }
 
 std::optional<double> OptionalNumberField(const CsvTable& table, int line, const std::string& text,
@@ -181,7 +199,10 @@ std::vector<ClassKeyRow> ParseClassKey(std::string_view bytes, std::string_view 
               {"folder", "name", "point_eps_real", "point_eps_imag", "point_tau", "reachable_alpha", "reachable_beta"});
   std::vector<ClassKeyRow> key;
   std::set<std::string> folders;
-  for (const auto& [line, row] : table.rows) {
+  for (const CsvTable::Row& r : table.rows) {
+    const int line = r.line;
+    const std::vector<std::string>& row = r.fields;
+    if (r.extra) throw CommandError(At(table, line) + Tr("more fields than the header names"));
     ClassKeyRow k;
     k.folder = FolderName(Field(table, row, "folder"));
     k.name = Field(table, row, "name");
@@ -193,46 +214,61 @@ std::vector<ClassKeyRow> ParseClassKey(std::string_view bytes, std::string_view 
     if (table.columns.contains("ea_kj_per_mol")) {
       k.activationEnergy = OptionalNumberField(table, line, Field(table, row, "ea_kj_per_mol"), "ea_kj_per_mol");
     }
+    if (table.columns.contains("temperature_k")) {
+      k.temperature = OptionalNumberField(table, line, Field(table, row, "temperature_k"), "temperature_k");
+    }
     if (k.folder.empty() || k.folder.find_first_of("/\\") != std::string::npos || k.folder == "." || k.folder == "..") {
-      throw CommandError(At(table, line) + Quoted(k.folder) + " is not a student's folder");
+      throw CommandError(At(table, line) + Tr("{} is not a student's folder", Quoted(k.folder)));
     }
     if (!folders.insert(k.folder).second) {
-      throw CommandError(At(table, line) + "student " + EscapeForMessage(k.folder) + " twice");
+      throw CommandError(At(table, line) + Tr("student {} twice", EscapeForMessage(k.folder)));
     }
     key.push_back(std::move(k));
   }
-  if (key.empty()) throw CommandError(table.file + ": no students in the key");
+  if (key.empty()) throw CommandError(Tr("{}: no students in the key", table.file));
   return key;
 }
 
-std::vector<StudentReadingRow> ParseStudentReadings(std::string_view bytes, std::string_view source,
-                                                    const std::vector<ClassKeyRow>& key) {
+std::vector<StudentReadingRow> ParseStudentReadings(std::string_view bytes, std::string_view source) {
   const CsvTable table = ParseCsv(bytes, source);
   NeedColumns(table, {"folder", "eps_real", "eps_imag", "tau"});
   const bool computed = table.columns.contains("alpha") && table.columns.contains("beta");
-  std::set<std::string> known, seen;
-  for (const ClassKeyRow& k : key) known.insert(k.folder);
   std::vector<StudentReadingRow> readings;
-  for (const auto& [line, row] : table.rows) {
+  for (const CsvTable::Row& row : table.rows) {
     StudentReadingRow r;
-    r.line = line;
-    r.folder = FolderName(Field(table, row, "folder"));
-    if (!known.contains(r.folder)) {
-      throw CommandError(At(table, line) + "no student " + Quoted(r.folder) + " in the key");
-    }
-    if (!seen.insert(r.folder).second) {
-      throw CommandError(At(table, line) + "student " + EscapeForMessage(r.folder) + " twice");
-    }
-    r.reading.epsReal = NumberField(table, line, Field(table, row, "eps_real"), "eps_real");
-    r.reading.epsImag = NumberField(table, line, Field(table, row, "eps_imag"), "eps_imag");
-    r.reading.tau = NumberField(table, line, Field(table, row, "tau"), "tau");
+    r.line = row.line;
+    r.folder = FolderName(Field(table, row.fields, "folder"));
+    std::vector<std::string> problems;
+    if (row.extra) problems.push_back(Tr("more fields than the header names"));
+    const auto needed = [&](const char* column, double& value) {
+      const CellNumber cell = ReadCell(table, Field(table, row.fields, column), column);
+      if (cell.value) {
+        value = *cell.value;
+      } else {
+        problems.push_back(cell.problem);
+      }
+    };
+    const auto optional = [&](const char* column, std::optional<double>& value) {
+      if (!table.columns.contains(column)) return;
+      const std::string text = Field(table, row.fields, column);
+      if (text.empty()) return;
+      const CellNumber cell = ReadCell(table, text, column);
+      value = cell.value;
+      if (!cell.value) problems.push_back(cell.problem);
+    };
+    needed("eps_real", r.reading.epsReal);
+    needed("eps_imag", r.reading.epsImag);
+    needed("tau", r.reading.tau);
     if (computed) {
-      r.alpha = OptionalNumberField(table, line, Field(table, row, "alpha"), "alpha");
-      r.beta = OptionalNumberField(table, line, Field(table, row, "beta"), "beta");
+      optional("alpha", r.alpha);
+      optional("beta", r.beta);
     }
-    if (table.columns.contains("ea"))
-      r.activationEnergy = OptionalNumberField(table, line, Field(table, row, "ea"), "ea");
-    readings.push_back(r);
+    optional("ea", r.activationEnergy);
+    optional("temperature_k", r.temperature);
+    for (const std::string& problem : problems) {
+      r.incomplete += (r.incomplete.empty() ? Tr("line {}: ", r.line) : std::string("; ")) + problem;
+    }
+    readings.push_back(std::move(r));
   }
   return readings;
 }

@@ -17,6 +17,7 @@ struct ClassKeyRow {
   double pointEpsReal = 0.0, pointEpsImag = 0.0;
   std::optional<double> reachableAlpha, reachableBeta;
   std::optional<double> activationEnergy;  // kJ/mol, of a class of temperature series
+  std::optional<double> temperature;       // K, the material of the main columns in a series class
 };
 
 struct StudentReadingRow {
@@ -25,6 +26,10 @@ struct StudentReadingRow {
   Reading reading;
   std::optional<double> alpha, beta;       // what the student computed, when given
   std::optional<double> activationEnergy;  // kJ/mol, the "ea" column, when given
+  std::optional<double> temperature;       // K, the "temperature_k" column, when given
+  // Why the reading cannot be checked (a blank or unreadable cell, too many
+  // fields), naming the cell; empty for a whole reading.
+  std::string incomplete;
 };
 
 // Comma-separated fields of one line; fields in double quotes may hold commas
@@ -40,15 +45,19 @@ std::vector<std::string> SplitCsvLine(const std::string& line, char separator = 
 // UTF-8 byte-order mark is passed over.
 std::vector<ClassKeyRow> ParseClassKey(std::string_view bytes, std::string_view source);
 
-// The key's column ea_kj_per_mol is optional (a class of temperature series).
+// The key's columns ea_kj_per_mol and temperature_k are optional (a class of
+// temperature series).
 
-// The readings: header folder,eps_real,eps_imag,tau[,alpha,beta][,ea] in any
-// order; separated by commas, semicolons or tabs, found as the import finds
-// them, and with decimal commas where the separator is no comma (as Czech
-// spreadsheets write them); a folder written as 1 means 01. Throws
-// CommandError as ParseClassKey does, and for a student not in the key or
-// named twice.
-std::vector<StudentReadingRow> ParseStudentReadings(std::string_view bytes, std::string_view source,
-                                                    const std::vector<ClassKeyRow>& key);
+// The readings: header folder,eps_real,eps_imag,tau[,alpha,beta][,ea]
+// [,temperature_k] in any order; separated by commas, semicolons or tabs,
+// found as the import finds them, and with decimal commas where the separator
+// is no comma (as Czech spreadsheets write them); a folder written as 1 means
+// 01. Every line below the header gives a row, in the file's order: a blank or
+// unreadable cell, or more fields than the header names, makes the row
+// incomplete (the reason names the line and the cell) instead of stopping the
+// rest. Which folders belong to the class is the check's to say. Throws
+// CommandError as ParseClassKey does for a file that is no table or lacks a
+// column.
+std::vector<StudentReadingRow> ParseStudentReadings(std::string_view bytes, std::string_view source);
 
 }  // namespace kvt

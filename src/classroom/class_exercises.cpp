@@ -12,6 +12,8 @@
 #include <random>
 #include <system_error>
 
+#include "classroom/class_handout.h"
+#include "classroom/exercise_mark.h"
 #include "classroom/material_sink.h"
 #include "files/whole_file.h"
 #include "model/command_error.h"
@@ -117,8 +119,16 @@ std::vector<StudentExercise> PlanClass(const ClassSpec& spec) {
         varied = RoundSignificant(varied * (1.0 + 0.05 * u(random)), law.vft ? 4 : 3);
       }
       s.series = PlanSeriesMaterials(s.name, s.spec, law);
-      s.exercise = s.series.front().exercise;
-      s.key = s.series.front().key;
+      // The key's main columns are those of the reference temperature, whose
+      // tau is the one asked for and whose arc the rows cover best.
+      const SeriesMaterial* keyed = &s.series.front();
+      for (const SeriesMaterial& m : s.series) {
+        if (std::abs(m.kelvin - law.ReferenceTemperature()) < std::abs(keyed->kelvin - law.ReferenceTemperature()))
+          keyed = &m;
+      }
+      s.exercise = keyed->exercise;
+      s.key = keyed->key;
+      s.keyTemperature = keyed->kelvin;
       s.activationEnergy = ReachableActivationEnergy(s.series);
     } else {
       s.exercise = GenerateExercise(s.spec);
@@ -141,6 +151,8 @@ constexpr std::string_view kBuildPrefix = ".kvt-class.";
 std::vector<std::string> ClassEntries(const std::vector<StudentExercise>& students) {
   std::vector<std::string> entries;
   for (const StudentExercise& s : students) entries.push_back(s.folder);
+  entries.emplace_back(kReadingsTemplateName);
+  entries.emplace_back(kStudentGuideName);
   entries.emplace_back("answer-key.csv");
   return entries;
 }
@@ -253,11 +265,18 @@ void WriteClass(const ClassSpec& spec, const std::vector<StudentExercise>& stude
         }
       }
       WriteWholeFile(folder / "KVT.DAT", content, Durability::Scratch);
+      WriteWholeFile(folder / kExerciseMarkName, ExerciseMarkText(), Durability::Scratch);
+      WriteWholeFile(folder / kStudentGuideName, StudentGuide(students, s.folder), Durability::Scratch);
     }
+    WriteWholeFile(build.path / kReadingsTemplateName, ReadingsTemplate(students), Durability::Scratch);
+    WriteWholeFile(build.path / kStudentGuideName, StudentGuide(students, ""), Durability::Scratch);
     const bool series = spec.series.has_value();
-    std::string csv = std::string(kAnswerKeyCsvHeader) + (series ? ",ea_kj_per_mol" : "") + "\n";
+    std::string csv = std::string(kAnswerKeyCsvHeader) + (series ? ",ea_kj_per_mol,temperature_k" : "") + "\n";
     for (const StudentExercise& s : students) {
-      csv += AnswerKeyCsvRow(s.folder, s.key) + (series ? "," + ShortestNumber(s.activationEnergy.value_or(0.0)) : "") +
+      csv += AnswerKeyCsvRow(s.folder, s.key) +
+             (series ? "," + ShortestNumber(s.activationEnergy.value_or(0.0)) + "," +
+                           ShortestNumber(s.keyTemperature.value_or(0.0))
+                     : "") +
              "\n";
     }
     WriteWholeFile(build.path / "answer-key.csv", csv, Durability::Scratch);

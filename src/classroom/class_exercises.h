@@ -32,9 +32,10 @@ struct StudentExercise {
   std::string name;    // UTF-8
   GeneratorSpec spec;
   GeneratedExercise exercise;
-  AnswerKey key;                           // of the first material
+  AnswerKey key;                           // a series class: of the material at keyTemperature
   std::vector<SeriesMaterial> series;      // a series class: every temperature, the first as above
   std::optional<double> activationEnergy;  // kJ/mol, reachable from the series
+  std::optional<double> keyTemperature;    // K, a series class: the material of `key` and the template
 };
 
 // "--class N": a decimal whole number from 1 to kMaxClassSize.
@@ -50,8 +51,10 @@ std::uint64_t ParseSeed(const std::string& text);
 // figures a key shows. No two students get the same parameters.
 std::vector<StudentExercise> PlanClass(const ClassSpec& spec);
 
-// Writes out/NN/KVT.DAT for each student (every material of a series) and
-// out/answer-key.csv (a series class: with ea_kj_per_mol) under a lock
+// Writes out/NN/KVT.DAT for each student (every material of a series), the
+// exercise's mark and guide beside it, the readings template, the guide and
+// out/answer-key.csv (a series class: with ea_kj_per_mol and temperature_k)
+// under a lock
 // of out, so that of two runs on one folder only one writes (without force
 // the other then refuses). The class is written whole in a folder of its own
 // inside out, flushed to the disk once, and each entry renamed into place,

@@ -13,6 +13,8 @@
 #include "model/fixed_point.h"
 #include "model/number_text.h"
 #include "model/quoted_text.h"
+#include "model/translation.h"
+#include "platform/message_language.h"
 #include "store/file_error_text.h"
 #include "store/material_file_error.h"
 
@@ -33,44 +35,132 @@ std::optional<double> Difference(const std::optional<double>& a, const std::opti
   return *a - *b;
 }
 
-std::string ShortReading(const Reading& r) {
-  return FormatFixed(r.epsReal, 3) + " / " + FormatFixed(r.epsImag, 3) + " / " + ShortestNumber(r.tau);
+// Whether the row has a reading to show: a line with every number read.
+bool HasReading(const StudentResult& r) { return r.student.line > 0 && r.student.incomplete.empty(); }
+
+std::string ShortReading(const StudentResult& r) {
+  if (!HasReading(r)) return {};
+  const Reading& reading = r.student.reading;
+  return FormatFixed(reading.epsReal, 3) + " / " + FormatFixed(reading.epsImag, 3) + " / " +
+         ShortestNumber(reading.tau);
+}
+
+bool SeriesClass(const std::vector<StudentResult>& results) {
+  for (const StudentResult& r : results) {
+    if (r.reachableActivationEnergy || r.keyTemperature) return true;
+  }
+  return false;
+}
+
+std::string Spreadsheet3(std::optional<double> value, bool exponent) {
+  if (!value) return {};
+  std::string text;
+  if (exponent) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.3E", *value);
+    text = buffer;
+  } else {
+    text = FormatFixed(*value, 3);
+  }
+  for (char& c : text) {
+    if (c == '.') c = ',';
+  }
+  return text;
+}
+
+std::string SpreadsheetField(const std::string& text) {
+  if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
 }
 
 }  // namespace
 
 void PrintCheckMarkdown(std::ostream& out, const std::vector<StudentResult>& results) {
-  // A class of temperature series shows the activation energies too.
-  bool series = false;
-  for (const StudentResult& r : results) series = series || r.reachableActivationEnergy.has_value();
+  // A class of temperature series shows the temperature read and the activation energies too.
+  const bool series = SeriesClass(results);
   const auto energy = [](const std::optional<double>& v) { return v ? FormatFixed(*v, 2) : std::string("–"); };
-  out << "| student | name | ε' / ε'' / τ read | α | β | reachable α | reachable β | Δα | Δβ | "
-      << (series ? "Ea [kJ/mol] | reachable Ea | " : "") << "verdict | reason |\n";
-  out << "|---|---|---|---|---|---|---|---|---|" << (series ? "---|---|" : "") << "---|---|\n";
+  out << "| " << Tr("student") << " | " << Tr("name") << " | " << Tr("ε' / ε'' / τ read") << " | α | β | "
+      << Tr("α evaluated") << " | " << Tr("β evaluated") << " | " << Tr("reachable α") << " | " << Tr("reachable β")
+      << " | Δα | Δβ | " << (series ? Tr("T [K] read") + std::string(" | ") : "")
+      << (series ? Tr("Ea [kJ/mol]") + std::string(" | ") + Tr("reachable Ea") + " | " : "") << Tr("verdict") << " | "
+      << Tr("reason") << " |\n";
+  out << "|---|---|---|---|---|---|---|---|---|---|---|" << (series ? "---|---|---|" : "") << "---|---|\n";
   for (const StudentResult& r : results) {
     std::string name = r.name;
     for (std::size_t i = 0; (i = name.find('|', i)) != std::string::npos; i += 2) name.replace(i, 1, "\\|");
-    out << "| " << r.student.folder << " | " << name << " | " << ShortReading(r.student.reading) << " | "
-        << Fixed3(r.alpha) << " | " << Fixed3(r.beta) << " | " << Fixed3(r.reachableAlpha) << " | "
-        << Fixed3(r.reachableBeta) << " | " << Signed3(Difference(r.alpha, r.reachableAlpha)) << " | "
-        << Signed3(Difference(r.beta, r.reachableBeta)) << " | "
+    std::string reason = r.reason;
+    for (std::size_t i = 0; (i = reason.find('|', i)) != std::string::npos; i += 2) reason.replace(i, 1, "\\|");
+    const std::string temperature = r.student.temperature ? FormatFixed(*r.student.temperature, 0) : "";
+    out << "| " << EscapeForMessage(r.student.folder) << " | " << name << " | " << ShortReading(r) << " | "
+        << Fixed3(r.student.alpha) << " | " << Fixed3(r.student.beta) << " | " << Fixed3(r.alpha) << " | "
+        << Fixed3(r.beta) << " | " << Fixed3(r.reachableAlpha) << " | " << Fixed3(r.reachableBeta) << " | "
+        << Signed3(Difference(r.alpha, r.reachableAlpha)) << " | " << Signed3(Difference(r.beta, r.reachableBeta))
+        << " | " << (series ? temperature + " | " : "")
         << (series ? energy(r.activationEnergy) + " | " + energy(r.reachableActivationEnergy) + " | " : "")
-        << VerdictName(r.verdict) << " | " << r.reason << " |\n";
+        << VerdictText(r.verdict) << " | " << reason << " |\n";
   }
+  out << '\n' << SummaryLine(Summarize(results)) << '\n';
 }
 
-void PrintCheckCsv(std::ostream& out, const std::vector<StudentResult>& results) {
-  const auto number = [](const std::optional<double>& v) { return v ? ShortestNumber(*v) : std::string(); };
-  out << "folder,name,eps_real,eps_imag,tau,alpha,beta,reachable_alpha,reachable_beta,d_alpha,d_beta,tau_off,"
-         "verdict,reason,ea_kj_per_mol,reachable_ea_kj_per_mol,ea_off\n";
+void PrintCheckCsv(std::ostream& out, const std::vector<StudentResult>& results, CsvForm form) {
+  const bool sheet = form == CsvForm::Spreadsheet;
+  const char separator = sheet ? ';' : ',';
+  const auto number = [&](const std::optional<double>& v, bool exponent = false) {
+    if (sheet) return Spreadsheet3(v, exponent);
+    return v ? ShortestNumber(*v) : std::string();
+  };
+  const auto field = [&](const std::string& text) { return sheet ? SpreadsheetField(text) : CsvField(text); };
+  // A spreadsheet opens UTF-8 as such only with the byte-order mark.
+  if (sheet) out << "\xEF\xBB\xBF";
+  const char* columns[] = {"folder",
+                           "name",
+                           "eps_real",
+                           "eps_imag",
+                           "tau",
+                           "alpha",
+                           "beta",
+                           "reachable_alpha",
+                           "reachable_beta",
+                           "d_alpha",
+                           "d_beta",
+                           "tau_off",
+                           "verdict",
+                           "reason",
+                           "ea_kj_per_mol",
+                           "reachable_ea_kj_per_mol",
+                           "ea_off",
+                           "reported_alpha",
+                           "reported_beta",
+                           "temperature_k"};
+  for (std::size_t i = 0; i < std::size(columns); ++i) out << (i ? std::string(1, separator) : "") << columns[i];
+  out << '\n';
   for (const StudentResult& r : results) {
-    out << CsvField(r.student.folder) << ',' << CsvField(r.name) << ',' << ShortestNumber(r.student.reading.epsReal)
-        << ',' << ShortestNumber(r.student.reading.epsImag) << ',' << ShortestNumber(r.student.reading.tau) << ','
-        << number(r.alpha) << ',' << number(r.beta) << ',' << number(r.reachableAlpha) << ',' << number(r.reachableBeta)
-        << ',' << number(Difference(r.alpha, r.reachableAlpha)) << ',' << number(Difference(r.beta, r.reachableBeta))
-        << ',' << number(r.tauOff) << ',' << VerdictName(r.verdict) << ',' << CsvField(r.reason) << ','
-        << number(r.activationEnergy) << ',' << number(r.reachableActivationEnergy) << ','
-        << number(r.activationEnergyOff) << '\n';
+    const bool read = HasReading(r);
+    const auto reading = [&](double v, bool exponent) { return read ? number(v, exponent) : std::string(); };
+    const std::string fields[] = {field(r.student.folder),
+                                  field(r.name),
+                                  reading(r.student.reading.epsReal, false),
+                                  reading(r.student.reading.epsImag, false),
+                                  reading(r.student.reading.tau, true),
+                                  number(r.alpha),
+                                  number(r.beta),
+                                  number(r.reachableAlpha),
+                                  number(r.reachableBeta),
+                                  number(Difference(r.alpha, r.reachableAlpha)),
+                                  number(Difference(r.beta, r.reachableBeta)),
+                                  number(r.tauOff),
+                                  sheet ? field(VerdictText(r.verdict)) : VerdictName(r.verdict),
+                                  field(r.reason),
+                                  number(r.activationEnergy),
+                                  number(r.reachableActivationEnergy),
+                                  number(r.activationEnergyOff),
+                                  number(r.student.alpha),
+                                  number(r.student.beta),
+                                  number(r.student.temperature)};
+    for (std::size_t i = 0; i < std::size(fields); ++i) out << (i ? std::string(1, separator) : "") << fields[i];
+    out << '\n';
   }
 }
 
@@ -78,12 +168,17 @@ void PrintCheckJson(std::ostream& out, const std::vector<StudentResult>& results
   const auto number = [](const std::optional<double>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); };
   nlohmann::json list = nlohmann::json::array();
   for (const StudentResult& r : results) {
+    const bool read = HasReading(r);
     list.push_back({{"folder", r.student.folder},
-                    {"name", r.name},
-                    {"reading",
-                     {{"eps_real", r.student.reading.epsReal},
-                      {"eps_imag", r.student.reading.epsImag},
-                      {"tau", r.student.reading.tau}}},
+                    {"name", r.inKey ? nlohmann::json(r.name) : nlohmann::json(nullptr)},
+                    {"in_key", r.inKey},
+                    {"line", r.student.line > 0 ? nlohmann::json(r.student.line) : nlohmann::json(nullptr)},
+                    {"reading", read ? nlohmann::json{{"eps_real", r.student.reading.epsReal},
+                                                      {"eps_imag", r.student.reading.epsImag},
+                                                      {"tau", r.student.reading.tau}}
+                                     : nlohmann::json(nullptr)},
+                    {"temperature_k", number(r.student.temperature)},
+                    {"key_temperature_k", number(r.keyTemperature)},
                     {"reported_alpha", number(r.student.alpha)},
                     {"reported_beta", number(r.student.beta)},
                     {"alpha", number(r.alpha)},
@@ -99,7 +194,11 @@ void PrintCheckJson(std::ostream& out, const std::vector<StudentResult>& results
                     {"verdict", VerdictName(r.verdict)},
                     {"reason", r.reason}});
   }
-  out << list.dump(2) << '\n';
+  const ClassSummary summary = Summarize(results);
+  nlohmann::json counts;
+  for (std::size_t i = 0; i < kVerdictNames.size(); ++i) counts[kVerdictNames[i]] = summary.counts[i];
+  counts["students"] = summary.students;
+  out << nlohmann::json{{"schema_version", 1}, {"students", list}, {"summary", counts}}.dump(2) << '\n';
 }
 
 namespace {
@@ -107,39 +206,43 @@ namespace {
 struct CheckOptions {
   std::filesystem::path key, readings;
   bool json = false, csv = false;
+  std::optional<std::string> csvForm;
   std::optional<std::string> toleranceAlpha, toleranceBeta, toleranceEa;
 };
 
 double Tolerance(const char* option, const std::optional<std::string>& text, double fallback) {
   if (!text) return fallback;
   const double value = ParseOptionNumber(option, *text);
-  if (!(value >= 0.0) || !std::isfinite(value)) throw CommandError(std::string(option) + " must not be negative");
+  if (!(value >= 0.0) || !std::isfinite(value)) throw CommandError(Tr("{} must not be negative", option));
   return value;
 }
 
 int RunCheck(const CheckOptions& o) {
   try {
-    if (o.json && o.csv) throw CommandError("give --json or --csv, not both");
+    if (o.json && o.csv) throw CommandError(Tr("give --json or --csv, not both"));
+    if (o.csvForm && !o.csv) throw CommandError(Tr("--csv-form goes with --csv"));
     CheckTolerances tolerances;
     tolerances.alpha = Tolerance("--tolerance-alpha", o.toleranceAlpha, tolerances.alpha);
     tolerances.beta = Tolerance("--tolerance-beta", o.toleranceBeta, tolerances.beta);
     tolerances.activationEnergy = Tolerance("--tolerance-ea", o.toleranceEa, tolerances.activationEnergy);
     const std::vector<ClassKeyRow> key = ReadClassKey(o.key);
-    const std::vector<StudentReadingRow> readings = ReadStudentReadings(o.readings, key);
+    const std::vector<StudentReadingRow> readings = ReadStudentReadings(o.readings);
     const std::vector<StudentResult> results = CheckClass(o.key.parent_path(), key, readings, tolerances);
     std::ostringstream text;
     if (o.json) {
       PrintCheckJson(text, results);
     } else if (o.csv) {
-      PrintCheckCsv(text, results);
+      const bool sheet = o.csvForm ? *o.csvForm == "spreadsheet" : CzechNumbersWanted();
+      PrintCheckCsv(text, results, sheet ? CsvForm::Spreadsheet : CsvForm::Plain);
     } else {
       PrintCheckMarkdown(text, results);
     }
     std::cout << text.str() << std::flush;
     if (!std::cout) {
-      std::cerr << "kvt check: standard output cannot be written\n";
+      std::cerr << "kvt check: " << Tr("standard output cannot be written") << '\n';
       return 1;
     }
+    if (o.json || o.csv) std::cerr << "kvt check: " << SummaryLine(Summarize(results)) << '\n';
     return 0;
   } catch (const MaterialFileError& error) {
     std::cerr << "kvt check: " << DescribeForUser(error) << '\n';
@@ -155,9 +258,12 @@ void AddCheckCommand(CLI::App& app, int& exitCode) {
   auto o = std::make_shared<CheckOptions>();
   CLI::App* cmd = app.add_subcommand("check", "Check a class's readings against its answer key");
   cmd->add_option("--key", o->key, "The class's answer-key.csv (its folders lie beside it)")->required();
-  cmd->add_option("READINGS", o->readings, "CSV: folder,eps_real,eps_imag,tau[,alpha,beta][,ea]")->required();
+  cmd->add_option("READINGS", o->readings, "CSV: folder,eps_real,eps_imag,tau[,alpha,beta][,ea][,temperature_k]")
+      ->required();
   cmd->add_flag("--json", o->json, "Print a JSON list");
-  cmd->add_flag("--csv", o->csv, "Print CSV");
+  cmd->add_flag("--csv", o->csv, "Print CSV (for a cs locale a spreadsheet's: semicolons, decimal commas)");
+  cmd->add_option("--csv-form", o->csvForm, "With --csv: plain (commas, decimal points) or spreadsheet")
+      ->check(CLI::IsMember({"plain", "spreadsheet"}));
   cmd->add_option("--tolerance-alpha", o->toleranceAlpha, "How far alpha may lie from the reachable (default 0.02)");
   cmd->add_option("--tolerance-beta", o->toleranceBeta, "How far beta may lie from the reachable (default 0.05)");
   cmd->add_option("--tolerance-ea", o->toleranceEa,

@@ -11,7 +11,12 @@
 namespace kvt {
 
 void PrintCheckMarkdown(std::ostream& out, const std::vector<StudentResult>& results);
-void PrintCheckCsv(std::ostream& out, const std::vector<StudentResult>& results);
+// Plain: commas, decimal points, every digit, verdict codes. Spreadsheet (what
+// a Czech spreadsheet pastes): semicolons, decimal commas, three decimals,
+// the verdicts in the user's language, a byte-order mark.
+enum class CsvForm { Plain, Spreadsheet };
+void PrintCheckCsv(std::ostream& out, const std::vector<StudentResult>& results, CsvForm form);
+// {"schema_version": 1, "students": [...], "summary": {"pass": N, ...}}.
 void PrintCheckJson(std::ostream& out, const std::vector<StudentResult>& results);
 
 void AddCheckCommand(CLI::App& app, int& exitCode);

@@ -8,7 +8,9 @@
 
 #include "classroom/answer_key.h"
 #include "classroom/class_exercises.h"
+#include "classroom/class_handout.h"
 #include "classroom/exercise_generator.h"
+#include "classroom/exercise_mark.h"
 #include "classroom/material_sink.h"
 #include "classroom/material_source.h"
 #include "classroom/reference_materials.h"
@@ -25,6 +27,7 @@
 #include "model/fixed_point.h"
 #include "model/number_text.h"
 #include "model/quoted_text.h"
+#include "model/translation.h"
 #include "store/file_error_text.h"
 
 namespace kvt {
@@ -68,6 +71,7 @@ struct GenerateOptions {
   bool force = false;
   bool sameModel = false;
   bool showAnswers = false;
+  bool remarks = false;
   std::filesystem::path dataFile = "KVT.DAT";
   bool dataGiven = false;
 };
@@ -133,10 +137,31 @@ void PrintKeyMessages(const std::string& prefix, const AnswerKey& key) {
   std::cerr << "kvt generate: " << prefix << AnswerKeySummary(key);
 }
 
+// The remarks without the answers, each with its weight: how far the
+// reachable alpha and beta lie from the true ones.
+void PrintRemarks(const std::string& prefix, const AnswerKey& key) {
+  for (const KeyRemark& remark : AnswerKeyRemarks(key)) {
+    std::cerr << "kvt generate: " << prefix << remark.text;
+    if (remark.alphaOff && remark.betaOff) {
+      std::cerr << Tr(" (weight: the reachable α lies {} from the true one, β {})",
+                      FormatFixed(std::abs(*remark.alphaOff), 3), FormatFixed(std::abs(*remark.betaOff), 3));
+    } else {
+      std::cerr << Tr(" (weight: no α, β can be reached)");
+    }
+    std::cerr << '\n';
+  }
+}
+
+std::string At(const StudentExercise& s, const SeriesMaterial* m) {
+  return m ? s.folder + " " + FormatFixed(m->kelvin, 0) + " K: " : s.folder + ": ";
+}
+
 void RunGenerateClass(const GenerateOptions& o) {
-  if (!o.out) throw CommandError("--class needs --out DIR");
-  if (o.dataGiven) throw CommandError("--class writes DIR/NN/KVT.DAT; --data does not go with it");
-  if (o.answerKey) throw CommandError("--class writes its key as DIR/answer-key.csv; --answer-key does not go with it");
+  if (o.dataGiven) throw CommandError(Tr("--class writes DIR/NN/KVT.DAT; --data does not go with it"));
+  if (o.answerKey) {
+    throw CommandError(Tr("--class writes its key as DIR/answer-key.csv; --answer-key does not go with it"));
+  }
+  if (o.remarks && o.showAnswers) throw CommandError(Tr("give --remarks or --show-answers, not both"));
   ClassSpec spec;
   spec.students = ParseClassSize(*o.classSize);
   spec.out = *o.out;
@@ -150,33 +175,48 @@ void RunGenerateClass(const GenerateOptions& o) {
   const std::filesystem::path keyFile = spec.out / "answer-key.csv";
   if (o.showAnswers) {
     for (const StudentExercise& s : students) {
-      if (s.series.empty()) PrintKeyMessages(s.folder + ": ", s.key);
-      for (const SeriesMaterial& m : s.series)
-        PrintKeyMessages(s.folder + " " + FormatFixed(m.kelvin, 0) + " K: ", m.key);
+      if (s.series.empty()) PrintKeyMessages(At(s, nullptr), s.key);
+      for (const SeriesMaterial& m : s.series) PrintKeyMessages(At(s, &m), m.key);
       if (s.activationEnergy) {
         std::cerr << "kvt generate: " << s.folder << ": Ea " << FormatFixed(*s.activationEnergy, 2) << " kJ/mol\n";
       }
     }
+  } else if (o.remarks) {
+    for (const StudentExercise& s : students) {
+      if (s.series.empty()) PrintRemarks(At(s, nullptr), s.key);
+      for (const SeriesMaterial& m : s.series) PrintRemarks(At(s, &m), m.key);
+    }
   } else {
     // The answers stay off the screen, which a class may be watching; the
-    // remarks are only counted, since they name the answers too.
+    // exercises with remarks are only named (--remarks shows them, without answers).
     std::string remarked;
     for (const StudentExercise& s : students) {
-      bool remarks = !AnswerKeyWarnings(s.key).empty();
-      for (const SeriesMaterial& m : s.series) remarks = remarks || !AnswerKeyWarnings(m.key).empty();
+      bool remarks = !AnswerKeyRemarks(s.key).empty();
+      for (const SeriesMaterial& m : s.series) remarks = remarks || !AnswerKeyRemarks(m.key).empty();
       if (remarks) remarked += (remarked.empty() ? "" : ", ") + s.folder;
     }
     if (!remarked.empty()) {
-      std::cerr << "kvt generate: warning: the exercises of " << remarked
-                << " have remarks; --show-answers prints them\n";
+      std::cerr << "kvt generate: " << Tr("warning: the exercises of {} have remarks; --remarks shows them", remarked)
+                << '\n';
     }
-    std::cerr << "kvt generate: the answers are in " << keyFile.string() << " (--show-answers prints them)\n";
+  }
+  if (!o.showAnswers) {
+    std::cerr << "kvt generate: " << Tr("the answers are in {} (--show-answers prints them)", keyFile.string()) << '\n';
   }
   if (!spec.vary && spec.base.noise == 0.0 && students.size() > 1) {
-    std::cerr << "kvt generate: warning: with --same-model and no --noise every student has the same file\n";
+    std::cerr << "kvt generate: " << Tr("warning: with --same-model and no --noise every student has the same file")
+              << '\n';
   }
-  std::cout << spec.out.string() << ": " << students.size() << " students (" << students.front().folder << " to "
-            << students.back().folder << "), key " << keyFile.string() << '\n';
+  if (students.front().keyTemperature) {
+    std::cerr << "kvt generate: "
+              << Tr("the key and {} name the material at {} K of each series", kReadingsTemplateName,
+                    FormatFixed(*students.front().keyTemperature, 0))
+              << '\n';
+  }
+  std::cout << Tr("{}: {} students ({} to {}), key {}, readings template {}", spec.out.string(), students.size(),
+                  students.front().folder, students.back().folder, keyFile.string(),
+                  (spec.out / kReadingsTemplateName).string())
+            << '\n';
 }
 
 // The materials of one sample at every temperature, appended together; the
@@ -236,8 +276,8 @@ void RunGenerate(const GenerateOptions& o) {
     RunGenerateClass(o);
     return;
   }
-  if (o.out || o.force || o.sameModel || o.showAnswers) {
-    throw CommandError("--out, --force, --same-model and --show-answers go with --class");
+  if (o.out || o.force || o.sameModel || o.showAnswers || o.remarks) {
+    throw CommandError(Tr("--out, --force, --same-model, --remarks and --show-answers go with --class"));
   }
   if (o.name.empty()) throw CommandError("--name is needed");
   const GeneratorSpec spec = SpecFromOptions(o);
@@ -308,7 +348,26 @@ void RunExport(const ExportOptions& o) {
   }
 }
 
+struct ClassOptions {
+  std::filesystem::path folder;
+};
+
+void RunReveal(const ClassOptions& o) {
+  const int removed = RevealClass(o.folder);
+  std::cout << Tr("{}: the answers are shown again in {} folders", o.folder.string(), removed) << '\n';
+}
+
 }  // namespace
+
+void AddClassCommand(CLI::App& app, int& exitCode) {
+  CLI::App* cmd = app.add_subcommand("class", "A class's exercise folders: the teacher's steps after generate --class");
+  cmd->require_subcommand(1);
+  auto o = std::make_shared<ClassOptions>();
+  CLI::App* reveal =
+      cmd->add_subcommand("reveal", "Lift the exercise mode: explore shows K's point and the fit L again");
+  reveal->add_option("DIR", o->folder, "The class folder (with answer-key.csv)")->required();
+  reveal->callback([o, &exitCode] { exitCode = Guarded("kvt class reveal", [&] { RunReveal(*o); }); });
+}
 
 void AddGenerateCommand(CLI::App& app, int& exitCode) {
   auto o = std::make_shared<GenerateOptions>();
@@ -326,8 +385,10 @@ void AddGenerateCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--noise", o->noise, "Relative Gaussian noise, e.g. 0.01");
   cmd->add_option("--seed", o->seed, "Seed of the noise, a decimal whole number (default 1)");
   cmd->add_option("--answer-key", o->answerKey, "Also write the answer key as JSON to this file");
-  cmd->add_option("--class", o->classSize, "Make a class of N students (1 to 99): DIR/01/KVT.DAT ...");
-  cmd->add_option("--out", o->out, "With --class: the folder of the class");
+  CLI::Option* classOption =
+      cmd->add_option("--class", o->classSize, "Make a class of N students (1 to 99): DIR/01/KVT.DAT ...");
+  CLI::Option* outOption = cmd->add_option("--out", o->out, "With --class: the folder of the class");
+  classOption->needs(outOption);
   cmd->add_option("--series", o->series,
                   "Materials at these temperatures (K): 200,225,250 or FROM:TO:COUNT; --tau holds at --t-ref");
   cmd->add_option("--ea", o->ea, "With --series: Arrhenius activation energy in kJ/mol");
@@ -338,6 +399,8 @@ void AddGenerateCommand(CLI::App& app, int& exitCode) {
   cmd->add_flag("--same-model", o->sameModel, "With --class: the same tau and shape for every student");
   cmd->add_flag("--show-answers", o->showAnswers,
                 "With --class: print every student's answers (else only the key's place)");
+  cmd->add_flag("--remarks", o->remarks,
+                "With --class: print the exercises' remarks, each with its weight, without the answers");
   cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)")->each([o](const std::string&) {
     o->dataGiven = true;
   });

@@ -9,5 +9,7 @@ namespace kvt {
 void AddGenerateCommand(CLI::App& app, int& exitCode);
 void AddImportCommand(CLI::App& app, int& exitCode);
 void AddExportCommand(CLI::App& app, int& exitCode);
+// kvt class reveal DIR: removes the exercise marks of a class.
+void AddClassCommand(CLI::App& app, int& exitCode);
 
 }  // namespace kvt

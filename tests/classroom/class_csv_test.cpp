@@ -21,12 +21,17 @@ const std::string kKey = kKeyHeader +
                          "01,Vzorek 01,20,4,2e-6,0.2,0.6,80000,13.1,5.2,1.99e-6,0.201,0.598\n"
                          "02,\"Vzorek, \"\"dva\"\"\",20,4,2e-6,0.2,0.6,80000,13.2,5.3,2.01e-6,,\n";
 
+// The file's refusal, or what makes the readings' rows incomplete.
 std::string Refusal(const std::string& bytes, bool key) {
   try {
     if (key) {
       ParseClassKey(bytes, "key.csv");
     } else {
-      ParseStudentReadings(bytes, "cteni.csv", ParseClassKey(kKey, "key.csv"));
+      std::string incomplete;
+      for (const StudentReadingRow& row : ParseStudentReadings(bytes, "cteni.csv")) {
+        if (!row.incomplete.empty()) incomplete += (incomplete.empty() ? "" : " | ") + row.incomplete;
+      }
+      if (!incomplete.empty()) return incomplete;
     }
   } catch (const CommandError& error) {
     return error.what();
@@ -52,7 +57,7 @@ TEST(ClassCsv, ReadsTheKeyWithQuotedNamesAndEmptyReachableValues) {
 // the same rows, the same line numbers.
 TEST(ClassCsv, LineEndsAndByteOrderMarkChangeNothing) {
   const std::string readings = "folder;eps_real;eps_imag;tau;alpha;beta\n\n1;13.1;5.2;2e-6;0.2;\n02;13;5;2e-6;;\n";
-  const auto plain = ParseStudentReadings(readings, "cteni.csv", ParseClassKey(kKey, "key.csv"));
+  const auto plain = ParseStudentReadings(readings, "cteni.csv");
   ASSERT_EQ(plain.size(), 2u);
   EXPECT_EQ(plain[0].folder, "01");
   EXPECT_EQ(plain[0].line, 3);
@@ -64,7 +69,7 @@ TEST(ClassCsv, LineEndsAndByteOrderMarkChangeNothing) {
     return text;
   };
   for (const std::string& variant : {"\xEF\xBB\xBF" + readings, replaced(readings, "\r\n"), replaced(readings, "\r")}) {
-    const auto rows = ParseStudentReadings(variant, "cteni.csv", ParseClassKey(replaced(kKey, "\r\n"), "key.csv"));
+    const auto rows = ParseStudentReadings(variant, "cteni.csv");
     ASSERT_EQ(rows.size(), plain.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(rows[i].line, plain[i].line);
@@ -73,14 +78,12 @@ TEST(ClassCsv, LineEndsAndByteOrderMarkChangeNothing) {
     }
   }
   // Unnamed columns (a spreadsheet's empty ones) count as columns.
-  const auto spread = ParseStudentReadings(",,folder,eps_real,,eps_imag,tau,,\n,,01,13,x,5,2e-6\n,x,02,14,,6,3e-6",
-                                           "cteni.csv", ParseClassKey(kKey, "key.csv"));
+  const auto spread =
+      ParseStudentReadings(",,folder,eps_real,,eps_imag,tau,,\n,,01,13,x,5,2e-6\n,x,02,14,,6,3e-6", "cteni.csv");
   ASSERT_EQ(spread.size(), 2u);
   EXPECT_EQ(spread[0].folder, "01");
   EXPECT_EQ(spread[1].reading.epsReal, 14.0);
   EXPECT_EQ(spread[1].reading.tau, 3e-6);
-  EXPECT_EQ(Refusal("folder,eps_real,eps_imag,tau\r01,13,5,2e-6\r01,13,5,2e-6\r", false),
-            "cteni.csv, line 3: student 01 twice");
 }
 
 TEST(ClassCsv, RefusesWhatCannotBeRead) {
@@ -100,18 +103,19 @@ TEST(ClassCsv, RefusesWhatCannotBeRead) {
        "cteni.csv, line 2: the byte \\x1b is binary data, not text; this is no table"},
       {"f\0o\0l\0d\0e\0r\0,\0e\0p\0s\0"s, false,
        "cteni.csv: the file is UTF-16 (or UTF-32) text; save it as UTF-8 or plain text"},
+      // A cell that cannot be read makes its row incomplete, naming line and cell; the other rows stay.
       {head + "01,13,\xff,2e-6\n", false,
-       "cteni.csv, line 2: eps_imag \"\\xff\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
-      {head + "01,13,5,nan\n", false,
-       "cteni.csv, line 2: tau \"nan\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
+       "line 2: eps_imag \"\\xff\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
+      {head + "01,13,5,nan\n02,13,5,2e-6\n", false,
+       "line 2: tau \"nan\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
       {head + "01,13,-inf,2e-6\n", false,
-       "cteni.csv, line 2: eps_imag \"-inf\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
-      {head + "01,1e39,5,2e-6\n", false, "cteni.csv, line 2: eps_real \"1e39\" is too large (at most 1.7e38)"},
-      {",,,,folder,eps_real,eps_imag,tau\n01,13,5,2e-6\n", false, "cteni.csv, line 2: no student \"\" in the key"},
-      {head + "01,13,5,\n", false,
-       "cteni.csv, line 2: tau \"\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
-      {head + "1,13,5,2e-6\n01,13,5,2e-6\n", false, "cteni.csv, line 3: student 01 twice"},
-      {head + "\"\xc2\x9b\",13,5,2e-6\n", false, "cteni.csv, line 2: no student \"\\xc2\\x9b\" in the key"},
+       "line 2: eps_imag \"-inf\" is not a number (use a decimal point, e.g. 12.5 or 8.3e-12)"},
+      {head + "01,1e39,5,2e-6\n", false, "line 2: eps_real \"1e39\" is too large (at most 1.7e38)"},
+      {head + "01,13,5,\n02,,,3e-6\n", false, "line 2: tau is blank | line 3: eps_real is blank; eps_imag is blank"},
+      {head + "01,13,5,7,2e-6\n", false, "line 2: more fields than the header names"},
+      {"folder;eps_real;eps_imag;tau\n01;13,5,1;5;2e-6\n", false,
+       "line 2: eps_real \"13,5,1\" is not a number (e.g. 12.5, 12,5 or 8.3e-12)"},
+      {head + "\"\xc2\x9b\",13,5,2e-6\n", false, "(accepted)"},
       // Two columns of one name: which one the check would read is chance.
       {"folder,eps_real,eps_imag,tau,tau\n01,13,5,2e-6,3e-6\n", false,
        "cteni.csv, line 1: column \"tau\" twice in the header"},

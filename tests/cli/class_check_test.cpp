@@ -64,6 +64,18 @@ TEST(GenerateClass, WritesOneFolderPerStudentEachDifferentAndTheKey) {
   EXPECT_EQ(shown.Read("trida/answer-key.csv"), folder.Read("trida/answer-key.csv"));
   EXPECT_EQ(folder.Run("generate --name X --material-library example-hn --show-answers").exitCode, 1);
 
+  // What is handed out beside the files: the readings template with every
+  // folder, the guide, and the mark that keeps explore's answers hidden.
+  EXPECT_EQ(folder.Read("trida/odecty.csv"), "folder;eps_real;eps_imag;tau;alpha;beta\n01;;;;;\n02;;;;;\n03;;;;;\n");
+  EXPECT_NE(folder.Read("trida/README.txt").find("odecty.csv"), std::string::npos);
+  EXPECT_NE(folder.Read("trida/02/README.txt").find("Tvoje složka: 02"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "trida/01/.kvt-exercise"));
+  const auto revealed = folder.Run("class reveal trida");
+  ASSERT_EQ(revealed.exitCode, 0) << revealed.err;
+  EXPECT_NE(revealed.out.find("3 folders"), std::string::npos) << revealed.out;
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "trida/01/.kvt-exercise"));
+  EXPECT_EQ(folder.Run("class reveal nikde").exitCode, 1);
+
   EXPECT_EQ(files.size(), 3u) << "every student has a file of their own";
   EXPECT_EQ(taus.size(), 3u) << "and a tau of their own";
 
@@ -84,7 +96,6 @@ TEST(GenerateClass, BadRequestsWriteNothing) {
       {"--class 3x --out nova --material-library water-25", "from 1 to 99"},
       {"--class 2 --out soubor --material-library water-25", "is a file, not a folder"},
       {"--class 2 --out trida --material-library example-hn", "nothing was written (--force replaces them)"},
-      {"--class 2 --material-library water-25", "--class needs --out"},
       {"--class 2 --out nova --material-library water-25 --data X.DAT", "--data does not go with it"},
       {"--class 2 --out nova --name 'Jedenadvacet znaků xx' --material-library water-25", "longer than 20"},
   };
@@ -97,6 +108,9 @@ TEST(GenerateClass, BadRequestsWriteNothing) {
   EXPECT_EQ(folder.Read("trida/answer-key.csv"), keyBefore);
   EXPECT_EQ(folder.Read("trida/01/KVT.DAT"), fileBefore);
   EXPECT_EQ(folder.Read("soubor"), "x");
+  const auto usage = folder.Run("generate --class 25 --material-library water-25");
+  EXPECT_EQ(usage.exitCode, 2) << "a usage error";
+  EXPECT_NE(usage.err.find("--out"), std::string::npos) << usage.err;
 
   ASSERT_EQ(folder.Run("generate --class 2 --out trida --material-library example-hn --force").exitCode, 0);
   EXPECT_NE(folder.Read("trida/answer-key.csv"), keyBefore);
@@ -125,7 +139,7 @@ TEST(CheckClass, GoodPoorAndImpossibleReadings) {
   folder.Write("cteni.csv", readings);
   const auto result = folder.Run("check --key trida/answer-key.csv cteni.csv --json");
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  const auto list = nlohmann::json::parse(result.out);
+  const auto list = nlohmann::json::parse(result.out)["students"];
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0]["folder"], "01");
   EXPECT_EQ(list[0]["verdict"], "pass") << list[0].dump();
@@ -141,7 +155,10 @@ TEST(CheckClass, GoodPoorAndImpossibleReadings) {
   const auto markdown = folder.Run("check --key trida/answer-key.csv cteni.csv");
   ASSERT_EQ(markdown.exitCode, 0) << markdown.err;
   EXPECT_EQ(markdown.out.rfind("| student |", 0), 0u) << markdown.out;
-  EXPECT_EQ(std::count(markdown.out.begin(), markdown.out.end(), '\n'), 2 + 3);
+  EXPECT_EQ(std::count(markdown.out.begin(), markdown.out.end(), '\n'), 2 + 3 + 2);
+  EXPECT_NE(markdown.out.find("\n\npassed 1, to check 1, failed 1, incomplete 0, missing 0 (3 students)\n"),
+            std::string::npos)
+      << markdown.out;
   const auto csv = folder.Run("check --key trida/answer-key.csv cteni.csv --csv");
   ASSERT_EQ(csv.exitCode, 0) << csv.err;
   EXPECT_NE(csv.out.find("\n03,Vzorek 03,"), std::string::npos) << csv.out;
@@ -152,7 +169,7 @@ TEST(CheckClass, GoodPoorAndImpossibleReadings) {
       "check --key trida/answer-key.csv cteni.csv --json --tolerance-alpha 0.5 "
       "--tolerance-beta 0.5");
   ASSERT_EQ(lenient.exitCode, 0) << lenient.err;
-  EXPECT_EQ(nlohmann::json::parse(lenient.out)[1]["reason"], "τ 12 % off");
+  EXPECT_EQ(nlohmann::json::parse(lenient.out)["students"][1]["reason"], "τ 12 % off");
 }
 
 // Czech spreadsheets save semicolons and decimal commas, with a byte-order
@@ -189,7 +206,7 @@ TEST(CheckClass, ReadsASpreadsheetsCsvAndMarksReadingsOutsideTheModel) {
   const auto spreadsheet = folder.Run("check --key trida/answer-key.csv excel.csv --json");
   ASSERT_EQ(spreadsheet.exitCode, 0) << spreadsheet.err << excel;
   EXPECT_EQ(spreadsheet.out, plain.out);
-  const auto list = nlohmann::json::parse(spreadsheet.out);
+  const auto list = nlohmann::json::parse(spreadsheet.out)["students"];
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0]["verdict"], "pass") << list[0].dump();
   EXPECT_EQ(list[0]["reading"]["eps_real"].get<double>(), std::stod(Fixed3(at(1, 8))));
@@ -199,25 +216,140 @@ TEST(CheckClass, ReadsASpreadsheetsCsvAndMarksReadingsOutsideTheModel) {
       << list[1].dump();
   const auto lenient =
       folder.Run("check --key trida/answer-key.csv excel.csv --json --tolerance-alpha 9 --tolerance-beta 9");
-  EXPECT_EQ(nlohmann::json::parse(lenient.out)[1]["verdict"], "check") << lenient.out;
+  EXPECT_EQ(nlohmann::json::parse(lenient.out)["students"][1]["verdict"], "check") << lenient.out;
+}
+
+// Whatever a readings file holds, every student of the key gets a row and
+// the rest of the class is still checked.
+TEST(CheckClass, EveryStudentGetsARowWhateverTheReadingsHold) {
+  KvtInFolder folder;
+  ASSERT_EQ(folder.Run("generate --class 3 --out trida --material-library example-hn").exitCode, 0);
+  const auto key = KeyRows(folder, "trida");
+  // The exact reading of a student, with their alpha, beta as the key has them.
+  const auto good = [&](int student, const char* separator = ",") {
+    const auto& k = key[static_cast<std::size_t>(student)];
+    return k[0] + separator + Fixed3(std::stod(k[8])) + separator + Fixed3(std::stod(k[9])) + separator + k[10] +
+           separator + Fixed3(std::stod(k[11])) + separator + Fixed3(std::stod(k[12]));
+  };
+  std::string commas = good(1, ";") + "\n" + good(2, ";") + "\n" + good(3, ";") + "\n";
+  for (std::size_t i = 0; i < commas.size(); ++i) {
+    if (commas[i] == '.') commas[i] = ',';
+  }
+  const std::string header = "folder,eps_real,eps_imag,tau,alpha,beta\n";
+  std::string typedOff = good(2);
+  typedOff.replace(typedOff.rfind(',', typedOff.rfind(',') - 1) + 1, 5, "0.350");
+  struct Case {
+    const char* what;
+    std::string readings;
+    std::vector<std::string> verdicts;  // 01, 02, 03, then the strangers
+    std::string summary;
+    std::string reason;  // of the first row that is not a pass
+  };
+  const std::vector<Case> cases = {
+      {"a blank cell",
+       header + good(1) + "\n02,18.5,,1e-6,,\n" + good(3) + "\n",
+       {"pass", "incomplete", "pass"},
+       "passed 2, to check 0, failed 0, incomplete 1, missing 0 (3 students)",
+       "line 3: eps_imag is blank"},
+      {"a missing student",
+       header + good(1) + "\n" + good(3) + "\n",
+       {"pass", "missing", "pass"},
+       "passed 2, to check 0, failed 0, incomplete 0, missing 1 (3 students)",
+       "no line in the readings"},
+      {"a student twice",
+       header + good(1) + "\n" + good(2) + "\n" + good(3) + "\n" + good(1) + "\n",
+       {"check", "pass", "pass"},
+       "passed 2, to check 1, failed 0, incomplete 0, missing 0 (3 students)",
+       "also on line 5; only line 2 is checked"},
+      {"a folder of no student",
+       header + good(1) + "\n" + good(2) + "\n7,18.5,3.1,1e-6,,\n" + good(3) + "\n",
+       {"pass", "pass", "pass", "check"},
+       "passed 3, to check 1, failed 0, incomplete 0, missing 0 (3 students)",
+       "line 4: no student \"07\" in the key"},
+      {"a typed α off",
+       header + good(1) + "\n" + typedOff + "\n" + good(3) + "\n",
+       {"pass", "check", "pass"},
+       "passed 2, to check 1, failed 0, incomplete 0, missing 0 (3 students)",
+       "their α 0.350 is not the evaluation's"},
+      {"decimal commas",
+       "folder;eps_real;eps_imag;tau;alpha;beta\r\n" + commas,
+       {"pass", "pass", "pass"},
+       "passed 3, to check 0, failed 0, incomplete 0, missing 0 (3 students)",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.Write("cteni.csv", c.readings);
+    const auto result = folder.Run("check --key trida/answer-key.csv cteni.csv --json");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    const auto& rows = json["students"];
+    ASSERT_EQ(rows.size(), c.verdicts.size()) << result.out;
+    std::string reason;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i]["verdict"], c.verdicts[i]) << rows[i].dump();
+      if (reason.empty() && rows[i]["verdict"] != "pass") reason = rows[i]["reason"];
+    }
+    if (c.reason.empty()) {
+      EXPECT_EQ(reason, "");
+    } else {
+      EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    }
+    EXPECT_NE(result.err.find(c.summary), std::string::npos) << result.err;
+  }
+  // The table shows what the student typed beside what the evaluation gives.
+  folder.Write("cteni.csv", header + good(1) + "\n" + typedOff + "\n");
+  const auto table = folder.Run("check --key trida/answer-key.csv cteni.csv");
+  const std::size_t row = table.out.find("\n| 02 |");
+  ASSERT_NE(row, std::string::npos) << table.out;
+  const auto cells = SplitCsvLine(table.out.substr(row + 1, table.out.find('\n', row + 1) - row - 1), '|');
+  EXPECT_EQ(cells[4], " 0.350 ") << table.out;
+  EXPECT_EQ(cells[6], " " + Fixed3(std::stod(key[2][11])) + " ") << "the evaluation's α beside it";
+  EXPECT_EQ(cells[8], cells[6]) << "the exact reading reaches the key's α";
+}
+
+// The spreadsheet form: for a cs locale unless asked otherwise, semicolons,
+// decimal commas, three decimals, the verdicts in Czech.
+TEST(CheckClass, CzechTeachersGetCzechWordsAndASpreadsheetsCsv) {
+  KvtInFolder folder;
+  ASSERT_EQ(folder.Run("generate --class 2 --out trida --material-library example-hn").exitCode, 0);
+  folder.Write("cteni.csv", "folder,eps_real,eps_imag,tau\n01,18.5,,1e-6\n");
+  const auto czech = folder.Run("check --key trida/answer-key.csv cteni.csv --csv", "cs_CZ.UTF-8");
+  ASSERT_EQ(czech.exitCode, 0) << czech.err;
+  EXPECT_EQ(czech.out.rfind("\xEF\xBB\xBF"
+                            "folder;name;eps_real;",
+                            0),
+            0u)
+      << czech.out;
+  EXPECT_NE(czech.out.find("\n01;Vzorek 01;;;;"), std::string::npos) << czech.out;
+  EXPECT_NE(czech.out.find(";neúplné;řádek 2: eps_imag je prázdné;"), std::string::npos) << czech.out;
+  EXPECT_NE(czech.out.find(";chybí;"), std::string::npos) << czech.out;
+  EXPECT_NE(czech.err.find("v pořádku 0, ke kontrole 0, špatně 0, neúplné 1, chybí 1 (2 studentů)"), std::string::npos)
+      << czech.err;
+  const auto plain = folder.Run("check --key trida/answer-key.csv cteni.csv --csv --csv-form plain", "cs_CZ.UTF-8");
+  EXPECT_EQ(plain.out.rfind("folder,name,eps_real,", 0), 0u) << plain.out;
+  EXPECT_NE(plain.out.find(",incomplete,"), std::string::npos) << plain.out;
+  // JSON keeps its codes and decimal points whatever the language.
+  const auto json = folder.Run("check --key trida/answer-key.csv cteni.csv --json", "cs_CZ.UTF-8");
+  EXPECT_EQ(nlohmann::json::parse(json.out)["students"][1]["verdict"], "missing");
+  folder.Write("cteni.csv", "folder,eps_real,eps_imag,tau\n01,18.5,3.1,1e-6\n02,18.5,3.1,1e-6\n");
+  const auto sheet = folder.Run("check --key trida/answer-key.csv cteni.csv --csv", "cs_CZ.UTF-8");
+  EXPECT_NE(sheet.out.find(";18,500;3,100;1,000E-06;"), std::string::npos) << sheet.out;
+  const auto english = folder.Run("check --key trida/answer-key.csv cteni.csv --csv");
+  EXPECT_NE(english.out.find(",18.5,3.1,1e-06,"), std::string::npos) << english.out;
 }
 
 TEST(CheckClass, RefusesReadingsAndKeysThatDoNotFit) {
   KvtInFolder folder;
   ASSERT_EQ(folder.Run("generate --class 2 --out trida --material-library example-hn").exitCode, 0);
   ASSERT_EQ(folder.Run("generate --class 2 --out jina --material-library example-hn --seed 5").exitCode, 0);
-  folder.Write("neznamy.csv", "folder,eps_real,eps_imag,tau\n01,18.6,5.7,2e-6\n07,18.6,5.7,2e-6\n");
-  folder.Write("cisla.csv", "folder,eps_real,eps_imag,tau\n01,18.6,5,7,2e-6\n");
-  folder.Write("slovo.csv", "folder;eps_real;eps_imag;tau\n01;18.6;abc;2e-6\n");
   folder.Write("sloupec.csv", "folder,eps_real,tau\n01,18.6,2e-6\n");
   folder.Write("dobre.csv", "folder,eps_real,eps_imag,tau\n01,18.6,5.7,2e-6\n");
   const std::pair<const char*, const char*> cases[] = {
-      {"--key trida/answer-key.csv neznamy.csv", "neznamy.csv, line 3: no student \"07\" in the key"},
-      {"--key trida/answer-key.csv cisla.csv", "cisla.csv, line 2: more fields than the header names"},
-      {"--key trida/answer-key.csv slovo.csv", "slovo.csv, line 2: eps_imag \"abc\" is not a number"},
       {"--key trida/answer-key.csv sloupec.csv", "no column \"eps_imag\""},
       {"--key nikde/answer-key.csv dobre.csv", "nikde/answer-key.csv: cannot be read"},
       {"--key trida/answer-key.csv dobre.csv --tolerance-alpha x", "--tolerance-alpha"},
+      {"--key jina/answer-key.csv dobre.csv --tolerance-alpha -1", "must not be negative"},
   };
   for (const auto& [args, message] : cases) {
     const auto result = folder.Run(std::string("check ") + args);
@@ -226,16 +358,24 @@ TEST(CheckClass, RefusesReadingsAndKeysThatDoNotFit) {
     EXPECT_EQ(result.out, "") << args;
   }
 
-  // Student 02's folder from another class: same name, other numbers.
+  // Student 02's folder from another class: same name, other numbers. Their
+  // row says so; the rest of the class is checked.
   std::filesystem::copy_file(folder.path() / "jina/02/KVT.DAT", folder.path() / "trida/02/KVT.DAT",
                              std::filesystem::copy_options::overwrite_existing);
-  auto result = folder.Run("check --key trida/answer-key.csv dobre.csv");
+  auto result = folder.Run("check --key trida/answer-key.csv dobre.csv --json");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto rows = nlohmann::json::parse(result.out)["students"];
+  EXPECT_NE(rows[0]["verdict"], "missing");
+  EXPECT_EQ(rows[1]["verdict"], "missing");
+  EXPECT_NE(rows[1]["reason"].get<std::string>().find("the folder does not match the key"), std::string::npos);
+  // A key of which no folder is the class's: another class's key, refused.
+  std::filesystem::copy(folder.path() / "jina/answer-key.csv", folder.path() / "trida/cizi-klic.csv");
+  std::filesystem::copy_file(folder.path() / "trida/01/KVT.DAT", folder.path() / "trida/02/KVT.DAT",
+                             std::filesystem::copy_options::overwrite_existing);
+  result = folder.Run("check --key trida/cizi-klic.csv dobre.csv");
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("the key does not match the folders"), std::string::npos) << result.err;
-  std::filesystem::remove_all(folder.path() / "trida/02");
-  result = folder.Run("check --key trida/answer-key.csv dobre.csv");
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("the key does not match the folders"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("the key does not match the folders (is it another class's key?)"), std::string::npos)
+      << result.err;
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST(ForeignFiles, OfTwoClassRunsOnOneFolderOnlyOneWritesAndTheOtherSaysSo) {
       ++entries;
       EXPECT_FALSE(item.path().filename().string().starts_with(".")) << item.path();
     }
-    EXPECT_EQ(entries, 31) << "30 folders and the key";
+    EXPECT_EQ(entries, 33) << "30 folders, the readings template, the guide and the key";
   }
 }
 

@@ -75,8 +75,9 @@ TEST(GenerateSeries, RefusesWhatCannotBeASeries) {
   EXPECT_EQ(full.Read("KVT.DAT"), before);
 }
 
-// The class round trip: each student's series, their reading of the first
-// temperature and their activation energy, checked.
+// The class round trip: each student's series, their reading of the key's
+// temperature (the middle one, named in the template) and their activation
+// energy, checked.
 TEST(GenerateSeries, ClassRoundTripChecksTheActivationEnergy) {
   KvtInFolder folder;
   const auto made =
@@ -93,29 +94,33 @@ TEST(GenerateSeries, ClassRoundTripChecksTheActivationEnergy) {
     EXPECT_EQ(materials[4].name, "Vzorek " + k.folder + " 300K");
   }
   EXPECT_NE(key[0].activationEnergy, key[1].activationEnergy) << "each student has an Ea of their own";
+  EXPECT_EQ(key[0].temperature, 250.0);
+  EXPECT_EQ(key[0].name, "Vzorek 01 250K");
+  EXPECT_EQ(folder.Read("cls/odecty.csv"),
+            "folder;eps_real;eps_imag;tau;alpha;beta;ea;temperature_k\n01;;;;;;;250\n02;;;;;;;250\n03;;;;;;;250\n");
 
   // Student 01 reads Ea right, 02 8 % off, 03 20 % off; every point read at
-  // omega tau = 1 of the first material, within the measured values as the
+  // omega tau = 1 of the key's material, within the measured values as the
   // evaluation asks.
   std::ostringstream readings;
-  readings << "folder,eps_real,eps_imag,tau,ea\n";
+  readings << "folder,eps_real,eps_imag,tau,ea,temperature_k\n";
   const double factor[] = {1.0, 1.08, 1.2};
   std::vector<std::string> points;
   for (std::size_t i = 0; i < key.size(); ++i) {
-    const Material first = ParseMaterialFile(folder.Read("cls/" + key[i].folder + "/KVT.DAT"), "KVT.DAT")[0];
+    const Material first = ParseMaterialFile(folder.Read("cls/" + key[i].folder + "/KVT.DAT"), "KVT.DAT")[2];
     double highest = 0.0;
     for (const MeasurementPoint& p : first.points) highest = std::max(highest, p.epsImag);
     char line[200];
     std::snprintf(line, sizeof line, "%s,%.3f,%.3f,%.17g", key[i].folder.c_str(), key[i].pointEpsReal,
                   std::min(key[i].pointEpsImag, highest), key[i].tau);
     points.push_back(line);
-    std::snprintf(line, sizeof line, ",%.2f\n", *key[i].activationEnergy * factor[i]);
+    std::snprintf(line, sizeof line, ",%.2f,250\n", *key[i].activationEnergy * factor[i]);
     readings << points.back() << line;
   }
   folder.Write("readings.csv", readings.str());
   const auto checked = folder.Run("check --key cls/answer-key.csv readings.csv --json");
   ASSERT_EQ(checked.exitCode, 0) << checked.err;
-  const nlohmann::json results = nlohmann::json::parse(checked.out);
+  const nlohmann::json results = nlohmann::json::parse(checked.out)["students"];
   ASSERT_EQ(results.size(), 3u);
   EXPECT_EQ(results[0]["verdict"], "pass") << results[0].dump();
   EXPECT_EQ(results[1]["verdict"], "check") << results[1].dump();
@@ -125,13 +130,22 @@ TEST(GenerateSeries, ClassRoundTripChecksTheActivationEnergy) {
 
   // A wider tolerance passes the second; a student without an Ea is to be checked.
   const auto wide = folder.Run("check --key cls/answer-key.csv readings.csv --json --tolerance-ea 0.1");
-  EXPECT_EQ(nlohmann::json::parse(wide.out)[1]["verdict"], "pass");
+  EXPECT_EQ(nlohmann::json::parse(wide.out)["students"][1]["verdict"], "pass");
+  // Without an Ea a student is to be checked; without the temperature the
+  // reading is incomplete; another temperature is evaluated but not judged.
   std::ostringstream four;
-  four << "folder,eps_real,eps_imag,tau\n";
-  for (const std::string& point : points) four << point << '\n';
+  four << "folder,eps_real,eps_imag,tau,temperature_k\n";
+  four << points[0] << ",250\n" << points[1] << ",\n" << points[2] << ",225\n";
   folder.Write("no-ea.csv", four.str());
   const auto noEa = folder.Run("check --key cls/answer-key.csv no-ea.csv --json");
-  EXPECT_EQ(nlohmann::json::parse(noEa.out)[0]["verdict"], "check");
+  const nlohmann::json rows = nlohmann::json::parse(noEa.out)["students"];
+  EXPECT_EQ(rows[0]["verdict"], "check") << rows[0].dump();
+  EXPECT_EQ(rows[0]["reason"], "no activation energy (ea) given");
+  EXPECT_EQ(rows[1]["verdict"], "incomplete") << rows[1].dump();
+  EXPECT_NE(rows[1]["reason"].get<std::string>().find("line 3: temperature_k is blank"), std::string::npos);
+  EXPECT_EQ(rows[2]["verdict"], "check") << rows[2].dump();
+  EXPECT_NE(rows[2]["reason"].get<std::string>().find("read at 225 K; the key's answers are for 250 K"),
+            std::string::npos);
 }
 
 TEST(GenerateSeries, AVftClassKeysTheApparentActivationEnergy) {
@@ -160,9 +174,9 @@ TEST(GenerateSeries, AnEaReadingNeedsASeriesKey) {
                 key[0].pointEpsImag, key[0].tau);
   folder.Write("readings.csv", line);
   const auto checked = folder.Run("check --key cls/answer-key.csv readings.csv");
-  EXPECT_EQ(checked.exitCode, 1);
-  EXPECT_NE(checked.err.find("the key has none: it is no class of temperature series"), std::string::npos)
-      << checked.err;
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+  EXPECT_NE(checked.out.find("the key has none: it is no class of temperature series"), std::string::npos)
+      << checked.out;
 }
 
 }  // namespace
