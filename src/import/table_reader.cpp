@@ -584,6 +584,8 @@ TableReading ReadWideTable(TableLineReader& lines, const std::string& file, cons
   const std::string shown = file + (named ? " (read --wide: line 1 the names, line N + 1 the Nth value of each line)"
                                           : " (read --wide: line N the Nth value of each line)");
   TableReading reading = ReadTable(rows, shown, transposed);
+  reading.separator = *separator;
+  reading.wide = true;
   for (TableBlock& block : reading.blocks) {
     if (!block.temperature) block.temperature = temperature;
   }
@@ -642,7 +644,8 @@ TableReading ReadTable(TableLineReader& lines, std::string_view source, const Ta
 }
 
 std::string DescribeReading(const TableReading& reading) {
-  return "separator " + std::string(SeparatorName(reading.separator)) + ", " +
+  return std::string(reading.wide ? "one quantity per line (--wide), " : "") + "separator " +
+         std::string(SeparatorName(reading.separator)) + ", " +
          (reading.decimalPoint && reading.decimalComma ? "decimal point and comma"
           : reading.decimalComma                       ? "decimal comma"
           : reading.decimalPoint                       ? "decimal point"

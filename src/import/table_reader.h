@@ -36,6 +36,7 @@ struct TableBlock {
 struct TableReading {
   Separator separator = Separator::Comma;
   bool decimalPoint = false, decimalComma = false;
+  bool wide = false;               // one quantity per line, read as columns
   std::vector<TableBlock> blocks;  // at least one
   int skippedAfter = 0;            // non-blank lines after the last row
 };
