@@ -301,6 +301,44 @@ TEST(LabCommands, AnImpedanceIsKeptWithItsGeometryAndAWrongOneMendedLater) {
   EXPECT_NE(material.err.find("impedance (Z', Z'') with C0 = 1e-12 F"), std::string::npos) << material.err;
 }
 
+// Each shipped table, imported by the command its first line names, gives the permittivity's rows.
+TEST(LabCommands, EveryExampleTableReadsAsTheSameMeasurement) {
+  const fs::path tables = (fs::path(KVT_TEST_DATA_DIR) / ".." / ".." / ".." / "examples" / "tables").lexically_normal();
+  test::KvtInFolder folder;
+  int lab = 0;
+  std::vector<std::vector<double>> want;
+  std::vector<fs::path> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(tables)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    return (a.filename() != "permittivity.csv") < (b.filename() != "permittivity.csv") ||
+           ((a.filename() != "permittivity.csv") == (b.filename() != "permittivity.csv") && a < b);
+  });
+  ASSERT_GE(files.size(), 12u);
+  for (const fs::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    folder.Write(file.filename().string(), bytes.str());
+    const std::string first = Split(bytes.str()).front();
+    ASSERT_TRUE(first.starts_with("# kvt lab import ")) << file;
+    const std::string labFile = "l" + std::to_string(++lab) + ".sqlite";
+    const auto result = folder.Run(first.substr(6) + " --lab " + labFile);
+    ASSERT_EQ(result.exitCode, 0) << file << ": " << result.err;
+    const auto listed = nlohmann::json::parse(folder.Run("lab list --json --lab " + labFile).out);
+    for (const auto& entry : listed) {
+      const auto rows =
+          ExportedRows(folder.Run("lab export " + std::to_string(entry["id"].get<int>()) + " --lab " + labFile).out);
+      if (want.empty()) want = rows;
+      ASSERT_EQ(rows.size(), want.size()) << file;
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (std::size_t k = 0; k < 3; ++k) {
+          EXPECT_NEAR(rows[i][k], want[i][k], 1e-12 * std::abs(want[i][k])) << file << ", row " << i + 1;
+        }
+      }
+    }
+  }
+}
+
 TEST(LabCommands, TeachMakesATeachingMaterialOfAMeasurementOrSaysWhatItWouldRound) {
   test::KvtInFolder folder;
   folder.Write("wide.csv", "f,e',e''\n" + Rows(40, 0.5, 3));
