@@ -7,7 +7,8 @@
 // CR LF line ends and a byte-order mark change nothing. Tables of 20 rows or
 // more made from the input's bytes go through the log-spaced selection,
 // which must give 20 of the input's rows in their order, none twice,
-// spanning the whole frequency range.
+// spanning the whole frequency range. Read whole as the lab reads it, with
+// and without a cell geometry, streamed and in memory alike.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -68,24 +69,48 @@ void CheckRows(const kvt::MaterialPoints& points, bool acceptRounding) {
 }
 
 // Read whole, as the lab keeps it: every row finite, f above 0, eps'' not
-// negative, a temperature in kelvin; or one clean refusal.
-void CheckWholeReading(std::string_view text) {
-  kvt::TableLineReader lines(text, kSource);
+// negative, a temperature in kelvin, and for another quantity than the
+// permittivity its values as read beside each row; or one clean refusal.
+// Read as a file streams, the same measurements or the same refusal. With
+// a cell geometry, impedance and capacitance are turned into eps too.
+std::optional<std::vector<kvt::Measurement>> WholeReading(kvt::TableLineReader& lines,
+                                                          const kvt::TableImportOptions& options,
+                                                          std::string& message) {
   try {
-    const kvt::TableMeasurements read = kvt::ReadTableMeasurements(lines, kSource, {});
-    Check(!read.measurements.empty());
-    for (const kvt::TableMeasurement& m : read.measurements) {
-      Check(!m.measurement.rows.empty());
-      Check(!m.measurement.temperatureK ||
-            (std::isfinite(*m.measurement.temperatureK) && *m.measurement.temperatureK >= 0));
-      for (const MeasurementPoint& p : m.measurement.rows) {
+    const kvt::TableMeasurements read = kvt::ReadTableMeasurements(lines, kSource, options);
+    std::vector<kvt::Measurement> measurements;
+    for (const kvt::TableMeasurement& m : read.measurements) measurements.push_back(m.measurement);
+    return measurements;
+  } catch (const kvt::CommandError& error) {
+    message = error.what();
+    return std::nullopt;
+  }
+}
+
+void CheckWholeReading(std::string_view text, const kvt::TableImportOptions& options) {
+  std::string message;
+  kvt::TableLineReader lines(text, kSource);
+  const auto whole = WholeReading(lines, options, message);
+  if (whole) {
+    Check(!whole->empty());
+    for (const kvt::Measurement& m : *whole) {
+      Check(!m.rows.empty());
+      Check(!m.temperatureK || (std::isfinite(*m.temperatureK) && *m.temperatureK >= 0));
+      Check(m.quantity == "permittivity" ? m.raw.empty() : m.raw.size() == m.rows.size());
+      for (const MeasurementPoint& p : m.rows) {
         Check(std::isfinite(p.f) && p.f > 0.0 && std::isfinite(p.epsReal) && std::isfinite(p.epsImag));
         Check(p.epsImag >= 0.0);
       }
     }
-  } catch (const kvt::CommandError& error) {
-    CheckMessage(error.what(), text);
+  } else {
+    CheckMessage(message, text);
   }
+  std::istringstream in{std::string(text)};
+  kvt::TableLineReader stream(in, kSource);
+  std::string streamedMessage;
+  const auto streamed = WholeReading(stream, options, streamedMessage);
+  Check(streamed == whole);
+  Check(streamedMessage == message);
 }
 
 void CheckImport(std::string_view text) {
@@ -118,7 +143,10 @@ void CheckImport(std::string_view text) {
     Check(streamed.points == strict.points);
     if (!strict.points) Check(streamed.message == strict.message);
   }
-  CheckWholeReading(text);
+  CheckWholeReading(text, {});
+  kvt::TableImportOptions cell;
+  cell.geometry.c0F = 1e-12;
+  CheckWholeReading(text, cell);
 
   // The same table with CR LF line ends, and with a byte-order mark.
   if (text.find('\r') == std::string_view::npos && !text.starts_with("\xEF\xBB\xBF")) {

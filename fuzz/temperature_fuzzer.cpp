@@ -1,5 +1,6 @@
 // Feeds arbitrary text to the temperature readers: a header line's statement
-// ("Temp. [K]= 253.15"), a column's unit, and the value of --temperature. A
+// ("Temp. [K]= 253.15"), a comment's ("# 25 C"), a column's unit, and the
+// value of --temperature. A
 // temperature read is finite and not below absolute zero, and the reading
 // does not depend on the ASCII case of the text.
 #include <cmath>
@@ -35,6 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (stated) {
     Check(IsTemperature(stated->kelvin));
     Check(stated->kelvin == statedUpper->kelvin && stated->unitGiven == statedUpper->unitGiven);
+  }
+
+  const auto comment = kvt::ReadCommentTemperature(text);
+  const auto commentUpper = kvt::ReadCommentTemperature(upper);
+  Check(comment.has_value() == commentUpper.has_value());
+  if (comment) {
+    Check(IsTemperature(comment->kelvin) && comment->unitGiven);
+    Check(comment->kelvin == commentUpper->kelvin);
   }
 
   const auto option = kvt::ParseTemperatureOption(text);
