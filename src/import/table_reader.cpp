@@ -452,6 +452,9 @@ class Scan {
     if (!real) throw empty(1);
     const std::optional<double> loss = Cell(choice.index[2]);
     if (!loss) throw empty(2);
+    // Values of a quantity with units in SI units (a factor of 1 for the permittivity); taken before a new
+    // block may move `choice`.
+    const double real0 = *real * choice.units[0].toSi, loss0 = *loss * choice.units[1].toSi;
     if (choice.temperature) {
       const std::optional<double> t = Cell(*choice.temperature);
       if (!t || !std::isfinite(*t)) {
@@ -478,8 +481,7 @@ class Scan {
       groupSum_ += kelvin;
       ++groupRows_;
     }
-    // Values of a quantity with units in SI units (a factor of 1 for the permittivity).
-    block->rows.push_back({number, {fHz, *real * choice.units[0].toSi, *loss * choice.units[1].toSi}});
+    block->rows.push_back({number, {fHz, real0, loss0}});
   }
 
   std::string file_;
