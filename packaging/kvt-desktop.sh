@@ -11,4 +11,7 @@ if [ ! -e "$folder/KVT.DAT" ]; then
   cp "$installation/share/kvt/examples/KVT.DAT" "$folder/KVT.DAT"
 fi
 cd "$folder"
+# The program's screens are Czech: its messages (error boxes, reports) too,
+# unless the user's own settings name a language for messages.
+export LC_MESSAGES="${LC_MESSAGES:-cs_CZ.UTF-8}"
 exec "$installation/bin/kvt" "$@"

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "classroom/exercise_mark.h"
 #include "classroom/material_source.h"
 #include "cli/lab_option.h"
 #include "cli/lab_source.h"
@@ -36,6 +37,9 @@ CLI::App* AddExploreCommand(CLI::App& app, ExploreOptions& options) {
         const auto parsed = ParseTermList(text);
         return std::holds_alternative<std::string>(parsed) ? std::get<std::string>(parsed) : std::string();
       });
+  explore->add_flag("--exercise", options.exercise,
+                    "An exercise: K's point and values and the fit L stay hidden (so does a file beside the mark "
+                    "that kvt generate --class writes, until kvt class reveal)");
   explore->fallthrough();
   return explore;
 }
@@ -49,7 +53,7 @@ std::optional<ExploreSubject> LoadLabSubject(const ExploreOptions& options, std:
       err << "kvt explore: " << DescribeLabMeasurement(record.entry) << ": " << *refusal << '\n';
       return std::nullopt;
     }
-    return ExploreSubject{ExploreTitle(record.measurement), record.measurement.rows, std::nullopt};
+    return ExploreSubject{ExploreTitle(record.measurement), record.measurement.rows, std::nullopt, options.exercise};
   } catch (const CommandError& e) {
     err << "kvt explore: " << e.what() << '\n';
   }
@@ -79,7 +83,10 @@ std::optional<ExploreSubject> LoadMaterialSubject(const ExploreOptions& options,
       err << "kvt explore: " << *refusal << '\n';
       return std::nullopt;
     }
-    return ExploreSubject{material.name, {material.points.begin(), material.points.end()}, std::nullopt};
+    return ExploreSubject{material.name,
+                          {material.points.begin(), material.points.end()},
+                          std::nullopt,
+                          options.exercise || ExerciseMarked(options.dataFile)};
   } catch (const MaterialFileError& e) {
     err << "kvt explore: " << DescribeForUser(e) << '\n';
   } catch (const CommandError& e) {
@@ -102,7 +109,7 @@ std::optional<ExploreSubject> LoadExploreSubject(const ExploreOptions& options, 
 }
 
 int RunExploreSession(Platform& platform, const ExploreSubject& subject, std::ostream& err) {
-  const std::string problem = RunExploreScreen(platform, subject.title, subject.rows, subject.terms);
+  const std::string problem = RunExploreScreen(platform, subject.title, subject.rows, subject.terms, subject.exercise);
   if (problem.empty()) return 0;
   err << "kvt explore: " << problem << '\n';
   return 1;

@@ -23,6 +23,7 @@ struct ExploreOptions {
   std::optional<std::int64_t> measurement;  // of the lab file, instead of a material
   std::filesystem::path lab = kDefaultLabFile;
   std::optional<std::string> terms;  // "hn+debye": the model is that sum of terms
+  bool exercise = false;             // --exercise; a class folder's mark makes it so too
 };
 
 // What the screen shows: the title (code page 852) and the rows.
@@ -30,6 +31,7 @@ struct ExploreSubject {
   std::string title;
   std::vector<MeasurementPoint> rows;
   std::optional<SpectrumModel> terms;
+  bool exercise = false;
 };
 
 // The explore subcommand; its options go into `options`, those of the back

@@ -110,7 +110,7 @@ void DrawTitle(GraphicsDevice& g, const ExploreScene& scene) {
   g.SelectFont(GraphicsDevice::kDefaultFont, TextDirection::Horizontal, 1);
 }
 
-void DrawConstruction(GraphicsDevice& g, const PlotFrame& f, const OmegaTauConstruction& k) {
+void DrawConstruction(GraphicsDevice& g, const PlotFrame& f, const OmegaTauConstruction& k, bool exercise) {
   const double reach =
       4.0 * std::max(std::fabs(f.values.xRight - f.values.xLeft), std::fabs(f.values.yTop - f.values.yBottom));
   const double ox = k.originReal;
@@ -124,6 +124,7 @@ void DrawConstruction(GraphicsDevice& g, const PlotFrame& f, const OmegaTauConst
     g.DrawArc(cx, cy, 0, static_cast<int>(std::lround(k.tangentAngle * 180.0 / std::numbers::pi)), kArcRadius,
               kArcRadius);
   }
+  if (exercise) return;  // the point is the exercise's answer
   g.SetDrawColor(kBrown);
   DrawValueLine(g, f, k.point.epsReal, k.point.epsImag, k.point.epsReal, 0.0);
   DrawValueLine(g, f, k.point.epsReal, k.point.epsImag, ox, k.point.epsImag);
@@ -158,7 +159,7 @@ void DrawPlane(GraphicsDevice& g, const ExploreScene& scene, const ExploreState&
   const int cx = series.ScreenX(state.cursorReal), cy = series.ScreenY(state.cursorImag);
   DrawFrameAndScales(g, f, kRealTitle, kImagTitle, true);
   DrawCrossHair(g, f, cx, cy, true);
-  if (construction) DrawConstruction(g, f, *construction);
+  if (construction) DrawConstruction(g, f, *construction, scene.exercise);
   DrawModel(g, scene, state, f, [](double, const ModelPoint& m) { return std::pair{m.epsReal, m.epsImag}; });
   // The measured curve as the read-out and the construction follow it: smooth between the rows.
   const int samples = std::clamp(kSmoothSamples / std::max(scene.curve.segments(), 1), 1, 8);
@@ -268,7 +269,8 @@ std::string Degrees(double radians) {
   return ReadoutNumber(radians * 180.0 / std::numbers::pi, 1) + std::string("°"_cp);
 }
 
-void DrawConstructionPanel(GraphicsDevice& g, const ExploreState& state, const std::optional<OmegaTauConstruction>& k) {
+void DrawConstructionPanel(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state,
+                           const std::optional<OmegaTauConstruction>& k) {
   int y = kPanelTop;
   Text(g, kLightCyan, kConstructionColumn, y, "Konstrukce (K)"_cp);
   y += kLineHeight + 2;
@@ -278,6 +280,11 @@ void DrawConstructionPanel(GraphicsDevice& g, const ExploreState& state, const s
   }
   if (!k) {
     Text(g, kLightGrey, kConstructionColumn, y, "nelze sestrojit"_cp);
+    return;
+  }
+  if (scene.exercise) {
+    Text(g, kLightGrey, kConstructionColumn, y, "bod a hodnoty skryté"_cp);
+    Text(g, kLightGrey, kConstructionColumn, y + kLineHeight, "(cvičení)"_cp);
     return;
   }
   Text(g, kWhite, kConstructionColumn, y,
@@ -344,14 +351,16 @@ void DrawModelPanel(GraphicsDevice& g, const ExploreScene& scene, const ExploreS
   Text(g, kLightGreen, kModelColumn, y, Line("  rms  = ", ReadoutNumber(LiveModelRms(scene.rows, m), 4)));
 }
 
-void DrawKeyLine(GraphicsDevice& g, const ExploreState& state) {
+void DrawKeyLine(GraphicsDevice& g, const ExploreScene& scene, const ExploreState& state) {
   g.SetDrawColor(kLightGreen);
   if (state.focus == ExploreFocus::Model) {
     g.DrawText(0, kKeyLineY, "Nahoru/Dolů parametr  Vlevo/Vpravo jemně  +/- hrubě  M kurzor  Tab bod"_cp);
   } else {
     g.DrawText(0, kKeyLineY, "Šipky, Ctrl+šipky, PgUp PgDn Home End kurzor  +/- zvětšit  Tab bod  Enter odečet"_cp);
   }
-  g.DrawText(0, kKeyLineY + kLineHeight, "M model  K konstrukce  R z odečtu  L nejm. čtverce  V pohled  Esc konec"_cp);
+  g.DrawText(0, kKeyLineY + kLineHeight,
+             scene.exercise ? "M model  K konstrukce  R z odečtu  L skryto (cvičení)  V pohled  Esc konec"_cp
+                            : "M model  K konstrukce  R z odečtu  L nejm. čtverce  V pohled  Esc konec"_cp);
 }
 
 }  // namespace
@@ -431,10 +440,10 @@ void DrawExplore(GraphicsDevice& g, const ExploreScene& scene, const ExploreStat
   g.SelectFont(GraphicsDevice::kDefaultFont, TextDirection::Horizontal, 1);
   g.SetTextAlignment(kLeft, kTop);
   DrawCursorPanel(g, readout, state);
-  DrawConstructionPanel(g, state, construction);
+  DrawConstructionPanel(g, scene, state, construction);
   DrawModelPanel(g, scene, state);
   if (!state.message.empty()) Text(g, kYellow, kCursorColumn, kMessageY, state.message);
-  DrawKeyLine(g, state);
+  DrawKeyLine(g, scene, state);
 }
 
 }  // namespace kvt

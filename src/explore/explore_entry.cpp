@@ -19,10 +19,11 @@ std::optional<std::string> ExploreRefusal(std::span<const MeasurementPoint> rows
 }
 
 std::string RunExploreScreen(Platform& platform, const std::string& name, std::span<const MeasurementPoint> rows,
-                             const std::optional<SpectrumModel>& terms) {
-  ExploreStart start = StartingModel(rows);
-  if (terms) AddTermsToStart(start, rows, *terms);
-  const ExploreScene scene = MakeExploreScene(name, rows, start);
+                             const std::optional<SpectrumModel>& terms, bool exercise) {
+  ExploreStart start = exercise ? ExerciseStartingModel(rows) : StartingModel(rows);
+  if (terms && !exercise) AddTermsToStart(start, rows, *terms);
+  ExploreScene scene = MakeExploreScene(name, rows, start);
+  if (exercise) HideAnswers(scene);
   ExploreState state = MakeExploreState(scene, start);
   if (RunExplore(platform, scene, state) == ExploreOutcome::NoGraphics) {
     return Cp852ToUtf8(czech::kGraphOnlyOnVga);

@@ -24,9 +24,11 @@ std::optional<std::string> ExploreRefusal(std::span<const MeasurementPoint> rows
 
 // Runs the screen on the rows (name in code page 852) until Esc and returns an
 // empty text; or, with nothing drawn, why it cannot (UTF-8): no VGA. With
-// `terms` the model is that sum of terms, fitted to the rows.
+// `terms` the model is that sum of terms, fitted to the rows. An exercise
+// starts from the end rows and keeps K's point and values and the fit hidden
+// (no terms fitted either).
 std::string RunExploreScreen(Platform& platform, const std::string& name, std::span<const MeasurementPoint> rows,
-                             const std::optional<SpectrumModel>& terms = std::nullopt);
+                             const std::optional<SpectrumModel>& terms = std::nullopt, bool exercise = false);
 
 // The title of a measurement's screen in code page 852: the sample and its
 // temperature ("PPG, 253.2 K"); a character the code page lacks becomes "?".

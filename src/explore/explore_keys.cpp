@@ -88,6 +88,10 @@ void SetModelFromReading(ExploreState& state, const ExploreScene& scene) {
 }
 
 void SetModelFromFit(ExploreState& state, const ExploreScene& scene) {
+  if (scene.exercise) {
+    state.message = "Cvičení: proložení L je skryté, dokud ho vyučující neodkryje."_cp;
+    return;
+  }
   if (state.spectrum) {
     const LiveSpectrumFit fit = FitLiveSpectrum(scene.rows, state.spectrum->model);
     state.message = fit.message;
@@ -112,6 +116,11 @@ void ToggleConstruction(ExploreState& state, const ExploreScene& scene) {
   const auto k = ShownConstruction(scene, state);
   if (!k) {
     state.message = "Konstrukci nelze provést: polovina úhlu tečny křivku neprotne."_cp;
+    return;
+  }
+  if (scene.exercise) {
+    // The lines stay; the point they give and its values are the exercise's answer.
+    state.message = "Cvičení: bod a hodnoty K jsou skryté, dokud je vyučující neodkryje."_cp;
     return;
   }
   state.message = ConstructionStartText(*k, state.model, scene.limits, scene.leastSquaresPoor);

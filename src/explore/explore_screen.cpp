@@ -5,6 +5,7 @@
 #include "explore/explore_drawing.h"
 #include "explore/explore_keys.h"
 #include "explore/live_fit.h"
+#include "model/charset.h"
 #include "relaxation/hn_limits.h"
 
 namespace kvt {
@@ -17,12 +18,11 @@ KeyStroke ReadKey(TextConsole& console) {
 }
 }  // namespace
 
-ExploreStart StartingModel(std::span<const MeasurementPoint> rows) {
-  const LiveFit fit = StartingFit(rows);
-  if (fit.model) return {*fit.model, fit.message, fit.verdict, std::nullopt};
-  // No fit and no guess: a Debye model from the end rows with its tau at the
-  // loss peak. Callers refuse rows without a loss peak; the rest only keeps
-  // the start defined.
+namespace {
+
+// A Debye model from the end rows with its tau at the loss peak. Callers
+// refuse rows without a loss peak; the rest only keeps the start defined.
+HnFitValues EndRowsModel(std::span<const MeasurementPoint> rows) {
   HnFitValues model;
   model.epsStatic = 1.0;
   model.epsInfinity = 0.0;
@@ -35,7 +35,20 @@ ExploreStart StartingModel(std::span<const MeasurementPoint> rows) {
   if (const auto peak = LossPeakFrequency(MeasuredCurve(rows)); peak && *peak > 0.0) {
     model.tau = 1.0 / (2.0 * std::numbers::pi * *peak);
   }
-  return {model, fit.message, std::nullopt, std::nullopt};
+  return model;
+}
+
+}  // namespace
+
+ExploreStart StartingModel(std::span<const MeasurementPoint> rows) {
+  const LiveFit fit = StartingFit(rows);
+  if (fit.model) return {*fit.model, fit.message, fit.verdict, std::nullopt};
+  return {EndRowsModel(rows), fit.message, std::nullopt, std::nullopt};
+}
+
+ExploreStart ExerciseStartingModel(std::span<const MeasurementPoint> rows) {
+  return {EndRowsModel(rows), std::string("Cvičení: bod K a proložení L skryté, dokud je vyučující neodkryje."_cp),
+          std::nullopt, std::nullopt};
 }
 
 void AddTermsToStart(ExploreStart& start, std::span<const MeasurementPoint> rows, const SpectrumModel& model) {

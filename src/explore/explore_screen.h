@@ -13,6 +13,10 @@ enum class ExploreOutcome { Ended, NoGraphics };
 // The start of a material: the least-squares fit, else the fit's starting guess.
 ExploreStart StartingModel(std::span<const MeasurementPoint> rows);
 
+// The start of an exercise: a Debye model from the end rows (eps_s, eps_inf)
+// with tau at the loss peak, nothing of the fit; the message says so.
+ExploreStart ExerciseStartingModel(std::span<const MeasurementPoint> rows);
+
 // A sum of terms for the start: the fit of `model` to the rows (or, when it
 // does not converge, the start's single model spread over the terms); the
 // message says which.

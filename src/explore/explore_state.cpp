@@ -169,6 +169,12 @@ ConstructionStart ConstructionStartOf(const ExploreScene& scene, const ExploreSt
   return StartOfConstruction(m.epsInfinity, m.alpha, m.beta, ConstructionSource::ScreenModel);
 }
 
+void HideAnswers(ExploreScene& scene) {
+  scene.exercise = true;
+  scene.leastSquares.reset();
+  scene.leastSquaresPoor = false;
+}
+
 std::optional<OmegaTauConstruction> ShownConstruction(const ExploreScene& scene, const ExploreState& state) {
   if (!state.constructionShown) return std::nullopt;
   return ConstructOmegaTau(scene.curve, ConstructionStartOf(scene, state));
@@ -215,7 +221,15 @@ nlohmann::json ExploreStateJson(const ExploreScene& scene, const ExploreState& s
   }
   json["points"] = points;
   const auto construction = ShownConstruction(scene, state);
-  if (construction) {
+  json["exercise"] = scene.exercise;
+  if (construction && scene.exercise) {
+    // The lines only: where they meet is the answer.
+    json["construction"] = {{"hidden", true},
+                            {"origin_eps_real", construction->originReal},
+                            {"start", "screen-model"},
+                            {"tangent_angle_deg", construction->tangentAngle * 180.0 / std::numbers::pi},
+                            {"bisector_angle_deg", construction->bisectorAngle * 180.0 / std::numbers::pi}};
+  } else if (construction) {
     json["construction"] = {
         {"eps_real", construction->point.epsReal},
         {"eps_imag", construction->point.epsImag},

@@ -50,7 +50,14 @@ struct ExploreScene {
   PlotFrame realOverLogF, imagOverLogF;
   PlotFrame modulusOverLogF;       // M'' = eps'' / (eps'^2 + eps''^2)
   PlotFrame conductivityOverLogF;  // log10 sigma', sigma' = eps0 omega eps'' in S/m
+  // An exercise: K's point and values and the fit L stay hidden (and no
+  // least-squares model is kept for the construction) until the teacher lifts it.
+  bool exercise = false;
 };
+
+// Makes the scene an exercise's: forgets its least-squares model, so that
+// nothing on the screen or in its JSON comes from the fit.
+void HideAnswers(ExploreScene& scene);
 
 // The model the screen starts from: the least-squares fit when it converges,
 // else its starting guess; the message says which, and the verdict.

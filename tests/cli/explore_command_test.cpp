@@ -45,6 +45,34 @@ TEST(ExploreCommand, TheLeastSquaresKeyGivesWhatFitAutoGives) {
   EXPECT_FALSE(folder.Read("out/fitted.png").empty());
 }
 
+// A class's exercise keeps the fit and K's point to itself, in the snapshots'
+// JSON too, until the teacher lifts the mark; no key of the screen lifts it.
+TEST(ExploreCommand, AnExerciseHidesTheAnswersUntilTheTeacherRevealsThem) {
+  KvtInFolder folder;
+  ASSERT_EQ(folder.Run("generate --class 1 --out trida --material-library example-hn").exitCode, 0);
+  folder.Write("keys", "\"K\" snap k \"L\" snap l Esc");
+  const auto hidden = folder.Run("explore --data trida/01/KVT.DAT --headless --keys keys --snap-dir out");
+  ASSERT_EQ(hidden.exitCode, 0) << hidden.err;
+  const nlohmann::json k = nlohmann::json::parse(folder.Read("out/k.json"));
+  const nlohmann::json l = nlohmann::json::parse(folder.Read("out/l.json"));
+  EXPECT_TRUE(k["exercise"].get<bool>());
+  EXPECT_TRUE(k["construction"]["hidden"].get<bool>()) << k["construction"].dump();
+  EXPECT_FALSE(k["construction"].contains("eps_real"));
+  EXPECT_EQ(l["model"], k["model"]) << "L changes nothing";
+  EXPECT_EQ(l["least_squares"], nullptr);
+
+  ASSERT_EQ(folder.Run("class reveal trida").exitCode, 0);
+  const auto shown = folder.Run("explore --data trida/01/KVT.DAT --headless --keys keys --snap-dir out");
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  const nlohmann::json k2 = nlohmann::json::parse(folder.Read("out/k.json"));
+  EXPECT_FALSE(k2["exercise"].get<bool>());
+  EXPECT_TRUE(k2["construction"].contains("eps_real"));
+  // The teacher can also show a file as an exercise on purpose.
+  const auto asked = folder.Run("explore --exercise --data trida/01/KVT.DAT --headless --keys keys --snap-dir out");
+  ASSERT_EQ(asked.exitCode, 0) << asked.err;
+  EXPECT_TRUE(nlohmann::json::parse(folder.Read("out/k.json"))["exercise"].get<bool>());
+}
+
 TEST(ExploreCommand, MaterialsThatCannotBeExploredEndWithTheEvaluationsMessages) {
   MaterialPoints noLoss = test::HnRows();
   for (MeasurementPoint& p : noLoss) p.epsImag = 0.0;

@@ -48,6 +48,11 @@ printf 'f,eps1,eps2\n100,10,1\n1000,9,2\n10000,8,1\n' >"$scratch/table.csv"
   "$kvt" lab list --lab "$scratch/lab.sqlite" | grep -q glass; } >/dev/null 2>"$scratch/lab.err" ||
   fail "a lab file made and listed: $(cat "$scratch/lab.err")"
 
+# The Czech messages are installed and found from the program's place.
+[ -f "$root/usr/share/locale/cs/LC_MESSAGES/kvt.mo" ] || fail "no usr/share/locale/cs/LC_MESSAGES/kvt.mo"
+czech=$(LANG=cs_CZ.UTF-8 "$kvt" check --key "$scratch/none.csv" "$scratch/none.csv" 2>&1 || true)
+[[ $czech == *"nelze přečíst"* ]] || fail "no Czech messages under cs_CZ: $czech"
+
 # The window module is found relative to the program (an SDL driver that does
 # not exist fails only after the module has loaded), run from an empty folder.
 mkdir -p "$scratch/elsewhere"

@@ -23,8 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program; the explore screen of material 1; the same with its model a sum of terms (kvt explore --terms).
-enum class Entry { Program, Explore, ExploreTerms };
+// The program; the explore screen of material 1; the same with its model a sum of terms (kvt explore --terms);
+// the same of a class's exercise (the mark beside the data file).
+enum class Entry { Program, Explore, ExploreTerms, ExploreExercise };
 // The example materials; them four times over (20, the most a file takes); an empty file; none.
 enum class DataFile { Examples, Twenty, Empty, Missing };
 
@@ -78,6 +79,9 @@ const ScreenScript kScripts[] = {
     {"explore_terms", Entry::ExploreTerms, DataFile::Examples, GraphicsAdapter::Vga,
      "snap plane_with_terms \"V\" snap frequency_view_with_terms \"V\" snap modulus_view_with_terms Esc",
      "cole-cole+debye"},
+    // An exercise: the construction's lines without their point and values, the fit refused.
+    {"explore_exercise", Entry::ExploreExercise, DataFile::Examples, GraphicsAdapter::Vga,
+     "snap exercise_start \"K\" snap construction_hidden \"L\" snap fit_hidden Esc"},
 };
 
 const fs::path kReferences = fs::path(KVT_SCREEN_REFERENCES_DIR) / "references";
@@ -112,7 +116,10 @@ TEST_P(ScreenReferences, MatchTheScreensAsShown) {
       RegisterDriversAndFonts(run.platform.graphics);
       ExploreOptions options;
       options.dataFile = run.state.store.DataFile;
-      options.terms = script.terms;
+      if (script.terms != nullptr) options.terms = script.terms;
+      if (script.entry == Entry::ExploreExercise) {
+        test::WriteBytes(run.state.store.DataFile.parent_path() / ".kvt-exercise", "");
+      }
       std::ostringstream err;
       const auto subject = LoadExploreSubject(options, err);
       ASSERT_TRUE(subject) << err.str();
