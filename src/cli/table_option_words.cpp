@@ -77,6 +77,11 @@ TableImportOptions ToTableImportOptions(const TableOptionWords& o) {
       if (SeparatorName(s) == o.separator) options.separator = s;
     }
   }
+  if (o.separator == "comma" && (o.decimalComma || !o.thousands.empty())) {
+    throw CLI::ValidationError("--separator comma", std::string("a comma cannot be the separator and ") +
+                                                        (o.decimalComma ? "the decimal mark" : "the thousands mark") +
+                                                        " at once");
+  }
   options.decimalComma = o.decimalComma;
   if (!o.thousands.empty()) options.thousands = o.thousands == "comma" ? ',' : '.';
   options.wide = o.wide;

@@ -289,6 +289,7 @@ TEST(LabCommands, AnImpedanceIsKeptWithItsGeometryAndAWrongOneMendedLater) {
       {"lab geometry 2 --c0 1pF", 1, "measurement 2 (good): was read from the permittivity"},
       {"lab geometry 9 --c0 1pF", 1, "no measurement 9"},
       {"lab geometry 1", 2, "--area and --thickness, or --c0 is required"},
+      {"lab import good.csv --separator comma --decimal-comma", 2, "a comma cannot be the separator and the decimal"},
   };
   for (const Refusal& r : refusals) {
     const auto result = folder.Run(r.args);

@@ -282,6 +282,8 @@ TEST(QuantityReading, ATemperatureInACommentIsReadWithItsLine) {
       EXPECT_NEAR(read->kelvin, *kelvin, 1e-9) << line;
     }
   }
+  EXPECT_NEAR(ReadTemperatureStatement("Temperature: 25.0 degC").value_or(StatedTemperature{}).kelvin, 298.15, 1e-9);
+  EXPECT_NEAR(ReadTemperatureStatement("# T = 298 K").value_or(StatedTemperature{}).kelvin, 298, 1e-9);
   const TableMeasurements read = Read("# PPG, 25 C\nf,e',e''\n1,2,3\n");
   EXPECT_NEAR(read.measurements[0].measurement.temperatureK.value_or(0), 298.15, 1e-9);
   EXPECT_NE(read.measurements[0].understood.find("T 298.15 K from line 1 (a comment)"), std::string::npos)
