@@ -104,7 +104,8 @@ QuantityConversion ConvertToPermittivity(TableQuantity q, std::vector<TableRow>&
   } else if (q == TableQuantity::Modulus || q == TableQuantity::Conductivity) {
     const char* what = q == TableQuantity::Modulus ? "M''" : "sigma''";
     sign = SignThroughout(rows, 1, what, file, lineWord);
-    if (sign < 0) conversion.said += std::string("; ") + what + " was negative throughout: its sign was turned";
+    conversion.said += sign < 0 ? std::string("; ") + what + " was negative throughout: its sign was turned"
+                                : std::string("; ") + what + " positive throughout, as measured";
   }
 
   for (TableRow& row : rows) {

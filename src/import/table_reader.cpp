@@ -524,6 +524,8 @@ TableReading ReadWideTable(TableLineReader& lines, const std::string& file, cons
     if (IsCommentOrBlank(line.text)) {
       if (const auto stated = ReadTemperatureStatement(line.text)) {
         temperature = TableTemperature{stated->kelvin, "line " + std::to_string(line.number), stated->unitGiven};
+      } else if (const auto said = ReadCommentTemperature(line.text)) {
+        temperature = TableTemperature{said->kelvin, "line " + std::to_string(line.number) + " (a comment)", true};
       }
       continue;
     }

@@ -102,7 +102,7 @@ TEST(QuantityReading, EveryQuantityReadsBackToThePermittivity) {
        [](const Row& r, double) {
          return std::pair{(1.0 / r.eps).real(), (1.0 / r.eps).imag()};
        },
-       none, "the electric modulus (M', M'')"},
+       none, "the electric modulus (M', M''); M'' positive throughout, as measured"},
       {"sigma', sigma'' in S/cm", "f\tsigma' [S/cm]\tsigma'' [S/cm]\n", "\t",
        [](const Row& r, double) {
          const Complex sigma = Complex(0, 2 * std::numbers::pi * r.f * kEps0) * r.eps;
@@ -288,6 +288,9 @@ TEST(QuantityReading, ATemperatureInACommentIsReadWithItsLine) {
   EXPECT_NEAR(read.measurements[0].measurement.temperatureK.value_or(0), 298.15, 1e-9);
   EXPECT_NE(read.measurements[0].understood.find("T 298.15 K from line 1 (a comment)"), std::string::npos)
       << read.measurements[0].understood;
+  TableImportOptions wide;
+  wide.wide = true;
+  EXPECT_EQ(Read("# run 2, 77 K\n1,2,3\n4,5,6\n0.1,0.2,0.3\n", wide).measurements[0].measurement.temperatureK, 77.0);
 }
 
 }  // namespace
