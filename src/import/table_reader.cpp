@@ -533,8 +533,12 @@ TableReading ReadWideTable(TableLineReader& lines, const std::string& file, cons
       for (Separator candidate : kSeparators) {
         if (candidate == Separator::Comma && (options.decimalComma || options.thousands != 0)) continue;
         std::vector<std::string> fields = SplitFields(line.text, candidate);
-        if (!fields.empty()) fields.erase(fields.begin());  // a name may come first
-        if (NumberLine(fields, FormOf(candidate, options))) {
+        const NumberForm form = FormOf(candidate, options);
+        // A name may come first.
+        if (!fields.empty() && ParseField(fields.front(), form).kind == TableNumberKind::NotANumber) {
+          fields.erase(fields.begin());
+        }
+        if (NumberLine(fields, form)) {
           separator = candidate;
           break;
         }
