@@ -30,11 +30,12 @@ inline constexpr int kMaxStarts = 24;
 // Steps of a profile interval: doublings outward, then halvings of the bracket.
 inline constexpr int kProfileExpansions = 8, kProfileBisections = 6;
 // Each start is first run to a rough minimum; those within kPolishRange of the
-// lowest rough chi^2 (at most kMostPolished) are then run to the end.
+// lowest rough chi^2 (at most kMostPolished, kMostPolishedSimple for a model
+// of one part) are then run to the end.
 inline constexpr int kScreenIterations = 20;
 inline constexpr SolverTolerances kCheckTolerances{1e-6, 1e-6, 1e-6, 20};
 inline constexpr double kPolishRange = 1.2;
-inline constexpr std::size_t kMostPolished = 3;
+inline constexpr std::size_t kMostPolished = 8, kMostPolishedSimple = 3;
 // The conduction-free loss of the start is taken over a fifth of a decade at least.
 inline constexpr double kStartBaselineDecades = 0.2;
 
@@ -86,6 +87,34 @@ struct Errors {
   std::vector<double> covariance;  // slots x slots, row-major
   bool singular = false;
 };
+
+struct SearchSettings {
+  int budget = 0;         // starts of the multistart, the data's included; 0: by the model's parts
+  bool adaptive = true;   // stop once several starts agree; else spend the whole budget
+  bool subModels = true;  // start also from the optimum of every model with one part less
+  std::optional<SpectrumValues> callerStart;
+  std::function<void(int, int)> progress;
+};
+
+struct SearchOutcome {
+  LocalFit best;
+  SpectrumValues start;  // the first start (the caller's or the data's)
+  int startsTried = 0;   // at this level: the multistart's and those from the sub-models
+  int startsAtBest = 0;
+  int subModelFits = 0;    // starts taken from sub-model optima
+  int subModelStarts = 0;  // starts the sub-model searches ran
+  int budget = 0;
+  bool agreed = false;  // stopped because several starts reached the lowest chi^2
+};
+
+// The parts of a model: its terms, then the conduction and the electrode term.
+int PartCount(const SpectrumModel& model);
+// The problem with part `part` left out (held values of it dropped, the rest renumbered).
+Problem WithoutPart(const Problem& problem, int part);
+SpectrumValues WithoutPartValues(const Problem& problem, SpectrumValues values, int part);
+// The search for the lowest chi^2: the caller's and the data's starts, the
+// sub-models' optima and a deterministic multistart.
+SearchOutcome Search(const Problem& problem, const SearchSettings& settings);
 
 // Residuals of every row; with `columns`, also their derivatives by the
 // values of those slots, column-major (n x columns.size()). False when not finite.

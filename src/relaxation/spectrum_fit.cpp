@@ -15,29 +15,9 @@ using namespace fit_engine;
 namespace {
 
 // The fit of a model with one part left out, from the full fit's values: its BIC.
-std::optional<double> BicWithout(const Problem& problem, const State& best, const std::string& part, int term) {
-  Problem reduced = problem;
-  SpectrumValues values = best.values;
-  if (term >= 0) {
-    reduced.model.terms.erase(reduced.model.terms.begin() + term);
-    values.terms.erase(values.terms.begin() + term);
-    std::erase_if(reduced.held, [term](const HeldValue& h) { return h.slot.term == term; });
-    for (HeldValue& h : reduced.held) {
-      if (h.slot.term > term) --h.slot.term;
-    }
-    reduced.heldStatic.reset();
-  } else if (part == "conductivity") {
-    reduced.model.conductivity = false;
-    reduced.model.conductivityExponentFree = false;
-  } else {
-    reduced.model.electrode = false;
-  }
-  std::erase_if(reduced.held, [&](const HeldValue& h) {
-    const bool conduction = h.slot.kind == ParameterKind::Sigma || h.slot.kind == ParameterKind::SigmaExponent;
-    const bool electrode =
-        h.slot.kind == ParameterKind::ElectrodeAmplitude || h.slot.kind == ParameterKind::ElectrodeExponent;
-    return (conduction && !reduced.model.conductivity) || (electrode && !reduced.model.electrode);
-  });
+std::optional<double> BicWithout(const Problem& problem, const State& best, int part) {
+  Problem reduced = WithoutPart(problem, part);
+  SpectrumValues values = WithoutPartValues(problem, best.values, part);
   if (reduced.model.terms.empty() && !reduced.model.conductivity && !reduced.model.electrode) return std::nullopt;
   reduced.slots = SpectrumParameters(reduced.model);
   MoveInside(reduced, values);
@@ -142,62 +122,21 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
   result.tauMin = std::exp(problem.logTauMin);
   result.tauMax = std::exp(problem.logTauMax);
 
-  // The starts: the caller's, the data's, then the data's spread by the multistart.
-  const int wanted = std::max(1, settings.starts > 0 ? settings.starts : DefaultStarts(problem.model));
-  std::vector<SpectrumValues> starts;
-  if (settings.start && settings.start->terms.size() == problem.model.terms.size()) {
-    SpectrumValues caller = *settings.start;
-    MoveInside(problem, caller);
-    starts.push_back(caller);
-  }
-  const SpectrumValues data = DataStart(problem);
-  starts.push_back(data);
-  for (int index = 1; static_cast<int>(starts.size()) < wanted; ++index)
-    starts.push_back(SpreadStart(problem, data, index));
-  if (static_cast<int>(starts.size()) > wanted) starts.resize(static_cast<std::size_t>(wanted));
-  result.start = starts.front();
-
-  std::vector<LocalFit> rough;
-  int done = 0;
-  for (SpectrumValues start : starts) {
-    FitAmplitudes(problem, start);
-    const SolverTolerances screen{1e-6, 1e-6, 1e-6, std::min(kScreenIterations, problem.maxIterations)};
-    rough.push_back(RunLocal(problem, FreshState(problem, start), screen, false));
-    if (settings.progress) settings.progress(++done, static_cast<int>(starts.size()));
-  }
-  std::vector<std::size_t> order(rough.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return rough[a].chiSquare < rough[b].chiSquare; });
+  // The search: the caller's start, the data's, every sub-model's optimum and the multistart.
+  SearchSettings search;
+  search.budget = settings.starts;
+  search.adaptive = settings.starts == 0;
+  if (settings.start && settings.start->terms.size() == problem.model.terms.size()) search.callerStart = settings.start;
+  search.progress = settings.progress;
+  const SearchOutcome found = Search(problem, search);
+  result.start = found.start;
+  result.startsTried = found.startsTried;
+  result.startsAtBest = found.startsAtBest;
+  result.startsAgreed = found.agreed;
+  result.startsBudget = found.budget;
+  result.subModelStarts = found.subModelFits;
+  LocalFit best = found.best;
   const SolverTolerances polish{1e-10, 1e-10, 1e-12, problem.maxIterations};
-  std::vector<LocalFit> fits;
-  std::size_t polished = 0;
-  for (std::size_t i : order) {
-    if (rough[i].status == SolverStatus::Failed && !fits.empty()) continue;
-    if (fits.size() >= kMostPolished ||
-        (!fits.empty() && rough[i].chiSquare > kPolishRange * rough[order[0]].chiSquare)) {
-      break;
-    }
-    fits.push_back(rough[i].status == SolverStatus::Failed ? rough[i] : RunLocal(problem, rough[i].state, polish));
-    ++polished;
-  }
-  const auto better = [](const LocalFit& a, const LocalFit& b) {
-    const bool aDone = a.status == SolverStatus::Converged, bDone = b.status == SolverStatus::Converged;
-    if (aDone != bDone) return aDone;
-    return a.chiSquare < b.chiSquare;
-  };
-  LocalFit best = *std::min_element(fits.begin(), fits.end(), better);
-  result.startsTried = static_cast<int>(rough.size());
-  for (const LocalFit& fit : fits) {
-    if (fit.status == SolverStatus::Converged &&
-        fit.chiSquare <= best.chiSquare + kSameMinimum * best.chiSquare + 1e-300) {
-      ++result.startsAtBest;
-    }
-  }
-  // The starts not run to the end count where their rough minimum already lies as low.
-  for (std::size_t j = polished; j < order.size(); ++j) {
-    if (rough[order[j]].chiSquare <= best.chiSquare * (1.0 + kRoughSameMinimum)) ++result.startsAtBest;
-  }
   // A conduction or electrode amplitude within one standard error of 0: the
   // data cannot tell it from none; held there, the rest fitted again.
   while (best.status == SolverStatus::Converged) {
@@ -306,7 +245,7 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
   // Each part of the sum: needed by the data, fixed by them, inside the window.
   const int parts = static_cast<int>(problem.model.terms.size()) + (problem.model.conductivity ? 1 : 0) +
                     (problem.model.electrode ? 1 : 0);
-  const auto partOf = [&](ComponentCheck& check, ParameterKind amplitude, int term,
+  const auto partOf = [&](ComponentCheck& check, ParameterKind amplitude, int term, int part,
                           std::initializer_list<ParameterKind> also) {
     // A conduction or electrode amplitude held at 0 is a finding of its own
     // (at-bound: the data show none); a term held at 0 leaves the term undetermined.
@@ -320,7 +259,7 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
       }
     }
     if (converged && parts > 1 && amplitudeFree) {
-      check.bicWithout = BicWithout(problem, best.state, check.name, term);
+      check.bicWithout = BicWithout(problem, best.state, part);
       check.notSignificant = check.bicWithout && *check.bicWithout <= result.bic;
     }
   };
@@ -328,7 +267,7 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
     ComponentCheck check;
     check.term = static_cast<int>(k);
     check.name = "term " + std::to_string(k + 1) + " (" + TermShapeName(problem.model.terms[k]) + ")";
-    partOf(check, ParameterKind::Strength, check.term, {ParameterKind::Tau});
+    partOf(check, ParameterKind::Strength, check.term, check.term, {ParameterKind::Tau});
     const double tau = result.values.terms[k].tau;
     check.outsideWindow = tau < 1.0 / (2.0 * kPi * problem.fMax) || tau > 1.0 / (2.0 * kPi * problem.fMin);
     result.components.push_back(check);
@@ -336,13 +275,13 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
   if (problem.model.conductivity) {
     ComponentCheck check;
     check.name = "conductivity";
-    partOf(check, ParameterKind::Sigma, -1, {});
+    partOf(check, ParameterKind::Sigma, -1, static_cast<int>(problem.model.terms.size()), {});
     result.components.push_back(check);
   }
   if (problem.model.electrode) {
     ComponentCheck check;
     check.name = "electrode";
-    partOf(check, ParameterKind::ElectrodeAmplitude, -1, {});
+    partOf(check, ParameterKind::ElectrodeAmplitude, -1, PartCount(problem.model) - 1, {});
     result.components.push_back(check);
   }
 

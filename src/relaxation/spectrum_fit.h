@@ -51,7 +51,9 @@ struct SpectrumFitSettings {
   // eps_s = eps_inf + delta_eps held (a model of one term): delta_eps follows eps_inf.
   std::optional<double> heldStatic;
   Weighting weighting = Weighting::None;
-  int starts = 0;  // 0: DefaultStarts(model), two per part, 4 to 24
+  // 0: the default search, in batches of DefaultStarts(model) until several
+  // starts agree or 12 per part are spent; else exactly this many.
+  int starts = 0;
   IntervalMethod intervals = IntervalMethod::Covariance;
   std::optional<double> fMin, fMax;     // fit only the rows with fMin <= f <= fMax
   std::optional<SpectrumValues> start;  // a caller's start, tried before the data's own
@@ -123,6 +125,12 @@ struct SpectrumFit {
   // Starts run, and those that reached the lowest chi^2 (to 1e-5 of it; to
   // 1e-3 for the starts only roughly run, the polished few aside).
   int startsTried = 0, startsAtBest = 0;
+  // Whether the search stopped because several starts agreed on the lowest
+  // chi^2 (else its budget of starts was spent); the budget; how many starts
+  // came from the optima of the models with one part less.
+  bool startsAgreed = false;
+  int startsBudget = 0;
+  int subModelStarts = 0;
   int rowsUsed = 0;
   double fMin = 0.0, fMax = 0.0;
   double tauMin = 0.0, tauMax = 0.0;  // the bounds of tau

@@ -1,5 +1,6 @@
 #include "report/spectrum_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -167,10 +168,11 @@ std::vector<std::string> Warnings(const SpectrumFit& fit, const SpectrumReport& 
     warnings.push_back("The errors are conditional on the held values (" + ListOf(held) +
                        "): with those free too the covariance is singular.");
   }
-  if (fit.startsTried > 1 && fit.startsAtBest == 1) {
-    warnings.push_back("Only one of " + std::to_string(fit.startsTried) +
-                       " starts reached the best χ²: a lower minimum may lie elsewhere; try --starts " +
-                       std::to_string(2 * fit.startsTried) + ".");
+  if (fit.startsTried > 1 && !fit.startsAgreed) {
+    warnings.push_back("Only " + std::to_string(fit.startsAtBest) + " of " + std::to_string(fit.startsTried) +
+                       " starts reached the best χ², too few to agree: a lower minimum may lie elsewhere; try "
+                       "--starts " +
+                       std::to_string(2 * std::max(fit.startsBudget, fit.startsTried)) + ".");
   }
   for (const std::string& w : fit.warnings) warnings.push_back(w + ".");
   return warnings;
@@ -236,6 +238,9 @@ SpectrumReport MakeSpectrumReport(const SpectrumFit& fit) {
   report.errors = fit.conditionalErrors ? "conditional" : "full";
   report.startsTried = fit.startsTried;
   report.startsAtBest = fit.startsAtBest;
+  report.startsAgreed = fit.startsAgreed;
+  report.startsBudget = fit.startsBudget;
+  report.subModelStarts = fit.subModelStarts;
   report.rowsUsed = fit.rowsUsed;
   report.fMin = fit.fMin;
   report.fMax = fit.fMax;
@@ -283,7 +288,9 @@ void PrintSpectrumReport(std::ostream& out, const SpectrumReport& report) {
   if (!report.ran) return;
   out << "\nLeast-squares fit, model " << report.model << ", weighting " << report.weighting << ", " << report.rowsUsed
       << " rows from " << Number(report.fMin, "%.6g") << " to " << Number(report.fMax, "%.6g") << " Hz\n";
-  out << "  " << report.startsAtBest << " of " << report.startsTried << " starts reached the best χ²; errors "
+  out << "  " << report.startsAtBest << " of " << report.startsTried << " starts reached the best χ²";
+  if (report.subModelStarts > 0) out << " (" << report.subModelStarts << " from the models with one part less)";
+  out << (report.startsAgreed ? ", enough to agree" : ", too few to agree") << "; errors "
       << (report.errors == "full" ? "with every parameter free" : "conditional on the held values")
       << (report.intervals == "profile" ? ", with profile intervals (χ² up by one scaled unit)" : "") << '\n';
   for (const SpectrumReportPart& part : report.parts) {
@@ -330,7 +337,11 @@ nlohmann::json SpectrumReportJson(const SpectrumReport& report) {
                          {"intervals", report.intervals}};
   if (!report.ran) return json;
   json["errors"] = report.errors;
-  json["starts"] = {{"tried", report.startsTried}, {"at_best", report.startsAtBest}};
+  json["starts"] = {{"tried", report.startsTried},
+                    {"at_best", report.startsAtBest},
+                    {"agreed", report.startsAgreed},
+                    {"budget", report.startsBudget},
+                    {"from_sub_models", report.subModelStarts}};
   json["terms"] = nlohmann::json::array();
   json["conductivity"] = nullptr;
   json["electrode"] = nullptr;

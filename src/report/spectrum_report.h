@@ -47,6 +47,8 @@ struct SpectrumReport {
   std::string errors;                     // "full" or "conditional"
   std::vector<SpectrumReportPart> parts;  // eps_inf first, then the terms by tau, conductivity, electrode
   int startsTried = 0, startsAtBest = 0;
+  bool startsAgreed = false;  // several starts reached the best: the search stopped there
+  int startsBudget = 0, subModelStarts = 0;
   int rowsUsed = 0;
   double fMin = 0.0, fMax = 0.0, tauMin = 0.0, tauMax = 0.0;
   double chiSquare = 0.0, rms = 0.0, misfit = 0.0, bic = 0.0;
@@ -61,9 +63,9 @@ void PrintSpectrumReport(std::ostream& out, const SpectrumReport& report);
 
 // {"ran", "verdict", "trustworthy", "failure", "headline", "warnings", "model": {"text", "terms",
 // "conductivity", "conductivity_exponent_free", "electrode"}, "weighting", "intervals", "errors",
-// "starts": {"tried", "at_best"}, "eps_infinity": parameter, "terms": [part], "conductivity": part or
-// null, "electrode": part or null, "rows", "f_range", "tau_bounds", "chi_square", "rms", "misfit",
-// "bic", "iterations"}; a part {"name", "shape", "undetermined", "not_significant", "outside_window",
+// "starts": {"tried", "at_best", "agreed", "budget", "from_sub_models"}, "eps_infinity": parameter, "terms": [part],
+// "conductivity": part or null, "electrode": part or null, "rows", "f_range", "tau_bounds", "chi_square", "rms",
+// "misfit", "bic", "iterations"}; a part {"name", "shape", "undetermined", "not_significant", "outside_window",
 // "bic_without", "parameters": {name without the term's number: parameter}}; a parameter {"value",
 // "error", "role", "bound", "undetermined", "interval"}. Not finite numbers are null.
 nlohmann::json SpectrumReportJson(const SpectrumReport& report);

@@ -383,7 +383,8 @@ TEST_F(SumOfTermsCommand, ReportsEachTermOrderedByTauInTextAndJson) {
   result = folder_.Run("fit --auto --material Dve --model debye+debye --starts 3");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find("Verdict: trustworthy"), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find("of 3 starts reached the best χ²"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("starts reached the best χ² (4 from the models with one part less)"), std::string::npos)
+      << result.out;
   EXPECT_LT(result.out.find("term 1 (debye)"), result.out.find("term 2 (debye)"));
 
   // One term too many is named, and the exit code says the fit is not to be trusted.

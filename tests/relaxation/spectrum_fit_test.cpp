@@ -62,8 +62,10 @@ TEST(FitSpectrum, FindsTheTermsOfExactDataOrderedByTau) {
   EXPECT_NEAR(fit.values.terms[1].tau, 1e-4, 1e-8);
   EXPECT_NEAR(fit.values.terms[1].strength, 20.0, 1e-5);
   EXPECT_NEAR(fit.values.epsInfinity, 3.0, 1e-5);
-  EXPECT_GE(fit.startsAtBest, 1);
-  EXPECT_EQ(fit.startsTried, DefaultStarts(kTwoHn));
+  // Exact data: the first batch of starts agrees, and the search says so.
+  EXPECT_GE(fit.startsAtBest, 3);
+  EXPECT_TRUE(fit.startsAgreed);
+  EXPECT_GE(fit.startsTried, DefaultStarts(kTwoHn));
 }
 
 // Every parameter within its stated standard error in most of 20 seeds: the
