@@ -21,6 +21,8 @@ set(KVT_LAYERS
   "3 report kvt_report"
   "3 state kvt_program_state"
   "4 classroom kvt_classroom"
+  # The scientific figures (cairo); the teaching screens draw with diagram.
+  "4 plot kvt_plot kvt_plot_cairo kvt_plot_in_process kvt_plot_through_module kvt_figure_module"
   "5 diagram kvt_diagram"
   "5 toolkit kvt_toolkit"
   "6 evaluation kvt_evaluation"

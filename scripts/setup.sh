@@ -11,6 +11,7 @@ run_packages=(
   libchafa-dev libsqlite3-dev libeigen3-dev
   libx11-dev
   gettext
+  libcairo2-dev fonts-dejavu-core
 )
 test_packages=(
   python3 clang-format

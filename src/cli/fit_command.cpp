@@ -15,6 +15,7 @@
 #include "cli/lab_option.h"
 #include "cli/lab_source.h"
 #include "cli/option_number.h"
+#include "cli/output_file.h"
 #include "cli/spectrum_fit_command.h"
 #include "messages/english.h"
 #include "model/charset.h"
@@ -398,9 +399,12 @@ void AddFitCommand(CLI::App& app, int& exitCode) {
   fit->add_option("--intervals", options->intervals,
                   "With --auto: covariance (standard errors, default) or profile (profile intervals)");
   fit->add_option("--picture", options->picture,
-                  "With --auto: write a PNG of eps' and eps'' against log f with the data, the fit and each part");
+                  "With --auto: a figure (.png, .svg, .pdf, - for standard output) of eps' and eps'' against f with "
+                  "the data, the fit, each part and the residuals")
+      ->check(FigureFileName());
   fit->add_option("--curves", options->curves,
-                  "With --auto: write the measured rows, the fitted curve and each part of it as CSV");
+                  "With --auto: write the measured rows, the fitted curve and each part of it as CSV (- for standard "
+                  "output)");
   fit->callback([options, &exitCode] { exitCode = RunFitCommand(*options, std::cout, std::cerr); });
 }
 

@@ -10,7 +10,9 @@
 #include "cli/guarded_command.h"
 #include "cli/lab_option.h"
 #include "cli/lab_source.h"
+#include "cli/output_file.h"
 #include "model/command_error.h"
+#include "plot/spectrum_figure.h"
 #include "relaxation/kramers_kronig.h"
 #include "relaxation/loss_derivative.h"
 #include "store/file_error_text.h"
@@ -27,7 +29,13 @@ struct AnalysisOptions {
   std::string format = "csv";  // derivative: csv | json
   bool json = false;           // kk
   bool electrode = false;      // kk: fit and subtract an electrode term
+  std::optional<fs::path> picture;
 };
+
+// A figure on standard output leaves the table for standard error.
+std::ostream& TableStream(const AnalysisOptions& options, std::ostream& out) {
+  return options.picture && IsStandardStream(*options.picture) ? std::cerr : out;
+}
 
 std::string Number(double value, const char* format = "%.10g") {
   char buffer[48];
@@ -44,7 +52,8 @@ std::vector<MeasurementPoint> SortedRows(const Measurement& measurement) {
   return rows;
 }
 
-int RunDerivative(const AnalysisOptions& options, std::ostream& out) {
+int RunDerivative(const AnalysisOptions& options, std::ostream& standardOutput) {
+  std::ostream& out = TableStream(options, standardOutput);
   const LabRecord record = LoadLabMeasurement(options.lab, options.id);
   const std::vector<MeasurementPoint> rows = SortedRows(record.measurement);
   if (rows.size() < 2 || rows.front().f == rows.back().f) {
@@ -61,6 +70,12 @@ int RunDerivative(const AnalysisOptions& options, std::ostream& out) {
   } else {
     out << "f,eps_imag_der\n";
     for (std::size_t i = 0; i < rows.size(); ++i) out << Number(rows[i].f) << ',' << Number(loss[i]) << '\n';
+  }
+  if (options.picture) {
+    WriteFigureOutput(DerivativeFigure("Conduction-free loss of measurement " + std::to_string(record.entry.id) + " (" +
+                                           record.entry.sample + ")",
+                                       rows, loss),
+                      *options.picture, standardOutput);
   }
   return 0;
 }
@@ -115,12 +130,30 @@ nlohmann::json KramersKronigJson(const LabRecord& record, const KramersKronigChe
   return json;
 }
 
-int RunKramersKronig(const AnalysisOptions& options, std::ostream& out) {
+// Three neighbouring rows beyond this |z| break the relations (kramers_kronig.h).
+constexpr double kKramersKronigZLimit = 3.0;
+
+// The check's figure, when asked for.
+void WriteKramersKronigFigure(const AnalysisOptions& options, const LabRecord& record, const KramersKronigCheck& check,
+                              std::ostream& standardOutput) {
+  if (!options.picture) return;
+  std::vector<KramersKronigPoint> points;
+  for (const KramersKronigRow& row : check.rows)
+    points.push_back({row.f, row.epsReal, row.predicted, row.z, row.breaks});
+  WriteFigureOutput(KramersKronigFigure("Kramers–Kronig check of measurement " + std::to_string(record.entry.id) +
+                                            " (" + record.entry.sample + ")",
+                                        points, kKramersKronigZLimit),
+                    *options.picture, standardOutput);
+}
+
+int RunKramersKronig(const AnalysisOptions& options, std::ostream& standardOutput) {
+  std::ostream& out = TableStream(options, standardOutput);
   const LabRecord record = LoadLabMeasurement(options.lab, options.id);
   const KramersKronigCheck check = CheckKramersKronig(record.measurement.rows, {options.electrode});
   if (!check.ran) throw CommandError(DescribeLabMeasurement(record.entry) + ": " + check.failure);
   if (options.json) {
     out << KramersKronigJson(record, check).dump(2) << '\n';
+    WriteKramersKronigFigure(options, record, check, standardOutput);
     return ExitOf(check.answer);
   }
   out << "Kramers-Kronig check of " << DescribeLabMeasurement(record.entry) << ", " << check.rows.size() << " rows ("
@@ -148,6 +181,7 @@ int RunKramersKronig(const AnalysisOptions& options, std::ostream& out) {
           << Number(range.largestZ, "%12.3g") << (range.atEdge ? "   at the edge" : "") << '\n';
     }
   }
+  WriteKramersKronigFigure(options, record, check, standardOutput);
   return ExitOf(check.answer);
 }
 
@@ -160,6 +194,9 @@ void AddLabAnalysisCommands(CLI::App& lab, int& exitCode) {
   cmd->add_option("ID", derivative->id, "Measurement id (see kvt lab list)")->required()->check(CLI::PositiveNumber);
   cmd->add_option("--format", derivative->format, "csv (default) or json")->check(CLI::IsMember({"csv", "json"}));
   AddLabOption(*cmd, derivative->lab);
+  cmd->add_option("--picture", derivative->picture,
+                  "Also a figure of both losses against f (.png, .svg, .pdf, - for standard output)")
+      ->check(FigureFileName());
   cmd->callback([derivative, &exitCode] {
     exitCode = Guarded("kvt lab derivative", [&] { return RunDerivative(*derivative, std::cout); });
   });
@@ -172,6 +209,9 @@ void AddLabAnalysisCommands(CLI::App& lab, int& exitCode) {
   cmd->add_flag("--json", kk->json, "Print one JSON object");
   cmd->add_flag("--electrode", kk->electrode, "Fit an electrode term and subtract it with the conduction");
   AddLabOption(*cmd, kk->lab);
+  cmd->add_option("--picture", kk->picture,
+                  "Also a figure of eps' beside the eps' from eps'' (.png, .svg, .pdf, - for standard output)")
+      ->check(FigureFileName());
   cmd->callback(
       [kk, &exitCode] { exitCode = Guarded("kvt lab kk", [&] { return RunKramersKronig(*kk, std::cout); }); });
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "classroom/material_source.h"
+#include "cli/figure_data.h"
 #include "cli/option_number.h"
 #include "cli/report_pictures.h"
 #include "files/whole_file.h"
@@ -15,6 +16,8 @@
 #include "model/fixed_point.h"
 #include "model/number_text.h"
 #include "platform/snapshot.h"
+#include "plot/figure_file.h"
+#include "plot/spectrum_figure.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_least_squares.h"
 #include "relaxation/hn_limits.h"
@@ -32,7 +35,30 @@ struct ReportOptions {
   std::string epsReal, epsImag, tau;
   std::filesystem::path out;
   std::filesystem::path dataFile = "KVT.DAT";
+  std::string figures = "png";
 };
+
+// The complex plane and the spectrum of the material with the model of the
+// reading and the least-squares fit, the residuals against the fit.
+void WriteReportFigures(const std::filesystem::path& folder, const std::string& ending, const LoadedMaterial& material,
+                        const FitValues& reading, const FitResult& fit) {
+  SpectrumFigureData data;
+  data.title = Cp852ToUtf8(material.name);
+  for (const MeasurementPoint& p : material.points) {
+    if (p.f > 0.0) data.fitted.push_back(p);
+  }
+  std::stable_sort(data.fitted.begin(), data.fitted.end(), [](const auto& a, const auto& b) { return a.f < b.f; });
+  if (fit.ran) {
+    data.models.push_back(HnCurve("least-squares fit", fit.values, data.fitted));
+    data.residuals = HnResiduals(fit.values, data.fitted);
+  }
+  char name[96];
+  std::snprintf(name, sizeof name, "from the reading, α = %.3g, β = %.3g", reading[FitParameter::Alpha],
+                reading[FitParameter::Beta]);
+  data.models.push_back(HnCurve(name, reading, data.fitted));
+  WriteFigureFile(ComplexPlaneFigure(data), folder / ("complex-plane." + ending));
+  WriteFigureFile(SpectrumFigure(data), folder / ("spectrum." + ending));
+}
 
 std::string Short(double value) { return SignificantNumber(value, 6); }
 
@@ -135,15 +161,24 @@ void RunReport(const ReportOptions& o) {
   WriteFramebufferPng(pictures.comparison, o.out / "comparison.png");
   WritePrintPictureFile(pictures.reading, o.out / "reading-print.png");
   WritePrintPictureFile(pictures.comparison, o.out / "comparison-print.png");
+  const FitResult fitted = FitRelaxation(material.points);
+  FitValues reading;
+  reading[FitParameter::EpsStatic] = limits.epsStatic;
+  reading[FitParameter::EpsInfinity] = limits.epsInfinity;
+  reading[FitParameter::Tau] = tau;
+  reading[FitParameter::Alpha] = graphical.alpha;
+  reading[FitParameter::Beta] = graphical.beta;
+  reading[FitParameter::SigmaExponent] = 1.0;
+  WriteReportFigures(o.out, o.figures, material, reading, fitted);
   const FitReport report =
-      MakeFitReport(FitRelaxation(material.points),
-                    ReadingValues{limits.epsStatic, limits.epsInfinity, tau, graphical.alpha, graphical.beta});
+      MakeFitReport(fitted, ReadingValues{limits.epsStatic, limits.epsInfinity, tau, graphical.alpha, graphical.beta});
   nlohmann::json fitJson = FitReportJson(report);
   fitJson["material"] = Cp852ToUtf8(material.name);
   WriteWholeFile(o.out / "fit.json", fitJson.dump(2) + "\n");
   WriteWholeFile(o.out / "report.md", Markdown(material, epsReal1, epsImag1, tau, limits, graphical, report));
   std::cout << o.out.string()
-            << ": reading.png, comparison.png, reading-print.png, comparison-print.png, fit.json, report.md\n";
+            << ": reading.png, comparison.png, reading-print.png, comparison-print.png, complex-plane." << o.figures
+            << ", spectrum." << o.figures << ", fit.json, report.md\n";
 }
 
 }  // namespace
@@ -159,7 +194,13 @@ void AddReportCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--tau", o->tau, "Relaxation time tau in seconds")->required();
   cmd->add_option("--out", o->out, "Folder for the report")->required();
   cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
+  cmd->add_option("--figures", o->figures, "The complex plane and the spectrum as png (default), svg or pdf");
   cmd->callback([o, &exitCode] {
+    if (!FigureFileTypeOf("figure." + o->figures)) {
+      std::cerr << "kvt report: --figures: png, svg or pdf\n";
+      exitCode = 2;
+      return;
+    }
     try {
       RunReport(*o);
       exitCode = 0;

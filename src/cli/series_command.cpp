@@ -54,8 +54,11 @@ TemperatureFitter FitterFromOptions(const FitOptions& fit) {
 int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement> measurements, std::ostream& out,
                      std::ostream& err) {
   SeriesRequest request;
+  std::optional<FigureFileType> figureType;
   try {
     if (options.json && options.csv) throw CommandError("give --json or --csv, not both");
+    figureType = FigureFileTypeOf("figure." + options.figures);
+    if (!figureType) throw CommandError("--figures: png, svg or pdf");
     // tau is what a series follows: held at every temperature it would leave nothing to follow.
     if (options.fit.fixed &&
         (options.fit.fixed->rfind("tau", 0) == 0 || options.fit.fixed->find(",tau") != std::string::npos)) {
@@ -85,7 +88,7 @@ int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement>
   try {
     const SeriesAnalysis analysis = AnalyseSeries(std::move(measurements), request);
     std::vector<std::filesystem::path> pictures;
-    if (options.out) pictures = WriteSeriesPictures(analysis, *options.out);
+    if (options.out) pictures = WriteSeriesPictures(analysis, *options.out, *figureType);
     if (options.json) {
       out << SeriesJson(analysis).dump(2) << '\n';
     } else if (options.csv) {
@@ -121,7 +124,8 @@ void AddSeriesOptions(CLI::App& command, SeriesOptions& o) {
   command.add_option("--f-max", o.fit.fMax, "Fit only rows with f <= this (Hz)");
   command.add_flag("--json", o.json, "Print one JSON object");
   command.add_flag("--csv", o.csv, "Print the table as CSV (the laws as # lines after it)");
-  command.add_option("--out", o.out, "Write loss.png and arrhenius.png into this folder");
+  command.add_option("--out", o.out, "Write the figures loss.png and arrhenius.png into this folder");
+  command.add_option("--figures", o.figures, "With --out: the figures as png (default), svg or pdf");
   command.add_option("--arrhenius", o.arrhenius, "Fit Arrhenius to tau(T) of term TERM (default 1)")
       ->expected(0, 1)
       ->default_str("");

@@ -19,6 +19,7 @@ struct SeriesOptions {
   FitOptions fit;  // --model, --fix (with values), --conductivity, --conductivity-exponent, --f-min, --f-max
   bool json = false, csv = false;
   std::optional<std::filesystem::path> out;   // --out DIR: the pictures
+  std::string figures = "png";                // --figures png|svg|pdf
   std::optional<std::string> arrhenius, vft;  // --arrhenius [TERM], --vft [TERM]: "" for the first
   std::optional<std::string> laws;            // --laws sigma: Arrhenius of sigma_dc(T)
   bool all = false;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "files/whole_file.h"
 #include "model/number_text.h"
 #include "relaxation/spectrum_curves.h"
 
@@ -40,10 +39,6 @@ std::string CurvesCsv(std::span<const MeasurementPoint> input, const SpectrumFit
     csv += '\n';
   }
   return csv;
-}
-
-void WriteCurvesCsv(const std::filesystem::path& file, std::span<const MeasurementPoint> rows, const SpectrumFit& fit) {
-  WriteWholeFile(file, CurvesCsv(rows, fit));
 }
 
 }  // namespace kvt

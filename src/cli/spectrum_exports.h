@@ -2,7 +2,6 @@
 // fitted curve and each part of it, as CSV.
 #pragma once
 
-#include <filesystem>
 #include <span>
 #include <string>
 
@@ -15,8 +14,5 @@ namespace kvt {
 // f,eps_real,eps_imag,model_real,model_imag, then <part>_real,<part>_imag for
 // term1, term2, …, conductivity, electrode (eps_inf is in the model alone).
 std::string CurvesCsv(std::span<const MeasurementPoint> rows, const SpectrumFit& fit);
-
-// CurvesCsv written whole or not at all; throws std::runtime_error naming the file.
-void WriteCurvesCsv(const std::filesystem::path& file, std::span<const MeasurementPoint> rows, const SpectrumFit& fit);
 
 }  // namespace kvt

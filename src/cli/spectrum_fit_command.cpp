@@ -9,13 +9,14 @@
 #include <stdexcept>
 
 #include "classroom/material_source.h"
+#include "cli/figure_data.h"
 #include "cli/lab_source.h"
 #include "cli/option_number.h"
-#include "cli/report_pictures.h"
+#include "cli/output_file.h"
 #include "cli/spectrum_exports.h"
-#include "cli/spectrum_picture.h"
 #include "model/charset.h"
 #include "model/command_error.h"
+#include "plot/spectrum_figure.h"
 #include "relaxation/spectrum_fit.h"
 #include "report/spectrum_report.h"
 #include "store/file_error_text.h"
@@ -121,6 +122,8 @@ int RunSpectrumFitCommand(const FitOptions& options, std::ostream& out, std::ost
   SpectrumFitSettings settings;
   try {
     settings = SettingsFrom(options);
+    if (options.picture && options.curves && IsStandardStream(*options.picture) && IsStandardStream(*options.curves))
+      throw UsageError("--picture - and --curves - would both write to standard output");
   } catch (const UsageError& error) {
     err << "kvt fit: " << error.what() << '\n';
     return 2;
@@ -164,24 +167,27 @@ int RunSpectrumFitCommand(const FitOptions& options, std::ostream& out, std::ost
       fit = FitSpectrum(rows, settings);
     }
     const SpectrumReport report = MakeSpectrumReport(fit);
+    // A picture or the curves on standard output: the report goes to standard error.
+    const bool outputTaken = (options.picture && IsStandardStream(*options.picture)) ||
+                             (options.curves && IsStandardStream(*options.curves));
+    std::ostream& said = outputTaken ? err : out;
     if (options.json) {
       nlohmann::json json = SpectrumReportJson(report);
       json.update(source);
-      out << json.dump(2) << '\n';
+      said << json.dump(2) << '\n';
     }
     if (!fit.ran) {
       err << "kvt fit: the fit could not run: " << fit.failure << '\n';
       return 1;
     }
     if (!options.json) {
-      out << heading << '\n';
-      PrintSpectrumReport(out, report);
+      said << heading << '\n';
+      PrintSpectrumReport(said, report);
     }
-    if (options.curves) {
-      WriteCurvesCsv(*options.curves, rows, fit);
-    }
+    if (options.curves) WriteOutputFile(*options.curves, CurvesCsv(rows, fit), out);
     if (options.picture) {
-      WritePictureFile(DrawSpectrumPicture(rows, fit, title + ", model " + report.model), *options.picture);
+      WriteFigureOutput(SpectrumFigure(SpectrumFitFigureData(rows, fit, title + ", model " + report.model)),
+                        *options.picture, out);
     }
     return fit.verdict == FitVerdict::Trustworthy ? 0 : 4;
   } catch (const MaterialFileError& error) {

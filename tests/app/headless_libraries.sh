@@ -12,11 +12,19 @@ trap 'rm -rf "$scratch"' EXIT
 cp "$examples" "$scratch/KVT.DAT"
 cd "$scratch"
 allowed=$(grep -v '^#' "$list" | sed '/^$/d' | sort -u)
+# A run that writes figures (kvt report) loads the figure module and what it links, no more.
+figures=$(dirname "$kvt")/kvt-figures.so
+with_figures=$( (echo "$allowed"; basename "$figures"; ldd "$figures" | awk '$1 ~ /^lib/ {print $1} $1 ~ /^\// {print $1}' |
+  xargs -rn1 basename) | sort -u)
 echo 'Down Enter Down Down Down Enter snap reading Space "16" Enter "6" Enter "2e-6" Enter Space snap comparison "a" Enter Esc' >evaluation.keys
 failures=0
 check() {
-  local label=$1
+  local label=$1 permitted=$allowed
   shift
+  if [ "$1" = --figures ]; then
+    permitted=$with_figures
+    shift
+  fi
   local status=0
   LD_DEBUG=libs LD_DEBUG_OUTPUT="$scratch/ld" "$kvt" "$@" >/dev/null 2>"$scratch/stderr" || status=$?
   # 4: a fit that is not trustworthy, which still ran whole.
@@ -29,7 +37,7 @@ check() {
   loaded=$(cat "$scratch"/ld.* | sed -n 's/.*calling init: //p' | xargs -rn1 basename | sort -u)
   rm -f "$scratch"/ld.*
   local extra gone
-  extra=$(comm -23 <(echo "$loaded") <(echo "$allowed"))
+  extra=$(comm -23 <(echo "$loaded") <(echo "$permitted"))
   gone=$(comm -13 <(echo "$loaded") <(echo "$allowed") | tr '\n' ' ')
   if [ -n "$extra" ]; then
     echo "FAIL: $label loads libraries not in $(basename "$list"):" $extra
@@ -41,7 +49,7 @@ check() {
 }
 check "a headless evaluation with both pictures" --headless --keys evaluation.keys --snap-dir snaps
 check "kvt fit --auto" fit --auto --material 5 --data KVT.DAT
-check "kvt report" report --material 4 --eps-real 16 --eps-imag 6 --tau 2e-6 --out report --data KVT.DAT
+check "kvt report" --figures report --material 4 --eps-real 16 --eps-imag 6 --tau 2e-6 --out report --data KVT.DAT
 [ -s snaps/reading.png ] && [ -s snaps/comparison.png ] || {
   echo "FAIL: the evaluation wrote no pictures"
   failures=$((failures + 1))

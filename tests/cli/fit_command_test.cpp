@@ -317,10 +317,14 @@ TEST(ReportCommand, WritesTheDiagramsTheFitAndASummary) {
   folder.Write("KVT.DAT", FormatMaterial("Sklo", Generated({25, 4, 2e-6, 0.2, 0.6})));
   auto result = folder.Run("report --material 1 --eps-real 16 --eps-imag 6 --tau 2e-6 --out rep");
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  for (const char* file :
-       {"reading.png", "comparison.png", "reading-print.png", "comparison-print.png", "fit.json", "report.md"}) {
+  for (const char* file : {"reading.png", "comparison.png", "reading-print.png", "comparison-print.png",
+                           "complex-plane.png", "spectrum.png", "fit.json", "report.md"}) {
     EXPECT_GT(std::filesystem::file_size(folder.path() / "rep" / file), 100u) << file;
   }
+  result = folder.Run("report --material 1 --eps-real 16 --eps-imag 6 --tau 2e-6 --out svg --figures svg");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(folder.Read("svg/complex-plane.svg").substr(0, 5), "<?xml");
+  EXPECT_EQ(folder.Run("report --material 1 --eps-real 16 --eps-imag 6 --tau 2e-6 --out x --figures eps").exitCode, 2);
   const std::string png = folder.Read("rep/comparison.png");
   EXPECT_EQ(png.substr(1, 3), "PNG");
   const std::string summary = folder.Read("rep/report.md");
@@ -379,6 +383,23 @@ TEST_F(SumOfTermsCommand, ReportsEachTermOrderedByTauInTextAndJson) {
             "f,eps_real,eps_imag,model_real,model_imag,term1_real,term1_imag,term2_real,term2_imag");
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 21);
   EXPECT_EQ(folder_.Read("fit.png").substr(1, 3), "PNG");
+
+  // "-" is standard output: the figure goes through a pipe and what the fit says to standard error; "./-" is a file.
+  result = folder_.Run("fit --auto --material Dve --model debye+debye --picture - 2>said.txt | cat");
+  EXPECT_EQ(result.out.substr(1, 3), "PNG");
+  EXPECT_NE(folder_.Read("said.txt").find("Verdict: trustworthy"), std::string::npos) << folder_.Read("said.txt");
+  result = folder_.Run("fit --auto --material Dve --model debye+debye --picture fit.SVG --curves ./-");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find("Verdict: trustworthy"), std::string::npos);
+  EXPECT_EQ(folder_.Read("-").substr(0, 11), "f,eps_real,");
+  EXPECT_EQ(folder_.Read("fit.SVG").substr(0, 5), "<?xml");
+  // A name of no figure type, or two outputs on standard output, are refused before the fit runs.
+  for (const char* options : {"--picture fit.jpg", "--picture fit", "--picture - --curves -"}) {
+    result = folder_.Run(std::string("fit --auto --material Dve --model debye+debye ") + options);
+    EXPECT_EQ(result.exitCode, 2) << options << ": " << result.err;
+    EXPECT_EQ(result.out, "") << options;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "fit.jpg"));
 
   result = folder_.Run("fit --auto --material Dve --model debye+debye --starts 3");
   ASSERT_EQ(result.exitCode, 0) << result.err;

@@ -74,6 +74,14 @@ TEST(LabAnalysis, DerivativeAndKramersKronigOfALabMeasurement) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_TRUE(result.out.empty()) << result.out;
   EXPECT_NE(result.err.find("rows a decade"), std::string::npos) << result.err;
+  // Each with its figure; "-" puts the figure on standard output and the table on standard error.
+  result = folder.Run("lab kk 2 --picture kk.pdf");
+  EXPECT_EQ(result.exitCode, 4) << result.err;
+  EXPECT_EQ(folder.Read("kk.pdf").substr(0, 5), "%PDF-");
+  result = folder.Run("lab derivative 1 --picture - 2>table.csv | cat");
+  EXPECT_EQ(result.out.substr(1, 3), "PNG");
+  EXPECT_EQ(folder.Read("table.csv").rfind("f,eps_imag_der\n", 0), 0u);
+  EXPECT_EQ(folder.Run("lab derivative 1 --picture loss.gif").exitCode, 2);
 
   // The sum-of-terms fit takes every row of a lab measurement.
   result = folder.Run("fit --auto --measurement 1 --model debye --conductivity --starts 2 --json");

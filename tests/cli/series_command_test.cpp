@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "cli/series_pictures.h"
+#include "plot/series_figures.h"
 #include "relaxation/hn_series_fitter.h"
 #include "relaxation/temperature_laws.h"
 #include "support/scratch_folder.h"
@@ -102,7 +105,16 @@ TEST(SeriesCommand, FindsTheActivationEnergyAndDrawsThePictures) {
   }
 }
 
-TEST(SeriesCommand, PicturesShowTemperaturesInTheirColoursAndLeftOutPointsAsCrosses) {
+const FigureSeries* SeriesNamed(const FigurePanel& panel, const std::string& prefix) {
+  for (const FigureSeries& s : panel.series) {
+    if (s.name.rfind(prefix, 0) == 0) return &s;
+  }
+  return nullptr;
+}
+
+std::ptrdiff_t IndexOf(const FigurePanel& panel, const FigureSeries* s) { return s - panel.series.data(); }
+
+TEST(SeriesCommand, FiguresShowEveryTemperatureWithItsFitAndLeftOutPointsOverTheLaws) {
   SeriesRequest request;
   request.sample = "PZO film";
   FitSettings settings;
@@ -111,23 +123,52 @@ TEST(SeriesCommand, PicturesShowTemperaturesInTheirColoursAndLeftOutPointsAsCros
   request.arrheniusTerm = 1;
   std::vector<NamedMeasurement> series = Series(7, 200, 320);
   const SeriesAnalysis analysis = AnalyseSeries(series, request);
-  const Screen loss = DrawLossPicture(analysis);
-  const Screen arrhenius = DrawArrheniusPicture(analysis);
-  const auto count = [](const Screen& s, int colour) {
-    return std::count(s.pixels.begin(), s.pixels.end(), static_cast<std::uint8_t>(colour));
-  };
-  // Every temperature's curve in its own colour, the coldest blue and the hottest red.
-  for (const SeriesTemperature& t : analysis.temperatures) {
-    EXPECT_GT(count(loss, TemperatureColour(t.kelvin, 200, 320)), 100) << t.kelvin;
+
+  // Every temperature: its markers and its fitted curve in one colour, the colours in temperature order.
+  const Figure loss = SeriesLossFigure(analysis);
+  ASSERT_EQ(loss.panels.size(), 1u);
+  std::vector<std::uint32_t> markerColours, lineColours;
+  for (const FigureSeries& s : loss.panels[0].series) {
+    if (s.x.empty()) continue;
+    (s.style.lineWidth > 0.0 ? lineColours : markerColours).push_back(s.style.colour);
   }
-  EXPECT_EQ(TemperatureColour(200, 200, 320), kSeriesColdest);
-  EXPECT_EQ(TemperatureColour(320, 200, 320), kSeriesHottest);
-  EXPECT_GT(count(arrhenius, kSeriesArrheniusLine), 300);  // the fitted line
-  // Marking one temperature as left out shows it as a cross.
+  EXPECT_EQ(markerColours.size(), 7u);
+  EXPECT_EQ(lineColours, markerColours);
+  EXPECT_EQ(std::set<std::uint32_t>(markerColours.begin(), markerColours.end()).size(), 7u);
+  ASSERT_TRUE(loss.colourScale);
+  EXPECT_EQ(loss.colourScale->low, 200.0);
+  EXPECT_EQ(loss.colourScale->high, 320.0);
+
+  // One temperature marked as left out is drawn after (over) the law lines.
   SeriesAnalysis withOneLeftOut = analysis;
   ASSERT_TRUE(withOneLeftOut.arrhenius->used[3]);
   withOneLeftOut.arrhenius->used[3] = false;
-  EXPECT_GE(count(DrawArrheniusPicture(withOneLeftOut), kSeriesLeftOut), count(arrhenius, kSeriesLeftOut) + 11);
+  const FigurePanel arrhenius = SeriesArrheniusFigure(withOneLeftOut).panels.at(0);
+  const FigureSeries* left = SeriesNamed(arrhenius, "left out");
+  const FigureSeries* law = SeriesNamed(arrhenius, "Arrhenius");
+  ASSERT_TRUE(left && law);
+  std::vector<double> leftOut, fitted;
+  for (std::size_t i = 0; i < analysis.lawPoints.size(); ++i)
+    (withOneLeftOut.arrhenius->used[i] ? fitted : leftOut).push_back(1000.0 / analysis.lawPoints[i].temperature);
+  EXPECT_EQ(left->x, leftOut);
+  EXPECT_NE(std::find(left->x.begin(), left->x.end(), 1000.0 / analysis.lawPoints[3].temperature), left->x.end());
+  EXPECT_GT(IndexOf(arrhenius, left), IndexOf(arrhenius, law));
+  EXPECT_EQ(SeriesNamed(arrhenius, "fitted")->x, fitted);
+  EXPECT_EQ(SeriesNamed(arrhenius, "fitted")->yError.size(), fitted.size());
+
+  // A VFT law is drawn with T0 between 0 K and the temperatures fitted; with T0 below 0 K it means nothing.
+  SeriesAnalysis withVft = analysis;
+  withVft.vft = VftFit{};
+  withVft.vft->ran = true;
+  withVft.vft->used = analysis.arrhenius->used;
+  withVft.vft->tMin = 200.0;
+  withVft.vft->b = {1500.0, 50.0};
+  withVft.vft->lnTau0 = std::log(1e-12);
+  for (double t0 : {150.0, -13.7, 0.0, 205.0}) {
+    withVft.vft->t0.value = t0;
+    const FigureSeries* vft = SeriesNamed(SeriesArrheniusFigure(withVft).panels.at(0), "VFT");
+    EXPECT_EQ(vft != nullptr, t0 == 150.0) << t0;
+  }
 }
 
 // A second, weaker process beside the first, of a lower activation energy,
