@@ -21,10 +21,11 @@ kvt="$root/usr/bin/kvt"
 lintian_output=$(lintian --allow-root --fail-on error,warning "$deb" 2>&1) ||
   fail "lintian: $(grep -E '^[EW]:' <<<"$lintian_output" || echo "$lintian_output")"
 
-# Run-time libraries only: the modules' (SDL; libchafa for the iTerm2 images)
-# and those kvt loads on first use (SQLite, terminfo), which no binary links.
+# Run-time libraries only: the modules' (SDL; libchafa for the iTerm2 images;
+# cairo and the DejaVu font for the figures) and those kvt loads on first use
+# (SQLite, terminfo), which no binary links.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libchafa libsqlite3-0 libtinfo6; do
+for library in libsdl2 libchafa libcairo2 fonts-dejavu-core libsqlite3-0 libtinfo6; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 [[ $depends != *-dev* ]] || fail "Depends names a development package: $depends"
@@ -38,6 +39,8 @@ address='^[^@<]+ <[^@>]+@[^@>]+\.[^@>]+>$'
 # The package's modules lie in its own folder, outside the loader's search path.
 iterm=$(find "$root/usr/lib" -name kvt-iterm.so)
 [[ $iterm == "$root"/usr/lib/*/kvt/kvt-iterm.so ]] || fail "kvt-iterm.so is not in lib/<multiarch>/kvt: ${iterm:-none}"
+figures=$(find "$root/usr/lib" -name kvt-figures.so)
+[[ $figures == "$root"/usr/lib/*/kvt/kvt-figures.so ]] || fail "kvt-figures.so is not in lib/<multiarch>/kvt: ${figures:-none}"
 [[ $(basename "$deb") == kvt_${version}_$(dpkg --print-architecture).deb ]] || fail "package file name $(basename "$deb")"
 
 [ "$("$kvt" --version)" = "kvt $version" ] || fail "kvt --version: $("$kvt" --version 2>&1)"
@@ -52,6 +55,12 @@ printf 'f,eps1,eps2\n100,10,1\n1000,9,2\n10000,8,1\n' >"$scratch/table.csv"
 [ -f "$root/usr/share/locale/cs/LC_MESSAGES/kvt.mo" ] || fail "no usr/share/locale/cs/LC_MESSAGES/kvt.mo"
 czech=$(LANG=cs_CZ.UTF-8 "$kvt" check --key "$scratch/none.csv" "$scratch/none.csv" 2>&1 || true)
 [[ $czech == *"nelze přečíst"* ]] || fail "no Czech messages under cs_CZ: $czech"
+
+# The figure module too, from any folder.
+mkdir -p "$scratch/elsewhere"
+(cd "$scratch/elsewhere" && "$kvt" fit --auto --material 5 --data "$root/usr/share/kvt/examples/KVT.DAT" --picture fit.svg) \
+  >/dev/null 2>"$scratch/figure.err" || [ $? -eq 4 ] || fail "a figure drawn: $(cat "$scratch/figure.err")"
+head -c 5 "$scratch/elsewhere/fit.svg" 2>/dev/null | grep -q '<?xml' || fail "the figure module drew no SVG"
 
 # The window module is found relative to the program (an SDL driver that does
 # not exist fails only after the module has loaded), run from an empty folder.
