@@ -25,6 +25,20 @@ class Pen {
   explicit Pen(const TerminalControls& controls) : controls_(controls) {}
 
   void Use(const TerminalCell& cell, std::string& out) {
+    if (controls_.depth == ColourDepth::Monochrome) {
+      // Attributes only: a change of either starts again from a reset.
+      const bool bold = NearestTextColour(cell.foreground) >= 8,
+                 reverse = LighterBehind(cell.foreground, cell.background);
+      if (!known_ || bold != bold_ || reverse != reverse_) {
+        out += controls_.resetAttributes;
+        if (bold) out += controls_.bold;
+        if (reverse) out += controls_.reverse;
+      }
+      bold_ = bold;
+      reverse_ = reverse;
+      known_ = true;
+      return;
+    }
     if (controls_.depth == ColourDepth::Palette8) {
       const int text = NearestTextColour(cell.foreground);
       const bool bright = text >= 8;
@@ -60,7 +74,8 @@ class Pen {
       case ColourDepth::Palette256: return NearestPalette256(c);
       case ColourDepth::Direct:
       case ColourDepth::Palette16: return AnsiColourNumber(NearestTextColour(c));
-      case ColourDepth::Palette8: break;
+      case ColourDepth::Palette8:
+      case ColourDepth::Monochrome: break;
     }
     return AnsiColourNumber(NearestTextColour(c)) & 7;
   }
@@ -70,6 +85,7 @@ class Pen {
   Rgb8 foreground_;
   Rgb8 background_;
   bool bold_ = false;
+  bool reverse_ = false;
 };
 }  // namespace
 

@@ -18,6 +18,7 @@ struct TerminalControls {
   std::function<std::string(int number)> background;           // palette colour of the cell
   std::string resetAttributes;
   std::string bold;
+  std::string reverse;  // reverse video, for ColourDepth::Monochrome
   std::string showCursor;
   std::string hideCursor;
   // Writing the bottom-right cell would scroll the screen (auto margins

@@ -62,7 +62,11 @@ TerminalDescription Describe() {
     throw std::runtime_error("the terminal back end writes UTF-8, but the locale is not UTF-8; set LANG=C.UTF-8");
   }
   const std::string colourTerm = Lowercase(Environment("COLORTERM"));
-  return DescribeTerminal(Environment("TERM"), kOutput, colourTerm == "truecolor" || colourTerm == "24bit");
+  TerminalDescription description =
+      DescribeTerminal(Environment("TERM"), kOutput, colourTerm == "truecolor" || colourTerm == "24bit");
+  // NO_COLOR set to anything: the screen without colours (no-color.org).
+  if (!Environment("NO_COLOR").empty()) description.controls.depth = ColourDepth::Monochrome;
+  return description;
 }
 
 int MillisecondsUntil(KeyDecoder::Clock::time_point when, KeyDecoder::Clock::time_point now) {

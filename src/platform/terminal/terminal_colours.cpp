@@ -54,4 +54,9 @@ int NearestTextColour(Rgb8 c) {
   return best;
 }
 
+bool LighterBehind(Rgb8 foreground, Rgb8 background) {
+  const auto light = [](Rgb8 c) { return 299 * c.red + 587 * c.green + 114 * c.blue; };
+  return light(background) > light(foreground);
+}
+
 }  // namespace kvt

@@ -10,7 +10,14 @@ enum class ColourDepth {
   Palette256,  // the xterm 256-colour palette
   Palette16,   // the 16 ANSI colours
   Palette8,    // 8 ANSI colours; bold for the bright text colours
+  // No colour at all (NO_COLOR): the terminal's own colours, reverse video
+  // where a cell's background is lighter than its text (bars and menus stay
+  // visible), bold for the bright text colours.
+  Monochrome,
 };
+
+// Whether a cell is drawn in reverse video without colours.
+bool LighterBehind(Rgb8 foreground, Rgb8 background);
 
 // The index of the xterm 256-colour palette nearest to c (squared RGB
 // distance) among the 6x6x6 cube (16..231, levels 0 95 135 175 215 255) and

@@ -104,6 +104,7 @@ TerminalDescription DescribeTerminal(const std::string& term, int fd, bool direc
   controls.background = [setBackground](int number) { return Formatted(setBackground, number); };
   controls.resetAttributes = StringCapability("sgr0");
   controls.bold = StringCapability("bold");
+  controls.reverse = StringCapability("rev");
   controls.showCursor = StringCapability("cnorm");
   controls.hideCursor = StringCapability("civis");
 

@@ -35,6 +35,7 @@ inline TerminalControls XtermControls(ColourDepth depth = ColourDepth::Direct) {
   };
   controls.resetAttributes = "\x1b[0m";
   controls.bold = "\x1b[1m";
+  controls.reverse = "\x1b[7m";
   controls.showCursor = "\x1b[?25h";
   controls.hideCursor = "\x1b[?25l";
   return controls;

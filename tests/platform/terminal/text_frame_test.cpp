@@ -160,6 +160,14 @@ TEST(FrameUpdate, ColoursInEachDepth) {
   two.at(1, 0) = {U'B', Rgb8{170, 170, 170}, kMagenta};
   EXPECT_EQ(FrameUpdate(nullptr, two, test::XtermControls(ColourDepth::Palette8)),
             "\x1b[1;1H\x1b[1m\x1b[33m\x1b[45mA\x1b[0m\x1b[37m\x1b[45mB\x1b[?25l");
+
+  // Without colours (NO_COLOR): no colour sequence at all; a light bar behind dark text in reverse video,
+  // bright text bold, each change from a reset.
+  CellFrame plain(3, 1, TerminalCell{U'A', kYellow, kMagenta});
+  plain.at(1, 0) = {U'B', kBlack, Rgb8{170, 170, 170}};
+  plain.at(2, 0) = {U'C', Rgb8{170, 170, 170}, kBlack};
+  EXPECT_EQ(FrameUpdate(nullptr, plain, test::XtermControls(ColourDepth::Monochrome)),
+            "\x1b[1;1H\x1b[0m\x1b[1mA\x1b[0m\x1b[7mB\x1b[0mC\x1b[?25l");
 }
 
 TEST(FrameUpdate, TheBottomRightCellIsLeftAloneWhenWritingItWouldScroll) {
