@@ -37,11 +37,6 @@ namespace {
 
 std::string Percent(double share) { return FormatFixed(100.0 * share, 1) + " %"; }
 
-std::string AlphaBeta(const std::optional<HnParameters>& p) {
-  if (!p) return "no α, β";
-  return "α " + FormatFixed(p->alpha, 3) + ", β " + FormatFixed(p->beta, 3);
-}
-
 nlohmann::json NumberOrNull(const std::optional<HnParameters>& p, double HnParameters::*field) {
   return p ? nlohmann::json((*p).*field) : nlohmann::json(nullptr);
 }
@@ -134,28 +129,50 @@ nlohmann::json AnswerKeyJson(const AnswerKey& key) {
   return out;
 }
 
+namespace {
+
+// The generator's notes, written in English into the key's JSON, as the user reads them.
+constexpr const char* kNotes[] = {
+    TrMark("the shape needs more than {} decades on one side of 1/(2πτ); the range stops there"),
+    TrMark("the source covers frequencies from {} to {} Hz"),
+    TrMark("the source covers frequencies from {} Hz"),
+    TrMark("the source covers frequencies up to {} Hz"),
+    TrMark("whole-hertz rounding keeps the rows from going below {}"),
+    TrMark("1/(2πτ) = {} lies outside the range, so no row lies at ωτ = 1"),
+};
+
+std::string Shown(const std::optional<HnParameters>& p) {
+  if (!p) return Tr("no α, β");
+  return Tr("α {}, β {}", FormatFixed(p->alpha, 3), FormatFixed(p->beta, 3));
+}
+
+}  // namespace
+
 std::vector<std::string> AnswerKeyWarnings(const AnswerKey& key) {
   std::vector<std::string> out;
   std::string why;
-  for (const std::string& note : key.notes) why += (why.empty() ? " (" : "; ") + note;
+  for (const std::string& note : key.notes) why += (why.empty() ? " (" : "; ") + TrMatching(note, kNotes);
   if (!why.empty()) why += ")";
-  const std::string gives = "; for the exact reading the evaluation gives " + AlphaBeta(key.reachable) + " (true α " +
-                            ShortestNumber(key.model.alpha) + ", β " + ShortestNumber(key.model.beta) + ")";
+  const std::string gives = Tr("; for the exact reading the evaluation gives {} (true α {}, β {})",
+                               Shown(key.reachable), ShortestNumber(key.model.alpha), ShortestNumber(key.model.beta));
   if (std::abs(key.staticGap) > kEndRowShare) {
-    out.push_back("the lowest row (" + FormatFixed(key.fMin, 0) + " Hz) lies " + Percent(key.staticGap) +
-                  " of (εs − ε∞) below εs" + why + gives);
+    out.push_back(
+        Tr("the lowest row ({} Hz) lies {} of (εs − ε∞) below εs", FormatFixed(key.fMin, 0), Percent(key.staticGap)) +
+        why + gives);
   }
   if (std::abs(key.infinityGap) > kEndRowShare) {
-    out.push_back("the highest row (" + FormatFixed(key.fMax, 0) + " Hz) lies " + Percent(key.infinityGap) +
-                  " of (εs − ε∞) above ε∞" + why + gives);
+    out.push_back(Tr("the highest row ({} Hz) lies {} of (εs − ε∞) above ε∞", FormatFixed(key.fMax, 0),
+                     Percent(key.infinityGap)) +
+                  why + gives);
   }
-  if (key.relaxationRow == 0) out.push_back("no row lies at 1/(2πτ) = " + FormatFixed(key.exactPoint.f, 3) + " Hz");
+  if (key.relaxationRow == 0) out.push_back(Tr("no row lies at 1/(2πτ) = {} Hz", FormatFixed(key.exactPoint.f, 3)));
   if (!key.refusal.empty()) {
-    out.push_back("the evaluation refuses the exact reading: " + key.refusal);
+    out.push_back(Tr("the evaluation refuses the exact reading: {}", key.refusal));
   } else if (key.clamped) {
-    out.push_back("the exact reading lies outside the measured values; the nearest one a student can type (ε' " +
-                  FormatFixed(key.reading.epsReal, 3) + ", ε'' " + FormatFixed(key.reading.epsImag, 3) + ") gives " +
-                  AlphaBeta(key.reachable));
+    out.push_back(
+        Tr("the exact reading lies outside the measured values; the nearest one a student can type "
+           "(ε' {}, ε'' {}) gives {}",
+           FormatFixed(key.reading.epsReal, 3), FormatFixed(key.reading.epsImag, 3), Shown(key.reachable)));
   }
   return out;
 }
@@ -185,22 +202,26 @@ std::vector<KeyRemark> AnswerKeyRemarks(const AnswerKey& key) {
 
 std::string AnswerKeySummary(const AnswerKey& key) {
   const ModelSpec& m = key.model;
-  std::string s = "answer for \"" + key.name + "\": true εs " + ShortestNumber(m.epsStatic) + ", ε∞ " +
-                  ShortestNumber(m.epsInfinity) + ", τ " + ShortestNumber(m.tau) + " s, α " + ShortestNumber(m.alpha) +
-                  ", β " + ShortestNumber(m.beta) + "\n";
-  s += "  ωτ = 1 at f " + FormatFixed(key.exactPoint.f, 3) + " Hz: ε' " + FormatFixed(key.exactPoint.epsReal, 3) +
-       ", ε'' " + FormatFixed(key.exactPoint.epsImag, 3) + "; the evaluation gives " + AlphaBeta(key.reachable) + "\n";
+  std::string s =
+      Tr("answer for \"{}\": true εs {}, ε∞ {}, τ {} s, α {}, β {}", key.name, ShortestNumber(m.epsStatic),
+         ShortestNumber(m.epsInfinity), ShortestNumber(m.tau), ShortestNumber(m.alpha), ShortestNumber(m.beta)) +
+      "\n";
+  s += Tr("  ωτ = 1 at f {} Hz: ε' {}, ε'' {}; the evaluation gives {}", FormatFixed(key.exactPoint.f, 3),
+          FormatFixed(key.exactPoint.epsReal, 3), FormatFixed(key.exactPoint.epsImag, 3), Shown(key.reachable)) +
+       "\n";
   if (key.reachableWithoutNoise && key.reachable) {
-    s += "  noise " + Percent(key.noise) + " moves α by " +
-         FormatFixed(key.reachable->alpha - key.reachableWithoutNoise->alpha, 3) + " and β by " +
-         FormatFixed(key.reachable->beta - key.reachableWithoutNoise->beta, 3) + "\n";
+    s += Tr("  noise {} moves α by {} and β by {}", Percent(key.noise),
+            FormatFixed(key.reachable->alpha - key.reachableWithoutNoise->alpha, 3),
+            FormatFixed(key.reachable->beta - key.reachableWithoutNoise->beta, 3)) +
+         "\n";
   }
   const nlohmann::json& ls = key.leastSquares;
   if (ls.value("converged", false)) {
-    s += "  least squares: α " + FormatFixed(ls["alpha"].get<double>(), 3) + ", β " +
-         FormatFixed(ls["beta"].get<double>(), 3) + ", τ " + ShortestNumber(ls["tau"].get<double>()) + " s\n";
+    s += Tr("  least squares: α {}, β {}, τ {} s", FormatFixed(ls["alpha"].get<double>(), 3),
+            FormatFixed(ls["beta"].get<double>(), 3), ShortestNumber(ls["tau"].get<double>())) +
+         "\n";
   } else {
-    s += "  least squares: no fit (" + ls.value("failure", std::string()) + ")\n";
+    s += Tr("  least squares: no fit ({})", ls.value("failure", std::string())) + "\n";
   }
   return s;
 }

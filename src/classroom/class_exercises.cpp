@@ -18,6 +18,7 @@
 #include "files/whole_file.h"
 #include "model/command_error.h"
 #include "model/number_text.h"
+#include "model/translation.h"
 #include "platform/folder_lock.h"
 #include "store/material_file_error.h"
 #include "store/material_text.h"
@@ -73,8 +74,7 @@ int ParseClassSize(const std::string& text) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, n);
   if (ec != std::errc() || ptr != end || n < 1 || n > kMaxClassSize) {
-    throw CommandError("--class: \"" + text + "\" is not a number of students from 1 to " +
-                       std::to_string(kMaxClassSize));
+    throw CommandError(Tr("--class: \"{}\" is not a number of students from 1 to {}", text, kMaxClassSize));
   }
   return n;
 }
@@ -84,14 +84,14 @@ std::uint64_t ParseSeed(const std::string& text) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, seed, 10);
   if (text.empty() || ec != std::errc() || ptr != end) {
-    throw CommandError("--seed: \"" + text + "\" is not a whole decimal number from 0 to 18446744073709551615");
+    throw CommandError(Tr("--seed: \"{}\" is not a whole decimal number from 0 to 18446744073709551615", text));
   }
   return seed;
 }
 
 std::vector<StudentExercise> PlanClass(const ClassSpec& spec) {
   if (spec.students < 1 || spec.students > kMaxClassSize) {
-    throw CommandError("--class must be from 1 to " + std::to_string(kMaxClassSize));
+    throw CommandError(Tr("--class must be from 1 to {}", kMaxClassSize));
   }
   std::vector<StudentExercise> students;
   for (int i = 1; i <= spec.students; ++i) {
@@ -187,7 +187,7 @@ fs::path MakeBuildFolder(const fs::path& out) {
         out / (std::string(kBuildPrefix) + std::to_string(::getpid()) + "." + std::to_string(random()));
     if (::mkdir(folder.c_str(), 0777) == 0) return folder;
     if (errno != EEXIST || attempt == 100) {
-      throw CommandError(folder.string() + ": cannot be made a folder (" + std::strerror(errno) + ")");
+      throw CommandError(Tr("{}: cannot be made a folder ({})", folder.string(), std::strerror(errno)));
     }
   }
 }
@@ -203,7 +203,7 @@ struct BuildFolder {
 
 void Rename(const fs::path& from, const fs::path& to, const std::string& what) {
   if (std::rename(from.c_str(), to.c_str()) != 0) {
-    throw CommandError(to.string() + ": " + what + " (" + std::strerror(errno) + ")");
+    throw CommandError(Tr("{}: {} ({})", to.string(), what, std::strerror(errno)));
   }
 }
 
@@ -213,13 +213,14 @@ void WriteClass(const ClassSpec& spec, const std::vector<StudentExercise>& stude
   std::error_code error;
   const fs::file_status status = fs::status(spec.out, error);
   if (fs::exists(status) && !fs::is_directory(status)) {
-    throw CommandError("--out " + spec.out.string() + " is a file, not a folder; nothing was written");
+    throw CommandError(Tr("--out {} is a file, not a folder; nothing was written", spec.out.string()));
   }
   if (!fs::exists(status)) {
     fs::create_directories(spec.out, error);
     if (error || !fs::is_directory(spec.out)) {
-      throw CommandError(spec.out.string() + ": cannot be made a folder" + (error ? " (" + error.message() + ")" : "") +
-                         "; nothing was written");
+      throw CommandError(
+          error ? Tr("{}: cannot be made a folder ({}); nothing was written", spec.out.string(), error.message())
+                : Tr("{}: cannot be made a folder; nothing was written", spec.out.string()));
     }
   }
   // Two runs on one folder take turns: the second finds the first's class.
@@ -236,8 +237,10 @@ void WriteClass(const ClassSpec& spec, const std::vector<StudentExercise>& stude
       if (EntryPresent(spec.out / entry)) present.push_back(spec.out / entry);
     }
     if (!present.empty()) {
-      throw CommandError(present.front().string() + (present.size() > 1 ? " and others exist" : " exists") +
-                         "; nothing was written (--force replaces them)");
+      throw CommandError(
+          present.size() > 1
+              ? Tr("{} and others exist; nothing was written (--force replaces them)", present.front().string())
+              : Tr("{} exists; nothing was written (--force replaces them)", present.front().string()));
     }
   }
   RemoveStaleBuilds(spec.out);
@@ -251,7 +254,7 @@ void WriteClass(const ClassSpec& spec, const std::vector<StudentExercise>& stude
     for (const StudentExercise& s : students) {
       const fs::path folder = build.path / s.folder;
       if (::mkdir(folder.c_str(), 0777) != 0) {
-        throw CommandError(folder.string() + ": cannot be made a folder (" + std::strerror(errno) + ")");
+        throw CommandError(Tr("{}: cannot be made a folder ({})", folder.string(), std::strerror(errno)));
       }
       // A series student's file holds every temperature.
       std::string content;
@@ -282,22 +285,22 @@ void WriteClass(const ClassSpec& spec, const std::vector<StudentExercise>& stude
     WriteWholeFile(build.path / "answer-key.csv", csv, Durability::Scratch);
     FlushFileSystem(build.path);
   } catch (const std::runtime_error& failure) {  // MaterialFileError too
-    throw CommandError(std::string(failure.what()) + "; nothing was written");
+    throw CommandError(Tr("{}; nothing was written", failure.what()));
   }
   const fs::path replaced = build.path / ".replaced";
   if (spec.force && ::mkdir(replaced.c_str(), 0700) != 0) {
-    throw CommandError(replaced.string() + ": cannot be made a folder (" + std::strerror(errno) + ")");
+    throw CommandError(Tr("{}: cannot be made a folder ({})", replaced.string(), std::strerror(errno)));
   }
   for (const std::string& entry : entries) {
     if (spec.force && EntryPresent(spec.out / entry)) {
-      Rename(spec.out / entry, replaced / entry, "cannot be replaced; the class is incomplete");
+      Rename(spec.out / entry, replaced / entry, Tr("cannot be replaced; the class is incomplete"));
     }
-    Rename(build.path / entry, spec.out / entry, "cannot be written; the class is incomplete");
+    Rename(build.path / entry, spec.out / entry, Tr("cannot be written; the class is incomplete"));
   }
   try {
     FlushFolder(spec.out);
   } catch (const std::runtime_error& failure) {
-    throw CommandError(std::string(failure.what()) + "; the class may be lost in a crash");
+    throw CommandError(Tr("{}; the class may be lost in a crash", failure.what()));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "model/command_error.h"
 #include "model/fixed_point.h"
 #include "model/number_text.h"
+#include "model/translation.h"
 #include "platform/snapshot.h"
 #include "plot/figure_file.h"
 #include "plot/spectrum_figure.h"
@@ -64,8 +65,8 @@ std::string Short(double value) { return SignificantNumber(value, 6); }
 
 const char* RoleText(FitRole role) {
   switch (role) {
-    case FitRole::Held: return " (drženo)";
-    case FitRole::AtBound: return " (na hranici)";
+    case FitRole::Held: return Tr(" (held)");
+    case FitRole::AtBound: return Tr(" (at its bound)");
     case FitRole::Free:
     case FitRole::Unused: break;
   }
@@ -78,15 +79,28 @@ std::string Symbols(const std::vector<ReportedParameter>& parameters) {
   return text;
 }
 
-std::string CzechVerdict(const FitReport& report, FitVerdict verdict) {
+// The verdict's word for the report (FitVerdictName is the code of fit.json).
+const char* VerdictWord(FitVerdict verdict) {
+  switch (verdict) {
+    case FitVerdict::Trustworthy: return Tr("trustworthy");
+    case FitVerdict::AtBound: return Tr("at a bound");
+    case FitVerdict::Undetermined: return Tr("undetermined");
+    case FitVerdict::PoorFit: return Tr("poor fit");
+    case FitVerdict::DidNotConverge: return Tr("did not converge");
+  }
+  return "";
+}
+
+std::string VerdictReason(const FitReport& report, FitVerdict verdict) {
   std::vector<ReportedParameter> atBound;
   for (const BoundRow& f : report.atBound) atBound.push_back(f.id);
   switch (verdict) {
-    case FitVerdict::Trustworthy: return "model data popisuje a data určují všechny parametry.";
-    case FitVerdict::AtBound: return "fit není důvěryhodný: na hranici svého rozsahu je " + Symbols(atBound) + ".";
-    case FitVerdict::Undetermined: return "fit není důvěryhodný: data neurčují " + Symbols(report.undetermined) + ".";
-    case FitVerdict::PoorFit: return "fit není důvěryhodný: model data nepopisuje.";
-    case FitVerdict::DidNotConverge: return "fit nekonvergoval: " + report.failure + ".";
+    case FitVerdict::Trustworthy: return Tr("the model describes the data and the data determine every parameter.");
+    case FitVerdict::AtBound: return Tr("the fit is not trustworthy: {} at the edge of its range.", Symbols(atBound));
+    case FitVerdict::Undetermined:
+      return Tr("the fit is not trustworthy: the data do not determine {}.", Symbols(report.undetermined));
+    case FitVerdict::PoorFit: return Tr("the fit is not trustworthy: the model does not describe the data.");
+    case FitVerdict::DidNotConverge: return Tr("the fit did not converge: {}.", report.failure);
   }
   return "";
 }
@@ -94,30 +108,31 @@ std::string CzechVerdict(const FitReport& report, FitVerdict verdict) {
 std::string Markdown(const LoadedMaterial& material, double epsReal1, double epsImag1, double tau,
                      const RelaxationLimits& limits, const HnParameters& graphical, const FitReport& report) {
   std::string md;
-  md += "# Dielektrická relaxace: " + Cp852ToUtf8(material.name) + "\n\n";
-  md += "Materiál " + std::to_string(material.number) + ", 20 měřených bodů.\n\n";
-  md += "## Grafická metoda\n\n";
-  md += "| veličina | hodnota |\n|---|---|\n";
-  md += "| ε' při ωτ = 1 | " + Short(epsReal1) + " |\n";
-  md += "| ε'' při ωτ = 1 | " + Short(epsImag1) + " |\n";
+  md += Tr("# Dielectric relaxation: {}", Cp852ToUtf8(material.name)) + "\n\n";
+  md += Tr("Material {}, 20 measured points.", material.number) + "\n\n";
+  md += Tr("## The graphical method") + std::string("\n\n");
+  md += Tr("| quantity | value |") + std::string("\n|---|---|\n");
+  md += Tr("| ε' at ωτ = 1 | {} |", Short(epsReal1)) + "\n";
+  md += Tr("| ε'' at ωτ = 1 | {} |", Short(epsImag1)) + "\n";
   md += "| τ [s] | " + Short(tau) + " |\n";
   md += "| εs | " + FormatFixed(limits.epsStatic, 3) + " |\n";
   md += "| ε∞ | " + FormatFixed(limits.epsInfinity, 3) + " |\n";
   md += "| α | " + FormatFixed(graphical.alpha, 3) + " |\n";
   md += "| β | " + FormatFixed(graphical.beta, 3) + " |\n\n";
-  md += "![Odečtení bodu ωτ = 1](reading.png)\n\n![Porovnání s modelem](comparison.png)\n\n";
-  md +=
-      "Pro tisk (bílé pozadí): [reading-print.png](reading-print.png), "
-      "[comparison-print.png](comparison-print.png)\n\n";
-  md += "## Metoda nejmenších čtverců\n\n";
+  md += Tr("![Reading the point ωτ = 1](reading.png)") + std::string("\n\n") +
+        Tr("![Comparison with the model](comparison.png)") + "\n\n";
+  md += Tr("For print (white background): [reading-print.png](reading-print.png), "
+           "[comparison-print.png](comparison-print.png)") +
+        std::string("\n\n");
+  md += Tr("## Least squares") + std::string("\n\n");
   if (!report.verdict) {
-    md += "Fit nelze provést: " + report.failure + "\n";
+    md += Tr("The fit cannot be made: {}", report.failure) + "\n";
     return md;
   }
-  md += "Verdikt: **" + std::string(FitVerdictName(*report.verdict)) + "** — " + CzechVerdict(report, *report.verdict) +
-        "\n\n";
+  md += Tr("Verdict: **{}** — {}", VerdictWord(*report.verdict), VerdictReason(report, *report.verdict)) + "\n\n";
   if (*report.verdict == FitVerdict::DidNotConverge) return md;
-  md += "| veličina | fit | směrodatná odchylka | grafická metoda | rozdíl [σ] |\n|---|---|---|---|---|\n";
+  md += Tr("| quantity | fit | standard deviation | graphical method | difference [σ] |") +
+        std::string("\n|---|---|---|---|---|\n");
   for (const ParameterRow& row : report.parameters) {
     if (static_cast<int>(row.id.parameter) >= kHnParameterCount) continue;
     std::string diff = "";
@@ -135,7 +150,7 @@ std::string Markdown(const LoadedMaterial& material, double epsReal1, double eps
   }
   char rms[64];
   std::snprintf(rms, sizeof rms, "%.4g", report.rms);
-  md += "\nStřední kvadratická odchylka reziduí: " + std::string(rms) + "\n";
+  md += "\n" + Tr("Root mean square of the residuals: {}", std::string(rms)) + "\n";
   return md;
 }
 
@@ -176,9 +191,10 @@ void RunReport(const ReportOptions& o) {
   fitJson["material"] = Cp852ToUtf8(material.name);
   WriteWholeFile(o.out / "fit.json", fitJson.dump(2) + "\n");
   WriteWholeFile(o.out / "report.md", Markdown(material, epsReal1, epsImag1, tau, limits, graphical, report));
-  std::cout << o.out.string()
-            << ": reading.png, comparison.png, reading-print.png, comparison-print.png, complex-plane." << o.figures
-            << ", spectrum." << o.figures << ", fit.json, report.md\n";
+  std::cout << Tr("{}: reading.png, comparison.png, reading-print.png, comparison-print.png, complex-plane.{}, "
+                  "spectrum.{}, fit.json, report.md",
+                  o.out.string(), o.figures, o.figures)
+            << '\n';
 }
 
 }  // namespace

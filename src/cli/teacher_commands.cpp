@@ -37,11 +37,11 @@ namespace {
 // The confirmation of an added material; the material is in the file even
 // when standard output cannot take the line, and the message says so.
 void ConfirmAdded(const std::filesystem::path& dataFile, int k, const std::string& name) {
-  std::cout << dataFile.string() << ": material " << k << " \"" << name << "\" added\n";
+  std::cout << Tr("{}: material {} \"{}\" added", dataFile.string(), k, name) << '\n';
   std::cout.flush();
   if (!std::cout) {
-    throw CommandError(dataFile.string() + ": material " + std::to_string(k) + " \"" + name +
-                       "\" added, but standard output cannot be written");
+    throw CommandError(
+        Tr("{}: material {} \"{}\" added, but standard output cannot be written", dataFile.string(), k, name));
   }
 }
 
@@ -85,22 +85,22 @@ GeneratorSpec SpecFromOptions(const GenerateOptions& o) {
   GeneratorSpec spec;
   if (!o.library.empty()) {
     if (o.epsStatic || o.epsInfinity || o.tau || o.alpha || o.beta) {
-      throw CommandError("give either --material-library or the model's parameters, not both");
+      throw CommandError(Tr("give either --material-library or the model's parameters, not both"));
     }
     const ReferenceMaterial* m = FindReferenceMaterial(o.library);
-    if (m == nullptr) throw CommandError("no reference material \"" + o.library + "\" (see kvt generate --list)");
+    if (m == nullptr) throw CommandError(Tr("no reference material \"{}\" (see kvt generate --list)", o.library));
     spec.model = {m->epsStatic, m->epsInfinity, m->tau, m->alpha, m->beta};
     if (m->coveredMin > 0.0) spec.coveredMin = m->coveredMin;
     if (m->coveredMax > 0.0) spec.coveredMax = m->coveredMax;
   } else {
     if (!o.epsStatic || !o.epsInfinity || !o.tau) {
-      throw CommandError("give --material-library ID, or --eps-static, --eps-infinity and --tau");
+      throw CommandError(Tr("give --material-library ID, or --eps-static, --eps-infinity and --tau"));
     }
     spec.model = {*OptionalNumber("--eps-static", o.epsStatic), *OptionalNumber("--eps-infinity", o.epsInfinity),
                   *OptionalNumber("--tau", o.tau), OptionalNumber("--alpha", o.alpha).value_or(0.0),
                   OptionalNumber("--beta", o.beta).value_or(1.0)};
   }
-  if (o.fMin.has_value() != o.fMax.has_value()) throw CommandError("give both --f-min and --f-max, or neither");
+  if (o.fMin.has_value() != o.fMax.has_value()) throw CommandError(Tr("give both --f-min and --f-max, or neither"));
   spec.fMin = OptionalNumber("--f-min", o.fMin);
   spec.fMax = OptionalNumber("--f-max", o.fMax);
   spec.noise = OptionalNumber("--noise", o.noise).value_or(0.0);
@@ -111,12 +111,16 @@ GeneratorSpec SpecFromOptions(const GenerateOptions& o) {
 // --series with --ea (Arrhenius) or --vft-b and --vft-t0; nothing without --series.
 std::optional<TemperatureLawSpec> SeriesLawFromOptions(const GenerateOptions& o) {
   if (!o.series) {
-    if (o.ea || o.vftB || o.vftT0 || o.tRef) throw CommandError("--ea, --vft-b, --vft-t0 and --t-ref go with --series");
+    if (o.ea || o.vftB || o.vftT0 || o.tRef) {
+      throw CommandError(Tr("--ea, --vft-b, --vft-t0 and --t-ref go with --series"));
+    }
     return std::nullopt;
   }
   TemperatureLawSpec law;
   law.temperatures = ParseSeriesTemperatures(*o.series);
-  if (o.ea && (o.vftB || o.vftT0)) throw CommandError("give --ea (Arrhenius) or --vft-b and --vft-t0 (VFT), not both");
+  if (o.ea && (o.vftB || o.vftT0)) {
+    throw CommandError(Tr("give --ea (Arrhenius) or --vft-b and --vft-t0 (VFT), not both"));
+  }
   if (o.ea) {
     law.activationEnergy = ParseOptionNumber("--ea", *o.ea);
   } else if (o.vftB && o.vftT0) {
@@ -124,7 +128,7 @@ std::optional<TemperatureLawSpec> SeriesLawFromOptions(const GenerateOptions& o)
     law.b = ParseOptionNumber("--vft-b", *o.vftB);
     law.t0 = ParseOptionNumber("--vft-t0", *o.vftT0);
   } else {
-    throw CommandError("--series needs --ea KJ_PER_MOL, or --vft-b K and --vft-t0 K");
+    throw CommandError(Tr("--series needs --ea KJ_PER_MOL, or --vft-b K and --vft-t0 K"));
   }
   if (o.tRef) law.referenceTemperature = ParseOptionNumber("--t-ref", *o.tRef);
   CheckTemperatureLaw(law);
@@ -133,7 +137,7 @@ std::optional<TemperatureLawSpec> SeriesLawFromOptions(const GenerateOptions& o)
 
 void PrintKeyMessages(const std::string& prefix, const AnswerKey& key) {
   for (const std::string& warning : AnswerKeyWarnings(key))
-    std::cerr << "kvt generate: warning: " << prefix << warning << '\n';
+    std::cerr << "kvt generate: " << Tr("warning: {}", prefix + warning) << '\n';
   std::cerr << "kvt generate: " << prefix << AnswerKeySummary(key);
 }
 
@@ -251,7 +255,7 @@ void RunGenerateSeries(const GenerateOptions& o, const GeneratorSpec& spec, cons
       const std::string json = whole.dump(2) + "\n";
       std::fwrite(json.data(), 1, json.size(), keyFile->stream());
     } catch (const std::runtime_error& error) {
-      throw CommandError(std::string(error.what()) + "; nothing was written");
+      throw CommandError(Tr("{}; nothing was written", error.what()));
     }
   }
   const std::vector<int> numbers = AddMaterialsToFile(o.dataFile, named);
@@ -259,11 +263,11 @@ void RunGenerateSeries(const GenerateOptions& o, const GeneratorSpec& spec, cons
     try {
       keyFile->Commit();
     } catch (const std::runtime_error& error) {
-      throw CommandError(std::string(error.what()) + "; the materials were added");
+      throw CommandError(Tr("{}; the materials were added", error.what()));
     }
   }
   for (const SeriesMaterial& m : materials) PrintKeyMessages(FormatFixed(m.kelvin, 0) + " K: ", m.key);
-  std::cerr << "kvt generate: Ea " << FormatFixed(ea, 2) << " kJ/mol from the exact taus\n";
+  std::cerr << "kvt generate: " << Tr("Ea {} kJ/mol from the exact taus", FormatFixed(ea, 2)) << '\n';
   for (std::size_t i = 0; i < materials.size(); ++i) ConfirmAdded(o.dataFile, numbers[i], materials[i].name);
 }
 
@@ -279,7 +283,7 @@ void RunGenerate(const GenerateOptions& o) {
   if (o.out || o.force || o.sameModel || o.showAnswers || o.remarks) {
     throw CommandError(Tr("--out, --force, --same-model, --remarks and --show-answers go with --class"));
   }
-  if (o.name.empty()) throw CommandError("--name is needed");
+  if (o.name.empty()) throw CommandError(Tr("--name is needed"));
   const GeneratorSpec spec = SpecFromOptions(o);
   if (const auto law = SeriesLawFromOptions(o)) {
     RunGenerateSeries(o, spec, *law);
@@ -298,7 +302,7 @@ void RunGenerate(const GenerateOptions& o) {
       const std::string json = AnswerKeyJson(key).dump(2) + "\n";
       std::fwrite(json.data(), 1, json.size(), keyFile->stream());
     } catch (const std::runtime_error& error) {
-      throw CommandError(std::string(error.what()) + "; nothing was written");
+      throw CommandError(Tr("{}; nothing was written", error.what()));
     }
   }
   const int k = AddMaterialToFile(o.dataFile, name, exercise.rows);
@@ -306,7 +310,7 @@ void RunGenerate(const GenerateOptions& o) {
     try {
       keyFile->Commit();
     } catch (const std::runtime_error& error) {
-      throw CommandError(std::string(error.what()) + "; the material was added");
+      throw CommandError(Tr("{}; the material was added", error.what()));
     }
   }
   PrintKeyMessages("", key);

@@ -289,7 +289,7 @@ void DrawConstructionPanel(GraphicsDevice& g, const ExploreScene& scene, const E
   }
   Text(g, kWhite, kConstructionColumn, y,
        Line("εinf      = "_cp, ReadoutNumber(k->originReal, 3)) +
-           (k->start.source == ConstructionSource::LeastSquares ? " (LSQ)" : " (model)"));
+           (k->start.source == ConstructionSource::LeastSquares ? std::string(" (MNČ)"_cp) : std::string(" (model)")));
   Text(g, kWhite, kConstructionColumn, y += kLineHeight, Line("tečna     = "_cp, Degrees(k->tangentAngle)));
   Text(g, kWhite, kConstructionColumn, y += kLineHeight, Line("polovina  = "_cp, Degrees(k->bisectorAngle)));
   Text(g, kWhite, kConstructionColumn, y += kLineHeight, Line("ε'  = "_cp, ReadoutNumber(k->point.epsReal, 3)));

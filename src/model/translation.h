@@ -28,6 +28,11 @@ constexpr const char* TrMark(const char* message) { return message; }
 // The pattern with "{}" (in order) and "{N}" (by position, from 1) filled.
 std::string FillMessage(std::string_view pattern, std::span<const std::string> values);
 
+// A message made elsewhere in English (a file's error, whose cause a lower
+// layer wrote) in the user's language: translated through the first of the
+// patterns ("{}" matches any text) that matches it whole; as it is when none does.
+std::string TrMatching(std::string_view text, std::span<const char* const> patterns);
+
 namespace translation_detail {
 inline std::string AsText(std::string_view text) { return std::string(text); }
 inline std::string AsText(const std::string& text) { return text; }

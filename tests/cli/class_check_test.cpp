@@ -339,6 +339,22 @@ TEST(CheckClass, CzechTeachersGetCzechWordsAndASpreadsheetsCsv) {
   EXPECT_NE(english.out.find(",18.5,3.1,1e-06,"), std::string::npos) << english.out;
 }
 
+// A data file's error reads in Czech too, its cause translated whole, the
+// file's own text left as it is.
+TEST(Messages, ADataFilesErrorInCzech) {
+  KvtInFolder folder;
+  ASSERT_EQ(folder.Run("generate --name Sklo --material-library water-25").exitCode, 0);
+  std::string file = folder.Read("KVT.DAT");
+  const std::size_t row = file.find('\n', file.find('\n') + 1) + 1;
+  file.replace(row, file.find(' ', row) - row, "abc");
+  folder.Write("KVT.DAT", file);
+  const auto czech = folder.Run("export --material 1", "cs_CZ.UTF-8");
+  EXPECT_EQ(czech.exitCode, 1);
+  EXPECT_NE(czech.err.find("KVT.DAT, řádek 3: „abc“ není číslo"), std::string::npos) << czech.err;
+  const auto english = folder.Run("export --material 1");
+  EXPECT_NE(english.err.find("KVT.DAT, line 3: \"abc\" is not a number"), std::string::npos) << english.err;
+}
+
 TEST(CheckClass, RefusesReadingsAndKeysThatDoNotFit) {
   KvtInFolder folder;
   ASSERT_EQ(folder.Run("generate --class 2 --out trida --material-library example-hn").exitCode, 0);

@@ -328,13 +328,20 @@ TEST(ReportCommand, WritesTheDiagramsTheFitAndASummary) {
   const std::string png = folder.Read("rep/comparison.png");
   EXPECT_EQ(png.substr(1, 3), "PNG");
   const std::string summary = folder.Read("rep/report.md");
-  EXPECT_NE(summary.find("# Dielektrická relaxace: Sklo"), std::string::npos);
+  EXPECT_NE(summary.find("# Dielectric relaxation: Sklo"), std::string::npos) << summary;
   // alpha of the graphical method, a multiple of 0.01, as the program's closing box shows it
   EXPECT_TRUE(std::regex_search(summary, std::regex("\\| α \\| 0\\.[0-9]{2}0 \\|"))) << summary;
   const auto fit = nlohmann::json::parse(folder.Read("rep/fit.json"));
   EXPECT_TRUE(fit["converged"].get<bool>());
   EXPECT_EQ(fit["verdict"], "trustworthy");
-  EXPECT_NE(summary.find("Verdikt: **trustworthy**"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Verdict: **trustworthy**"), std::string::npos) << summary;
+  // A Czech class reads its report in Czech, the verdict too; fit.json keeps its codes.
+  ASSERT_EQ(folder.Run("report --material 1 --eps-real 16 --eps-imag 6 --tau 2e-6 --out cs", "cs_CZ.UTF-8").exitCode,
+            0);
+  const std::string czech = folder.Read("cs/report.md");
+  EXPECT_NE(czech.find("# Dielektrická relaxace: Sklo"), std::string::npos) << czech;
+  EXPECT_NE(czech.find("Verdikt: **důvěryhodný** — model data popisuje"), std::string::npos) << czech;
+  EXPECT_EQ(nlohmann::json::parse(folder.Read("cs/fit.json"))["verdict"], "trustworthy");
 
   result = folder.Run("report --material 1 --eps-real 100 --eps-imag 6 --tau 2e-6 --out rep2");
   EXPECT_EQ(result.exitCode, 1);
