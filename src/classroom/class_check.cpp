@@ -192,9 +192,9 @@ ClassSummary Summarize(const std::vector<StudentResult>& results) {
 }
 
 std::string SummaryLine(const ClassSummary& s) {
-  return Tr("passed {}, to check {}, failed {}, incomplete {}, missing {} ({} students)", s.count(Verdict::Pass),
-            s.count(Verdict::Check), s.count(Verdict::Fail), s.count(Verdict::Incomplete), s.count(Verdict::Missing),
-            s.students);
+  return Tr("passed {}, to check {}, failed {}, incomplete {}, missing {}", s.count(Verdict::Pass),
+            s.count(Verdict::Check), s.count(Verdict::Fail), s.count(Verdict::Incomplete), s.count(Verdict::Missing)) +
+         " (" + TrCount("{} student", "{} students", static_cast<unsigned long>(s.students), s.students) + ")";
 }
 
 std::vector<ClassKeyRow> ReadClassKey(const std::filesystem::path& file) {

@@ -217,9 +217,9 @@ void RunGenerateClass(const GenerateOptions& o) {
                     FormatFixed(*students.front().keyTemperature, 0))
               << '\n';
   }
-  std::cout << Tr("{}: {} students ({} to {}), key {}, readings template {}", spec.out.string(), students.size(),
-                  students.front().folder, students.back().folder, keyFile.string(),
-                  (spec.out / kReadingsTemplateName).string())
+  std::cout << Tr("{}: {} ({} to {}), key {}, readings template {}", spec.out.string(),
+                  TrCount("{} student", "{} students", students.size(), students.size()), students.front().folder,
+                  students.back().folder, keyFile.string(), (spec.out / kReadingsTemplateName).string())
             << '\n';
 }
 
@@ -358,7 +358,9 @@ struct ClassOptions {
 
 void RunReveal(const ClassOptions& o) {
   const int removed = RevealClass(o.folder);
-  std::cout << Tr("{}: the answers are shown again in {} folders", o.folder.string(), removed) << '\n';
+  std::cout << TrCount("{}: the answers are shown again in {} folder", "{}: the answers are shown again in {} folders",
+                       static_cast<unsigned long>(removed), o.folder.string(), removed)
+            << '\n';
 }
 
 }  // namespace

@@ -19,6 +19,14 @@ const char* Tr(const char* message) {
 #endif
 }
 
+const char* TrCount(const char* singular, const char* plural, unsigned long n) {
+#ifdef KVT_HAS_GETTEXT
+  return dngettext("kvt", singular, plural, n);
+#else
+  return n == 1 ? singular : plural;
+#endif
+}
+
 std::string FillMessage(std::string_view pattern, std::span<const std::string> values) {
   std::string text;
   std::size_t next = 0;

@@ -22,6 +22,11 @@ namespace kvt {
 // has no translation or the language is English.
 const char* Tr(const char* message);
 
+// The form of a message for a count n, in the user's language (Czech has
+// three: 1 student, 2 studenti, 5 studentů); "{}" as for Tr, n given again
+// among the values where the message shows it.
+const char* TrCount(const char* singular, const char* plural, unsigned long n);
+
 // A message marked for the catalogue, translated later where it is shown.
 constexpr const char* TrMark(const char* message) { return message; }
 
@@ -48,6 +53,13 @@ template <typename First, typename... Rest>
 std::string Tr(const char* pattern, const First& first, const Rest&... rest) {
   const std::string values[] = {translation_detail::AsText(first), translation_detail::AsText(rest)...};
   return FillMessage(Tr(pattern), values);
+}
+
+template <typename First, typename... Rest>
+std::string TrCount(const char* singular, const char* plural, unsigned long n, const First& first,
+                    const Rest&... rest) {
+  const std::string values[] = {translation_detail::AsText(first), translation_detail::AsText(rest)...};
+  return FillMessage(TrCount(singular, plural, n), values);
 }
 
 }  // namespace kvt

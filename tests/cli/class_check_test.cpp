@@ -324,7 +324,7 @@ TEST(CheckClass, CzechTeachersGetCzechWordsAndASpreadsheetsCsv) {
   EXPECT_NE(czech.out.find("\n01;Vzorek 01;;;;"), std::string::npos) << czech.out;
   EXPECT_NE(czech.out.find(";neúplné;řádek 2: eps_imag je prázdné;"), std::string::npos) << czech.out;
   EXPECT_NE(czech.out.find(";chybí;"), std::string::npos) << czech.out;
-  EXPECT_NE(czech.err.find("v pořádku 0, ke kontrole 0, špatně 0, neúplné 1, chybí 1 (2 studentů)"), std::string::npos)
+  EXPECT_NE(czech.err.find("v pořádku 0, ke kontrole 0, špatně 0, neúplné 1, chybí 1 (2 studenti)"), std::string::npos)
       << czech.err;
   const auto plain = folder.Run("check --key trida/answer-key.csv cteni.csv --csv --csv-form plain", "cs_CZ.UTF-8");
   EXPECT_EQ(plain.out.rfind("folder,name,eps_real,", 0), 0u) << plain.out;

@@ -9,8 +9,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$root"
 find src -name '*.cpp' -o -name '*.h' | LC_ALL=C sort >"$work/files"
-xgettext --from-code=UTF-8 --language=C++ --keyword= --keyword=Tr:1 --keyword=TrMark:1 --flag=Tr:1:no-c-format \
-  --flag=TrMark:1:no-c-format --files-from="$work/files" -o "$work/kvt.pot"
+xgettext --from-code=UTF-8 --language=C++ --keyword= --keyword=Tr:1 --keyword=TrMark:1 --keyword=TrCount:1,2 --flag=Tr:1:no-c-format \
+  --flag=TrMark:1:no-c-format --flag=TrCount:1:no-c-format --flag=TrCount:2:no-c-format --files-from="$work/files" -o "$work/kvt.pot"
 msgfmt --check -o /dev/null po/cs.po
 if ! msgcmp po/cs.po "$work/kvt.pot" 2>"$work/missing"; then
   echo "po/cs.po lacks these translations (scripts/update-catalogue.sh adds them; fill in their msgstr):"
