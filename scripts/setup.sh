@@ -20,6 +20,7 @@ test_packages=(
   dpkg-dev desktop-file-utils man-db lintian appstream
   emscripten chromium
   x11-utils
+  zsh fish
 )
 
 case "${1:-}" in

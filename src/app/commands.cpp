@@ -31,7 +31,7 @@ void AddNamedCommands(CLI::App& app, int& exitCode, std::span<const char* const>
   const auto given = [&](std::string_view word) {
     return std::any_of(arguments.begin(), arguments.end(), [&](const char* a) { return word == a; });
   };
-  const bool help = given("-h") || given("--help");
+  const bool help = given("-h") || given("--help") || given("--completions");
   for (const Command& command : kCommands) {
     if (help || given(command.name)) command.add(app, exitCode);
   }

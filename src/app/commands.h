@@ -8,7 +8,7 @@
 namespace kvt {
 
 // The commands that `arguments` (the program's, without its name) name,
-// or all of them when they ask for help: a command's options cost more to
+// or all of them when they ask for help or for the completion scripts: a command's options cost more to
 // build than the rest of a short run, and a word that names no command is
 // refused alike either way.
 void AddNamedCommands(CLI::App& app, int& exitCode, std::span<const char* const> arguments);

@@ -16,6 +16,7 @@
 #include "app/main_loop.h"
 #include "app/window_module_loader.h"
 #include "cli/explore_command.h"
+#include "cli/shell_completion.h"
 #include "model/command_error.h"
 #include "model/quoted_text.h"
 #include "platform/headless/headless_backend.h"
@@ -142,6 +143,11 @@ int Main(int argc, char** argv) {
       ->check(CLI::Range(1, 8));
   app.add_option("--adapter", adapter, "Headless: graphics adapter to report")
       ->check(CLI::IsMember({"vga", "ega", "none"}));
+  // Hidden: the build writes the completion scripts with it.
+  std::string completionShell;
+  app.add_option("--completions", completionShell, "Print the completion script of bash, zsh or fish")
+      ->check(CLI::IsMember({"bash", "zsh", "fish"}))
+      ->group("");
   CLI::Option* dataOption = app.add_option(
       "--data", setup.dataFile, "Data file of the interactive program (default KVT.DAT in the current folder)");
 
@@ -163,6 +169,10 @@ int Main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return CheckStandardOutput(app, code == 0 ? 0 : kExitUsage);
+  }
+  if (!completionShell.empty()) {
+    std::cout << *kvt::ShellCompletion(app, completionShell);
+    return CheckStandardOutput(app, 0);
   }
   const bool interactive = app.get_subcommands().empty() || explore->parsed();
   if (dataOption->count() > 0 && explore->parsed() && explore->get_option("--data")->count() == 0) {

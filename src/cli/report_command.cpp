@@ -210,13 +210,9 @@ void AddReportCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--tau", o->tau, "Relaxation time tau in seconds")->required();
   cmd->add_option("--out", o->out, "Folder for the report")->required();
   cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
-  cmd->add_option("--figures", o->figures, "The complex plane and the spectrum as png (default), svg or pdf");
+  cmd->add_option("--figures", o->figures, "The complex plane and the spectrum as png (default), svg or pdf")
+      ->check(CLI::IsMember({"png", "svg", "pdf"}));
   cmd->callback([o, &exitCode] {
-    if (!FigureFileTypeOf("figure." + o->figures)) {
-      std::cerr << "kvt report: --figures: png, svg or pdf\n";
-      exitCode = 2;
-      return;
-    }
     try {
       RunReport(*o);
       exitCode = 0;

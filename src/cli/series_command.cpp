@@ -125,7 +125,8 @@ void AddSeriesOptions(CLI::App& command, SeriesOptions& o) {
   command.add_flag("--json", o.json, "Print one JSON object");
   command.add_flag("--csv", o.csv, "Print the table as CSV (the laws as # lines after it)");
   command.add_option("--out", o.out, "Write the figures loss.png and arrhenius.png into this folder");
-  command.add_option("--figures", o.figures, "With --out: the figures as png (default), svg or pdf");
+  command.add_option("--figures", o.figures, "With --out: the figures as png (default), svg or pdf")
+      ->check(CLI::IsMember({"png", "svg", "pdf"}));
   command.add_option("--arrhenius", o.arrhenius, "Fit Arrhenius to tau(T) of term TERM (default 1)")
       ->expected(0, 1)
       ->default_str("");

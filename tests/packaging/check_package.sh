@@ -56,6 +56,12 @@ printf 'f,eps1,eps2\n100,10,1\n1000,9,2\n10000,8,1\n' >"$scratch/table.csv"
 czech=$(LANG=cs_CZ.UTF-8 "$kvt" check --key "$scratch/none.csv" "$scratch/none.csv" 2>&1 || true)
 [[ $czech == *"nelze přečíst"* ]] || fail "no Czech messages under cs_CZ: $czech"
 
+# The shell completions where each shell looks for them.
+for completion in usr/share/bash-completion/completions/kvt usr/share/zsh/vendor-completions/_kvt \
+  usr/share/fish/vendor_completions.d/kvt.fish; do
+  grep -q 'lab' "$root/$completion" 2>/dev/null || fail "no completion $completion"
+done
+
 # The figure module too, from any folder.
 mkdir -p "$scratch/elsewhere"
 (cd "$scratch/elsewhere" && "$kvt" fit --auto --material 5 --data "$root/usr/share/kvt/examples/KVT.DAT" --picture fit.svg) \
