@@ -1,6 +1,7 @@
 // The sum-of-terms fit alone: two HN terms with conduction and electrode
-// polarisation on 200 rows (the default multistart, and one start), and one
-// HN term on the 20 rows of a material.
+// polarisation on 200 rows (the default multistart, and one start), one HN
+// term on the 20 rows of a material, and one HN or KWW term on 200 rows of its
+// own kind (the KWW term reads a table where HN has a formula).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -57,5 +58,22 @@ void BM_OneHn20Rows(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(FitSpectrum(rows, settings));
 }
 BENCHMARK(BM_OneHn20Rows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Arg 0: HN, 1: KWW; one start, so that both fits take the same road.
+void BM_OneTerm200Rows(benchmark::State& bench) {
+  SpectrumModel model;
+  model.terms = {bench.range(0) == 0 ? TermShape::HavriliakNegami : TermShape::Kww};
+  const SpectrumValues values = bench.range(0) == 0 ? SpectrumValues{3.0, {{20.0, 1e-4, 0.2, 0.6}}, 0, 1, 0, 1}
+                                                    : SpectrumValues{3.0, {{20.0, 1e-4, 0.0, 0.5}}, 0, 1, 0, 1};
+  const auto rows = Rows(model, values, 200);
+  SpectrumFitSettings settings;
+  settings.model = model;
+  settings.weighting = Weighting::Relative;
+  settings.starts = 1;
+  FitSpectrum(rows, settings);  // the KWW table is built on first use, once for the process
+  for (auto _ : bench) benchmark::DoNotOptimize(FitSpectrum(rows, settings));
+  bench.SetLabel(bench.range(0) == 0 ? "hn" : "kww");
+}
+BENCHMARK(BM_OneTerm200Rows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

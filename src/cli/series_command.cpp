@@ -28,12 +28,15 @@ std::optional<int> TermOption(const char* option, const std::optional<std::strin
   return term;
 }
 
-// One shape: the one-term fit; a sum ("hn+debye"): the sum of terms.
+// One HN shape: the one-term fit; a sum ("hn+debye") or another kind (kww, jonscher, none): the sum of terms.
 TemperatureFitter FitterFromOptions(const FitOptions& fit) {
-  if (fit.model.find('+') == std::string::npos) return MakeHnTemperatureFitter(FitSettingsFromOptions(fit));
+  if (RelaxationModelNamed(fit.model)) return MakeHnTemperatureFitter(FitSettingsFromOptions(fit));
   const auto terms = ParseTermList(fit.model);
   if (const auto* why = std::get_if<std::string>(&terms)) throw CommandError(*why);
-  if (fit.fixed) throw CommandError("--fix goes with a model of one term, not with a sum");
+  if (fit.fixed) throw CommandError("--fix goes with hn, cole-cole, cole-davidson or debye alone");
+  if (std::get<std::vector<TermShape>>(terms).empty() && !fit.conductivity) {
+    throw CommandError("--model none needs --conductivity: a series follows sigma or tau");
+  }
   SpectrumFitSettings settings;
   settings.model.terms = std::get<std::vector<TermShape>>(terms);
   settings.model.conductivity = fit.conductivity;

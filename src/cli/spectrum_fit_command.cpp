@@ -17,6 +17,7 @@
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "plot/spectrum_figure.h"
+#include "relaxation/hn_least_squares.h"
 #include "relaxation/spectrum_fit.h"
 #include "report/spectrum_report.h"
 #include "store/file_error_text.h"
@@ -114,7 +115,8 @@ class Progress {
 }  // namespace
 
 bool UsesSpectrumFit(const FitOptions& options) {
-  return options.model.find('+') != std::string::npos || options.electrode || options.weight || options.starts ||
+  // kww, jonscher and none are kinds of the sum alone.
+  return !RelaxationModelNamed(options.model) || options.electrode || options.weight || options.starts ||
          options.intervals || options.curves || options.picture;
 }
 

@@ -1,6 +1,8 @@
 #include "relaxation/relaxation_terms.h"
 
 #include "relaxation/hn_term.h"
+#include "relaxation/jonscher_term.h"
+#include "relaxation/kww_term.h"
 
 namespace kvt {
 
@@ -12,6 +14,10 @@ constexpr TermKind kKinds[] = {
     {TermShape::ColeCole, "cole-cole", true, false, PrepareHavriliakNegami, EvaluateHavriliakNegami},
     {TermShape::ColeDavidson, "cole-davidson", false, true, PrepareHavriliakNegami, EvaluateHavriliakNegami},
     {TermShape::HavriliakNegami, "hn", true, true, PrepareHavriliakNegami, EvaluateHavriliakNegami},
+    // beta is the stretching exponent of exp(-(t/tau)^beta).
+    {TermShape::Kww, "kww", false, true, PrepareKww, EvaluateKww},
+    // beta is Jonscher's exponent s of sigma_dc [1 + (j omega tau)^s].
+    {TermShape::Jonscher, "jonscher", false, true, PrepareJonscher, EvaluateJonscher},
 };
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace kvt {
 
 // What the evaluations of one term at many frequencies share, worked out once.
 struct TermConstants {
-  double value[4] = {0.0, 0.0, 0.0, 0.0};
+  double value[12] = {};
 };
 
 // eps* of a term at one frequency and its derivatives by delta_eps, tau,

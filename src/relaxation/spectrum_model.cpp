@@ -71,6 +71,7 @@ std::variant<std::vector<TermShape>, std::string> ParseTermList(std::string_view
     if (!known.empty()) known += &kind == &TermKinds().back() ? " or " : ", ";
     known += kind.name;
   }
+  if (text == "none") return terms;  // no relaxation: the conduction and the electrode term alone
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = std::min(text.find('+', start), text.size());
@@ -78,7 +79,7 @@ std::variant<std::vector<TermShape>, std::string> ParseTermList(std::string_view
     const auto kinds = TermKinds();
     const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const TermKind& k) { return name == k.name; });
     if (kind == kinds.end()) {
-      return "\"" + std::string(name) + "\" is not a term: use " + known + ", joined by +";
+      return "\"" + std::string(name) + "\" is not a term: use " + known + ", joined by +, or none";
     }
     terms.push_back(kind->shape);
     if (end == text.size()) break;

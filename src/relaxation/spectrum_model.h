@@ -16,7 +16,7 @@
 
 namespace kvt {
 
-enum class TermShape { Debye, ColeCole, ColeDavidson, HavriliakNegami };
+enum class TermShape { Debye, ColeCole, ColeDavidson, HavriliakNegami, Kww, Jonscher };
 
 struct SpectrumModel {
   std::vector<TermShape> terms;
@@ -73,7 +73,7 @@ SpectrumValues EmptyValues(const SpectrumModel& model);
 
 // "debye", "cole-cole", "cole-davidson", "hn".
 const char* TermShapeName(TermShape shape);
-// "hn+debye" into its terms, or why not ("--model: \"x\" is not ...").
+// "hn+debye" into its terms ("none": no term), or why not ("--model: \"x\" is not ...").
 std::variant<std::vector<TermShape>, std::string> ParseTermList(std::string_view text);
 bool HasAlpha(TermShape shape);
 bool HasBeta(TermShape shape);

@@ -91,6 +91,15 @@ TEST(LabAnalysis, DerivativeAndKramersKronigOfALabMeasurement) {
   EXPECT_EQ(fit["rows"], 60);
   EXPECT_NEAR(fit["conductivity"]["parameters"]["sigma"]["value"].get<double>(), 1e-8, 1e-12);
   EXPECT_EQ(folder.Run("fit --auto --measurement 1 --material 1 --electrode").exitCode, 2);
+  // A Debye term is a KWW term of beta 1; kww, jonscher and none go to the sum-of-terms fit on their own.
+  result = folder.Run("fit --auto --measurement 1 --model kww --conductivity --json");
+  ASSERT_NE(result.exitCode, 2) << result.err;
+  const auto kww = nlohmann::json::parse(result.out);
+  EXPECT_EQ(kww["model"]["terms"][0], "kww");
+  EXPECT_NEAR(kww["conductivity"]["parameters"]["sigma"]["value"].get<double>(), 1e-8, 1e-10);
+  result = folder.Run("fit --auto --measurement 1 --model kww+ --conductivity");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("jonscher"), std::string::npos) << result.err;
 
   result = folder.Run("lab kk 9");
   EXPECT_EQ(result.exitCode, 1);
