@@ -15,6 +15,7 @@
 #include "classroom/class_handout.h"
 #include "classroom/exercise_mark.h"
 #include "classroom/material_sink.h"
+#include "files/folder_output.h"
 #include "files/whole_file.h"
 #include "model/command_error.h"
 #include "model/number_text.h"
@@ -201,6 +202,8 @@ struct BuildFolder {
   }
 };
 
+void WriteClassInto(const ClassSpec& spec, const std::vector<StudentExercise>& students);
+
 void Rename(const fs::path& from, const fs::path& to, const std::string& what) {
   if (std::rename(from.c_str(), to.c_str()) != 0) {
     throw CommandError(Tr("{}: {} ({})", to.string(), what, std::strerror(errno)));
@@ -215,14 +218,36 @@ void WriteClass(const ClassSpec& spec, const std::vector<StudentExercise>& stude
   if (fs::exists(status) && !fs::is_directory(status)) {
     throw CommandError(Tr("--out {} is a file, not a folder; nothing was written", spec.out.string()));
   }
-  if (!fs::exists(status)) {
-    fs::create_directories(spec.out, error);
-    if (error || !fs::is_directory(spec.out)) {
-      throw CommandError(
-          error ? Tr("{}: cannot be made a folder ({}); nothing was written", spec.out.string(), error.message())
-                : Tr("{}: cannot be made a folder; nothing was written", spec.out.string()));
+  bool made = false;
+  try {
+    CheckOutputFolder(spec.out);
+    if (!fs::exists(status)) {
+      made = fs::create_directories(spec.out, error);
+      if (error || !fs::is_directory(spec.out)) {
+        throw CommandError(
+            error ? Tr("{}: cannot be made a folder ({}); nothing was written", spec.out.string(), error.message())
+                  : Tr("{}: cannot be made a folder; nothing was written", spec.out.string()));
+      }
+      CheckOutputFolder(spec.out);  // as made: no other's link came between
     }
+    WriteClassInto(spec, students);
+  } catch (const MaterialFileError&) {
+    if (made) fs::remove(spec.out, error);
+    throw;
+  } catch (const FileError& failure) {
+    if (made) fs::remove(spec.out, error);
+    throw CommandError(failure.what());
+  } catch (...) {
+    // A folder made for the class goes again with it; one that holds some of
+    // it (the renames failed half way) stays, as its message says.
+    if (made) fs::remove(spec.out, error);
+    throw;
   }
+}
+
+namespace {
+
+void WriteClassInto(const ClassSpec& spec, const std::vector<StudentExercise>& students) {
   // Two runs on one folder take turns: the second finds the first's class.
   std::optional<FolderLock> lock;
   try {
@@ -303,5 +328,7 @@ void WriteClass(const ClassSpec& spec, const std::vector<StudentExercise>& stude
     throw CommandError(Tr("{}; the class may be lost in a crash", failure.what()));
   }
 }
+
+}  // namespace
 
 }  // namespace kvt

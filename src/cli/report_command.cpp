@@ -9,6 +9,7 @@
 #include "cli/figure_data.h"
 #include "cli/option_number.h"
 #include "cli/report_pictures.h"
+#include "files/folder_output.h"
 #include "files/whole_file.h"
 #include "messages/english.h"
 #include "model/charset.h"
@@ -171,26 +172,33 @@ void RunReport(const ReportOptions& o) {
       ComputeModelCurve(material.points, limits.epsStatic, limits.epsInfinity, tau, graphical.alpha, graphical.beta);
   const ReportPictures pictures = DrawReportPictures(material.name, material.points, graphical, model);
 
-  std::filesystem::create_directories(o.out);
-  WriteFramebufferPng(pictures.reading, o.out / "reading.png");
-  WriteFramebufferPng(pictures.comparison, o.out / "comparison.png");
-  WritePrintPictureFile(pictures.reading, o.out / "reading-print.png");
-  WritePrintPictureFile(pictures.comparison, o.out / "comparison-print.png");
-  const FitResult fitted = FitRelaxation(material.points);
-  FitValues reading;
-  reading[FitParameter::EpsStatic] = limits.epsStatic;
-  reading[FitParameter::EpsInfinity] = limits.epsInfinity;
-  reading[FitParameter::Tau] = tau;
-  reading[FitParameter::Alpha] = graphical.alpha;
-  reading[FitParameter::Beta] = graphical.beta;
-  reading[FitParameter::SigmaExponent] = 1.0;
-  WriteReportFigures(o.out, o.figures, material, reading, fitted);
-  const FitReport report =
-      MakeFitReport(fitted, ReadingValues{limits.epsStatic, limits.epsInfinity, tau, graphical.alpha, graphical.beta});
-  nlohmann::json fitJson = FitReportJson(report);
-  fitJson["material"] = Cp852ToUtf8(material.name);
-  WriteWholeFile(o.out / "fit.json", fitJson.dump(2) + "\n");
-  WriteWholeFile(o.out / "report.md", Markdown(material, epsReal1, epsImag1, tau, limits, graphical, report));
+  // The report appears whole or not at all, also on a full disk.
+  FolderOutput out(o.out);
+  try {
+    WriteFramebufferPng(pictures.reading, out.building() / "reading.png");
+    WriteFramebufferPng(pictures.comparison, out.building() / "comparison.png");
+    WritePrintPictureFile(pictures.reading, out.building() / "reading-print.png");
+    WritePrintPictureFile(pictures.comparison, out.building() / "comparison-print.png");
+    const FitResult fitted = FitRelaxation(material.points);
+    FitValues reading;
+    reading[FitParameter::EpsStatic] = limits.epsStatic;
+    reading[FitParameter::EpsInfinity] = limits.epsInfinity;
+    reading[FitParameter::Tau] = tau;
+    reading[FitParameter::Alpha] = graphical.alpha;
+    reading[FitParameter::Beta] = graphical.beta;
+    reading[FitParameter::SigmaExponent] = 1.0;
+    WriteReportFigures(out.building(), o.figures, material, reading, fitted);
+    const FitReport report = MakeFitReport(
+        fitted, ReadingValues{limits.epsStatic, limits.epsInfinity, tau, graphical.alpha, graphical.beta});
+    nlohmann::json fitJson = FitReportJson(report);
+    fitJson["material"] = Cp852ToUtf8(material.name);
+    WriteWholeFile(out.building() / "fit.json", fitJson.dump(2) + "\n");
+    WriteWholeFile(out.building() / "report.md",
+                   Markdown(material, epsReal1, epsImag1, tau, limits, graphical, report));
+  } catch (const FileError& error) {
+    throw out.AtPlace(error);
+  }
+  out.Commit();
   std::cout << Tr("{}: reading.png, comparison.png, reading-print.png, comparison-print.png, complex-plane.{}, "
                   "spectrum.{}, fit.json, report.md",
                   o.out.string(), o.figures, o.figures)

@@ -40,6 +40,10 @@ std::error_code FileSystem::renameIn(Handle folder, const std::string& from, con
   return PosixFiles().renameIn(folder, from, to);
 }
 
+std::error_code FileSystem::exchange(const std::filesystem::path& a, const std::filesystem::path& b) {
+  return PosixFiles().exchange(a, b);
+}
+
 bool FileSystem::ownedByThisUser(const FileInfo& /*info*/) { return true; }
 
 bool FileSystem::mayWrite(const std::filesystem::path& /*file*/) { return true; }

@@ -79,6 +79,9 @@ class FileSystem {
   // Renames within the folder in one step, replacing `to` (an empty folder
   // too when `from` is a folder).
   virtual std::error_code renameIn(Handle folder, const std::string& from, const std::string& to);
+  // Swaps the two entries `a` and `b` in one step (both must be there);
+  // errc::function_not_supported where the file system cannot.
+  virtual std::error_code exchange(const std::filesystem::path& a, const std::filesystem::path& b);
   // Whether `info` (from entryInfo) belongs to this process's user.
   virtual bool ownedByThisUser(const FileInfo& info);
 

@@ -194,6 +194,18 @@ class PosixFileSystem final : public FileSystem {
     return ::renameat(folder, from.c_str(), folder, to.c_str()) != 0 ? LastError() : std::error_code{};
   }
 
+  std::error_code exchange(const std::filesystem::path& a, const std::filesystem::path& b) override {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return {};
+    if (errno == EINVAL || errno == ENOSYS) return std::make_error_code(std::errc::function_not_supported);
+    return LastError();
+#else
+    (void)a;
+    (void)b;
+    return std::make_error_code(std::errc::function_not_supported);
+#endif
+  }
+
   bool ownedByThisUser(const FileInfo& info) override { return !info.hasOwner || info.owner == ::geteuid(); }
 
   std::error_code resolveLinks(const std::filesystem::path& entry, std::filesystem::path& target) override {

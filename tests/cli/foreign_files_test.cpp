@@ -98,6 +98,46 @@ TEST(ForeignFiles, NoOutputGoesThroughWhatAnotherUserPutInItsWay) {
   }
 }
 
+// An output folder that another user planted in a shared folder, as a link
+// to a victim's folder or as a folder of their own: nothing goes into it.
+TEST(ForeignFiles, NoOutputFolderIsOneAnotherUserPlanted) {
+  const std::string generate = std::string("generate --name T ") + kModel;
+  const char* commands[] = {
+      "report --material 1 --eps-real 6 --eps-imag 2.5 --tau 1e-4 --out S/out",
+      "generate --class 3 --out S/out --force --eps-static 10 --eps-infinity 3 --tau 1e-4 --alpha 0.1 --beta 0.8",
+  };
+  for (const char* command : commands) {
+    for (const bool asLink : {true, false}) {
+      SCOPED_TRACE(std::string(command) + (asLink ? ", a link" : ", a folder"));
+      KvtInFolder folder, victimFolder;
+      ASSERT_EQ(folder.Run(generate).exitCode, 0);
+      victimFolder.Write("secret", "not yours");
+      fs::create_directory(folder.path() / "S");
+      fs::permissions(folder.path() / "S", fs::perms(01777));
+      const fs::path out = folder.path() / "S" / "out";
+      if (asLink) {
+        fs::create_symlink(victimFolder.path(), out);
+      } else {
+        fs::create_directory(out);
+        fs::permissions(out, fs::perms(0777));
+      }
+      if (::lchown(out.c_str(), kOtherUser, kOtherUser) != 0) GTEST_SKIP() << "needs root to plant another's folder";
+
+      const ProcessResult result = folder.Run(command);
+      EXPECT_EQ(result.exitCode, 1) << result.err;
+      EXPECT_NE(result.err.find("another user"), std::string::npos) << result.err;
+      std::vector<std::string> victims;
+      for (const auto& item : fs::directory_iterator(victimFolder.path())) {
+        victims.push_back(item.path().filename().string());
+      }
+      EXPECT_EQ(victims, std::vector<std::string>{"secret"});
+      if (!asLink) {
+        EXPECT_TRUE(fs::is_empty(out));
+      }
+    }
+  }
+}
+
 TEST(ForeignFiles, AnAnswerKeyOnADeviceIsRefusedAndTheMaterialNotAdded) {
   KvtInFolder folder;
   const ProcessResult result = folder.Run(std::string("generate --name T ") + kModel + " --answer-key /dev/full");

@@ -66,7 +66,8 @@ TEST(FailingOutput, EveryCommandThatCannotWriteStandardOutputSaysSoAndFails) {
 }
 
 // A full disk, played by a file size limit: the snapshot writer and the
-// report fail with the file named, and leave no truncated picture behind.
+// report fail with the file named, and leave no truncated picture behind;
+// of the report, nothing at all.
 TEST(FailingOutput, APictureThatDoesNotFitIsNeverLeftHalfWritten) {
   struct Case {
     const char* arguments;
@@ -79,7 +80,9 @@ TEST(FailingOutput, APictureThatDoesNotFitIsNeverLeftHalfWritten) {
       {"--headless --keys keys --snap-dir snaps", 12, "snaps",
        "kvt: snaps/page.png: cannot be written: File too large"},
       {"report --material 1 --eps-real 6 --eps-imag 2.5 --tau 1e-4 --out rep", 4, "rep",
-       "kvt report: rep/reading.png: cannot be written: File too large"},
+       "kvt report: rep/reading.png: cannot be written: File too large; nothing was written"},
+      {"generate --class 30 --out C --eps-static 10 --eps-infinity 3 --tau 1e-4 --alpha 0.1 --beta 0.8", 2, "C",
+       "answer-key.csv: cannot be written: File too large; nothing was written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -90,6 +93,13 @@ TEST(FailingOutput, APictureThatDoesNotFitIsNeverLeftHalfWritten) {
     const ProcessResult result = RunWith(folder, c.arguments, "out.txt", limited);
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    if (std::string(c.folder) != "snaps") {  // a folder made whole: none at all
+      EXPECT_FALSE(fs::exists(folder.path() / c.folder));
+      for (const auto& entry : fs::directory_iterator(folder.path())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+      }
+      continue;
+    }
     for (const auto& entry : fs::directory_iterator(folder.path() / c.folder)) {
       const std::string name = entry.path().filename().string();
       EXPECT_NE(entry.path().extension(), ".part") << name;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "files/folder_output.h"
 #include "support/faulty_file_system.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
@@ -287,6 +288,78 @@ TEST(WholeFile, ADurableWriteFlushesFileThenFolderAndScratchNeither) {
       EXPECT_EQ(count("syncFile") + count("syncFolder"), 0);
     }
     EXPECT_EQ(ReadBytes(folder / "out.txt"), "new");
+  }
+}
+
+}  // namespace
+}  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// A folder of three files written through the fault seam, each step failing
+// in turn: the folder holds all three new files or what it held before.
+TEST(FolderOutput, AFailingStepLeavesAllOfTheFolderOrNoneOfIt) {
+  const std::vector<std::string> names = {"a.png", "fit.json", "report.md"};
+  for (const bool existed : {false, true}) {
+    int failures = 0;
+    // Closing a folder that was only read may fail unheeded, so a failure at
+    // one step may still land: every step of a whole run is tried.
+    for (int failAt = 0, steps = 0; failAt <= steps; ++failAt) {  // 0: a clean run, to count the steps
+      SCOPED_TRACE((existed ? "into a folder, step " : "a new folder, step ") + std::to_string(failAt));
+      test::ScratchFolder scratch;
+      const fs::path out = scratch / "rep";
+      if (existed) {
+        fs::create_directory(out);
+        WriteBytes(out / "fit.json", "old");
+        WriteBytes(out / "notes.txt", "the user's");
+      }
+      test::FaultyFileSystem files(failAt, false, std::make_error_code(std::errc::no_space_on_device));
+      bool landed = false;
+      const auto count = [&] { steps = std::max(steps, files.steps()); };
+      try {
+        FolderOutput output(out, Durability::Durable, files);
+        for (const std::string& name : names) {
+          WriteWholeFile(files, output.building() / name, "new " + name, {});
+        }
+        output.Commit();
+        landed = true;
+      } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("No space left on device"), std::string::npos) << error.what();
+      }
+      count();
+      std::vector<std::string> present;
+      if (fs::exists(out)) {
+        for (const auto& item : fs::directory_iterator(out)) present.push_back(item.path().filename().string());
+      }
+      std::sort(present.begin(), present.end());
+      // The building folder stays only where a step of removing it failed,
+      // once all was in place or before anything was.
+      if ((landed || files.failedStep() == "removeIn") && !present.empty() &&
+          present.front().starts_with(".building-")) {
+        present.erase(present.begin());
+      }
+      std::vector<std::string> before, after = names;
+      if (existed) {
+        before = {"fit.json", "notes.txt"};
+        after.push_back("notes.txt");
+      }
+      std::sort(after.begin(), after.end());
+      if (landed || present == after) {
+        EXPECT_EQ(present, after);
+        EXPECT_EQ(ReadBytes(out / "fit.json"), "new fit.json");
+      } else {
+        EXPECT_EQ(present, before) << "a part of the new folder";
+        if (existed) {
+          EXPECT_EQ(ReadBytes(out / "fit.json"), "old");
+        }
+      }
+      std::vector<std::string> beside;
+      for (const auto& item : fs::directory_iterator(scratch.path())) beside.push_back(item.path().filename().string());
+      EXPECT_EQ(beside, fs::exists(out) ? std::vector<std::string>{"rep"} : std::vector<std::string>{});
+      if (!landed) ++failures;
+    }
+    EXPECT_GT(failures, 10);
   }
 }
 

@@ -79,6 +79,9 @@ class FaultyFileSystem final : public FileSystem {
   std::error_code renameIn(Handle folder, const std::string& from, const std::string& to) override {
     return Step("renameIn", [&] { return system_.renameIn(folder, from, to); });
   }
+  std::error_code exchange(const std::filesystem::path& a, const std::filesystem::path& b) override {
+    return Step("exchange", [&] { return system_.exchange(a, b); });
+  }
   bool ownedByThisUser(const FileInfo& info) override { return system_.ownedByThisUser(info); }
   std::error_code fileInfo(Handle h, FileInfo& info) override {
     return Step("fileInfo", [&] { return system_.fileInfo(h, info); });
