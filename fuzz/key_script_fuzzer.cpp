@@ -31,6 +31,11 @@ std::string_view LineOf(std::string_view text, int number) {
 void CheckLineHoldsCause(std::string_view message, std::string_view line) {
   const auto quoted = [&](std::string_view kind) {
     std::string_view rest = message.substr(kind.size());
+    // A long token is quoted in part: "its start" (and N bytes more).
+    if (const std::size_t more = rest.rfind("\" (and ");
+        more != std::string_view::npos && rest.ends_with(" bytes more)")) {
+      rest = rest.substr(0, more + 1);
+    }
     if (!rest.empty() && rest.back() == '"') {
       rest.remove_suffix(1);
     } else {

@@ -20,22 +20,34 @@
 namespace kvt {
 
 namespace {
-std::string ReadAll(const std::string& file) {
-  if (file == "-") {
-    std::string text(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>{});
-    if (std::cin.bad()) throw UsageError("the key script on standard input cannot be read");
-    return text;
+// No key script is near this long (the longest of the tests are a few KB,
+// a long typed text is a byte a character); it bounds what a wrong file
+// (/dev/zero, a disk image) can make the program hold, at about 20 bytes a key.
+constexpr std::size_t kLargestKeyScript = std::size_t{4} << 20;
+
+std::string ReadBounded(std::istream& in, const std::string& shown) {
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kLargestKeyScript) {
+      throw UsageError(shown + ": is larger than " + std::to_string(kLargestKeyScript >> 20) +
+                       " MiB; no key script is that long");
+    }
   }
+  if (in.bad()) throw UsageError(shown + ": the key script cannot be read");
+  return text;
+}
+
+std::string ReadAll(const std::string& file) {
+  if (file == "-") return ReadBounded(std::cin, "the key script on standard input");
   std::error_code error;
   if (std::filesystem::is_directory(file, error)) {
     throw UsageError(file + ": is a folder, not a key script");
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) throw UsageError(file + ": the key script cannot be read: " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw UsageError(file + ": the key script cannot be read");
-  return text.str();
+  return ReadBounded(in, file);
 }
 
 void PrepareSnapDir(const std::filesystem::path& dir) {

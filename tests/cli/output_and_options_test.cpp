@@ -118,12 +118,10 @@ TEST(FailingOutput, RunningOutOfMemoryEndsWithAMessage) {
   if (RunWith(folder, "--version", "out.txt", limit).exitCode != 0) {
     GTEST_SKIP() << "kvt does not start with its address space limited (a sanitizer build)";
   }
-  // A key script of one typed string of 30 million characters; a data file
-  // of 60 MB (zeros, within the size limit) for a command.
-  folder.Write("keys", "\"" + std::string(30'000'000, 'a') + "\"");
+  // A data file of 60 MB (zeros, within the size limit) for a command.
   fs::resize_file(folder.path() / "KVT.DAT", 0);
   fs::resize_file(folder.path() / "KVT.DAT", 60'000'000);
-  for (const char* arguments : {"--headless --keys keys", "export --material 1"}) {
+  for (const char* arguments : {"export --material 1"}) {
     SCOPED_TRACE(arguments);
     const ProcessResult result = RunWith(folder, arguments, "out.txt", limit);
     EXPECT_EQ(result.exitCode, 1) << result.err;
@@ -143,6 +141,12 @@ TEST(InteractiveOptions, OptionsThatDoNotFitAreUsageErrors) {
       {"--headless", "kvt: the headless back end needs --keys FILE"},
       {"--headless --keys missing", "kvt: missing: the key script cannot be read: No such file or directory"},
       {"--headless --keys folder", "kvt: folder: is a folder, not a key script"},
+      // Bounded as the other readers: a script past the limit, a device that
+      // never ends, a huge token quoted only in part.
+      {"--headless --keys big", "kvt: big: is larger than 4 MiB; no key script is that long"},
+      {"--headless --keys /dev/zero", "kvt: /dev/zero: is larger than 4 MiB"},
+      {"--headless --keys token",
+       "unknown token \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\" (and 2999960 bytes more)\n"},
       {"--headless --keys keys --snap-dir keys", "kvt: keys: the snapshot folder cannot be made"},
       {"--headless --keys keys --snap-dir /proc/kvt", "kvt: /proc/kvt: the snapshot folder cannot be made"},
       {"--data other.dat generate --name A --eps-static 5 --eps-infinity 2 --tau 1e-3",
@@ -153,6 +157,8 @@ TEST(InteractiveOptions, OptionsThatDoNotFitAreUsageErrors) {
     KvtInFolder folder;
     folder.Write("keys", "snap menu Esc");
     fs::create_directory(folder.path() / "folder");
+    if (std::string(c.arguments).ends_with(" big")) folder.Write("big", "\"" + std::string(30'000'000, 'a') + "\"");
+    if (std::string(c.arguments).ends_with(" token")) folder.Write("token", "Esc " + std::string(3'000'000, 'y'));
     const ProcessResult result = folder.Run(c.arguments);
     EXPECT_EQ(result.exitCode, 2) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;

@@ -40,6 +40,10 @@ TEST(KeyScript, ErrorsNameTheTokenAndItsLine) {
       {"snap ../x", "invalid snapshot name"},
       {"snap", "snap without a name"},
       {"\"€\"", "cannot type"},
+      // A long token is quoted in part, cut where a character begins (é is
+      // bytes 40 and 41).
+      {"Esc aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaébbb",
+       "unknown token \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\" (and 5 bytes more)"},
   };
   for (const auto& [script, message] : cases) {
     try {

@@ -11,6 +11,17 @@ namespace kvt {
 
 namespace {
 
+// At most this much of a token goes into a message (a script of one 20 MB
+// token would otherwise echo it all), cut where a character begins.
+constexpr std::size_t kQuotedBytes = 40;
+
+std::string Quoted(std::string_view token) {
+  if (token.size() <= kQuotedBytes) return "\"" + std::string(token) + "\"";
+  std::size_t cut = kQuotedBytes;
+  while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + std::string(token.substr(0, cut)) + "\" (and " + std::to_string(token.size() - cut) + " bytes more)";
+}
+
 struct NamedKey {
   std::string_view name;
   KeyStroke key;
@@ -114,7 +125,7 @@ class Tokenizer {
       }
     }
     const auto cp852 = Utf8ToCp852(utf8);
-    if (!cp852) throw KeyScriptError(startLine, "string holds a character the program cannot type: \"" + utf8 + "\"");
+    if (!cp852) throw KeyScriptError(startLine, "string holds a character the program cannot type: " + Quoted(utf8));
     return *cp852;
   }
 
@@ -174,12 +185,12 @@ std::vector<ScriptItem> ParseKeyScript(std::string_view text) {
         if (group) throw KeyScriptError(line, "snap inside a group of typed-ahead keys");
         if (!in.SkipSpace()) throw KeyScriptError(line, "snap without a name");
         const std::string name = in.Word();
-        if (!IsValidSnapName(name)) throw KeyScriptError(in.line(), "invalid snapshot name \"" + name + "\"");
+        if (!IsValidSnapName(name)) throw KeyScriptError(in.line(), "invalid snapshot name " + Quoted(name));
         items.emplace_back(ScriptSnap{name});
       } else if (const auto key = KeyNamed(word)) {
         addKeys({*key});
       } else {
-        throw KeyScriptError(line, "unknown token \"" + word + "\"");
+        throw KeyScriptError(line, "unknown token " + Quoted(word));
       }
     }
   }
