@@ -177,6 +177,7 @@ FitResult ResultOf(const SpectrumFit& fit, const FitSettings& settings, std::spa
   result.lossRisesAtLowFrequency = !settings.conductivity && LossRisesAtLowFrequency(rows, settings);
   if (!fit.ran) return result;
 
+  result.systematicMiss = fit.systematicMiss;
   std::set<FitParameter> undetermined;
   for (int i = 0; i < kFitParameterCount; ++i) {
     const auto p = static_cast<FitParameter>(i);
@@ -217,6 +218,32 @@ FitResult ResultOf(const SpectrumFit& fit, const FitSettings& settings, std::spa
     return result;
   }
   undetermined.insert(result.unreachedLimits.begin(), result.unreachedLimits.end());
+  // Correlations of the fitted parameters, eps_s = eps_inf + delta_eps among them.
+  const auto covariance = [&](FitParameter a, FitParameter b) {
+    const auto parts = [](FitParameter p) {
+      return p == FitParameter::EpsStatic
+                 ? std::vector<FitParameter>{FitParameter::EpsStatic, FitParameter::EpsInfinity}
+                 : std::vector<FitParameter>{p};
+    };
+    double sum = 0.0;
+    for (FitParameter x : parts(a)) {
+      for (FitParameter y : parts(b)) sum += Covariance(fit, x, y);
+    }
+    return sum;
+  };
+  for (int i = 0; i < kFitParameterCount; ++i) {
+    for (int j = i + 1; j < kFitParameterCount; ++j) {
+      const auto a = static_cast<FitParameter>(i), b = static_cast<FitParameter>(j);
+      if (result.role[Index(a)] != FitRole::Free || result.role[Index(b)] != FitRole::Free) continue;
+      const double va = covariance(a, a), vb = covariance(b, b);
+      if (!(va > 0.0) || !(vb > 0.0)) continue;
+      const double r = covariance(a, b) / std::sqrt(va * vb);
+      if (std::isfinite(r) && std::fabs(r) >= kStrongCorrelation)
+        result.correlations.push_back({a, b, std::clamp(r, -1.0, 1.0)});
+    }
+  }
+  std::stable_sort(result.correlations.begin(), result.correlations.end(),
+                   [](const FitCorrelation& x, const FitCorrelation& y) { return std::fabs(x.r) > std::fabs(y.r); });
   result.undetermined.assign(undetermined.begin(), undetermined.end());
   if (!result.undetermined.empty() &&
       (result.verdict == FitVerdict::Trustworthy || result.verdict == FitVerdict::AtBound))

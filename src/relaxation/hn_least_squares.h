@@ -17,6 +17,7 @@
 
 #include "model/material.h"
 #include "relaxation/fit_verdict.h"
+#include "relaxation/residual_runs.h"
 
 namespace kvt {
 
@@ -76,6 +77,12 @@ struct BoundFinding {
   FitBound bound;
 };
 
+// Two fitted parameters whose correlation reaches 0.95.
+struct FitCorrelation {
+  FitParameter a, b;
+  double r = 0.0;
+};
+
 struct FitResult {
   bool ran = false;     // false: the fit could not run (no usable rows, no starting guess); see `failure`
   std::string failure;  // why it could not run, or why the solver stopped
@@ -94,6 +101,9 @@ struct FitResult {
   // more than 10 % of eps_s - eps_inf away from it: an extrapolation.
   std::vector<FitParameter> unreachedLimits;
   bool singularCovariance = false;
+  std::vector<FitCorrelation> correlations;  // strongest first
+  // Where the residuals run in one sign far longer than chance allows (a poor fit).
+  std::optional<SystematicMiss> systematicMiss;
   double tauMin = 0.0, tauMax = 0.0;  // the bounds of tau over the rows fitted
   double fMin = 0.0, fMax = 0.0;      // the lowest and highest frequency fitted
   int rowsUsed = 0;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "relaxation/fit_problem.h"
+#include "relaxation/residual_runs.h"
 
 namespace kvt {
 
@@ -215,6 +216,45 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
     result.parameters.push_back(p);
   }
 
+  // Strongly correlated pairs of fitted parameters.
+  const std::size_t slots = problem.slots.size();
+  for (std::size_t i = 0; i < slots; ++i) {
+    for (std::size_t j = i + 1; j < slots; ++j) {
+      if (result.parameters[i].role != ParameterRole::Free || result.parameters[j].role != ParameterRole::Free)
+        continue;
+      const double vi = errors.covariance[i * slots + i], vj = errors.covariance[j * slots + j];
+      if (!(vi > 0.0) || !(vj > 0.0)) continue;
+      const double r = errors.covariance[i * slots + j] / std::sqrt(vi * vj);
+      if (std::isfinite(r) && std::fabs(r) >= kStrongCorrelation) {
+        result.correlations.push_back({problem.slots[i], problem.slots[j], std::clamp(r, -1.0, 1.0)});
+      }
+    }
+  }
+  std::stable_sort(result.correlations.begin(), result.correlations.end(),
+                   [](const CorrelatedPair& a, const CorrelatedPair& b) { return std::fabs(a.r) > std::fabs(b.r); });
+  if (problem.model.conductivity && problem.model.electrode) {
+    const ParameterFit* lambda = FindParameter(result, ParameterKind::ElectrodeExponent);
+    const ParameterFit* exponent = FindParameter(result, ParameterKind::SigmaExponent);
+    const bool lambdaNearOne = lambda &&
+                               (lambda->role == ParameterRole::Free || lambda->role == ParameterRole::AtBound) &&
+                               lambda->upperBound && (lambda->role == ParameterRole::AtBound || lambda->nearBound);
+    const bool plainConduction = !exponent || exponent->upperBound || exponent->value > 1.0 - kBoundDistance;
+    const bool correlated = std::any_of(result.correlations.begin(), result.correlations.end(), [](const auto& c) {
+      const auto pair = [&](ParameterKind x, ParameterKind y) {
+        return (c.a.kind == x && c.b.kind == y) || (c.a.kind == y && c.b.kind == x);
+      };
+      return pair(ParameterKind::Sigma, ParameterKind::ElectrodeAmplitude);
+    });
+    result.conductionElectrodeInterchangeable = plainConduction && (lambdaNearOne || correlated);
+  }
+  {
+    // The residuals' structure, as fitted (weighted).
+    std::vector<double> residuals(n), f;
+    Residuals(problem, best.state.values, residuals);
+    for (const Row& row : problem.rows) f.push_back(row.f);
+    if (result.misfit > kRunsFloor) result.systematicMiss = FindSystematicMiss(residuals, f, kRunsSigma);
+  }
+
   // A solver that runs out of steps while only parameters the data leave
   // undetermined still move stands in a flat valley: the rest is fitted.
   bool flatValley = false;
@@ -258,7 +298,8 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
         check.undetermined = true;
       }
     }
-    if (converged && parts > 1 && amplitudeFree) {
+    const bool interchangeable = result.conductionElectrodeInterchangeable && term < 0;
+    if (converged && parts > 1 && amplitudeFree && !interchangeable) {
       check.bicWithout = BicWithout(problem, best.state, part);
       check.notSignificant = check.bicWithout && *check.bicWithout <= result.bic;
     }
@@ -296,10 +337,14 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
     atBound = atBound || p.role == ParameterRole::AtBound || p.nearBound;
   }
   for (const ComponentCheck& c : result.components) undetermined = undetermined || c.undetermined || c.notSignificant;
-  result.verdict = result.misfit > kPoorFitFraction ? FitVerdict::PoorFit
-                   : undetermined                   ? FitVerdict::Undetermined
-                   : atBound                        ? FitVerdict::AtBound
-                                                    : FitVerdict::Trustworthy;
+  undetermined = undetermined || result.conductionElectrodeInterchangeable;
+  // With values held by the caller a systematic miss is theirs: said, but the
+  // verdict judges the parameters fitted.
+  const bool missCounts = result.systematicMiss && problem.held.empty() && !problem.heldStatic;
+  result.verdict = result.misfit > kPoorFitFraction || missCounts ? FitVerdict::PoorFit
+                   : undetermined                                 ? FitVerdict::Undetermined
+                   : atBound                                      ? FitVerdict::AtBound
+                                                                  : FitVerdict::Trustworthy;
   return result;
 }
 

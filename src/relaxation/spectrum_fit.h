@@ -23,6 +23,7 @@
 
 #include "model/material.h"
 #include "relaxation/fit_verdict.h"
+#include "relaxation/residual_runs.h"
 #include "relaxation/spectrum_model.h"
 
 namespace kvt {
@@ -100,6 +101,13 @@ struct ComponentCheck {
   std::optional<double> bicWithout;
 };
 
+// Two fitted parameters whose correlation reaches 0.95: the data fix a
+// combination of them better than either.
+struct CorrelatedPair {
+  ParameterSlot a, b;
+  double r = 0.0;
+};
+
 struct SpectrumFit {
   bool ran = false;     // false: the fit could not run; see `failure`
   std::string failure;  // why it could not run, or why the solver stopped (once)
@@ -120,8 +128,16 @@ struct SpectrumFit {
   // `parameters` order), scaled by the residual; 0 in rows and columns of
   // parameters not fitted.
   std::vector<double> covariance;
-  std::optional<double> heldStatic;  // as in the settings
-  SpectrumValues start;              // the first start (the caller's, or the data's)
+  std::optional<double> heldStatic;          // as in the settings
+  std::vector<CorrelatedPair> correlations;  // the fitted pairs with |r| >= 0.95, strongest first
+  // Conduction and an electrode term of lambda near 1 (with N = 1) describe
+  // the same loss: the data cannot share it between them.
+  bool conductionElectrodeInterchangeable = false;
+  // The residuals run in one sign over a frequency range far longer than
+  // chance allows (a runs test): the model misses the data there. A poor fit,
+  // unless the caller held values (then theirs, and only said).
+  std::optional<SystematicMiss> systematicMiss;
+  SpectrumValues start;  // the first start (the caller's, or the data's)
   // Starts run, and those that reached the lowest chi^2 (to 1e-5 of it; to
   // 1e-3 for the starts only roughly run, the polished few aside).
   int startsTried = 0, startsAtBest = 0;

@@ -68,6 +68,16 @@ nlohmann::json FitReportJson(const FitReport& report) {
   json["undetermined"] = Names(report.undetermined);
   json["unreached_limits"] = Names(report.unreachedLimits);
   json["singular_covariance"] = report.singularCovariance;
+  nlohmann::json correlations = nlohmann::json::array();
+  for (const auto& c : report.correlations)
+    correlations.push_back({{"a", c.a.name}, {"b", c.b.name}, {"r", Finite(c.r)}});
+  json["correlations"] = correlations;
+  json["systematic_miss"] =
+      report.systematicMiss
+          ? nlohmann::json{{"part", report.systematicMiss->real ? "eps_real" : "eps_imag"},
+                           {"z", Finite(report.systematicMiss->z)},
+                           {"f_range", {Finite(report.systematicMiss->fLow), Finite(report.systematicMiss->fHigh)}}}
+          : nlohmann::json();
   const ParameterRow* sigma = report.row(FitParameter::Sigma);
   const ParameterRow* exponent = report.row(FitParameter::SigmaExponent);
   if (report.conductivity && sigma != nullptr && exponent != nullptr) {

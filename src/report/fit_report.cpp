@@ -84,6 +84,8 @@ FitReport MakeFitReport(const FitResult& fit, const std::optional<ReadingValues>
   report.undetermined = ReportedList(fit.undetermined);
   report.unreachedLimits = ReportedList(fit.unreachedLimits);
   report.singularCovariance = fit.singularCovariance;
+  for (const FitCorrelation& c : fit.correlations) report.correlations.push_back({Reported(c.a), Reported(c.b), c.r});
+  report.systematicMiss = fit.systematicMiss;
   report.conductivity = fit.conductivity;
   report.conductivityExponentFree = fit.conductivityExponentFree;
   report.tauMin = fit.tauMin;

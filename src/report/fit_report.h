@@ -52,6 +52,13 @@ struct FitReport {
   std::vector<BoundRow> atBound;
   std::vector<ReportedParameter> undetermined, unreachedLimits;
   bool singularCovariance = false;
+  // Strongly correlated pairs (|r| >= 0.95), strongest first.
+  struct Correlation {
+    ReportedParameter a, b;
+    double r = 0.0;
+  };
+  std::vector<Correlation> correlations;
+  std::optional<SystematicMiss> systematicMiss;
   bool conductivity = false, conductivityExponentFree = false;
   double tauMin = 0.0, tauMax = 0.0, fMin = 0.0, fMax = 0.0;
   int rows = 0, iterations = 0;

@@ -35,14 +35,23 @@ void PrintFitReport(std::ostream& out, const FitReport& report) {
   out << heading;
   for (const ParameterRow& row : report.parameters) {
     char line[200];
-    if (row.error) {
+    if (row.error && *row.error > 0.0) {
       std::snprintf(line, sizeof line, " %14.6g  ± %.3g%s", row.value, *row.error,
                     row.undetermined ? " (undetermined)" : "");
+    } else if (row.role == FitRole::Free) {
+      // No standard error: never "± 0".
+      std::snprintf(line, sizeof line, " %14.6g  (undetermined)", row.value);
     } else {
       std::snprintf(line, sizeof line, " %14.6g  %s", row.value,
                     row.role == FitRole::Held ? "(held)" : "(at its bound)");
     }
     out << "  " << Padded(Label(row), 7) << line << '\n';
+  }
+  for (const auto& c : report.correlations) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  %s and %s strongly correlated (r = %+.3f)", c.a.symbol.c_str(),
+                  c.b.symbol.c_str(), c.r);
+    out << line << '\n';
   }
   char rms[64];
   std::snprintf(rms, sizeof rms, "%.4g", report.rms);

@@ -88,6 +88,10 @@ std::string FitVerdictHeadline(const FitResult& fit) {
     case FitVerdict::Undetermined:
       return verdict + "not trustworthy: the data do not determine " + Symbols(fit.undetermined) + ".";
     case FitVerdict::PoorFit:
+      if (fit.misfit <= 0.03 && fit.systematicMiss) {
+        return verdict + "not trustworthy: the model misses the data systematically from " +
+               Number(fit.systematicMiss->fLow) + " to " + Number(fit.systematicMiss->fHigh) + " Hz.";
+      }
       return verdict + "not trustworthy: the model does not describe these data (it misses them by " +
              Percent(fit.misfit) + " of their spread).";
     case FitVerdict::DidNotConverge: return verdict + "not trustworthy: the fit did not converge.";
@@ -97,9 +101,26 @@ std::string FitVerdictHeadline(const FitResult& fit) {
 
 std::vector<std::string> FitWarnings(const FitResult& fit) {
   std::vector<std::string> warnings;
-  if (!fit.ran || fit.verdict == FitVerdict::Trustworthy) return warnings;
+  if (!fit.ran) return warnings;
+  if (fit.verdict == FitVerdict::Trustworthy) {
+    if (fit.systematicMiss) {
+      warnings.push_back(std::string("With the held values the residuals of ") +
+                         (fit.systematicMiss->real ? "ε'" : "ε''") + " keep one sign from " +
+                         Number(fit.systematicMiss->fLow) + " to " + Number(fit.systematicMiss->fHigh) +
+                         " Hz: the held values miss the data there.");
+    }
+    return warnings;
+  }
   if (fit.verdict == FitVerdict::DidNotConverge) warnings.push_back("The solver stopped: " + fit.failure + ".");
-  if (fit.verdict == FitVerdict::PoorFit) {
+  if (fit.systematicMiss) {
+    char z[32];
+    std::snprintf(z, sizeof z, "%.1f", fit.systematicMiss->z);
+    warnings.push_back(std::string("The residuals of ") + (fit.systematicMiss->real ? "ε'" : "ε''") +
+                       " keep one sign from " + Number(fit.systematicMiss->fLow) + " to " +
+                       Number(fit.systematicMiss->fHigh) + " Hz far longer than chance allows (runs test z = " + z +
+                       "): the model misses the data systematically there.");
+  }
+  if (fit.verdict == FitVerdict::PoorFit && fit.misfit > 0.03) {
     warnings.push_back("The model misses the measured values by " + Percent(fit.misfit) +
                        " of their spread on average: the rows may hold two relaxations, a conductivity or no "
                        "relaxation at all; the parameters below mean little.");

@@ -128,7 +128,22 @@ std::vector<std::string> Warnings(const SpectrumFit& fit, const SpectrumReport& 
   std::vector<std::string> warnings;
   if (!fit.ran) return warnings;
   if (fit.verdict == FitVerdict::DidNotConverge) warnings.push_back("The solver stopped: " + fit.failure + ".");
-  if (fit.verdict == FitVerdict::PoorFit) {
+  if (fit.systematicMiss) {
+    warnings.push_back(std::string("The residuals of ") + (fit.systematicMiss->real ? "ε'" : "ε''") +
+                       " keep one sign from " + Number(fit.systematicMiss->fLow) + " to " +
+                       Number(fit.systematicMiss->fHigh) + " Hz far longer than chance allows (runs test z = " +
+                       Number(fit.systematicMiss->z, "%.1f") + "): the model misses the data systematically there.");
+  }
+  if (fit.conductionElectrodeInterchangeable) {
+    warnings.push_back(
+        "Conduction and the electrode term are interchangeable here (λ near 1 with N = 1 give the same loss): the "
+        "data cannot share the loss between them; leave one out.");
+  }
+  for (const CorrelatedPair& c : fit.correlations) {
+    warnings.push_back(ParameterLabel(c.a) + " and " + ParameterLabel(c.b) + " are strongly correlated (r = " +
+                       Number(c.r, "%+.3f") + "): the data fix a combination of them better than either.");
+  }
+  if (fit.verdict == FitVerdict::PoorFit && fit.misfit > 0.03) {
     warnings.push_back("The model misses the measured values by " + Percent(fit.misfit) +
                        " of their spread on average: a part may be missing (another term, --conductivity, "
                        "--electrode); the parameters below mean little.");
@@ -239,6 +254,16 @@ SpectrumReport MakeSpectrumReport(const SpectrumFit& fit) {
   report.startsTried = fit.startsTried;
   report.startsAtBest = fit.startsAtBest;
   report.startsAgreed = fit.startsAgreed;
+  report.correlations = nlohmann::json::array();
+  for (const CorrelatedPair& c : fit.correlations) {
+    report.correlations.push_back({{"a", ParameterLabel(c.a)}, {"b", ParameterLabel(c.b)}, {"r", Finite(c.r)}});
+  }
+  if (fit.systematicMiss) {
+    report.systematicMiss = {{"part", fit.systematicMiss->real ? "eps_real" : "eps_imag"},
+                             {"z", Finite(fit.systematicMiss->z)},
+                             {"f_range", {Finite(fit.systematicMiss->fLow), Finite(fit.systematicMiss->fHigh)}}};
+  }
+  report.conductionElectrodeInterchangeable = fit.conductionElectrodeInterchangeable;
   report.startsBudget = fit.startsBudget;
   report.subModelStarts = fit.subModelStarts;
   report.rowsUsed = fit.rowsUsed;
@@ -305,7 +330,8 @@ void PrintSpectrumReport(std::ostream& out, const SpectrumReport& report) {
       if (row.role == "unused") {
         line += "  (no meaning: its part vanished)";
       } else {
-        if (row.error) line += "  ± " + Number(*row.error, "%.3g");
+        if (row.error && *row.error > 0.0) line += "  ± " + Number(*row.error, "%.3g");
+        if (row.error && !(*row.error > 0.0) && row.role == "free") line += "  (undetermined)";
         if (row.lower && row.upper) {
           line += "  [" + Number(*row.lower, "%.6g") + ", " + Number(*row.upper, "%.6g") + "]";
         }
@@ -337,6 +363,9 @@ nlohmann::json SpectrumReportJson(const SpectrumReport& report) {
                          {"intervals", report.intervals}};
   if (!report.ran) return json;
   json["errors"] = report.errors;
+  json["correlations"] = report.correlations;
+  json["systematic_miss"] = report.systematicMiss;
+  json["conduction_electrode_interchangeable"] = report.conductionElectrodeInterchangeable;
   json["starts"] = {{"tried", report.startsTried},
                     {"at_best", report.startsAtBest},
                     {"agreed", report.startsAgreed},

@@ -49,6 +49,9 @@ struct SpectrumReport {
   int startsTried = 0, startsAtBest = 0;
   bool startsAgreed = false;  // several starts reached the best: the search stopped there
   int startsBudget = 0, subModelStarts = 0;
+  nlohmann::json correlations;    // [{"a", "b", "r"}], |r| >= 0.95
+  nlohmann::json systematicMiss;  // {"part", "z", "f_range"} or null
+  bool conductionElectrodeInterchangeable = false;
   int rowsUsed = 0;
   double fMin = 0.0, fMax = 0.0, tauMin = 0.0, tauMax = 0.0;
   double chiSquare = 0.0, rms = 0.0, misfit = 0.0, bic = 0.0;
@@ -63,10 +66,11 @@ void PrintSpectrumReport(std::ostream& out, const SpectrumReport& report);
 
 // {"ran", "verdict", "trustworthy", "failure", "headline", "warnings", "model": {"text", "terms",
 // "conductivity", "conductivity_exponent_free", "electrode"}, "weighting", "intervals", "errors",
-// "starts": {"tried", "at_best", "agreed", "budget", "from_sub_models"}, "eps_infinity": parameter, "terms": [part],
-// "conductivity": part or null, "electrode": part or null, "rows", "f_range", "tau_bounds", "chi_square", "rms",
-// "misfit", "bic", "iterations"}; a part {"name", "shape", "undetermined", "not_significant", "outside_window",
-// "bic_without", "parameters": {name without the term's number: parameter}}; a parameter {"value",
+// "starts": {"tried", "at_best", "agreed", "budget", "from_sub_models"}, "correlations": [{"a", "b", "r"}],
+// "systematic_miss": {"part", "z", "f_range"} or null, "conduction_electrode_interchangeable", "eps_infinity":
+// parameter, "terms": [part], "conductivity": part or null, "electrode": part or null, "rows", "f_range", "tau_bounds",
+// "chi_square", "rms", "misfit", "bic", "iterations"}; a part {"name", "shape", "undetermined", "not_significant",
+// "outside_window", "bic_without", "parameters": {name without the term's number: parameter}}; a parameter {"value",
 // "error", "role", "bound", "undetermined", "interval"}. Not finite numbers are null.
 nlohmann::json SpectrumReportJson(const SpectrumReport& report);
 

@@ -173,11 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {}},
         DataSetCase{"Debye", Rows(Hn({78.4, 5.1, 8.27e-12, 0, 1}), 2e8, 2e12, 0.01), Model(RelaxationModel::Debye),
                     FitVerdict::Trustworthy, HnCurve{78.4, 5.1, 8.27e-12, 0, 1}},
-        DataSetCase{"ConductivityLeftOut",
-                    Rows(Hn(kHn, 1e-6), kHnPeak / 1000, kHnPeak * 1000),
-                    {},
-                    FitVerdict::Undetermined,
-                    {}},
+        // The residuals run in one sign where the conduction is left out.
+        DataSetCase{
+            "ConductivityLeftOut", Rows(Hn(kHn, 1e-6), kHnPeak / 1000, kHnPeak * 1000), {}, FitVerdict::PoorFit, {}},
         DataSetCase{"NoConductivityToFind",
                     Rows(Hn(kHn), kHnPeak / 1000, kHnPeak * 1000),
                     WithConductivity(),
