@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "classroom/class_handout.h"
 #include "classroom/exercise_mark.h"
@@ -270,12 +271,14 @@ void WriteClassInto(const ClassSpec& spec, const std::vector<StudentExercise>& s
   }
   RemoveStaleBuilds(spec.out);
 
-  // The whole class is written in a folder of this run, flushed to the disk
-  // at once, then each entry renamed into place, the key last. --force moves
+  // The whole class is written in a folder of this run, its files and
+  // folders flushed to the disk (those alone, not the whole file system),
+  // then each entry renamed into place, the key last. --force moves
   // what stands in the way into the run's folder, where it goes with it: an
   // entry is renamed, never entered, so a link there leads nowhere.
   const BuildFolder build{MakeBuildFolder(spec.out)};
   try {
+    std::vector<fs::path> written;
     for (const StudentExercise& s : students) {
       const fs::path folder = build.path / s.folder;
       if (::mkdir(folder.c_str(), 0777) != 0) {
@@ -295,9 +298,11 @@ void WriteClassInto(const ClassSpec& spec, const std::vector<StudentExercise>& s
       WriteWholeFile(folder / "KVT.DAT", content, Durability::Scratch);
       WriteWholeFile(folder / kExerciseMarkName, ExerciseMarkText(), Durability::Scratch);
       WriteWholeFile(folder / kStudentGuideName, StudentGuide(students, s.folder), Durability::Scratch);
+      written.insert(written.end(), {folder / "KVT.DAT", folder / kExerciseMarkName, folder / kStudentGuideName});
     }
     WriteWholeFile(build.path / kReadingsTemplateName, ReadingsTemplate(students), Durability::Scratch);
     WriteWholeFile(build.path / kStudentGuideName, StudentGuide(students, ""), Durability::Scratch);
+    written.insert(written.end(), {build.path / kReadingsTemplateName, build.path / kStudentGuideName});
     const bool series = spec.series.has_value();
     std::string csv = std::string(kAnswerKeyCsvHeader) + (series ? ",ea_kj_per_mol,temperature_k" : "") + "\n";
     for (const StudentExercise& s : students) {
@@ -308,7 +313,8 @@ void WriteClassInto(const ClassSpec& spec, const std::vector<StudentExercise>& s
              "\n";
     }
     WriteWholeFile(build.path / "answer-key.csv", csv, Durability::Scratch);
-    FlushFileSystem(build.path);
+    written.push_back(build.path / "answer-key.csv");
+    FlushFiles(written);
   } catch (const std::runtime_error& failure) {  // MaterialFileError too
     throw CommandError(Tr("{}; nothing was written", failure.what()));
   }

@@ -79,7 +79,8 @@ ScreenPicture PrintPicture(const Screen& screen) {
 }
 
 void WritePictureFile(const ScreenPicture& picture, const std::filesystem::path& file) {
-  WriteWholeFile(file, [&](std::FILE* out) { WritePicturePng(picture, out, file.string()); });
+  WriteWholeFile(
+      file, [&](std::FILE* out) { WritePicturePng(picture, out, file.string()); }, Durability::Scratch);
 }
 
 void WritePrintPictureFile(const Screen& screen, const std::filesystem::path& file) {
@@ -96,7 +97,8 @@ void WritePrintPictureFile(const Screen& screen, const std::filesystem::path& fi
   }
   std::array<Rgb8, 16> palette{};
   for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = UnpackRgb(kPrintColours[i]);
-  WriteWholeFile(file, EncodeIndexedPng(indices.data(), static_cast<int>(width), static_cast<int>(height), palette));
+  WriteWholeFile(file, EncodeIndexedPng(indices.data(), static_cast<int>(width), static_cast<int>(height), palette),
+                 Durability::Scratch);
 }
 
 }  // namespace kvt

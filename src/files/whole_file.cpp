@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <random>
@@ -237,21 +238,25 @@ void FlushFolder(const std::filesystem::path& folder) {
   if (const std::error_code error = PosixFiles().syncFolder(folder)) Fail(folder, "cannot be flushed to disk", error);
 }
 
-void FlushFileSystem(const std::filesystem::path& folder) {
-  int handle;
-  do {
-    handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (handle < 0 && errno == EINTR);
-  if (handle < 0) Fail(folder, "cannot be flushed to disk", {errno, std::generic_category()});
-#if defined(__linux__)
-  const int result = ::syncfs(handle);
-#else
-  ::sync();
-  const int result = 0;
-#endif
-  const int error = errno;
-  ::close(handle);
-  if (result != 0) Fail(folder, "cannot be flushed to disk", {error, std::generic_category()});
+void FlushFiles(const std::vector<std::filesystem::path>& files) {
+  std::vector<std::filesystem::path> folders;
+  for (const std::filesystem::path& file : files) {
+    int handle;
+    do {
+      handle = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0) Fail(file, "cannot be flushed to disk", {errno, std::generic_category()});
+    int result;
+    do {
+      result = ::fsync(handle);
+    } while (result != 0 && errno == EINTR);
+    const int error = errno;
+    ::close(handle);
+    if (result != 0) Fail(file, "cannot be flushed to disk", {error, std::generic_category()});
+    const std::filesystem::path folder = FolderOf(file);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  for (const std::filesystem::path& folder : folders) FlushFolder(folder);
 }
 
 }  // namespace kvt

@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/file_error.h"
 #include "files/file_system.h"
@@ -33,8 +34,9 @@ namespace kvt {
 //     write counts. For what a user would lose: KVT.DAT, the lab file's
 //     companions, answer keys, class files.
 //   Scratch: written whole and renamed, nothing flushed; the caller flushes
-//     once at the end of the command (FlushFileSystem) or not at all. For
-//     what a run can make again: snapshots, pictures, reports.
+//     the files it wrote once at the end of the command (FlushFiles) or not
+//     at all. For what a run can make again: snapshots, pictures, reports,
+//     and a class built in a folder nobody reads until it is renamed.
 enum class Durability { Durable, Scratch };
 
 struct WholeFileOptions {
@@ -86,9 +88,11 @@ class WholeFileWriter {
   std::FILE* out_ = nullptr;
 };
 
-// Forces what was written on the file system that holds `folder` to the
-// disk, in one step for any number of files. Throws FileError.
-void FlushFileSystem(const std::filesystem::path& folder);
+// Forces the files to the disk, then each of their folders once (the
+// renames in it): only what this command wrote, never the whole file
+// system with other programs' writes. Throws FileError naming the first
+// file or folder that cannot be flushed.
+void FlushFiles(const std::vector<std::filesystem::path>& files);
 // Forces a folder's entries (renames in it) to the disk. Throws FileError.
 void FlushFolder(const std::filesystem::path& folder);
 

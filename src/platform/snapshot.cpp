@@ -37,18 +37,20 @@ std::string AttributeDump(const Screen& screen) {
   return out;
 }
 
+// Snapshots and pictures are made again by running the same keys or command:
+// written whole, never waited for on the disk (Scratch).
 void WriteFramebufferPng(const Screen& screen, const std::filesystem::path& file) {
-  WriteWholeFile(file, EncodeFramebufferPng(screen));
+  WriteWholeFile(file, EncodeFramebufferPng(screen), Durability::Scratch);
 }
 
 void WriteSnapshot(const Screen& screen, const std::filesystem::path& dir, const std::string& name) {
-  WriteWholeFile(dir / (name + ".txt"), TextDump(screen));
-  WriteWholeFile(dir / (name + ".attr"), AttributeDump(screen));
+  WriteWholeFile(dir / (name + ".txt"), TextDump(screen), Durability::Scratch);
+  WriteWholeFile(dir / (name + ".attr"), AttributeDump(screen), Durability::Scratch);
   if (screen.mode == DisplayMode::Graphics) WriteFramebufferPng(screen, dir / (name + ".png"));
 }
 
 void WriteSnapshotState(const std::string& state, const std::filesystem::path& dir, const std::string& name) {
-  WriteWholeFile(dir / (name + ".json"), state);
+  WriteWholeFile(dir / (name + ".json"), state, Durability::Scratch);
 }
 
 }  // namespace kvt

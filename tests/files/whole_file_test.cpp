@@ -291,6 +291,21 @@ TEST(WholeFile, ADurableWriteFlushesFileThenFolderAndScratchNeither) {
   }
 }
 
+// The files a command wrote reach the disk one by one; one that is not
+// there (or is a link) is named, not passed over.
+TEST(WholeFile, FlushFilesNamesTheFileItCannotFlush) {
+  ScratchFolder folder;
+  WriteBytes(folder / "a.png", "a");
+  WriteBytes(folder / "b.csv", "b");
+  EXPECT_NO_THROW(FlushFiles({folder / "a.png", folder / "b.csv"}));
+  try {
+    FlushFiles({folder / "a.png", folder / "gone.txt"});
+    ADD_FAILURE() << "a missing file was flushed";
+  } catch (const FileError& error) {
+    EXPECT_NE(std::string(error.what()).find("gone.txt"), std::string::npos) << error.what();
+  }
+}
+
 }  // namespace
 }  // namespace kvt
 
