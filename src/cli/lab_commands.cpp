@@ -299,31 +299,59 @@ struct ListOptions {
   fs::path lab = kDefaultLabFile;
 };
 
+// `text` right-aligned (or left-aligned) in `width` columns, as printf's %*s would.
+void AppendPadded(std::string& out, std::string_view text, std::size_t width, bool left = false) {
+  const std::size_t pad = text.size() < width ? width - text.size() : 0;
+  if (!left) out.append(pad, ' ');
+  out += text;
+  if (left) out.append(pad, ' ');
+}
+
 void RunList(const ListOptions& o) {
   const LabFile lab = LabFile::Open(o.lab, LabFile::Access::Read);
-  const std::vector<LabEntry> entries = lab.List();
-  std::string out;
-  if (o.json) {
-    // Written entry by entry: ten thousand measurements in a few milliseconds.
-    out = "[";
-    for (std::size_t i = 0; i < entries.size(); ++i) out += (i == 0 ? "\n  " : ",\n  ") + EntryJsonText(entries[i]);
-    out += entries.empty() ? "]\n" : "\n]\n";
-  } else if (!entries.empty()) {
-    char line[512];
-    std::snprintf(line, sizeof line, "%6s  %-20s %9s %8s %12s %12s  %s\n", "id", "sample", "T [K]", "rows",
-                  "f min [Hz]", "f max [Hz]", "source");
-    out = line;
-    for (const LabEntry& e : entries) {
-      const std::string t = e.temperatureK ? Shown(*e.temperatureK) : "-";
-      std::snprintf(line, sizeof line, "%6lld  %-20s %9s %8lld %12s %12s  ", static_cast<long long>(e.id),
-                    EscapeForMessage(e.sample).c_str(), t.c_str(), static_cast<long long>(e.rowCount),
-                    Shown(e.fMin).c_str(), Shown(e.fMax).c_str());
-      out += line + EscapeForMessage(e.sourceName) + "\n";
+  // Entry by entry, the text sent on in pieces: ten thousand measurements
+  // are never all in memory at once.
+  std::string out = o.json ? "[" : "";
+  std::size_t count = 0;
+  const auto sendOn = [&] {
+    std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+    out.clear();
+  };
+  lab.EachEntry([&](const LabEntry& e) {
+    if (o.json) {
+      out += count == 0 ? "\n  " : ",\n  ";
+      out += EntryJsonText(e);
+    } else {
+      if (count == 0) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%6s  %-20s %9s %8s %12s %12s  %s\n", "id", "sample", "T [K]", "rows",
+                      "f min [Hz]", "f max [Hz]", "source");
+        out += line;
+      }
+      AppendPadded(out, std::to_string(e.id), 6);
+      out += "  ";
+      AppendPadded(out, EscapeForMessage(e.sample), 20, true);
+      out += ' ';
+      AppendPadded(out, e.temperatureK ? Shown(*e.temperatureK) : "-", 9);
+      out += ' ';
+      AppendPadded(out, std::to_string(e.rowCount), 8);
+      out += ' ';
+      AppendPadded(out, Shown(e.fMin), 12);
+      out += ' ';
+      AppendPadded(out, Shown(e.fMax), 12);
+      out += "  ";
+      out += EscapeForMessage(e.sourceName);
+      out += '\n';
     }
-  } else {
+    ++count;
+    if (out.size() >= 1 << 16) sendOn();
+  });
+  if (o.json) {
+    out += count == 0 ? "]\n" : "\n]\n";
+  } else if (count == 0) {
     std::cerr << "kvt lab list: " << Shown(o.lab) << ": no measurements yet\n";
   }
-  std::cout << out;
+  sendOn();
   Flushed("the list was made");
 }
 

@@ -483,10 +483,14 @@ std::vector<std::int64_t> LabFile::Add(const std::vector<Measurement>& measureme
 std::int64_t LabFile::Add(const Measurement& measurement) { return Add(std::vector<Measurement>{measurement}).front(); }
 
 std::vector<LabEntry> LabFile::List() const {
-  SqliteStatement list(connection_->db, connection_->name, std::string(kEntryColumns) + "ORDER BY m.id");
   std::vector<LabEntry> entries;
-  while (list.Step()) entries.push_back(EntryAt(list));
+  EachEntry([&](const LabEntry& entry) { entries.push_back(entry); });
   return entries;
+}
+
+void LabFile::EachEntry(const std::function<void(const LabEntry&)>& visit) const {
+  SqliteStatement list(connection_->db, connection_->name, std::string(kEntryColumns) + "ORDER BY m.id");
+  while (list.Step()) visit(EntryAt(list));
 }
 
 std::vector<LabEntry> LabFile::MeasurementsOfSample(std::string_view sample) const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,8 @@ class LabFile {
 
   // Every measurement, by id.
   std::vector<LabEntry> List() const;
+  // The same one at a time, without holding them all (a list of thousands).
+  void EachEntry(const std::function<void(const LabEntry&)>& visit) const;
   // Those of one sample (exact name), by temperature; unknown temperatures last, then by id.
   std::vector<LabEntry> MeasurementsOfSample(std::string_view sample) const;
   // One measurement with its rows; nullopt when there is none of that id.

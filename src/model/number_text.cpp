@@ -1,6 +1,7 @@
 #include "model/number_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +17,13 @@ std::string ShortestNumber(double value) {
 
 std::string SignificantNumber(double value, int digits) {
   char buffer[64];
+  // A whole number of at most `digits` digits is written as itself (what %g
+  // does too), without the search for its digits: temperatures, row counts.
+  if (std::abs(value) < 1e15 && value == std::trunc(value) && !(value == 0.0 && std::signbit(value))) {
+    const auto whole = static_cast<long long>(value);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, whole);
+    if (result.ptr - buffer - (whole < 0 ? 1 : 0) <= digits) return std::string(buffer, result.ptr);
+  }
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
   return std::string(buffer, result.ptr);
 }

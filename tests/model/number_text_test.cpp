@@ -35,6 +35,13 @@ TEST(NumberText, SignificantDigitsAsPrintfGWritesThem) {
       {-0.0, 3, "-0"},
       {100.0, 6, "100"},
       {0.5, 6, "0.5"},
+      // Whole numbers, written as themselves up to `digits` digits.
+      {999999.0, 6, "999999"},
+      {1000000.0, 6, "1e+06"},
+      {-42.0, 2, "-42"},
+      {-420.0, 2, "-4.2e+02"},
+      {0.0, 6, "0"},
+      {7.0, 0, "7"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SignificantNumber(c.value, c.digits), c.text) << c.value << " with " << c.digits;
