@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -13,6 +15,22 @@
 namespace kvt {
 
 namespace {
+
+// The OR of all indices: below 16 when four bits a pixel hold them.
+std::uint8_t AllBits(const std::uint8_t* indices, std::size_t count) {
+  std::uint64_t all = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, indices + i, 8);
+    all |= v;
+  }
+  for (; i < count; ++i) all |= indices[i];
+  all |= all >> 32;
+  all |= all >> 16;
+  all |= all >> 8;
+  return static_cast<std::uint8_t>(all);
+}
 
 void AppendBigEndian(std::string& out, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
@@ -53,19 +71,33 @@ std::string Png(const std::string& header, const std::string& palette, const std
 std::string DeflateRows(const std::uint8_t* indices, std::size_t width, std::size_t height, bool fourBits) {
   const std::size_t rowBytes = fourBits ? (width + 1) / 2 : width;
   const std::size_t stride = rowBytes + 1;
-  std::vector<std::uint8_t> rows(stride * height);
+  // Every byte is written below: no need to clear them first.
+  const std::unique_ptr<std::uint8_t[]> rows(new std::uint8_t[stride * height]);
   for (std::size_t y = 0; y < height; ++y) {
     const std::uint8_t* line = indices + y * width;
-    std::uint8_t* packed = rows.data() + y * stride + 1;
+    std::uint8_t* packed = rows.get() + y * stride;
+    *packed++ = 0;  // filter: none
     if (fourBits) {
       const std::size_t pairs = width / 2;
-      for (std::size_t x = 0; x < pairs; ++x) packed[x] = static_cast<std::uint8_t>(line[2 * x] << 4 | line[2 * x + 1]);
+      std::size_t x = 0;
+      // Eight pixels (each below 16) to four bytes at a time: byte k of
+      // v << 4 | v >> 8 is pixel k << 4 | pixel k + 1; the even bytes are kept.
+      for (; x + 4 <= pairs; x += 4) {
+        std::uint64_t v;
+        std::memcpy(&v, line + 2 * x, 8);
+        v = ((v << 4) | (v >> 8)) & 0x00FF00FF00FF00FFull;
+        v = (v | v >> 8) & 0x0000FFFF0000FFFFull;
+        v = (v | v >> 16) & 0xFFFFFFFFull;
+        const auto four = static_cast<std::uint32_t>(v);
+        std::memcpy(packed + x, &four, 4);
+      }
+      for (; x < pairs; ++x) packed[x] = static_cast<std::uint8_t>(line[2 * x] << 4 | line[2 * x + 1]);
       if (width % 2 != 0) packed[pairs] = static_cast<std::uint8_t>(line[width - 1] << 4);
     } else {
       std::copy(line, line + rowBytes, packed);
     }
   }
-  return DeflatePicture(rows, stride);
+  return DeflatePicture({rows.get(), stride * height}, stride);
 }
 
 }  // namespace
@@ -75,8 +107,7 @@ std::string EncodeIndexedPng(const std::uint8_t* indices, int width, int height,
     throw std::invalid_argument("a PNG picture needs a size and 1 to 256 colours");
   }
   const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
-  std::uint8_t all = 0;
-  for (std::size_t i = 0; i < w * h; ++i) all |= indices[i];
+  const std::uint8_t all = AllBits(indices, w * h);
   const bool fourBits = palette.size() <= 16 && all < 16;
   std::string entries;
   for (const Rgb8 c : palette) {
@@ -109,8 +140,7 @@ std::string EncodeRgbPng(std::span<const Rgb8> pixels, int width, int height) {
 
 std::string EncodeFramebufferPng(const Screen& screen) {
   const std::uint8_t* pixels = screen.pixels.data();
-  std::uint8_t all = 0;
-  for (std::size_t i = 0; i < screen.pixels.size(); ++i) all |= pixels[i];
+  const std::uint8_t all = AllBits(pixels, screen.pixels.size());
   // An index past 15 (never drawn) shows as its low four bits do.
   std::array<Rgb8, 256> palette{};
   const std::size_t entries = all < 16 ? 16 : 256;

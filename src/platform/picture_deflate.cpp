@@ -42,8 +42,14 @@ constexpr std::array<std::uint8_t, 259> kLengthSymbol = [] {
 }();
 
 std::size_t DistanceSymbol(unsigned distance) {
+  // A picture's matches have one or two distances: the last one is kept.
+  thread_local unsigned last = 1;
+  thread_local std::size_t lastCode = 0;
+  if (distance == last) return lastCode;
   std::size_t code = 0;
   while (code + 1 < 30 && kDistanceBase[code + 1] <= distance) ++code;
+  last = distance;
+  lastCode = code;
   return code;
 }
 
@@ -61,8 +67,18 @@ std::uint32_t Adler32(std::span<const std::uint8_t> data) {
   std::uint32_t a = 1, b = 0;
   std::size_t i = 0;
   while (i < data.size()) {
-    // 5552 bytes keep b below 2^32 before it is reduced.
+    // 5552 bytes keep b below 2^32 before it is reduced. Sixteen bytes at a
+    // time: b gains 16 a and each byte weighted by how many sums it enters.
     const std::size_t end = std::min(data.size(), i + 5552);
+    for (; i + 16 <= end; i += 16) {
+      std::uint32_t sum = 0, weighted = 0;
+      for (std::uint32_t k = 0; k < 16; ++k) {
+        sum += data[i + k];
+        weighted += (16 - k) * data[i + k];
+      }
+      b += 16 * a + weighted;
+      a += sum;
+    }
     for (; i < end; ++i) {
       a += data[i];
       b += a;
