@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <random>
@@ -21,9 +22,15 @@ namespace {
   throw FileError(file, why + "; nothing was written");
 }
 
+// The process's number, a random number drawn once (a process that gets an
+// old one's number meets none of its names) and a count of this process's
+// writes: a name no other write uses, without opening the random device for
+// each file.
 std::string UniqueTemporaryName(const std::string& name) {
-  std::random_device random;
-  return "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(random()) + ".part";
+  static const unsigned salt = std::random_device{}();
+  static std::atomic<unsigned> count{0};
+  return "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(salt) + "-" +
+         std::to_string(count.fetch_add(1)) + ".part";
 }
 
 // The open folder of one write; closed (its error passed over: nothing
