@@ -169,10 +169,19 @@ FileInfo WriteAt(FileSystem& files, const std::filesystem::path& file, std::stri
     files.removeIn(open.handle, temporary);
     throw;
   }
+  // A scratch file's old content is first renamed aside: renamed over an
+  // old file, ext4 starts writing the new one out at once (its guard for
+  // programs that skip the flush), which cost an evaluation's snapshots
+  // most of their time. A reader may find no file for that moment.
+  const std::string aside = temporary + ".old";
+  const bool setAside =
+      options.durability == Durability::Scratch && exists && !files.renameIn(open.handle, name, aside);
   if (const std::error_code error = files.renameIn(open.handle, temporary, name)) {
+    if (setAside) files.renameIn(open.handle, aside, name);
     files.removeIn(open.handle, temporary);
     Fail(at.file, "cannot be put in place", error);
   }
+  if (setAside) files.removeIn(open.handle, aside);
   if (options.durability == Durability::Durable) {
     if (const std::error_code error = files.syncFolder(folder)) {
       Fail(at.file, "was replaced, but its folder cannot be flushed to disk", error);

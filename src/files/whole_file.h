@@ -36,7 +36,10 @@ namespace kvt {
 //   Scratch: written whole and renamed, nothing flushed; the caller flushes
 //     the files it wrote once at the end of the command (FlushFiles) or not
 //     at all. For what a run can make again: snapshots, pictures, reports,
-//     and a class built in a folder nobody reads until it is renamed.
+//     and a class built in a folder nobody reads until it is renamed. An old
+//     file is renamed aside just before the new one takes its name (renamed
+//     over it, ext4 would start writing the new one out at once), so a
+//     reader may for that moment find none.
 enum class Durability { Durable, Scratch };
 
 struct WholeFileOptions {

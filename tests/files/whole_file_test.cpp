@@ -216,51 +216,63 @@ TEST(WholeFile, NothingIsWrittenThroughWhatAnotherUserPutInItsWay) {
   }
 }
 
+// A scratch file is set aside before the new one takes its name; a step
+// that fails still leaves the old or the new (a process that dies between
+// the two renames may leave neither: scratch files are made again).
 TEST(WholeFile, AFailingStepLeavesTheOldFileOrTheNewAndNothingBeside) {
-  for (const bool existed : {true, false}) {
-    for (const bool crash : {false, true}) {
-      std::vector<std::string> failed;
-      for (int failAt = 1;; ++failAt) {
-        SCOPED_TRACE((existed ? "replacing, step " : "creating, step ") + std::to_string(failAt) +
-                     (crash ? " dies" : " fails"));
-        ScratchFolder folder;
-        const fs::path file = folder / "out.txt";
-        if (existed) {
-          WriteBytes(file, "old content");
-          fs::permissions(file, fs::perms(0640));
-        }
-        test::FaultyFileSystem files(failAt, crash, std::make_error_code(std::errc::no_space_on_device));
-        bool landed = false;
-        try {
-          WriteWholeFile(files, file, "new content", {});
-          landed = true;
-        } catch (const FileError& error) {
-          EXPECT_FALSE(crash);
-          EXPECT_NE(std::string(error.what()).find("No space left on device"), std::string::npos) << error.what();
-        } catch (const test::FaultyFileSystem::Crash&) {
-          EXPECT_TRUE(crash);
-        }
-        const bool renamed = landed || files.failedStep() == "syncFolder";
-        if (renamed) {
-          EXPECT_EQ(ReadBytes(file), "new content");
+  for (const Durability durability : {Durability::Durable, Durability::Scratch}) {
+    for (const bool existed : {true, false}) {
+      for (const bool crash : {false, true}) {
+        if (crash && durability == Durability::Scratch) continue;
+        std::vector<std::string> failed;
+        for (int failAt = 1;; ++failAt) {
+          SCOPED_TRACE((existed ? "replacing, step " : "creating, step ") + std::to_string(failAt) +
+                       (crash ? " dies" : " fails") + (durability == Durability::Scratch ? ", scratch" : ""));
+          ScratchFolder folder;
+          const fs::path file = folder / "out.txt";
           if (existed) {
-            EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
+            WriteBytes(file, "old content");
+            fs::permissions(file, fs::perms(0640));
           }
-        } else if (existed) {
-          EXPECT_EQ(ReadBytes(file), "old content");
-        } else {
-          EXPECT_FALSE(fs::exists(file));
-        }
-        if (!crash) {
-          for (const auto& item : fs::directory_iterator(folder.path())) {
-            EXPECT_EQ(item.path().filename(), "out.txt") << "left beside it";
+          test::FaultyFileSystem files(failAt, crash, std::make_error_code(std::errc::no_space_on_device));
+          bool landed = false;
+          try {
+            WholeFileOptions options;
+            options.durability = durability;
+            WriteWholeFile(files, file, "new content", options);
+            landed = true;
+          } catch (const FileError& error) {
+            EXPECT_FALSE(crash);
+            EXPECT_NE(std::string(error.what()).find("No space left on device"), std::string::npos) << error.what();
+          } catch (const test::FaultyFileSystem::Crash&) {
+            EXPECT_TRUE(crash);
           }
+          const bool renamed = landed || files.failedStep() == "syncFolder";
+          if (renamed) {
+            EXPECT_EQ(ReadBytes(file), "new content");
+            if (existed) {
+              EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
+            }
+          } else if (existed) {
+            EXPECT_EQ(ReadBytes(file), "old content");
+          } else {
+            EXPECT_FALSE(fs::exists(file));
+          }
+          // (Removing a scratch file's old content, set aside, may fail after the
+          // new one landed: it stays beside, as a temporary file does whose removal fails.)
+          const bool asideStays = landed && files.failedStep() == "removeIn";
+          if (!crash && !asideStays) {
+            for (const auto& item : fs::directory_iterator(folder.path())) {
+              EXPECT_EQ(item.path().filename(), "out.txt") << "left beside it";
+            }
+          }
+          // A scratch write lands even when setting the old file aside failed.
+          if (landed && files.failedStep().empty()) break;
+          failed.push_back(files.failedStep());
         }
-        if (landed) break;
-        failed.push_back(files.failedStep());
+        EXPECT_NE(std::find(failed.begin(), failed.end(), "write"), failed.end());
+        EXPECT_NE(std::find(failed.begin(), failed.end(), "renameIn"), failed.end());
       }
-      EXPECT_NE(std::find(failed.begin(), failed.end(), "write"), failed.end());
-      EXPECT_NE(std::find(failed.begin(), failed.end(), "renameIn"), failed.end());
     }
   }
 }
