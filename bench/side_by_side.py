@@ -1,22 +1,31 @@
 #!/usr/bin/env python3
 """Whole processes measured side by side: kvt against the peers it is held to
-(an empty C program, the matplotlib evaluation, the lmfit fit), the runs of
-each pair interleaved so that a busy machine slows both alike. Prints the
-median wall time and CPU time (user + system) of each, and the ratios with
-their goals.
+(an empty dynamically linked C program, the matplotlib evaluation, the lmfit
+fit), the runs of each pair interleaved so that a busy machine slows both
+alike; beside them the lab list of 10 000 measurements and the evaluation
+while another process writes 1 GB to the same disk. Prints the median wall
+time and CPU time (user + system) of each, the ratios and their goals, and
+the machine's load.
 
   side_by_side.py --kvt build/bench/kvt [--runs N] [--python /usr/bin/python3]
-                  [--peers bench/peers] [--only start,evaluation,fit]
+                  [--peers bench/peers] [--only start,evaluation,fit,list,load]
+                  [--json FILE]
 
+Goals hold the CPU figures of one run (CPU time does not wait for a core or
+the disk); the write-load pair holds wall time, which is what it is about.
 The peers need python3-matplotlib and python3-lmfit; without them their pairs
-are skipped with a note. Exit status 1 when a measured ratio misses its goal."""
+are skipped with a note. --json writes every figure for
+bench/performance_doc.py. Exit status 1 when a figure misses its goal."""
 import argparse
+import json
 import os
+import platform
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -40,11 +49,11 @@ def run_once(argv):
     return wall, usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status)
 
 
-def measure(pair, runs, warmup):
-    """Interleaved runs of both commands of a pair; medians of wall and CPU."""
-    samples = {name: ([], []) for name, _ in pair}
+def measure(commands, runs, warmup):
+    """Interleaved runs of the commands; medians of wall and CPU, in seconds."""
+    samples = {name: ([], []) for name, _ in commands}
     for round_number in range(warmup + runs):
-        for name, argv in pair:
+        for name, argv in commands:
             wall, cpu, code = run_once(argv)
             if code not in (0, 4):  # 4: kvt fit --auto on a fit it does not trust
                 sys.exit(f"side_by_side: {' '.join(argv)} ended with {code}")
@@ -59,22 +68,66 @@ def has_modules(python, modules):
     return check.returncode == 0
 
 
+class DiskWriter:
+    """Another process's load on the disk: 1 GB written to a file in `folder`
+    and flushed, again and again, until stopped."""
+
+    def __init__(self, folder):
+        self.file = os.path.join(folder, "load.bin")
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self._write, daemon=True)
+
+    def _write(self):
+        block = b"\xa5" * (1 << 20)
+        while not self.stop.is_set():
+            with open(self.file, "wb") as out:
+                for _ in range(1024):
+                    if self.stop.is_set():
+                        break
+                    out.write(block)
+                out.flush()
+                os.fsync(out.fileno())
+            os.unlink(self.file)
+
+    def __enter__(self):
+        self.thread.start()
+        time.sleep(0.5)  # the writer well under way
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.set()
+        self.thread.join()
+        if os.path.exists(self.file):
+            os.unlink(self.file)
+
+
+def figure(label, goal, unit, value, mine, peer=None):
+    return {"label": label, "goal": goal, "unit": unit, "value": value, "meets": value <= goal,
+            "kvt": mine, "peer": peer}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--kvt", default=os.path.join(ROOT, "build/bench/kvt"))
     parser.add_argument("--runs", type=int, default=0, help="runs of each (default: 300 for the start, 20 else)")
     parser.add_argument("--python", default="/usr/bin/python3", help="the Python that has the peers' packages")
     parser.add_argument("--peers", default=os.path.join(HERE, "peers"))
-    parser.add_argument("--only", default="start,evaluation,fit")
+    parser.add_argument("--only", default="start,evaluation,fit,list,load")
     parser.add_argument("--cc", default=shutil.which("cc") or "cc")
+    parser.add_argument("--json", help="also write the figures to this file")
+    parser.add_argument("--work", default=os.path.join(ROOT, "build"),
+                        help="folder for the scratch files, on the disk kvt's users write to (not a tmpfs)")
     args = parser.parse_args()
     kvt = os.path.abspath(args.kvt)
     if not os.access(kvt, os.X_OK):
         sys.exit(f"side_by_side: {kvt} is not built (cmake --preset bench && cmake --build --preset bench)")
     chosen = set(args.only.split(","))
+    os.makedirs(args.work, exist_ok=True)
+    load_before = os.getloadavg()
 
-    work = tempfile.mkdtemp(prefix="kvt-side-by-side-")
+    work = tempfile.mkdtemp(prefix="kvt-side-by-side-", dir=args.work)
     here = os.getcwd()
+    figures = []
     try:
         data = os.path.join(work, "KVT.DAT")
         shutil.copy(os.path.join(ROOT, "examples/KVT.DAT"), data)
@@ -84,48 +137,89 @@ def main():
             f.write("Esc\n")
         os.makedirs(os.path.join(work, "mpl"))
         os.chdir(work)  # every run works in the scratch folder
+        evaluation = [kvt, "--headless", "--keys", "evaluation.keys", "--snap-dir", "snaps"]
 
-        # (label, goal, kvt's side, the peer's side)
-        pairs = []
+        def say(label, goal, result, mine, peer=None, unit="CPU ratio", runs=args.runs or 20):
+            (kw, kc) = result[mine[0]]
+            if peer is None:
+                value = kc * 1e3
+                figures.append(figure(label, goal, "ms CPU", value, {"name": mine[0], "wall_ms": kw * 1e3,
+                                                                      "cpu_ms": kc * 1e3}))
+                verdict = "meets" if value <= goal else "MISSES"
+                print(f"{label}: {value:.2f} ms CPU (goal <= {goal} ms, {verdict}), {kw * 1e3:.2f} ms wall")
+                return
+            (pw, pc) = result[peer[0]]
+            value = kc / pc
+            figures.append(figure(label, goal, unit, value, {"name": mine[0], "wall_ms": kw * 1e3, "cpu_ms": kc * 1e3},
+                                  {"name": peer[0], "wall_ms": pw * 1e3, "cpu_ms": pc * 1e3}))
+            verdict = "meets" if value <= goal else "MISSES"
+            print(f"{label}: CPU {value:.4f} (goal <= {goal}, {verdict}), wall {kw / pw:.4f}")
+            print(f"  {mine[0]}: {kw * 1e3:.2f} ms wall, {kc * 1e3:.2f} ms CPU (median of {runs})")
+            print(f"  {peer[0]}: {pw * 1e3:.2f} ms wall, {pc * 1e3:.2f} ms CPU")
+
         if "start" in chosen:
             empty = os.path.join(work, "empty")
             with open(empty + ".c", "w") as f:
                 f.write("int main(void) { return 0; }\n")
             subprocess.run([args.cc, "-O2", "-o", empty, empty + ".c"], check=True)
-            pairs.append(("start to the menu headless / an empty C program", 2.5,
-                          ("kvt --headless (Esc at the menu)", [kvt, "--headless", "--keys", "menu.keys"]),
-                          ("empty C program", [empty])))
+            mine = ("kvt --headless (Esc at the menu)", [kvt, "--headless", "--keys", "menu.keys"])
+            peer = ("empty dynamic C program", [empty])
+            runs = args.runs or 300
+            say("start to the menu headless / an empty dynamic C program", 2.0,
+                measure([mine, peer], runs, max(2, runs // 20)), mine, peer, runs=runs)
+
         peers_ready = has_modules(args.python, ["matplotlib", "lmfit"])
         if not peers_ready and chosen & {"evaluation", "fit"}:
             print(f"note: {args.python} lacks matplotlib or lmfit (apt install python3-matplotlib python3-lmfit); "
                   "the peers are skipped")
+        runs = args.runs or 20
         if peers_ready and "evaluation" in chosen:
-            pairs.append(("scripted evaluation with both PNGs / the matplotlib workflow", 0.012,
-                          ("kvt --headless evaluation, 2 PNGs",
-                           [kvt, "--headless", "--keys", "evaluation.keys", "--snap-dir", "snaps"]),
-                          ("matplotlib workflow", [args.python, os.path.join(args.peers, "mpl_evaluation.py"),
-                                                   "KVT.DAT", "4", "16", "6", "2e-6", "mpl"])))
+            mine = ("kvt --headless evaluation, 2 PNGs", evaluation)
+            peer = ("matplotlib workflow", [args.python, os.path.join(args.peers, "mpl_evaluation.py"), "KVT.DAT", "4",
+                                            "16", "6", "2e-6", "mpl"])
+            say("scripted evaluation with both PNGs / the matplotlib workflow", 0.008,
+                measure([mine, peer], runs, 2), mine, peer)
         if peers_ready and "fit" in chosen:
-            pairs.append(("kvt fit --auto / lmfit", 0.004,
-                          ("kvt fit --auto", [kvt, "fit", "--auto", "--material", "5", "--data", "KVT.DAT"]),
-                          ("lmfit", [args.python, os.path.join(args.peers, "lmfit_hn.py"), "KVT.DAT", "5"])))
+            mine = ("kvt fit --auto", [kvt, "fit", "--auto", "--material", "5", "--data", "KVT.DAT"])
+            peer = ("lmfit", [args.python, os.path.join(args.peers, "lmfit_hn.py"), "KVT.DAT", "5"])
+            say("kvt fit --auto / lmfit", 0.004, measure([mine, peer], runs, 2), mine, peer)
 
-        missed = 0
-        for label, goal, mine, peer in pairs:
-            runs = args.runs or (300 if peer[0] == "empty C program" else 20)
-            warmup = max(2, runs // 20)
-            result = measure([mine, peer], runs, warmup)
-            (kw, kc), (pw, pc) = result[mine[0]], result[peer[0]]
-            ratio = kw / pw
-            verdict = "meets" if ratio <= goal else "MISSES"
-            missed += ratio > goal
-            print(f"{label}: wall {ratio:.4f} (goal <= {goal}, {verdict}), CPU {kc / pc:.4f}")
-            print(f"  {mine[0]}: {kw * 1e3:.2f} ms wall, {kc * 1e3:.2f} ms CPU (median of {runs})")
-            print(f"  {peer[0]}: {pw * 1e3:.2f} ms wall, {pc * 1e3:.2f} ms CPU")
-        return 1 if missed else 0
+        if "list" in chosen:
+            with open("blocks.txt", "w") as f:
+                for b in range(10000):
+                    f.write(f"T = {100 + b} K\nf,e1,e2\n1,3,0.5\n10,2.5,0.7\n100,2,0.4\n")
+            subprocess.run([kvt, "lab", "import", "blocks.txt", "--sample", "series", "--lab", "lab.sqlite"],
+                           check=True, capture_output=True)
+            mine = ("kvt lab list", [kvt, "lab", "list", "--lab", "lab.sqlite"])
+            say("kvt lab list of 10 000 measurements", 8.0, measure([mine], runs, 2), mine)
+
+        if "load" in chosen:
+            name = "kvt --headless evaluation, 2 PNGs"
+            quiet = measure([(name, evaluation)], runs, 2)[name]
+            with DiskWriter(work):
+                loaded = measure([(name, evaluation)], runs, 2)[name]
+            value = loaded[0] / quiet[0]
+            figures.append(figure("the evaluation's wall time under a concurrent 1 GB write / quiet", 3.0,
+                                  "wall ratio", value, {"name": name, "wall_ms": loaded[0] * 1e3,
+                                                        "cpu_ms": loaded[1] * 1e3},
+                                  {"name": "the same, quiet", "wall_ms": quiet[0] * 1e3, "cpu_ms": quiet[1] * 1e3}))
+            verdict = "meets" if value <= 3.0 else "MISSES"
+            print(f"evaluation under a concurrent 1 GB write / quiet: wall {value:.2f} (goal <= 3.0, {verdict})")
+            print(f"  under the write: {loaded[0] * 1e3:.2f} ms wall, {loaded[1] * 1e3:.2f} ms CPU (median of {runs})")
+            print(f"  quiet: {quiet[0] * 1e3:.2f} ms wall, {quiet[1] * 1e3:.2f} ms CPU")
     finally:
         os.chdir(here)
         shutil.rmtree(work, ignore_errors=True)
+
+    load_after = os.getloadavg()
+    print(f"load average (1 min) before / after: {load_before[0]:.1f} / {load_after[0]:.1f} on {os.cpu_count()} cores")
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump({"date": time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()),
+                       "machine": f"{platform.machine()}, {os.cpu_count()} cores, {platform.release()}",
+                       "load_before": load_before[0], "load_after": load_after[0],
+                       "kvt": kvt, "figures": figures}, f, indent=2)
+    return 0 if all(f["meets"] for f in figures) else 1
 
 
 if __name__ == "__main__":
