@@ -116,8 +116,10 @@ class Progress {
 
 bool UsesSpectrumFit(const FitOptions& options) {
   // kww, jonscher and none are kinds of the sum alone.
-  return !RelaxationModelNamed(options.model) || options.electrode || options.weight || options.starts ||
-         options.intervals || options.curves || options.picture;
+  // --weight none is the default weighting, the same fit as without the option.
+  const bool weighted = options.weight && *options.weight != "none";
+  return !RelaxationModelNamed(options.model) || options.electrode || weighted || options.starts || options.intervals ||
+         options.curves || options.picture;
 }
 
 int RunSpectrumFitCommand(const FitOptions& options, std::ostream& out, std::ostream& err) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "relaxation/fit_problem.h"
@@ -41,6 +42,24 @@ std::optional<std::string> SetUp(std::span<const MeasurementPoint> points, const
   std::set<double> frequencies;
   for (const Row& row : problem.rows) frequencies.insert(row.f);
   if (frequencies.size() < 2) return std::string("the rows fitted hold only one frequency");
+  if (frequencies.size() < problem.rows.size()) {
+    // Two readings at one frequency: a repeated sweep or a typing slip; which to fit is the caller's choice.
+    std::vector<std::size_t> same;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const double f = points[i].f;
+      for (std::size_t j = i + 1; j < points.size() && same.empty(); ++j) {
+        if (points[j].f == f && (!settings.fMin || f >= *settings.fMin) && (!settings.fMax || f <= *settings.fMax)) {
+          same = {i, j};
+        }
+      }
+      if (!same.empty()) break;
+    }
+    if (same.empty()) return std::string("two rows have the same frequency: keep one of them");
+    char f[48];
+    std::snprintf(f, sizeof f, "%.6g", points[same[0]].f);
+    return "rows " + std::to_string(same[0] + 1) + " and " + std::to_string(same[1] + 1) +
+           " have the same frequency, " + f + " Hz: keep one of them";
+  }
   const std::size_t n = Count(problem);
   const std::size_t free =
       problem.slots.size() - problem.held.size() - (problem.heldStatic && !problem.model.terms.empty() ? 1 : 0);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <ostream>
@@ -282,6 +283,20 @@ TEST_F(LeastSquaresCommand, AFitThatCannotRunExitsWithOne) {
     const auto json = nlohmann::json::parse(result.out);
     EXPECT_FALSE(json["ran"].get<bool>());
     EXPECT_TRUE(json["verdict"].is_null());
+  }
+  // Nothing is written for a fit that could not run.
+  const auto result = folder_.Run("fit --auto --material HN --f-min 1e12 --picture fit.png --curves fit.csv");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "fit.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "fit.csv"));
+}
+
+TEST_F(LeastSquaresCommand, TheDefaultWeightingWrittenOutIsTheSameFit) {
+  for (const char* args : {"fit --auto --material HN", "fit --auto --material Vodivost --conductivity --json"}) {
+    const auto plain = folder_.Run(args);
+    const auto none = folder_.Run(std::string(args) + " --weight none");
+    EXPECT_EQ(plain.exitCode, none.exitCode) << args;
+    EXPECT_EQ(plain.out, none.out) << args;
   }
 }
 

@@ -308,6 +308,9 @@ INSTANTIATE_TEST_SUITE_P(
         CannotRunCase{"OneFrequency", OneFrequency(), {}, "only one frequency"},
         CannotRunCase{"ZeroFrequency", WithRow(kHnRows, 4, {0.0, 20.0, 1.0}), {}, "row 4 has a frequency"},
         CannotRunCase{"NotANumber", WithRow(kHnRows, 7, {1e4, std::nan(""), 1.0}), {}, "row 7 holds a value"},
+        CannotRunCase{"Infinite", WithRow(kHnRows, 2, {1e3, 20.0, HUGE_VAL}), {}, "row 2 holds a value"},
+        CannotRunCase{
+            "SameFrequencyTwice", WithRow(kHnRows, 9, kHnRows[5]), {}, "rows 5 and 9 have the same frequency"},
         CannotRunCase{"EmptyWindow", kHnRows, Window(1e9, 1e10), "no row lies inside"},
         CannotRunCase{"TwoRowsForFiveParameters", kHnRows, Window(50, 200), "too few for 5 free parameters"},
         CannotRunCase{"AlphaBeyondItsBound", kHnRows, Holding(FitParameter::Alpha, 1.0), "alpha must be"},
