@@ -68,7 +68,7 @@ int RunDerivative(const AnalysisOptions& options, std::ostream& standardOutput) 
     }
     out << json.dump(2) << '\n';
   } else {
-    out << "f,eps_imag_der\n";
+    out << "f_hz,eps_imag_der\n";
     for (std::size_t i = 0; i < rows.size(); ++i) out << Number(rows[i].f) << ',' << Number(loss[i]) << '\n';
   }
   if (options.picture) {

@@ -15,6 +15,7 @@
 #include "cli/lab_option.h"
 #include "cli/lab_series_command.h"
 #include "cli/lab_source.h"
+#include "cli/output_file.h"
 #include "cli/table_file.h"
 #include "cli/table_option_words.h"
 #include "import/measurement_reading.h"
@@ -82,9 +83,11 @@ bool NaturallyBefore(const fs::path& a, const fs::path& b) {
 // The files named, a folder standing for its tables in natural name order.
 std::vector<fs::path> TableFiles(const std::vector<fs::path>& inputs) {
   std::vector<fs::path> files;
+  if (std::count(inputs.begin(), inputs.end(), fs::path("-")) > 1)
+    throw CommandError("-: standard input can be read once; name the other tables");
   for (const fs::path& input : inputs) {
     std::error_code error;
-    if (!fs::is_directory(input, error)) {
+    if (input == "-" || !fs::is_directory(input, error)) {
       files.push_back(input);
       continue;
     }
@@ -107,6 +110,8 @@ std::vector<fs::path> TableFiles(const std::vector<fs::path>& inputs) {
 }
 
 std::string DefaultSample(const std::vector<fs::path>& inputs) {
+  if (inputs.size() == 1 && inputs.front() == "-")
+    throw CommandError("standard input has no name: give its sample with --sample NAME");
   if (inputs.size() == 1) {
     fs::path path = inputs.front();
     std::error_code error;
@@ -160,7 +165,7 @@ void RunImport(const ImportOptions& o) {
     TableFile file = OpenTableFile(path);
     ContentHash hash;
     Progress progress(file.shown, file.size);
-    TableLineReader lines(file.in, file.shown, LimitedTo(kLargestLabTable, file.shown, [&](std::string_view piece) {
+    TableLineReader lines(file.in(), file.shown, LimitedTo(kLargestLabTable, file.shown, [&](std::string_view piece) {
                             hash.Add(piece);
                             progress.Read(piece.size());
                           }));
@@ -174,7 +179,7 @@ void RunImport(const ImportOptions& o) {
     }
     for (TableMeasurement& m : read.measurements) {
       m.measurement.sample = sample;
-      m.measurement.sourceName = path.string();
+      m.measurement.sourceName = path == "-" ? std::string(kStandardInputName) : path.string();
       m.measurement.sourceHash = sourceHash;
       m.measurement.importOptions = DescribeTableOptions(o.words);
       understood.push_back(file.shown + ": " + read.reading + "; " + m.understood);
@@ -359,6 +364,8 @@ struct ExportOptions {
   std::int64_t id = 0;
   std::string format = "csv";
   fs::path lab = kDefaultLabFile;
+  bool comments = false;             // CSV: the sample, T and source as # lines before the table
+  std::optional<fs::path> metadata;  // CSV: those as JSON in this file
 };
 
 void RunExport(const ExportOptions& o) {
@@ -373,15 +380,24 @@ void RunExport(const ExportOptions& o) {
     json["data"] = std::move(rows);
     out = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   } else {
-    // Comment lines the table reader passes over (and reads the temperature from), then every row exactly.
-    out = "# sample: " + EscapeForMessage(m.sample) + "\n";
-    if (m.temperatureK) out += "# T = " + ShortestNumber(*m.temperatureK) + " K\n";
-    out += "# source: " + EscapeForMessage(m.sourceName) + "\n# source_sha256: " + m.sourceHash + "\n";
-    if (m.quantity != "permittivity") {
-      out += "# read from: " + m.quantity +
-             (m.geometry.given() ? ", C0 = " + ShortestNumber(m.geometry.EmptyCapacitance()) + " F" : "") + "\n";
+    if (o.comments) {
+      // Comment lines the table reader passes over (and reads the temperature from).
+      out = "# sample: " + EscapeForMessage(m.sample) + "\n";
+      if (m.temperatureK) out += "# T = " + ShortestNumber(*m.temperatureK) + " K\n";
+      out += "# source: " + EscapeForMessage(m.sourceName) + "\n# source_sha256: " + m.sourceHash + "\n";
+      if (m.quantity != "permittivity") {
+        out += "# read from: " + m.quantity +
+               (m.geometry.given() ? ", C0 = " + ShortestNumber(m.geometry.EmptyCapacitance()) + " F" : "") + "\n";
+      }
     }
-    out += "f,eps_real,eps_imag\n";
+    if (o.metadata) {
+      nlohmann::json json = EntryJson(record.entry);
+      json["columns"] = {"f_hz", "eps_real", "eps_imag"};
+      WriteOutputFile(*o.metadata, json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                      std::cout);
+    }
+    // Plain CSV, the unit in the name: every row exactly.
+    out += "f_hz,eps_real,eps_imag\n";
     out.reserve(out.size() + m.rows.size() * 72);
     for (const MeasurementPoint& p : m.rows)
       out += ShortestNumber(p.f) + ',' + ShortestNumber(p.epsReal) + ',' + ShortestNumber(p.epsImag) + '\n';
@@ -439,7 +455,9 @@ void AddLabCommand(CLI::App& app, int& exitCode) {
 
   auto import = std::make_shared<ImportOptions>();
   CLI::App* cmd = lab->add_subcommand("import", "Add the measurements of tables or folders of tables, every row");
-  cmd->add_option("FILE", import->inputs, "Tables, or folders of tables (a series of one sample)")->required();
+  cmd->add_option("FILE", import->inputs,
+                  "Tables, or folders of tables (a series of one sample); - reads standard input")
+      ->required();
   cmd->add_option("--sample", import->sample, "Sample name (default: the folder's or the file's name)");
   AddTableOptions(*cmd, import->words, false, true);
   AddLabOption(*cmd, import->lab);
@@ -455,8 +473,22 @@ void AddLabCommand(CLI::App& app, int& exitCode) {
   cmd = lab->add_subcommand("export", "Write one measurement, every row with 17 significant digits");
   cmd->add_option("ID", exported->id, "Measurement id (see kvt lab list)")->required()->check(CLI::PositiveNumber);
   cmd->add_option("--format", exported->format, "csv (default) or json")->check(CLI::IsMember({"csv", "json"}));
+  cmd->add_flag("--comments", exported->comments, "CSV: the sample, T and source as # lines before the table");
+  cmd->add_option("--metadata", exported->metadata, "CSV: write the sample, T and source as JSON to FILE");
   AddLabOption(*cmd, exported->lab);
-  cmd->callback([exported, &exitCode] { exitCode = Guarded("kvt lab export", [&] { RunExport(*exported); }); });
+  cmd->callback([exported, &exitCode] {
+    if (exported->format == "json" && (exported->comments || exported->metadata)) {
+      std::cerr << "kvt lab export: --comments and --metadata go with --format csv\n";
+      exitCode = 2;
+      return;
+    }
+    if (exported->metadata && IsStandardStream(*exported->metadata)) {
+      std::cerr << "kvt lab export: --metadata -: the table is on standard output already; name a file\n";
+      exitCode = 2;
+      return;
+    }
+    exitCode = Guarded("kvt lab export", [&] { RunExport(*exported); });
+  });
 
   auto removed = std::make_shared<RemoveOptions>();
   cmd = lab->add_subcommand("remove", "Remove one measurement");

@@ -4,6 +4,7 @@
 
 #include "classroom/material_source.h"
 #include "cli/option_number.h"
+#include "cli/output_file.h"
 #include "cli/series_output.h"
 #include "cli/series_pictures.h"
 #include "model/command_error.h"
@@ -60,6 +61,10 @@ int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement>
   std::optional<FigureFileType> figureType;
   try {
     if (options.json && options.csv) throw CommandError("give --json or --csv, not both");
+    if ((options.comments || options.metadata) && !options.csv)
+      throw CommandError("--comments and --metadata go with --csv");
+    if (options.metadata && IsStandardStream(*options.metadata))
+      throw CommandError("--metadata -: the table is on standard output already; name a file");
     figureType = FigureFileTypeOf("figure." + options.figures);
     if (!figureType) throw CommandError("--figures: png, svg or pdf");
     // tau is what a series follows: held at every temperature it would leave nothing to follow.
@@ -95,7 +100,8 @@ int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement>
     if (options.json) {
       out << SeriesJson(analysis).dump(2) << '\n';
     } else if (options.csv) {
-      PrintSeriesCsv(out, analysis);
+      PrintSeriesCsv(out, analysis, options.comments);
+      if (options.metadata) WriteOutputFile(*options.metadata, SeriesJson(analysis).dump(2) + "\n", out);
     } else {
       PrintSeriesText(out, analysis);
     }
@@ -126,7 +132,9 @@ void AddSeriesOptions(CLI::App& command, SeriesOptions& o) {
   command.add_option("--f-min", o.fit.fMin, "Fit only rows with f >= this (Hz)");
   command.add_option("--f-max", o.fit.fMax, "Fit only rows with f <= this (Hz)");
   command.add_flag("--json", o.json, "Print one JSON object");
-  command.add_flag("--csv", o.csv, "Print the table as CSV (the laws as # lines after it)");
+  command.add_flag("--csv", o.csv, "Print the table as plain CSV, the units in the column names");
+  command.add_flag("--comments", o.comments, "With --csv: the laws and warnings as # lines after the table");
+  command.add_option("--metadata", o.metadata, "With --csv: write the whole result (laws, warnings) as JSON to FILE");
   command.add_option("--out", o.out, "Write the figures loss.png and arrhenius.png into this folder");
   command.add_option("--figures", o.figures, "With --out: the figures as png (default), svg or pdf")
       ->check(CLI::IsMember({"png", "svg", "pdf"}));

@@ -18,10 +18,12 @@ struct SeriesOptions {
   std::string sample;
   FitOptions fit;  // --model, --fix (with values), --conductivity, --conductivity-exponent, --f-min, --f-max
   bool json = false, csv = false;
-  std::optional<std::filesystem::path> out;   // --out DIR: the pictures
-  std::string figures = "png";                // --figures png|svg|pdf
-  std::optional<std::string> arrhenius, vft;  // --arrhenius [TERM], --vft [TERM]: "" for the first
-  std::optional<std::string> laws;            // --laws sigma: Arrhenius of sigma_dc(T)
+  bool comments = false;                          // --comments: with --csv, the laws as # lines after the table
+  std::optional<std::filesystem::path> metadata;  // --metadata FILE: with --csv, the whole result as JSON
+  std::optional<std::filesystem::path> out;       // --out DIR: the pictures
+  std::string figures = "png";                    // --figures png|svg|pdf
+  std::optional<std::string> arrhenius, vft;      // --arrhenius [TERM], --vft [TERM]: "" for the first
+  std::optional<std::string> laws;                // --laws sigma: Arrhenius of sigma_dc(T)
   bool all = false;
   std::optional<std::string> threads;  // --threads N (default: the machine's cores)
 };

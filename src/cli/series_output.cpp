@@ -35,6 +35,14 @@ std::string ColumnName(const TemperatureFit& shape, std::size_t p) {
   return terms > 1 && t >= 0 ? shape.names[p] + "_" + std::to_string(t + 1) : shape.names[p];
 }
 
+// A CSV column of a parameter, with its unit in the name where it has one.
+std::string CsvColumnName(const TemperatureFit& shape, std::size_t p) {
+  const std::string& name = shape.names[p];
+  const std::string unit = name == "tau" ? "_s" : name == "sigma" ? "_s_per_m" : "";
+  std::string column = ColumnName(shape, p);
+  return unit.empty() ? column : column.insert(name.size(), unit);
+}
+
 std::string StartWord(const TemperatureFit& f) { return f.fromNeighbour ? "neighbour" : "own"; }
 
 std::string Pad(const std::string& text, std::size_t width) {
@@ -191,12 +199,12 @@ void PrintSeriesText(std::ostream& out, const SeriesAnalysis& a) {
   }
 }
 
-void PrintSeriesCsv(std::ostream& out, const SeriesAnalysis& a) {
+void PrintSeriesCsv(std::ostream& out, const SeriesAnalysis& a, bool comments) {
   const TemperatureFit* shape = FirstThatRan(a);
   out << "temperature_k,measurement,verdict,start";
   if (shape != nullptr) {
     for (std::size_t p = 0; p < shape->names.size(); ++p) {
-      out << ',' << ColumnName(*shape, p) << ',' << ColumnName(*shape, p) << "_error";
+      out << ',' << CsvColumnName(*shape, p) << ',' << CsvColumnName(*shape, p) << "_error";
     }
     for (std::size_t k = 0; k < shape->terms.size(); ++k) out << ",term_" << k + 1 << "_outside";
   }
@@ -226,6 +234,7 @@ void PrintSeriesCsv(std::ostream& out, const SeriesAnalysis& a) {
     }
     out << ',' << (f.ran ? (f.jumped ? "yes" : "no") : "") << '\n';
   }
+  if (!comments) return;
   PrintLaws(out, a, "# ");
   PrintConductivityLaw(out, a, "# ");
   for (const std::string& w : a.warnings) out << "# warning: " << w << '\n';

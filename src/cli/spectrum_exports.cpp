@@ -25,7 +25,7 @@ std::string CurvesCsv(std::span<const MeasurementPoint> input, const SpectrumFit
   std::vector<double> f;
   for (const MeasurementPoint& row : rows) f.push_back(row.f);
   const SpectrumCurves curves = ComputeSpectrumCurves(fit.model, fit.values, f);
-  std::string csv = "f,eps_real,eps_imag,model_real,model_imag";
+  std::string csv = "f_hz,eps_real,eps_imag,model_real,model_imag";
   for (const CurvePart& part : curves.parts) {
     const std::string stem = ColumnStem(part.name);
     csv += "," + stem + "_real," + stem + "_imag";

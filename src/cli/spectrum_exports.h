@@ -11,7 +11,7 @@
 namespace kvt {
 
 // One line per measured row, by rising f:
-// f,eps_real,eps_imag,model_real,model_imag, then <part>_real,<part>_imag for
+// f_hz,eps_real,eps_imag,model_real,model_imag, then <part>_real,<part>_imag for
 // term1, term2, …, conductivity, electrode (eps_inf is in the model alone).
 std::string CurvesCsv(std::span<const MeasurementPoint> rows, const SpectrumFit& fit);
 

@@ -1,5 +1,6 @@
 #include "cli/table_file.h"
 
+#include <iostream>
 #include <memory>
 #include <system_error>
 
@@ -10,11 +11,17 @@ namespace kvt {
 
 TableFile OpenTableFile(const std::filesystem::path& path) {
   TableFile file;
+  if (path == "-") {
+    file.shown = kStandardInputName;
+    file.stream = &std::cin;
+    return file;
+  }
   file.shown = EscapeForMessage(path.string());
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) throw CommandError(file.shown + ": is a folder, not a table");
-  file.in.open(path, std::ios::binary);
-  if (!file.in) throw CommandError(file.shown + ": cannot be read");
+  file.opened.open(path, std::ios::binary);
+  if (!file.opened) throw CommandError(file.shown + ": cannot be read");
+  file.stream = &file.opened;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   file.size = error ? 0 : size;
   return file;

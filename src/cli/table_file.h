@@ -1,5 +1,6 @@
-// Opening a measurement table named on the command line: a folder, a missing
-// file and one beyond a size that no table reaches are refused by name.
+// Opening a measurement table named on the command line: "-" is standard
+// input (a file called "-" is "./-"); a folder, a missing file and one beyond
+// a size that no table reaches are refused by name.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +13,14 @@
 namespace kvt {
 
 struct TableFile {
-  std::ifstream in;
-  std::string shown;        // the path as messages show it
-  std::uintmax_t size = 0;  // bytes, for a progress line
+  std::ifstream opened;
+  std::istream* stream = nullptr;  // `opened`, or standard input
+  std::string shown;               // the path as messages show it ("standard input" for "-")
+  std::uintmax_t size = 0;         // bytes, for a progress line; 0 when unknown
+  std::istream& in() { return *stream; }
 };
+
+inline constexpr const char* kStandardInputName = "standard input";
 
 // Throws CommandError "NAME: is a folder, not a table" or "NAME: cannot be read".
 TableFile OpenTableFile(const std::filesystem::path& path);

@@ -17,6 +17,7 @@
 #include "classroom/temperature_series.h"
 #include "cli/guarded_command.h"
 #include "cli/option_number.h"
+#include "cli/output_file.h"
 #include "cli/table_file.h"
 #include "cli/table_option_words.h"
 #include "files/whole_file.h"
@@ -332,7 +333,7 @@ void RunImport(const ImportOptions& o) {
   const std::string name = MaterialNameFromUtf8(o.name);
   const TableImportOptions options = ToTableImportOptions(o.words);
   TableFile file = OpenTableFile(o.table);
-  TableLineReader lines(file.in, file.shown, LimitedTo(kLargestTable, file.shown));
+  TableLineReader lines(file.in(), file.shown, LimitedTo(kLargestTable, file.shown));
   const ImportedTable table = ImportMeasurementTable(lines, file.shown, options);
   const int k = AddMaterialToFile(o.dataFile, name, table.points);
   std::cerr << "kvt import: " << table.summary << '\n';
@@ -342,11 +343,21 @@ void RunImport(const ImportOptions& o) {
 struct ExportOptions {
   std::string material;
   std::filesystem::path dataFile = "KVT.DAT";
+  bool comments = false;                          // the material's name as a # line before the table
+  std::optional<std::filesystem::path> metadata;  // the material's name and number as JSON in this file
 };
 
 void RunExport(const ExportOptions& o) {
   const LoadedMaterial material = LoadMaterialFor(o.dataFile, o.material);
-  std::cout << "# material: " << Cp852ToUtf8(material.name) << '\n' << "f,eps_real,eps_imag\n";
+  if (o.metadata) {
+    const nlohmann::json json = {{"schema_version", 1},
+                                 {"material", Cp852ToUtf8(material.name)},
+                                 {"number", material.number},
+                                 {"columns", {"f_hz", "eps_real", "eps_imag"}}};
+    WriteOutputFile(*o.metadata, json.dump(2) + "\n", std::cout);
+  }
+  if (o.comments) std::cout << "# material: " << Cp852ToUtf8(material.name) << '\n';
+  std::cout << "f_hz,eps_real,eps_imag\n";
   for (const MeasurementPoint& p : material.points) {
     std::cout << ShortestNumber(p.f) << ',' << ShortestNumber(p.epsReal) << ',' << ShortestNumber(p.epsImag) << '\n';
   }
@@ -416,7 +427,8 @@ void AddGenerateCommand(CLI::App& app, int& exitCode) {
 void AddImportCommand(CLI::App& app, int& exitCode) {
   auto o = std::make_shared<ImportOptions>();
   CLI::App* cmd = app.add_subcommand("import", "Append a material from a measurement table (CSV, TSV, text)");
-  cmd->add_option("FILE", o->table, "Table of f, eps', eps'' rows: separator, decimal mark, header lines found")
+  cmd->add_option("FILE", o->table,
+                  "Table of f, eps', eps'' rows (- reads standard input): separator, decimal mark, header lines found")
       ->required();
   cmd->add_option("--name", o->name, "Name of the new material (at most 20 characters)")->required();
   cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
@@ -426,10 +438,19 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
 
 void AddExportCommand(CLI::App& app, int& exitCode) {
   auto o = std::make_shared<ExportOptions>();
-  CLI::App* cmd = app.add_subcommand("export", "Write a material as CSV on standard output");
+  CLI::App* cmd = app.add_subcommand("export", "Write a material as plain CSV on standard output");
   cmd->add_option("--material", o->material, "Material number or exact name")->required();
+  cmd->add_flag("--comments", o->comments, "The material's name as a # line before the table");
+  cmd->add_option("--metadata", o->metadata, "Write the material's name and number as JSON to FILE");
   cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
-  cmd->callback([o, &exitCode] { exitCode = Guarded("kvt export", [&] { RunExport(*o); }); });
+  cmd->callback([o, &exitCode] {
+    if (o->metadata && IsStandardStream(*o->metadata)) {
+      std::cerr << "kvt export: --metadata -: the table is on standard output already; name a file\n";
+      exitCode = 2;
+      return;
+    }
+    exitCode = Guarded("kvt export", [&] { RunExport(*o); });
+  });
 }
 
 }  // namespace kvt

@@ -402,7 +402,7 @@ TEST_F(SumOfTermsCommand, ReportsEachTermOrderedByTauInTextAndJson) {
   EXPECT_EQ(json.dump().find("NaN"), std::string::npos);
   const std::string csv = folder_.Read("curves.csv");
   EXPECT_EQ(csv.substr(0, csv.find('\n')),
-            "f,eps_real,eps_imag,model_real,model_imag,term1_real,term1_imag,term2_real,term2_imag");
+            "f_hz,eps_real,eps_imag,model_real,model_imag,term1_real,term1_imag,term2_real,term2_imag");
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 21);
   EXPECT_EQ(folder_.Read("fit.png").substr(1, 3), "PNG");
 
@@ -413,7 +413,7 @@ TEST_F(SumOfTermsCommand, ReportsEachTermOrderedByTauInTextAndJson) {
   result = folder_.Run("fit --auto --material Dve --model debye+debye --picture fit.SVG --curves ./-");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find("Verdict: trustworthy"), std::string::npos);
-  EXPECT_EQ(folder_.Read("-").substr(0, 11), "f,eps_real,");
+  EXPECT_EQ(folder_.Read("-").substr(0, 14), "f_hz,eps_real,");
   EXPECT_EQ(folder_.Read("fit.SVG").substr(0, 5), "<?xml");
   // A name of no figure type, or two outputs on standard output, are refused before the fit runs.
   for (const char* options : {"--picture fit.jpg", "--picture fit", "--picture - --curves -"}) {

@@ -39,7 +39,7 @@ TEST(LabAnalysis, DerivativeAndKramersKronigOfALabMeasurement) {
 
   auto result = folder.Run("lab derivative 1");
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out.rfind("f,eps_imag_der\n", 0), 0u);
+  EXPECT_EQ(result.out.rfind("f_hz,eps_imag_der\n", 0), 0u);
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 61);
   result = folder.Run("lab derivative 1 --format json");
   ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -80,7 +80,7 @@ TEST(LabAnalysis, DerivativeAndKramersKronigOfALabMeasurement) {
   EXPECT_EQ(folder.Read("kk.pdf").substr(0, 5), "%PDF-");
   result = folder.Run("lab derivative 1 --picture - 2>table.csv | cat");
   EXPECT_EQ(result.out.substr(1, 3), "PNG");
-  EXPECT_EQ(folder.Read("table.csv").rfind("f,eps_imag_der\n", 0), 0u);
+  EXPECT_EQ(folder.Read("table.csv").rfind("f_hz,eps_imag_der\n", 0), 0u);
   EXPECT_EQ(folder.Run("lab derivative 1 --picture loss.gif").exitCode, 2);
 
   // The sum-of-terms fit takes every row of a lab measurement.

@@ -61,7 +61,7 @@ std::vector<std::vector<double>> Numbers(const std::vector<std::string>& lines) 
 
 std::vector<std::vector<double>> ExportedRows(const std::string& csv) {
   std::vector<std::string> lines = Split(csv);
-  const auto names = std::find(lines.begin(), lines.end(), "f,eps_real,eps_imag");
+  const auto names = std::find(lines.begin(), lines.end(), "f_hz,eps_real,eps_imag");
   return Numbers(names == lines.end() ? std::vector<std::string>{} : std::vector<std::string>(names + 1, lines.end()));
 }
 
@@ -108,10 +108,18 @@ TEST(LabCommands, ASeriesFolderAndAnInstrumentExportBecomeMeasurementsThatComeBa
   result = folder.Run("lab list");
   EXPECT_EQ(Split(result.out).size(), 8u) << result.out;
 
-  // Every row as the table wrote it, and once more after a round trip through an export.
-  const std::string exported = folder.Run("lab export 7").out;
+  // Every row as the table wrote it, as plain CSV (one header line, nothing else), and once more after a round
+  // trip through an export with its comment lines, which carry the temperature back; the sidecar holds them as JSON.
+  const std::string plain = folder.Run("lab export 7 --metadata meta.json").out;
   std::vector<std::string> written = Split(Rows(40, -1, 3, ","));
   written.erase(written.begin(), written.begin() + 3);
+  EXPECT_EQ(plain.rfind("f_hz,eps_real,eps_imag\n", 0), 0u) << plain;
+  EXPECT_EQ(ExportedRows(plain), Numbers(written));
+  const nlohmann::json meta = nlohmann::json::parse(folder.Read("meta.json"));
+  EXPECT_EQ(meta["temperature_k"], 263.15);
+  EXPECT_EQ(meta["sample"], "PU");
+  const std::string exported = folder.Run("lab export 7 --comments").out;
+  EXPECT_EQ(exported.rfind("# sample: PU\n# T = 263.15 K\n", 0), 0u) << exported;
   EXPECT_EQ(ExportedRows(exported), Numbers(written));
   folder.Write("again.csv", exported);
   result = folder.Run("lab import again.csv --lab other.sqlite");
@@ -354,7 +362,7 @@ TEST(LabCommands, TeachMakesATeachingMaterialOfAMeasurementOrSaysWhatItWouldRoun
             0u)
       << result.err;
   EXPECT_EQ(folder.Run("export --material PPG").exitCode, 0);
-  EXPECT_EQ(Split(folder.Run("export --material PPG").out).size(), 22u);
+  EXPECT_EQ(Split(folder.Run("export --material PPG").out).size(), 21u);
   const std::string data = folder.Read("KVT.DAT");
 
   result = folder.Run("lab teach 2 --name Slow --accept-rounding");

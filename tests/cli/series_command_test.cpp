@@ -228,12 +228,15 @@ TEST(SeriesCommand, TableAsTextAndCsv) {
   std::getline(lines, header);
   std::getline(lines, first);
   EXPECT_EQ(header,
-            "temperature_k,measurement,verdict,start,eps_static,eps_static_error,eps_infinity,eps_infinity_error,tau,"
-            "tau_error,alpha,alpha_error,beta,beta_error,sigma,sigma_error,sigma_exponent,sigma_exponent_error,"
-            "term_1_outside,fitted_in_tau_t,tau_jump");
+            "temperature_k,measurement,verdict,start,eps_static,eps_static_error,eps_infinity,eps_infinity_error,tau_s,"
+            "tau_s_error,alpha,alpha_error,beta,beta_error,sigma_s_per_m,sigma_s_per_m_error,sigma_exponent,"
+            "sigma_exponent_error,term_1_outside,fitted_in_tau_t,tau_jump");
   EXPECT_EQ(first.rfind("220,measurement ", 0), 0u) << first;
   EXPECT_NE(first.find(",,no,yes"), std::string::npos) << first << ": N held, inside, fitted";
-  EXPECT_NE(csv.out.find("\n# Arrhenius, term 1: Ea = "), std::string::npos);
+  // Plain CSV: no comment lines unless asked for.
+  EXPECT_EQ(csv.out.find('#'), std::string::npos) << csv.out;
+  o.comments = true;
+  EXPECT_NE(RunWith(o, Series(5, 220, 300)).out.find("\n# Arrhenius, term 1: Ea = "), std::string::npos);
 }
 
 TEST(SeriesCommand, RefusesWhatIsNoSeries) {

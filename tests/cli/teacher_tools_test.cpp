@@ -321,9 +321,9 @@ TEST(ImportExport, ARoundTripThroughTheDataFile) {
   folder.Write("table.csv", table);
   auto result = folder.Run("import table.csv --name 'Sklo č. 2'");
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  result = folder.Run("export --material 'Sklo č. 2'");
+  result = folder.Run("export --material 'Sklo č. 2' --comments");
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out.rfind("# material: Sklo č. 2\nf,eps_real,eps_imag\n", 0), 0u) << result.out;
+  EXPECT_EQ(result.out.rfind("# material: Sklo č. 2\nf_hz,eps_real,eps_imag\n", 0), 0u) << result.out;
   folder.Write("again.csv", result.out);
   ASSERT_EQ(folder.Run("import again.csv --name Kopie").exitCode, 0);
   const auto materials = MaterialsIn(folder);
@@ -346,7 +346,12 @@ TEST(ImportExport, ExportOfAFixture) {
   folder.Write("KVT.DAT", file);
   const auto result = folder.Run("export --material 1");
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out.substr(0, 60), "# material: Voda\nf,eps_real,eps_imag\n1001,12.346,0.1\n1002,12");
+  EXPECT_EQ(result.out.substr(0, 46), "f_hz,eps_real,eps_imag\n1001,12.346,0.1\n1002,12");
+  // The name beside the table: in a JSON sidecar, or as a comment line before it.
+  EXPECT_EQ(folder.Run("export --material 1 --metadata -").exitCode, 2);
+  ASSERT_EQ(folder.Run("export --material 1 --metadata voda.json").exitCode, 0);
+  EXPECT_EQ(nlohmann::json::parse(folder.Read("voda.json"))["material"], "Voda");
+  EXPECT_EQ(folder.Run("export --material 1 --comments").out.rfind("# material: Voda\nf_hz,", 0), 0u);
   EXPECT_EQ(folder.Run("export --material 2").exitCode, 1);
   EXPECT_EQ(folder.Run("export --material 1 --data nowhere.dat").exitCode, 1);
 }
