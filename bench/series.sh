@@ -4,7 +4,7 @@
 # conductivity; bench/series_data.py), imported into a lab file once, then
 # fitted with the Arrhenius law: mean wall time over RUNS processes. Beside
 # them the lmfit peer (bench/series_lmfit_peer.py) on the same tables, when
-# python3-lmfit is installed.
+# python3-lmfit is installed. Then the global fit of the 31 (--global).
 #
 #   bench/series.sh [KVT]      (default build/bench/kvt)
 set -euo pipefail
@@ -33,3 +33,13 @@ for n in 31 300; do
     echo "  lmfit loop, the same tables: $(( (end - start) / 1000000 )) ms whole process"
   fi
 done
+
+# The global fit of the 31 temperatures: shared alpha and beta, Arrhenius inside the fit.
+start=$(date +%s%N)
+for _ in $(seq "$runs"); do
+  "$kvt" lab series --sample S31 --conductivity --global --lab "$work/lab.sqlite" >"$work/out.txt" 2>/dev/null ||
+    [ $? -eq 4 ]
+done
+end=$(date +%s%N)
+echo "kvt lab series --global, 31 temperatures x 30 rows, HN + conduction: $(( (end - start) / runs / 1000000 )) ms per process (mean of $runs)"
+grep -m1 "Arrhenius: Ea = " "$work/out.txt" || true

@@ -106,13 +106,17 @@ void Append(std::vector<std::string>& to, const std::string& prefix, const std::
 
 }  // namespace
 
-SeriesAnalysis AnalyseSeries(std::vector<NamedMeasurement> measurements, const SeriesRequest& request) {
+std::vector<NamedMeasurement> CheckedSeries(std::vector<NamedMeasurement> measurements, const std::string& sample) {
   std::stable_sort(measurements.begin(), measurements.end(), [](const NamedMeasurement& a, const NamedMeasurement& b) {
     return a.measurement.temperatureK.value_or(INFINITY) < b.measurement.temperatureK.value_or(INFINITY);
   });
-  CheckTemperatures(measurements, request.sample);
+  CheckTemperatures(measurements, sample);
+  return measurements;
+}
+
+SeriesAnalysis AnalyseSeries(std::vector<NamedMeasurement> measurements, const SeriesRequest& request) {
   SeriesAnalysis analysis;
-  analysis.measurements = std::move(measurements);
+  analysis.measurements = CheckedSeries(std::move(measurements), request.sample);
   for (const NamedMeasurement& m : analysis.measurements) {
     analysis.temperatures.push_back({*m.measurement.temperatureK, m.measurement.rows});
   }

@@ -52,4 +52,7 @@ struct SeriesAnalysis {
 // temperatures left out of the laws, the laws' own warnings.
 SeriesAnalysis AnalyseSeries(std::vector<NamedMeasurement> measurements, const SeriesRequest& request);
 
+// The measurements in temperature order after the checks above (no fits).
+std::vector<NamedMeasurement> CheckedSeries(std::vector<NamedMeasurement> measurements, const std::string& sample);
+
 }  // namespace kvt

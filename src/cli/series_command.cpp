@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "classroom/material_source.h"
+#include "cli/global_series_output.h"
 #include "cli/option_number.h"
 #include "cli/output_file.h"
 #include "cli/series_output.h"
@@ -53,13 +54,91 @@ TemperatureFitter FitterFromOptions(const FitOptions& fit) {
   return MakeSpectrumTemperatureFitter(settings);
 }
 
+// --global: one relaxation term of any kind, the conduction, the shared shape parameters and the law.
+GlobalFitSettings GlobalSettingsFromOptions(const SeriesOptions& options) {
+  const FitOptions& fit = options.fit;
+  const auto terms = ParseTermList(fit.model);
+  if (const auto* why = std::get_if<std::string>(&terms)) throw CommandError(*why);
+  const auto& list = std::get<std::vector<TermShape>>(terms);
+  if (list.size() != 1 || list[0] == TermShape::Jonscher) {
+    throw CommandError("--global fits one relaxation term (hn, cole-cole, cole-davidson, debye or kww)");
+  }
+  if (fit.fixed) throw CommandError("--global goes without --fix: the shared parameters are fitted");
+  if (fit.conductivityExponent && *fit.conductivityExponent != "1") {
+    throw CommandError("--global fits the conduction with N = 1");
+  }
+  if (fit.fMin || fit.fMax) throw CommandError("--global fits every row; --f-min and --f-max go with the walk");
+  if (options.arrhenius && options.vft) throw CommandError("--global takes one law: --arrhenius or --vft");
+  if (options.laws || options.all) throw CommandError("--laws and --all go with the walk, not with --global");
+  GlobalFitSettings settings;
+  settings.shape = list[0];
+  settings.conductivity = fit.conductivity;
+  settings.law = options.vft ? GlobalLaw::Vft : GlobalLaw::Arrhenius;
+  if (options.share) {
+    const std::string& share = *options.share;
+    if (share != "alpha,beta" && share != "beta,alpha" && share != "alpha" && share != "beta" && share != "none") {
+      throw CommandError("--share: alpha,beta, alpha, beta or none");
+    }
+    settings.shareAlpha = share.find("alpha") != std::string::npos;
+    settings.shareBeta = share.find("beta") != std::string::npos;
+  }
+  return settings;
+}
+
+int RunGlobalSeries(const SeriesOptions& options, std::vector<NamedMeasurement> measurements, std::ostream& out,
+                    std::ostream& err) {
+  GlobalSeries series;
+  try {
+    if (options.json && options.csv) throw CommandError("give --json or --csv, not both");
+    if ((options.comments || options.metadata) && !options.csv)
+      throw CommandError("--comments and --metadata go with --csv");
+    if (options.metadata && IsStandardStream(*options.metadata))
+      throw CommandError("--metadata -: the table is on standard output already; name a file");
+    if (options.out) throw CommandError("--out draws the walk's pictures; it does not go with --global");
+    series.settings = GlobalSettingsFromOptions(options);
+  } catch (const CommandError& error) {
+    err << "kvt lab series: " << error.what() << '\n';
+    return 2;
+  }
+  try {
+    series.sample = options.sample;
+    series.measurements = CheckedSeries(std::move(measurements), options.sample);
+    if (series.measurements.size() < 3) {
+      throw CommandError("sample \"" + options.sample + "\" has " + std::to_string(series.measurements.size()) +
+                         " temperatures: a global fit needs at least three");
+    }
+    std::vector<SeriesTemperature> temperatures;
+    for (const NamedMeasurement& m : series.measurements) {
+      temperatures.push_back({*m.measurement.temperatureK, m.measurement.rows});
+    }
+    series.fit = FitGlobal(temperatures, series.settings);
+    if (!series.fit.ran) throw CommandError("the global fit could not run: " + series.fit.failure);
+    if (options.json) {
+      out << GlobalJson(series).dump(2) << '\n';
+    } else if (options.csv) {
+      PrintGlobalCsv(out, series, options.comments);
+      if (options.metadata) WriteOutputFile(*options.metadata, GlobalJson(series).dump(2) + "\n", out);
+    } else {
+      PrintGlobalText(out, series);
+    }
+    out.flush();
+    if (!out) throw CommandError("standard output cannot be written");
+    return series.fit.verdict == FitVerdict::Trustworthy ? 0 : 4;
+  } catch (const CommandError& error) {
+    err << "kvt lab series: " << error.what() << '\n';
+  }
+  return 1;
+}
+
 }  // namespace
 
 int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement> measurements, std::ostream& out,
                      std::ostream& err) {
+  if (options.global) return RunGlobalSeries(options, std::move(measurements), out, err);
   SeriesRequest request;
   std::optional<FigureFileType> figureType;
   try {
+    if (options.share) throw CommandError("--share goes with --global");
     if (options.json && options.csv) throw CommandError("give --json or --csv, not both");
     if ((options.comments || options.metadata) && !options.csv)
       throw CommandError("--comments and --metadata go with --csv");
@@ -145,6 +224,12 @@ void AddSeriesOptions(CLI::App& command, SeriesOptions& o) {
       ->expected(0, 1)
       ->default_str("");
   command.add_option("--laws", o.laws, "sigma: fit Arrhenius to sigma_dc(T) (needs --conductivity)");
+  command.add_flag("--global", o.global,
+                   "Fit every temperature at once: shared shape parameters, tau(T) by Arrhenius (or --vft) inside "
+                   "the fit");
+  command.add_option("--share", o.share,
+                     "With --global: the shape parameters shared, alpha,beta (default), alpha, "
+                     "beta or none");
   command.add_flag("--all", o.all, "Fit the laws over every temperature, not only the trustworthy ones");
   command.add_option(
       "--threads", o.threads,

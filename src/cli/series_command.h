@@ -24,6 +24,8 @@ struct SeriesOptions {
   std::string figures = "png";                    // --figures png|svg|pdf
   std::optional<std::string> arrhenius, vft;      // --arrhenius [TERM], --vft [TERM]: "" for the first
   std::optional<std::string> laws;                // --laws sigma: Arrhenius of sigma_dc(T)
+  bool global = false;                            // --global: every temperature at once
+  std::optional<std::string> share;               // --share alpha,beta | alpha | beta | none
   bool all = false;
   std::optional<std::string> threads;  // --threads N (default: the machine's cores)
 };

@@ -369,5 +369,50 @@ TEST(SeriesCommand, RefusesALawItCannotFit) {
   EXPECT_NE(RunWith(all, Series(4, 150, 170)).code, 1) << "--all fits them anyway";
 }
 
+TEST(SeriesCommand, AGlobalFitSharesTheShapeAndFitsTheLawInside) {
+  SeriesOptions o = Options();
+  o.arrhenius.reset();
+  o.global = true;
+  o.json = true;
+  const Outcome run = RunWith(o, Series(11, 200, 300));
+  ASSERT_NE(run.code, 1) << run.err;
+  ASSERT_NE(run.code, 2) << run.err;
+  const nlohmann::json j = nlohmann::json::parse(run.out);
+  // At() holds alpha 0.15, beta 0.75 and Ea 45 kJ/mol at every temperature.
+  const auto near = [&](const nlohmann::json& v, double truth) {
+    EXPECT_NEAR(v["value"].get<double>(), truth, 4 * v["error"].get<double>() + 1e-4) << v.dump();
+  };
+  near(j["shared"]["alpha"], 0.15);
+  near(j["shared"]["beta"], 0.75);
+  near(j["arrhenius"]["ea_kj_per_mol"], kEa);
+  EXPECT_LT(j["parameters"].get<int>(), j["separate"]["parameters"].get<int>());
+  EXPECT_EQ(j["temperatures"].size(), 11u);
+  EXPECT_EQ(run.code, j["verdict"] == "trustworthy" ? 0 : 4);
+
+  o.json = false;
+  const Outcome text = RunWith(o, Series(11, 200, 300));
+  EXPECT_NE(text.out.find("α and β shared, τ(T) by Arrhenius inside the fit"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("for the separate fits"), std::string::npos) << text.out;
+
+  // Refused: two temperatures (exit 1, nothing written); a sum, --share without --global (exit 2).
+  auto twoSeries = Series(3, 200, 300);
+  twoSeries.pop_back();
+  const Outcome few = RunWith(o, twoSeries);
+  EXPECT_EQ(few.code, 1);
+  EXPECT_EQ(few.out, "");
+  EXPECT_NE(few.err.find("a global fit needs at least three"), std::string::npos) << few.err;
+  SeriesOptions sum = o;
+  sum.fit.model = "hn+debye";
+  SeriesOptions shareAlone = Options();
+  shareAlone.share = "alpha";
+  SeriesOptions badShare = o;
+  badShare.share = "tau";
+  for (const SeriesOptions& bad : {sum, shareAlone, badShare}) {
+    const Outcome refused = RunWith(bad, Series(4, 200, 300));
+    EXPECT_EQ(refused.code, 2) << refused.err;
+    EXPECT_EQ(refused.out, "");
+  }
+}
+
 }  // namespace
 }  // namespace kvt
