@@ -56,7 +56,7 @@ nlohmann::json FitReportJson(const FitReport& report) {
     if (row.role == FitRole::Held) held.push_back(row.id.name);
     if (static_cast<int>(row.id.parameter) < kHnParameterCount) {
       json[row.id.name] = Finite(row.value);
-      json[row.id.name + "_err"] = row.error ? Finite(*row.error) : nlohmann::json(0.0);
+      json[row.id.name + "_error"] = row.error ? Finite(*row.error) : nlohmann::json(0.0);
     }
   }
   json["parameters"] = parameters;
@@ -82,9 +82,9 @@ nlohmann::json FitReportJson(const FitReport& report) {
   const ParameterRow* exponent = report.row(FitParameter::SigmaExponent);
   if (report.conductivity && sigma != nullptr && exponent != nullptr) {
     json["conductivity"] = {{"sigma", Finite(sigma->value)},
-                            {"sigma_err", Finite(sigma->error)},
+                            {"sigma_error", Finite(sigma->error)},
                             {"exponent", Finite(exponent->value)},
-                            {"exponent_err", Finite(exponent->error)},
+                            {"exponent_error", Finite(exponent->error)},
                             {"exponent_free", report.conductivityExponentFree}};
   } else {
     json["conductivity"] = false;

@@ -16,9 +16,9 @@ namespace kvt {
 //   the five relaxation parameters and, with the term, "sigma" and "sigma_exponent";
 //   "held" [names]; "at_bound" [{"parameter", "bound" ("lower" | "upper")}]; "undetermined" [names];
 //   "unreached_limits" [names]; "singular_covariance";
-//   "conductivity" (false, or {"sigma", "sigma_err", "exponent", "exponent_err", "exponent_free"});
+//   "conductivity" (false, or {"sigma", "sigma_error", "exponent", "exponent_error", "exponent_free"});
 //   "tau_bounds" [min, max]; "f_range" [min, max]; "rows"; "rms"; "misfit"; "iterations";
-//   and, flat for older readers, "eps_static", "eps_static_err", … "beta", "beta_err" (errors 0 unless fitted);
+//   and, flat for older readers, "eps_static", "eps_static_error", … "beta", "beta_error" (errors 0 unless fitted);
 //   with a reading, "reading": {"eps_static", "eps_infinity", "tau", "alpha", "beta",
 //   "distance_sigma": {name: number or null}}, the student's values and their distances in standard errors.
 // When the fit could not run only "ran", "verdict", "failure", "converged", "model" and "headline" are there.

@@ -171,7 +171,7 @@ TEST_F(LeastSquaresCommand, JsonTellsWhatTheVerdictRestsOn) {
   for (const char* field : {"eps_static", "eps_infinity", "tau", "alpha", "beta"}) {
     EXPECT_EQ(json["parameters"][field]["role"], "free") << field;
     EXPECT_GT(json["parameters"][field]["error"].get<double>(), 0.0) << field;
-    EXPECT_TRUE(json.contains(std::string(field) + "_err")) << field;
+    EXPECT_TRUE(json.contains(std::string(field) + "_error")) << field;
   }
   EXPECT_NEAR(json["alpha"].get<double>(), 0.2, 0.01);
   EXPECT_TRUE(json["warnings"].empty());
@@ -185,7 +185,7 @@ TEST_F(LeastSquaresCommand, JsonTellsWhatTheVerdictRestsOn) {
 
   json = Json("fit --auto --material Vodivost --conductivity", 0);
   EXPECT_NEAR(json["conductivity"]["sigma"].get<double>(), 1e-6, 1e-8);
-  EXPECT_GT(json["conductivity"]["sigma_err"].get<double>(), 0.0);
+  EXPECT_GT(json["conductivity"]["sigma_error"].get<double>(), 0.0);
   EXPECT_EQ(json["conductivity"]["exponent"].get<double>(), 1.0);
   EXPECT_FALSE(json["conductivity"]["exponent_free"].get<bool>());
 
@@ -221,7 +221,7 @@ TEST_F(LeastSquaresCommand, HeldValuesAreTheOnesGiven) {
   EXPECT_EQ(json["held"], nlohmann::json({"alpha", "beta"}));
   EXPECT_TRUE(json["parameters"]["beta"]["error"].is_null());
   EXPECT_EQ(json["parameters"]["beta"]["role"], "held");
-  EXPECT_GT(json["tau_err"].get<double>(), 0.0);
+  EXPECT_GT(json["tau_error"].get<double>(), 0.0);
 
   // Names alone hold the student's alpha and beta, from the reading typed.
   const MaterialPoints rows = Generated(kHn);
