@@ -23,6 +23,7 @@
 #include "model/fixed_point.h"
 #include "model/number_text.h"
 #include "model/quoted_text.h"
+#include "model/translation.h"
 #include "relaxation/hn_alpha_beta.h"
 #include "relaxation/hn_least_squares.h"
 #include "relaxation/hn_limits.h"
@@ -49,11 +50,11 @@ std::string Padded(const std::string& text, int width) {
 }
 
 void PrintPlain(std::ostream& out, const LoadedMaterial& material, double tau, const Evaluation& e) {
-  out << "Material " << material.number << ": " << Cp852ToUtf8(material.name) << '\n';
+  out << Tr("Material {}: {}", material.number, Cp852ToUtf8(material.name)) << '\n';
   out << "εs = " << FormatFixed(e.limits.epsStatic, 3) << "   ε∞ = " << FormatFixed(e.limits.epsInfinity, 3)
       << "   τ = " << tau << " s\n";
   out << "α = " << FormatFixed(e.parameters.alpha, 3) << "   β = " << FormatFixed(e.parameters.beta, 3) << "\n\n";
-  out << "      f [Hz]  ε' measured ε'' measured     ε' model    ε'' model\n";
+  out << Tr("      f [Hz]  ε' measured ε'' measured     ε' model    ε'' model") << '\n';
   for (int i = 1; i <= RowsPerMaterial; ++i) {
     const MeasurementPoint& p = material.points[i];
     out << Padded(FormatFixed(p.f, 0), 12) << Padded(FormatFixed(p.epsReal, 3), 13)
@@ -267,7 +268,7 @@ void HoldReadingValues(FitSettings& settings, const std::vector<FitParameter>& h
 }
 
 void PrintAutoPlain(std::ostream& out, const LoadedMaterial& material, const FitReport& report) {
-  out << "Material " << material.number << ": " << Cp852ToUtf8(material.name) << '\n';
+  out << Tr("Material {}: {}", material.number, Cp852ToUtf8(material.name)) << '\n';
   PrintFitReport(out, report);
 }
 
@@ -284,7 +285,7 @@ int RunLabFit(const FitOptions& options, const FitRequest& request, std::ostream
     out << json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   }
   if (!fit.ran) {
-    err << "kvt fit: the fit could not run: " << fit.failure << '\n';
+    err << "kvt fit: " << Tr("the fit could not run: {}", fit.failure) << '\n';
     return 1;
   }
   if (!options.json) {
@@ -310,7 +311,7 @@ int RunAutomaticFit(const FitOptions& options, const FitRequest& request, std::o
     out << json.dump(2) << '\n';
   }
   if (!fit.ran) {
-    err << "kvt fit: the fit could not run: " << fit.failure << '\n';
+    err << "kvt fit: " << Tr("the fit could not run: {}", fit.failure) << '\n';
     return 1;
   }
   if (!options.json) PrintAutoPlain(out, material, report);

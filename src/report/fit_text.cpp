@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "model/translation.h"
+
 namespace kvt {
 
 namespace {
@@ -29,21 +31,24 @@ std::string Label(const ParameterRow& row) { return row.id.symbol + (row.unit.em
 void PrintFitReport(std::ostream& out, const FitReport& report) {
   out << report.headline << '\n';
   for (const std::string& warning : report.warnings) out << "  - " << warning << '\n';
-  char heading[200];
-  std::snprintf(heading, sizeof heading, "\nLeast-squares fit, model %s, %d rows from %.6g to %.6g Hz, %d iterations\n",
-                RelaxationModelName(report.model), report.rows, report.fMin, report.fMax, report.iterations);
-  out << heading;
+  char from[32], to[32];
+  std::snprintf(from, sizeof from, "%.6g", report.fMin);
+  std::snprintf(to, sizeof to, "%.6g", report.fMax);
+  out << '\n'
+      << Tr("Least-squares fit, model {}, {} rows from {} to {} Hz, {} iterations", RelaxationModelName(report.model),
+            report.rows, std::string(from), std::string(to), report.iterations)
+      << '\n';
   for (const ParameterRow& row : report.parameters) {
     char line[200];
     if (row.error && *row.error > 0.0) {
       std::snprintf(line, sizeof line, " %14.6g  ± %.3g%s", row.value, *row.error,
-                    row.undetermined ? " (undetermined)" : "");
+                    row.undetermined ? Tr(" (undetermined)") : "");
     } else if (row.role == FitRole::Free) {
       // No standard error: never "± 0".
-      std::snprintf(line, sizeof line, " %14.6g  (undetermined)", row.value);
+      std::snprintf(line, sizeof line, " %14.6g  %s", row.value, Tr("(undetermined)"));
     } else {
       std::snprintf(line, sizeof line, " %14.6g  %s", row.value,
-                    row.role == FitRole::Held ? "(held)" : "(at its bound)");
+                    row.role == FitRole::Held ? Tr("(held)") : Tr("(at its bound)"));
     }
     out << "  " << Padded(Label(row), 7) << line << '\n';
   }
@@ -55,9 +60,9 @@ void PrintFitReport(std::ostream& out, const FitReport& report) {
   }
   char rms[64];
   std::snprintf(rms, sizeof rms, "%.4g", report.rms);
-  out << "  residual RMS " << rms << '\n';
+  out << "  " << Tr("residual RMS {}", std::string(rms)) << '\n';
   if (!report.reading) return;
-  out << "\nYour reading beside the fit (difference in standard errors):\n";
+  out << '\n' << Tr("Your reading beside the fit (difference in standard errors):") << '\n';
   for (const FitParameter p : {FitParameter::Alpha, FitParameter::Beta, FitParameter::Tau}) {
     const ParameterRow* row = report.row(p);
     if (row == nullptr || !row->reading) continue;

@@ -355,6 +355,18 @@ TEST(Messages, ADataFilesErrorInCzech) {
   EXPECT_NE(english.err.find("KVT.DAT, line 3: \"abc\" is not a number"), std::string::npos) << english.err;
 }
 
+// The fit's verdict and its words read in Czech; the JSON keeps its codes.
+TEST(Messages, TheFitsWordsInCzech) {
+  KvtInFolder folder;
+  ASSERT_EQ(folder.Run("generate --name Sklo --material-library example-hn").exitCode, 0);
+  const auto czech = folder.Run("fit --auto --material 1", "cs_CZ.UTF-8");
+  EXPECT_NE(czech.out.find("Materiál 1: Sklo\nVerdikt: důvěryhodný — model data popisuje"), std::string::npos)
+      << czech.out;
+  EXPECT_NE(czech.out.find("Proložení metodou nejmenších čtverců, model hn"), std::string::npos) << czech.out;
+  const auto json = folder.Run("fit --auto --material 1 --json", "cs_CZ.UTF-8");
+  EXPECT_EQ(nlohmann::json::parse(json.out)["verdict"], "trustworthy") << json.out;
+}
+
 TEST(CheckClass, RefusesReadingsAndKeysThatDoNotFit) {
   KvtInFolder folder;
   ASSERT_EQ(folder.Run("generate --class 2 --out trida --material-library example-hn").exitCode, 0);
