@@ -14,7 +14,7 @@ run_packages=(
   libcairo2-dev fonts-dejavu-core
 )
 test_packages=(
-  python3 clang-format
+  python3 clang-format python3-lmfit
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux clang libclang-rt-dev
   dpkg-dev desktop-file-utils man-db lintian appstream

@@ -1,32 +1,39 @@
+#include <algorithm>
 #include <cmath>
 
+#include "relaxation/fit_parallel.h"
 #include "relaxation/fit_problem.h"
 #include "relaxation/relaxation_terms.h"
 
 namespace kvt::fit_engine {
 
-// Residuals of every row; with `columns`, also their derivatives by the
-// values of those slots, column-major (n x columns.size()). False when not finite.
-bool Residuals(const Problem& problem, const SpectrumValues& v, std::span<double> out,
-               const std::vector<std::size_t>* columns, double* jacobian) {
+namespace {
+
+// Rows above this many are evaluated in chunks on the machine's cores.
+constexpr std::size_t kParallelRows = 10000;
+constexpr std::size_t kChunks = 16;
+
+// What every row's evaluation shares.
+struct Shared {
+  std::vector<TermConstants> constants;
+  std::vector<const TermKind*> kinds;
+  bool conductivity = false, electrode = false;
+  Complex electrodePhase, halfTurn;
+};
+
+// Rows [first, last): each writes only its own residuals and Jacobian entries.
+bool EvaluateRows(const Problem& problem, const SpectrumValues& v, const Shared& shared, std::size_t first,
+                  std::size_t last, std::span<double> out, const std::vector<std::size_t>* columns, double* jacobian) {
   const std::size_t n = Count(problem), terms = v.terms.size();
   thread_local std::vector<TermPoint> points;
-  thread_local std::vector<TermConstants> constants;
-  thread_local std::vector<const TermKind*> kinds;
   thread_local std::vector<Complex> derivative;
   points.resize(terms);
-  constants.resize(terms);
-  kinds.resize(terms);
   derivative.resize(problem.slots.size());
-  for (std::size_t k = 0; k < terms; ++k) {
-    kinds[k] = &KindOf(problem.model.terms[k]);
-    kinds[k]->prepare(v.terms[k], constants[k]);
-  }
-  const bool conductivity = problem.model.conductivity && v.sigma > 0.0;
-  const bool electrode = problem.model.electrode && v.electrodeAmplitude > 0.0;
-  const Complex electrodePhase = std::polar(1.0, -v.electrodeExponent * kPi / 2.0);  // j^(-lambda)
-  const Complex halfTurn(0.0, kPi / 2.0);
-  for (std::size_t i = 0; i < problem.rows.size(); ++i) {
+  const auto& constants = shared.constants;
+  const auto& kinds = shared.kinds;
+  const bool conductivity = shared.conductivity, electrode = shared.electrode;
+  const Complex electrodePhase = shared.electrodePhase, halfTurn = shared.halfTurn;
+  for (std::size_t i = first; i < last; ++i) {
     const Row& row = problem.rows[i];
     Complex eps = v.epsInfinity;
     for (std::size_t k = 0; k < terms; ++k) {
@@ -97,6 +104,31 @@ bool Residuals(const Problem& problem, const SpectrumValues& v, std::span<double
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool Residuals(const Problem& problem, const SpectrumValues& v, std::span<double> out,
+               const std::vector<std::size_t>* columns, double* jacobian) {
+  const std::size_t terms = v.terms.size(), rows = problem.rows.size();
+  Shared shared;
+  shared.constants.resize(terms);
+  shared.kinds.resize(terms);
+  for (std::size_t k = 0; k < terms; ++k) {
+    shared.kinds[k] = &KindOf(problem.model.terms[k]);
+    shared.kinds[k]->prepare(v.terms[k], shared.constants[k]);
+  }
+  shared.conductivity = problem.model.conductivity && v.sigma > 0.0;
+  shared.electrode = problem.model.electrode && v.electrodeAmplitude > 0.0;
+  shared.electrodePhase = std::polar(1.0, -v.electrodeExponent * kPi / 2.0);  // j^(-lambda)
+  shared.halfTurn = Complex(0.0, kPi / 2.0);
+  if (rows < kParallelRows) return EvaluateRows(problem, v, shared, 0, rows, out, columns, jacobian);
+  std::vector<char> defined(kChunks, 0);
+  ForEachIndex(kChunks, rows, [&](std::size_t chunk) {
+    const std::size_t first = rows * chunk / kChunks, last = rows * (chunk + 1) / kChunks;
+    defined[chunk] = EvaluateRows(problem, v, shared, first, last, out, columns, jacobian) ? 1 : 0;
+  });
+  return std::all_of(defined.begin(), defined.end(), [](char d) { return d != 0; });
 }
 
 double SumOfSquares(std::span<const double> r) {

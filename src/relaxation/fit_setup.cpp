@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <set>
 
 #include "relaxation/fit_problem.h"
 
@@ -39,10 +38,11 @@ std::optional<std::string> SetUp(std::span<const MeasurementPoint> points, const
   }
   std::stable_sort(problem.rows.begin(), problem.rows.end(), [](const Row& a, const Row& b) { return a.f < b.f; });
   if (problem.rows.empty()) return std::string("no row lies inside the frequency window");
-  std::set<double> frequencies;
-  for (const Row& row : problem.rows) frequencies.insert(row.f);
-  if (frequencies.size() < 2) return std::string("the rows fitted hold only one frequency");
-  if (frequencies.size() < problem.rows.size()) {
+  // Sorted: rows of one frequency lie side by side.
+  std::size_t frequencies = 1;
+  for (std::size_t i = 1; i < problem.rows.size(); ++i) frequencies += problem.rows[i].f != problem.rows[i - 1].f;
+  if (frequencies < 2) return std::string("the rows fitted hold only one frequency");
+  if (frequencies < problem.rows.size()) {
     // Two readings at one frequency: a repeated sweep or a typing slip; which to fit is the caller's choice.
     std::vector<std::size_t> same;
     for (std::size_t i = 0; i < points.size(); ++i) {

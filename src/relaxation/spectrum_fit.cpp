@@ -129,7 +129,23 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
   search.adaptive = settings.starts == 0;
   if (settings.start && settings.start->terms.size() == problem.model.terms.size()) search.callerStart = settings.start;
   search.progress = settings.progress;
-  const SearchOutcome found = Search(problem, search);
+  // Many rows: the search runs on an even selection of them (by frequency),
+  // and its optimum is then run to the end on every row.
+  constexpr std::size_t kSearchRows = 2000;
+  SearchOutcome found;
+  if (problem.rows.size() > kSearchRows) {
+    Problem selection = problem;
+    selection.rows.clear();
+    for (std::size_t i = 0; i < kSearchRows; ++i) {
+      selection.rows.push_back(problem.rows[i * (problem.rows.size() - 1) / (kSearchRows - 1)]);
+    }
+    found = Search(selection, search);
+    const int iterations = found.best.iterations;
+    found.best = RunLocal(problem, found.best.state, {1e-10, 1e-10, 1e-12, problem.maxIterations});
+    found.best.iterations += iterations;
+  } else {
+    found = Search(problem, search);
+  }
   result.start = found.start;
   result.startsTried = found.startsTried;
   result.startsAtBest = found.startsAtBest;

@@ -153,3 +153,23 @@ TEST(FitSearch, IsDeterministicAndSaysWhyItStopped) {
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// Many rows: the search runs on a selection of them, the end on all of them,
+// in chunks on the cores; exact data come out exact.
+TEST(FitSearch, ManyRowsAreSearchedOnASelectionAndFittedOnAll) {
+  const SpectrumModel model = Terms({kHn}, true);
+  const SpectrumValues truth{4.0, {{25.0, 2e-6, 0.2, 0.6}}, 1e-6, 1.0, 0, 1};
+  const auto rows = SpectrumRows(model, truth, 10.0, 1e9, 12000);
+  const SpectrumFit fit = Fit(rows, model);
+  ASSERT_EQ(fit.verdict, FitVerdict::Trustworthy) << fit.failure;
+  EXPECT_EQ(fit.rowsUsed, 12000);
+  EXPECT_NEAR(fit.values.terms[0].tau / 2e-6, 1.0, 1e-7);
+  EXPECT_NEAR(fit.values.terms[0].alpha, 0.2, 1e-7);
+  EXPECT_NEAR(fit.values.sigma / 1e-6, 1.0, 1e-6);
+}
+
+}  // namespace
+}  // namespace kvt
