@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -71,11 +70,14 @@ std::string Png(const std::string& header, const std::string& palette, const std
 std::string DeflateRows(const std::uint8_t* indices, std::size_t width, std::size_t height, bool fourBits) {
   const std::size_t rowBytes = fourBits ? (width + 1) / 2 : width;
   const std::size_t stride = rowBytes + 1;
-  // Every byte is written below: no need to clear them first.
-  const std::unique_ptr<std::uint8_t[]> rows(new std::uint8_t[stride * height]);
+  // Kept between pictures (every byte is written below): a run's second
+  // picture touches no new memory.
+  thread_local std::vector<std::uint8_t> buffer;
+  if (buffer.size() < stride * height) buffer.resize(stride * height);
+  std::uint8_t* const rows = buffer.data();
   for (std::size_t y = 0; y < height; ++y) {
     const std::uint8_t* line = indices + y * width;
-    std::uint8_t* packed = rows.get() + y * stride;
+    std::uint8_t* packed = rows + y * stride;
     *packed++ = 0;  // filter: none
     if (fourBits) {
       const std::size_t pairs = width / 2;
@@ -97,7 +99,7 @@ std::string DeflateRows(const std::uint8_t* indices, std::size_t width, std::siz
       std::copy(line, line + rowBytes, packed);
     }
   }
-  return DeflatePicture({rows.get(), stride * height}, stride);
+  return DeflatePicture({rows, stride * height}, stride);
 }
 
 }  // namespace

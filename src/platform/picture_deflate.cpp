@@ -106,31 +106,38 @@ std::size_t MatchLength(const std::uint8_t* data, std::size_t at, std::size_t di
 }
 
 // Greedy: at each place the longer of the run and the copy of the row above.
-std::vector<Token> Tokens(std::span<const std::uint8_t> data, std::size_t stride) {
-  const std::array<std::size_t, 2> distances{1, stride};
-  std::vector<Token> tokens;
-  tokens.reserve(data.size() / 8);
+void Tokens(std::span<const std::uint8_t> data, std::size_t stride, std::vector<Token>& tokens) {
+  const std::uint8_t* bytes = data.data();
+  const std::size_t size = data.size();
+  tokens.clear();
+  tokens.reserve(size / 8);
   std::size_t at = 0;
-  while (at < data.size()) {
-    const std::size_t limit = std::min<std::size_t>(kMaxMatch, data.size() - at);
-    std::size_t best = 0, bestDistance = 0;
-    for (const std::size_t d : distances) {
-      if (d == 0 || d > at || d > kWindow) continue;
-      const std::size_t length = MatchLength(data.data(), at, d, limit);
-      if (length > best) {
-        best = length;
-        bestDistance = d;
+  // Whether the three bytes at `at` are those `d` back: most places of text
+  // and curves fail this at once, without measuring a match.
+  const auto starts = [&](std::size_t d) {
+    return bytes[at] == bytes[at - d] && bytes[at + 1] == bytes[at + 1 - d] && bytes[at + 2] == bytes[at + 2 - d];
+  };
+  const bool above = stride != 0 && stride <= kWindow;
+  while (at < size) {
+    if (at + 3 <= size && at >= 1) {
+      const std::size_t limit = std::min<std::size_t>(kMaxMatch, size - at);
+      std::size_t best = starts(1) ? MatchLength(bytes, at, 1, limit) : 0, bestDistance = 1;
+      if (above && at >= stride && best < limit && starts(stride)) {
+        const std::size_t length = MatchLength(bytes, at, stride, limit);
+        if (length > best) {
+          best = length;
+          bestDistance = stride;
+        }
+      }
+      if (best >= 3) {
+        tokens.push_back({static_cast<std::uint16_t>(best), static_cast<std::uint16_t>(bestDistance)});
+        at += best;
+        continue;
       }
     }
-    if (best >= 3) {
-      tokens.push_back({static_cast<std::uint16_t>(best), static_cast<std::uint16_t>(bestDistance)});
-      at += best;
-    } else {
-      tokens.push_back({data[at], 0});
-      ++at;
-    }
+    tokens.push_back({bytes[at], 0});
+    ++at;
   }
-  return tokens;
 }
 
 // Bits to the stream least significant first, as deflate packs them.
@@ -335,7 +342,9 @@ std::uint32_t Crc32(std::uint32_t crc, std::span<const std::uint8_t> data) {
 }
 
 std::string DeflatePicture(std::span<const std::uint8_t> data, std::size_t stride) {
-  const std::vector<Token> tokens = Tokens(data, stride);
+  // Kept between pictures: a run's second picture touches no new memory.
+  thread_local std::vector<Token> tokens;
+  Tokens(data, stride, tokens);
   std::vector<std::uint32_t> literals(286, 0), distances(30, 0);
   for (const Token t : tokens) {
     if (t.distance == 0) {
