@@ -6,6 +6,10 @@
 #include <queue>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kvt {
 
 namespace {
@@ -67,18 +71,32 @@ std::uint32_t Adler32(std::span<const std::uint8_t> data) {
   std::uint32_t a = 1, b = 0;
   std::size_t i = 0;
   while (i < data.size()) {
-    // 5552 bytes keep b below 2^32 before it is reduced. Sixteen bytes at a
-    // time: b gains 16 a and each byte weighted by how many sums it enters.
+    // 5552 bytes keep b below 2^32 before it is reduced.
     const std::size_t end = std::min(data.size(), i + 5552);
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a gains their sum, b gains 16 a and each byte
+    // weighted by how many of the sixteen sums it enters (16 down to 1).
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+    const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+    __m128i sums = zero, sumsBefore = zero, weighted = zero;
+    const std::size_t start = i;
     for (; i + 16 <= end; i += 16) {
-      std::uint32_t sum = 0, weighted = 0;
-      for (std::uint32_t k = 0; k < 16; ++k) {
-        sum += data[i + k];
-        weighted += (16 - k) * data[i + k];
-      }
-      b += 16 * a + weighted;
-      a += sum;
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + i));
+      sumsBefore = _mm_add_epi64(sumsBefore, sums);
+      sums = _mm_add_epi64(sums, _mm_sad_epu8(v, zero));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsLow));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsHigh));
     }
+    const auto blocks = static_cast<std::uint32_t>((i - start) / 16);
+    alignas(16) std::uint64_t s[2], before[2];
+    alignas(16) std::uint32_t w[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(s), sums);
+    _mm_store_si128(reinterpret_cast<__m128i*>(before), sumsBefore);
+    _mm_store_si128(reinterpret_cast<__m128i*>(w), weighted);
+    b += 16 * (blocks * a + static_cast<std::uint32_t>(before[0] + before[1])) + w[0] + w[1] + w[2] + w[3];
+    a += static_cast<std::uint32_t>(s[0] + s[1]);
+#endif
     for (; i < end; ++i) {
       a += data[i];
       b += a;
