@@ -27,13 +27,16 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
-void AddNamedCommands(CLI::App& app, int& exitCode, std::span<const char* const> arguments) {
+bool CommandWanted(std::span<const char* const> arguments, std::string_view name) {
   const auto given = [&](std::string_view word) {
     return std::any_of(arguments.begin(), arguments.end(), [&](const char* a) { return word == a; });
   };
-  const bool help = given("-h") || given("--help") || given("--completions");
+  return given("-h") || given("--help") || given("--completions") || given(name);
+}
+
+void AddNamedCommands(CLI::App& app, int& exitCode, std::span<const char* const> arguments) {
   for (const Command& command : kCommands) {
-    if (help || given(command.name)) command.add(app, exitCode);
+    if (CommandWanted(arguments, command.name)) command.add(app, exitCode);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <span>
+#include <string_view>
 
 namespace kvt {
 
@@ -12,5 +13,8 @@ namespace kvt {
 // build than the rest of a short run, and a word that names no command is
 // refused alike either way.
 void AddNamedCommands(CLI::App& app, int& exitCode, std::span<const char* const> arguments);
+
+// Whether a command of that name is to be built by the rule above.
+bool CommandWanted(std::span<const char* const> arguments, std::string_view name);
 
 }  // namespace kvt

@@ -152,14 +152,17 @@ int Main(int argc, char** argv) {
       "--data", setup.dataFile, "Data file of the interactive program (default KVT.DAT in the current folder)");
 
   int exitCode = 0;
-  kvt::AddNamedCommands(app, exitCode, std::span<const char* const>(argv + 1, argv + argc));
+  const std::span<const char* const> arguments(argv + 1, argv + argc);
+  kvt::AddNamedCommands(app, exitCode, arguments);
   kvt::ExploreOptions exploreOptions;
-  CLI::App* explore = kvt::AddExploreCommand(app, exploreOptions);
+  // Built, as the other commands, only when named (or for help and completions).
+  CLI::App* explore = kvt::CommandWanted(arguments, "explore") ? kvt::AddExploreCommand(app, exploreOptions) : nullptr;
+  const auto exploring = [&] { return explore != nullptr && explore->parsed(); };
 
   // A --data before a command would silently not reach it (explore takes it
   // as its own): refused before any command runs.
   app.parse_complete_callback([&] {
-    if (dataOption->count() > 0 && !app.get_subcommands().empty() && !explore->parsed()) {
+    if (dataOption->count() > 0 && !app.get_subcommands().empty() && !exploring()) {
       throw CLI::ValidationError(
           "--data", "goes after the command: kvt " + app.get_subcommands().front()->get_name() + " --data FILE");
     }
@@ -174,8 +177,8 @@ int Main(int argc, char** argv) {
     std::cout << *kvt::ShellCompletion(app, completionShell);
     return CheckStandardOutput(app, 0);
   }
-  const bool interactive = app.get_subcommands().empty() || explore->parsed();
-  if (dataOption->count() > 0 && explore->parsed() && explore->get_option("--data")->count() == 0) {
+  const bool interactive = app.get_subcommands().empty() || exploring();
+  if (dataOption->count() > 0 && exploring() && explore->get_option("--data")->count() == 0) {
     exploreOptions.dataFile = setup.dataFile;
   }
   if (!interactive) return CheckStandardOutput(app, exitCode);
@@ -189,7 +192,7 @@ int Main(int argc, char** argv) {
   options.adapter = adapter == "ega"    ? kvt::GraphicsAdapter::Ega
                     : adapter == "none" ? kvt::GraphicsAdapter::None
                                         : kvt::GraphicsAdapter::Vga;
-  if (explore->parsed()) {
+  if (exploring()) {
     // The material or measurement is read and checked before a window or the terminal is taken over.
     const auto subject = kvt::LoadExploreSubject(exploreOptions, std::cerr);
     if (!subject) return kExitFailure;
