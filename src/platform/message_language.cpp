@@ -1,5 +1,6 @@
 #include "platform/message_language.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -52,9 +53,20 @@ std::string CatalogueFolder() {
 
 void StartMessageLanguage() {
 #ifdef KVT_HAS_GETTEXT
+  const bool czech = IsCzech(FirstSet({"LC_ALL", "LC_MESSAGES", "LANG"}));
+  // The only catalogue is Czech: when no variable asks for Czech the
+  // messages are the English originals, and no catalogue or locale is looked
+  // for (a start reads no locale files).
+  bool listed = false;
+  const std::string languages = FirstSet({"LANGUAGE"});
+  for (std::size_t at = 0; at <= languages.size() && !listed;) {
+    const std::size_t end = std::min(languages.find(':', at), languages.size());
+    listed = IsCzech(languages.substr(at, end - at));
+    at = end + 1;
+  }
+  if (!czech && !listed) return;
   bindtextdomain("kvt", CatalogueFolder().c_str());
   bind_textdomain_codeset("kvt", "UTF-8");
-  const bool czech = IsCzech(FirstSet({"LC_ALL", "LC_MESSAGES", "LANG"}));
   if (std::setlocale(LC_MESSAGES, "") == nullptr && czech) {
     // The cs locale is not installed (a fresh machine, the menu entry's
     // LANG): the catalogue is found through LANGUAGE under a UTF-8 C locale.
