@@ -75,7 +75,9 @@ bool EvaluateRows(const Problem& problem, const SpectrumValues& v, const Shared&
 
     for (std::size_t s = 0; s < problem.slots.size(); ++s) {
       const ParameterSlot& slot = problem.slots[s];
-      const TermPoint& p = points[slot.term >= 0 ? static_cast<std::size_t>(slot.term) : 0];
+      // A model without terms (the conduction alone) has no point to read.
+      static const TermPoint kNoTerm{};
+      const TermPoint& p = slot.term >= 0 ? points[static_cast<std::size_t>(slot.term)] : kNoTerm;
       Complex d = 0.0;
       switch (slot.kind) {
         case ParameterKind::EpsInfinity:
