@@ -1,6 +1,7 @@
 #include "cli/lab_analysis_commands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -167,7 +168,9 @@ int RunKramersKronig(const AnalysisOptions& options, std::ostream& standardOutpu
   out << '\n';
   out << "  noise from a smooth fit (median): eps' " << Number(check.noiseReal, "%.3g") << ", eps'' "
       << Number(check.noiseImag, "%.3g");
-  if (check.quantumReal > 0.0 || check.quantumImag > 0.0) {
+  // The step the values were written in, where it matters beside the noise.
+  if (check.quantumReal / std::sqrt(12.0) > 0.1 * check.noiseReal ||
+      check.quantumImag / std::sqrt(12.0) > 0.1 * check.noiseImag) {
     out << "; written in steps of " << Number(check.quantumReal, "%.3g") << " and "
         << Number(check.quantumImag, "%.3g");
   }
