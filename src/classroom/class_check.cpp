@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <system_error>
@@ -27,12 +28,17 @@ namespace {
 // named by mistake from being read without end.
 constexpr std::uintmax_t kLargestCsv = 16u << 20;
 
+// "-" is standard input (a file called "-" is "./-").
 std::string ReadCsvFile(const std::filesystem::path& file) {
   const std::string shown = EscapeForMessage(file.string());
   std::error_code error;
-  if (std::filesystem::is_directory(file, error)) throw CommandError(Tr("{}: is a folder, not a CSV file", shown));
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw CommandError(Tr("{}: cannot be read", shown));
+  std::ifstream opened;
+  if (file != "-") {
+    if (std::filesystem::is_directory(file, error)) throw CommandError(Tr("{}: is a folder, not a CSV file", shown));
+    opened.open(file, std::ios::binary);
+    if (!opened) throw CommandError(Tr("{}: cannot be read", shown));
+  }
+  std::istream& in = file == "-" ? std::cin : opened;
   std::string bytes;
   char buffer[65536];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {

@@ -221,6 +221,7 @@ int RunCheck(const CheckOptions& o) {
   try {
     if (o.json && o.csv) throw CommandError(Tr("give --json or --csv, not both"));
     if (o.csvForm && !o.csv) throw CommandError(Tr("--csv-form goes with --csv"));
+    if (o.key == "-") throw CommandError(Tr("--key -: the class's folders lie beside its key; name the key's file"));
     CheckTolerances tolerances;
     tolerances.alpha = Tolerance("--tolerance-alpha", o.toleranceAlpha, tolerances.alpha);
     tolerances.beta = Tolerance("--tolerance-beta", o.toleranceBeta, tolerances.beta);
@@ -258,7 +259,8 @@ void AddCheckCommand(CLI::App& app, int& exitCode) {
   auto o = std::make_shared<CheckOptions>();
   CLI::App* cmd = app.add_subcommand("check", "Check a class's readings against its answer key");
   cmd->add_option("--key", o->key, "The class's answer-key.csv (its folders lie beside it)")->required();
-  cmd->add_option("READINGS", o->readings, "CSV: folder,eps_real,eps_imag,tau[,alpha,beta][,ea][,temperature_k]")
+  cmd->add_option("READINGS", o->readings,
+                  "CSV: folder,eps_real,eps_imag,tau[,alpha,beta][,ea][,temperature_k]; - reads standard input")
       ->required();
   cmd->add_flag("--json", o->json, "Print a JSON list");
   cmd->add_flag("--csv", o->csv, "Print CSV (for a cs locale a spreadsheet's: semicolons, decimal commas)");

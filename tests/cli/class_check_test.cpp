@@ -159,6 +159,9 @@ TEST(CheckClass, GoodPoorAndImpossibleReadings) {
   EXPECT_NE(markdown.out.find("\n\npassed 1, to check 1, failed 1, incomplete 0, missing 0 (3 students)\n"),
             std::string::npos)
       << markdown.out;
+  // The readings through a pipe ("-"); the key's folders lie beside it, so it has a name.
+  EXPECT_EQ(folder.Run("check --key trida/answer-key.csv - < cteni.csv").out, markdown.out);
+  EXPECT_EQ(folder.Run("check --key - cteni.csv < trida/answer-key.csv").exitCode, 1);
   const auto csv = folder.Run("check --key trida/answer-key.csv cteni.csv --csv");
   ASSERT_EQ(csv.exitCode, 0) << csv.err;
   EXPECT_NE(csv.out.find("\n03,Vzorek 03,"), std::string::npos) << csv.out;
