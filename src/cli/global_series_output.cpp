@@ -133,6 +133,7 @@ void PrintGlobalCsv(std::ostream& out, const GlobalSeries& s, bool comments) {
 nlohmann::json GlobalJson(const GlobalSeries& s) {
   const GlobalFit& f = s.fit;
   nlohmann::json out = {
+      {"schema_version", 1},
       {"sample", s.sample},
       {"model", ModelWords(s)},
       {"verdict", FitVerdictName(f.verdict)},

@@ -92,7 +92,9 @@ int ExitOf(KramersKronigAnswer answer) {
 }
 
 nlohmann::json KramersKronigJson(const LabRecord& record, const KramersKronigCheck& check) {
-  nlohmann::json json = {{"measurement", record.entry.id},
+  // Version 2: one answer with its reason and the ranges that break the relations, each row's noise and z.
+  nlohmann::json json = {{"schema_version", 2},
+                         {"measurement", record.entry.id},
                          {"sample", record.entry.sample},
                          {"answer", KramersKronigAnswerName(check.answer)},
                          {"reason", check.reason},

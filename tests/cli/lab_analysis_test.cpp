@@ -63,6 +63,7 @@ TEST(LabAnalysis, DerivativeAndKramersKronigOfALabMeasurement) {
   result = folder.Run("lab kk 2 --json");
   EXPECT_EQ(result.exitCode, 4) << result.err;
   const auto kk = nlohmann::json::parse(result.out);
+  EXPECT_EQ(kk["schema_version"], 2);
   EXPECT_EQ(kk["answer"], "inconsistent");
   ASSERT_FALSE(kk["ranges"].empty());
   for (const auto& range : kk["ranges"]) {
