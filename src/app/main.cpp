@@ -19,6 +19,7 @@
 #include "cli/shell_completion.h"
 #include "model/command_error.h"
 #include "model/quoted_text.h"
+#include "model/translation.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/message_language.h"
@@ -62,8 +63,10 @@ int RunInteractive(const InteractiveSetup& setup, const InteractiveBody& body) {
     const int code = body(*state, *platform);
     // A script run has nobody who saw the box: a save that did not land fails it.
     if (code == 0 && state->SaveRefused && setup.backend.backend == "headless") {
-      std::cerr << "kvt: a save of the material editor was refused or failed; " << setup.dataFile.string()
-                << " does not hold every edit\n";
+      std::cerr << "kvt: "
+                << kvt::Tr("a save of the material editor was refused or failed; {} does not hold every edit",
+                           setup.dataFile.string())
+                << '\n';
       return kExitFailure;
     }
     return code;
@@ -107,7 +110,7 @@ int CheckStandardOutput(const CLI::App& app, int exitCode) {
   const int error = errno;
   std::string command = "kvt";
   if (!app.get_subcommands().empty()) command += " " + app.get_subcommands().front()->get_name();
-  std::cerr << command << ": standard output cannot be written"
+  std::cerr << command << ": " << kvt::Tr("standard output cannot be written")
             << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
   return kExitFailure;
 }
