@@ -140,22 +140,27 @@ constexpr std::string_view kEntryColumns =
     "m.import_options, m.imported_at, m.quantity, m.area_m2, m.thickness_m, m.c0_f FROM measurements m JOIN samples s "
     "ON s.id = m.sample_id ";
 
-LabEntry EntryAt(const SqliteStatement& s) {
-  LabEntry e;
+// The entry of the statement's row, into `e` (its strings' storage reused).
+void FillEntry(const SqliteStatement& s, LabEntry& e) {
   e.id = s.Int(0);
-  e.sample = s.Text(1);
+  s.TextInto(1, e.sample);
   e.temperatureK = s.OptionalReal(2);
   e.rowCount = s.Int(3);
   e.fMin = s.Real(4);
   e.fMax = s.Real(5);
-  e.sourceName = s.Text(6);
-  e.sourceHash = s.Text(7);
-  e.importOptions = s.Text(8);
-  e.importedAt = s.Text(9);
-  e.quantity = s.Text(10);
+  s.TextInto(6, e.sourceName);
+  s.TextInto(7, e.sourceHash);
+  s.TextInto(8, e.importOptions);
+  s.TextInto(9, e.importedAt);
+  s.TextInto(10, e.quantity);
   e.geometry.areaM2 = s.OptionalReal(11);
   e.geometry.thicknessM = s.OptionalReal(12);
   e.geometry.c0F = s.OptionalReal(13);
+}
+
+LabEntry EntryAt(const SqliteStatement& s) {
+  LabEntry e;
+  FillEntry(s, e);
   return e;
 }
 
@@ -490,7 +495,11 @@ std::vector<LabEntry> LabFile::List() const {
 
 void LabFile::EachEntry(const std::function<void(const LabEntry&)>& visit) const {
   SqliteStatement list(connection_->db, connection_->name, std::string(kEntryColumns) + "ORDER BY m.id");
-  while (list.Step()) visit(EntryAt(list));
+  LabEntry entry;  // one for every row: a list of thousands allocates little
+  while (list.Step()) {
+    FillEntry(list, entry);
+    visit(entry);
+  }
 }
 
 std::vector<LabEntry> LabFile::MeasurementsOfSample(std::string_view sample) const {

@@ -81,9 +81,18 @@ std::optional<double> SqliteStatement::OptionalReal(int column) const {
 }
 
 std::string SqliteStatement::Text(int column) const {
+  std::string out;
+  TextInto(column, out);
+  return out;
+}
+
+void SqliteStatement::TextInto(int column, std::string& out) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-  return text == nullptr ? std::string()
-                         : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+  if (text == nullptr) {
+    out.clear();
+  } else {
+    out.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+  }
 }
 
 }  // namespace kvt

@@ -38,6 +38,8 @@ class SqliteStatement {
   double Real(int column) const;
   std::optional<double> OptionalReal(int column) const;
   std::string Text(int column) const;
+  // The same into `out`, reusing its storage (a row read after row).
+  void TextInto(int column, std::string& out) const;
 
  private:
   sqlite3* db_;
