@@ -17,6 +17,8 @@ namespace {
 constexpr int kAgreeingStarts = 3;
 // The budget of the default search: this many starts per part of the model.
 constexpr int kBudgetPerPart = 12;
+// Starts of a sub-model's own search: its optimum is only a start.
+constexpr int kSubModelStarts = 4;
 
 bool Better(const LocalFit& a, const LocalFit& b) {
   const bool aDone = a.status == SolverStatus::Converged, bDone = b.status == SolverStatus::Converged;
@@ -137,7 +139,7 @@ SearchOutcome Search(const Problem& problem, const SearchSettings& settings) {
       if (2 * reduced.rows.size() <= reduced.slots.size()) return;
       SearchSettings inner;
       inner.subModels = false;
-      inner.budget = std::clamp(2 * PartCount(reduced.model), 4, kMaxStarts);
+      inner.budget = kSubModelStarts;
       inner.adaptive = false;
       found[part] = Search(reduced, inner);
       fits[part] = true;
@@ -145,9 +147,9 @@ SearchOutcome Search(const Problem& problem, const SearchSettings& settings) {
     for (std::size_t part = 0; part < subModels.size(); ++part) {
       if (!fits[part]) continue;
       outcome.subModelStarts += found[part].startsTried;
-      if (found[part].best.status != SolverStatus::Converged) continue;
+      if (found[part].best.status == SolverStatus::Failed) continue;
       subModels[part] = found[part].best;
-      subModelRan[part] = true;
+      subModelRan[part] = found[part].best.status == SolverStatus::Converged;
       starts.push_back({WithPart(problem, found[part].best.state.values, static_cast<int>(part), data, true), false});
       starts.push_back({WithPart(problem, found[part].best.state.values, static_cast<int>(part), data, false), true});
     }
@@ -157,7 +159,10 @@ SearchOutcome Search(const Problem& problem, const SearchSettings& settings) {
   outcome.subModelFits = static_cast<int>(starts.size()) - (settings.callerStart ? 2 : 1);
   std::vector<bool> wasPolished;
   const SolverTolerances screen{1e-6, 1e-6, 1e-6, std::min(kScreenIterations, problem.maxIterations)};
-  const SolverTolerances polish{1e-10, 1e-10, 1e-12, problem.maxIterations};
+  // A sub-model's optimum is only a start: it needs no last digits.
+  const SolverTolerances polish = settings.subModels
+                                      ? SolverTolerances{1e-10, 1e-10, 1e-12, problem.maxIterations}
+                                      : SolverTolerances{1e-7, 1e-7, 1e-8, std::min(60, problem.maxIterations)};
   // Models of several parts have rough minima that mislead: more of them are run to the end.
   // A sub-model's optimum is only a start: fewer of its minima are run to the end.
   const std::size_t mostPolished = !settings.subModels            ? kMostPolishedSimple
