@@ -9,6 +9,8 @@
 
 namespace kvt::fit_engine {
 
+// The browser build runs on one thread.
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // Below this many rows times runs one core is quicker than starting threads.
@@ -18,6 +20,7 @@ constexpr unsigned kMostThreads = 8;
 thread_local bool insideParallelRun = false;
 
 }  // namespace
+#endif
 
 void ForEachIndex(std::size_t count, std::size_t work, const std::function<void(std::size_t)>& fn) {
 #ifndef __EMSCRIPTEN__
