@@ -1,7 +1,9 @@
 // The mark of an exercise: a file that kvt generate --class puts beside each
-// student's KVT.DAT. While it lies there the explore screen keeps the
-// answers (K's point and values, the least-squares fit) to itself; the
-// teacher lifts it with kvt class reveal.
+// student's KVT.DAT, in plain sight, so that it goes along when a student
+// copies the folder's files (a hidden one stays behind in a file manager).
+// While it lies there the explore screen keeps the answers (K's point and
+// values, the least-squares fit) to itself; the teacher lifts it with
+// kvt class reveal.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +11,7 @@
 
 namespace kvt {
 
-inline constexpr const char* kExerciseMarkName = ".kvt-exercise";
+inline constexpr const char* kExerciseMarkName = "CVICENI.TXT";
 
 // What the mark file says to whoever opens it.
 std::string ExerciseMarkText();

@@ -69,11 +69,11 @@ TEST(GenerateClass, WritesOneFolderPerStudentEachDifferentAndTheKey) {
   EXPECT_EQ(folder.Read("trida/odecty.csv"), "folder;eps_real;eps_imag;tau;alpha;beta\n01;;;;;\n02;;;;;\n03;;;;;\n");
   EXPECT_NE(folder.Read("trida/README.txt").find("odecty.csv"), std::string::npos);
   EXPECT_NE(folder.Read("trida/02/README.txt").find("Tvoje složka: 02"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::exists(folder.path() / "trida/01/.kvt-exercise"));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "trida/01/CVICENI.TXT"));
   const auto revealed = folder.Run("class reveal trida");
   ASSERT_EQ(revealed.exitCode, 0) << revealed.err;
   EXPECT_NE(revealed.out.find("3 folders"), std::string::npos) << revealed.out;
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "trida/01/.kvt-exercise"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "trida/01/CVICENI.TXT"));
   EXPECT_EQ(folder.Run("class reveal nikde").exitCode, 1);
 
   EXPECT_EQ(files.size(), 3u) << "every student has a file of their own";

@@ -118,7 +118,7 @@ TEST_P(ScreenReferences, MatchTheScreensAsShown) {
       options.dataFile = run.state.store.DataFile;
       if (script.terms != nullptr) options.terms = script.terms;
       if (script.entry == Entry::ExploreExercise) {
-        test::WriteBytes(run.state.store.DataFile.parent_path() / ".kvt-exercise", "");
+        test::WriteBytes(run.state.store.DataFile.parent_path() / "CVICENI.TXT", "");
       }
       std::ostringstream err;
       const auto subject = LoadExploreSubject(options, err);
