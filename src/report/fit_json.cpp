@@ -32,6 +32,7 @@ nlohmann::json ReadingJson(const FitReport& report) {
 
 nlohmann::json FitReportJson(const FitReport& report) {
   nlohmann::json json;
+  json["schema_version"] = kFitJsonSchemaVersion;
   json["ran"] = report.ran;
   json["model"] = RelaxationModelName(report.model);
   json["headline"] = report.headline;

@@ -8,14 +8,18 @@
 
 namespace kvt {
 
+// 2: correlations and systematic_miss added.
+inline constexpr int kFitJsonSchemaVersion = 2;
+
 // The fit's fields (no material name):
-//   "ran"; "verdict" ("trustworthy" | "at-bound" | "undetermined" | "poor-fit" | "did-not-converge", null
-//   when it could not run); "trustworthy", "converged"; "failure" (when it could not run or did not converge);
+//   "schema_version"; "ran"; "verdict" ("trustworthy" | "at-bound" | "undetermined" | "poor-fit" | "did-not-converge",
+//   null when it could not run); "trustworthy", "converged"; "failure" (when it could not run or did not converge);
 //   "model" ("hn" | "cole-cole" | "cole-davidson" | "debye"); "headline" (the verdict in words); "warnings" [..];
 //   "parameters": {name: {"value", "error" (null unless fitted), "role" ("free" | "held" | "at-bound")}} for
 //   the five relaxation parameters and, with the term, "sigma" and "sigma_exponent";
 //   "held" [names]; "at_bound" [{"parameter", "bound" ("lower" | "upper")}]; "undetermined" [names];
-//   "unreached_limits" [names]; "singular_covariance";
+//   "unreached_limits" [names]; "singular_covariance"; "correlations" [{"a", "b", "r"}] (|r| >= 0.95);
+//   "systematic_miss" (null, or {"part" ("eps_real" | "eps_imag"), "z", "f_range" [low, high]});
 //   "conductivity" (false, or {"sigma", "sigma_error", "exponent", "exponent_error", "exponent_free"});
 //   "tau_bounds" [min, max]; "f_range" [min, max]; "rows"; "rms"; "misfit"; "iterations";
 //   and, flat for older readers, "eps_static", "eps_static_error", … "beta", "beta_error" (errors 0 unless fitted);

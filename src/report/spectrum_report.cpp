@@ -347,7 +347,8 @@ void PrintSpectrumReport(std::ostream& out, const SpectrumReport& report) {
 }
 
 nlohmann::json SpectrumReportJson(const SpectrumReport& report) {
-  nlohmann::json json = {{"ran", report.ran},
+  nlohmann::json json = {{"schema_version", kSpectrumJsonSchemaVersion},
+                         {"ran", report.ran},
                          {"verdict", report.verdict.empty() ? nlohmann::json(nullptr) : nlohmann::json(report.verdict)},
                          {"trustworthy", report.trustworthy},
                          {"failure", report.failure.empty() ? nlohmann::json(nullptr) : nlohmann::json(report.failure)},

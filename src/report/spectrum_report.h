@@ -64,7 +64,7 @@ SpectrumReport MakeSpectrumReport(const SpectrumFit& fit);
 // block per part.
 void PrintSpectrumReport(std::ostream& out, const SpectrumReport& report);
 
-// {"ran", "verdict", "trustworthy", "failure", "headline", "warnings", "model": {"text", "terms",
+// {"schema_version", "ran", "verdict", "trustworthy", "failure", "headline", "warnings", "model": {"text", "terms",
 // "conductivity", "conductivity_exponent_free", "electrode"}, "weighting", "intervals", "errors",
 // "starts": {"tried", "at_best", "agreed", "budget", "from_sub_models"}, "correlations": [{"a", "b", "r"}],
 // "systematic_miss": {"part", "z", "f_range"} or null, "conduction_electrode_interchangeable", "eps_infinity":
@@ -72,6 +72,9 @@ void PrintSpectrumReport(std::ostream& out, const SpectrumReport& report);
 // "chi_square", "rms", "misfit", "bic", "iterations"}; a part {"name", "shape", "undetermined", "not_significant",
 // "outside_window", "bic_without", "parameters": {name without the term's number: parameter}}; a parameter {"value",
 // "error", "role", "bound", "undetermined", "interval"}. Not finite numbers are null.
+// 2: the search's "starts" with agreed, budget and from_sub_models; correlations,
+// systematic_miss and conduction_electrode_interchangeable added.
+inline constexpr int kSpectrumJsonSchemaVersion = 2;
 nlohmann::json SpectrumReportJson(const SpectrumReport& report);
 
 }  // namespace kvt

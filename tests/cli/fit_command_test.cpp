@@ -216,6 +216,9 @@ TEST_F(LeastSquaresCommand, JsonTellsWhatTheVerdictRestsOn) {
 TEST_F(LeastSquaresCommand, HeldValuesAreTheOnesGiven) {
   // A fit with held values is judged on the parameters it fits.
   auto json = Json("fit --auto --material HN --fix alpha=0.15,beta=0.65", 0);
+  EXPECT_EQ(json["schema_version"], 2);
+  EXPECT_TRUE(json["correlations"].is_array());
+  EXPECT_TRUE(json.contains("systematic_miss"));
   EXPECT_EQ(json["alpha"].get<double>(), 0.15);
   EXPECT_EQ(json["beta"].get<double>(), 0.65);
   EXPECT_EQ(json["held"], nlohmann::json({"alpha", "beta"}));
@@ -395,6 +398,8 @@ TEST_F(SumOfTermsCommand, ReportsEachTermOrderedByTauInTextAndJson) {
   const auto json = nlohmann::json::parse(result.out);
   EXPECT_EQ(json["verdict"], "trustworthy");
   EXPECT_EQ(json["weighting"], "relative");
+  EXPECT_EQ(json["schema_version"], 2);
+  EXPECT_TRUE(json["starts"]["agreed"].is_boolean());
   ASSERT_EQ(json["terms"].size(), 2u);
   EXPECT_NEAR(json["terms"][0]["parameters"]["tau"]["value"].get<double>(), 1e-5, 1e-7);
   EXPECT_NEAR(json["terms"][1]["parameters"]["delta_eps"]["value"].get<double>(), 20.0, 0.05);
