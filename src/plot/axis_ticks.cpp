@@ -27,8 +27,8 @@ int DecimalsFor(double step) {
   return decimals;
 }
 
-std::vector<AxisTick> LinearTicks(double low, double high, double step) {
-  std::vector<AxisTick> ticks;
+std::vector<PlotTick> LinearTicks(double low, double high, double step) {
+  std::vector<PlotTick> ticks;
   const int exponent = CommonExponent(low, high);
   const double first = std::ceil(low / step - 1e-9);
   for (double k = first; k * step <= high + step * 1e-9 && ticks.size() < 100; k += 1.0) {
@@ -75,17 +75,17 @@ int CommonExponent(double low, double high) {
   return magnitude >= 5 || magnitude <= -4 ? magnitude : 0;
 }
 
-std::vector<AxisTick> AxisTicks(const AxisRange& range, AxisScale scale, int wanted) {
+std::vector<PlotTick> PlotTicks(const PlotRange& range, PlotScale scale, int wanted) {
   const double low = std::min(range.low, range.high), high = std::max(range.low, range.high);
-  if (scale == AxisScale::Linear) return LinearTicks(low, high, RoundStep(high - low, wanted));
+  if (scale == PlotScale::Linear) return LinearTicks(low, high, RoundStep(high - low, wanted));
 
   const double logLow = std::log10(low), logHigh = std::log10(high);
   const int firstDecade = static_cast<int>(std::ceil(logLow - 1e-9)),
             lastDecade = static_cast<int>(std::floor(logHigh + 1e-9));
   if (lastDecade - firstDecade < 1) {
     // Less than two decades in view: round steps, labelled as numbers.
-    std::vector<AxisTick> ticks = LinearTicks(low, high, RoundStep(high - low, wanted));
-    std::erase_if(ticks, [](const AxisTick& t) { return !(t.value > 0.0); });
+    std::vector<PlotTick> ticks = LinearTicks(low, high, RoundStep(high - low, wanted));
+    std::erase_if(ticks, [](const PlotTick& t) { return !(t.value > 0.0); });
     return ticks;
   }
   const int decades = lastDecade - firstDecade;
@@ -94,7 +94,7 @@ std::vector<AxisTick> AxisTicks(const AxisRange& range, AxisScale scale, int wan
     every = e;
     if (decades / e <= wanted + 3) break;
   }
-  std::vector<AxisTick> ticks;
+  std::vector<PlotTick> ticks;
   for (int d = static_cast<int>(std::floor(logLow)); d <= lastDecade; ++d) {
     const double decade = std::pow(10.0, d);
     if (d >= firstDecade) ticks.push_back({decade, d % every == 0 ? DecadeLabel(d) : std::string()});
@@ -105,12 +105,12 @@ std::vector<AxisTick> AxisTicks(const AxisRange& range, AxisScale scale, int wan
       }
     }
   }
-  std::sort(ticks.begin(), ticks.end(), [](const AxisTick& a, const AxisTick& b) { return a.value < b.value; });
+  std::sort(ticks.begin(), ticks.end(), [](const PlotTick& a, const PlotTick& b) { return a.value < b.value; });
   return ticks;
 }
 
-AxisRange RangeOf(const std::vector<double>& values, const FigureAxis& axis) {
-  const bool log = axis.scale == AxisScale::Logarithmic;
+PlotRange RangeOf(const std::vector<double>& values, const FigureAxis& axis) {
+  const bool log = axis.scale == PlotScale::Logarithmic;
   double low = std::numeric_limits<double>::infinity(), high = -low;
   for (double v : values) {
     if (!std::isfinite(v) || (log && !(v > 0.0))) continue;
@@ -127,7 +127,7 @@ AxisRange RangeOf(const std::vector<double>& values, const FigureAxis& axis) {
     const double margin = 0.04 * (high - low);
     low -= margin, high += margin;
   }
-  AxisRange range{log ? std::pow(10.0, low) : low, log ? std::pow(10.0, high) : high};
+  PlotRange range{log ? std::pow(10.0, low) : low, log ? std::pow(10.0, high) : high};
   if (axis.low && (!log || *axis.low > 0.0)) range.low = *axis.low;
   if (axis.high && (!log || *axis.high > 0.0)) range.high = *axis.high;
   if (!(range.high > range.low)) range.high = log ? range.low * 10.0 : range.low + 1.0;

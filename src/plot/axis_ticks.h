@@ -11,12 +11,12 @@
 
 namespace kvt {
 
-struct AxisTick {
+struct PlotTick {
   double value = 0.0;  // in data units
   std::string label;   // UTF-8; empty for a minor tick
 };
 
-struct AxisRange {
+struct PlotRange {
   double low = 0.0, high = 1.0;  // in data units; both > 0 on a logarithmic axis
 };
 
@@ -24,7 +24,7 @@ struct AxisRange {
 double RoundStep(double span, int wanted);
 
 // The ticks within [low, high], about `wanted` of them labelled.
-std::vector<AxisTick> AxisTicks(const AxisRange& range, AxisScale scale, int wanted = 6);
+std::vector<PlotTick> PlotTicks(const PlotRange& range, PlotScale scale, int wanted = 6);
 
 // A tick value with the decimals the step needs, over 10^exponent: "2.5",
 // "−0.4", "3×10⁻⁵".
@@ -38,6 +38,6 @@ std::string DecadeLabel(int exponent);
 // The range of the data `values` (non-finite ones, and those at or below 0
 // on a logarithmic axis, left out) with a margin, within the axis's fixed
 // ends; a range of one value widened around it.
-AxisRange RangeOf(const std::vector<double>& values, const FigureAxis& axis);
+PlotRange RangeOf(const std::vector<double>& values, const FigureAxis& axis);
 
 }  // namespace kvt

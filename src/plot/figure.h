@@ -10,19 +10,19 @@
 
 namespace kvt {
 
-enum class AxisScale { Linear, Logarithmic };
+enum class PlotScale { Linear, Logarithmic };
 
 struct FigureAxis {
   std::string label;  // UTF-8, with its unit: "f (Hz)", "ε′", "τ (s)"
-  AxisScale scale = AxisScale::Linear;
+  PlotScale scale = PlotScale::Linear;
   // The range; unset ends follow the data with a small margin.
   std::optional<double> low, high;
   bool includeZero = false;  // the range reaches 0 (a residual panel's zero line stays in view)
   friend bool operator==(const FigureAxis&, const FigureAxis&) = default;
 };
 
-inline FigureAxis LinearAxis(std::string label) { return {std::move(label), AxisScale::Linear, {}, {}, false}; }
-inline FigureAxis LogAxis(std::string label) { return {std::move(label), AxisScale::Logarithmic, {}, {}, false}; }
+inline FigureAxis LinearAxis(std::string label) { return {std::move(label), PlotScale::Linear, {}, {}, false}; }
+inline FigureAxis LogAxis(std::string label) { return {std::move(label), PlotScale::Logarithmic, {}, {}, false}; }
 inline FigureAxis AxisOf(std::string label, bool logarithmic) {
   return logarithmic ? LogAxis(std::move(label)) : LinearAxis(std::move(label));
 }

@@ -81,7 +81,7 @@ class Reader {
 
 void Put(Writer& w, const FigureAxis& a) {
   w.Text(a.label);
-  w.Flag(a.scale == AxisScale::Logarithmic);
+  w.Flag(a.scale == PlotScale::Logarithmic);
   w.Optional(a.low);
   w.Optional(a.high);
   w.Flag(a.includeZero);
@@ -90,7 +90,7 @@ void Put(Writer& w, const FigureAxis& a) {
 FigureAxis GetAxis(Reader& r) {
   FigureAxis a;
   a.label = r.Text();
-  a.scale = r.Flag() ? AxisScale::Logarithmic : AxisScale::Linear;
+  a.scale = r.Flag() ? PlotScale::Logarithmic : PlotScale::Linear;
   a.low = r.Optional();
   a.high = r.Optional();
   a.includeZero = r.Flag();

@@ -54,11 +54,11 @@ struct Box {
 
 // One axis mapped onto a stretch of the page.
 struct Mapping {
-  AxisRange range;
-  AxisScale scale = AxisScale::Linear;
+  PlotRange range;
+  PlotScale scale = PlotScale::Linear;
   double from = 0, to = 1;  // page coordinates of range.low and range.high
-  double Unit(double v) const { return scale == AxisScale::Logarithmic ? std::log10(v) : v; }
-  bool Valid(double v) const { return std::isfinite(v) && (scale == AxisScale::Linear || v > 0.0); }
+  double Unit(double v) const { return scale == PlotScale::Logarithmic ? std::log10(v) : v; }
+  bool Valid(double v) const { return std::isfinite(v) && (scale == PlotScale::Linear || v > 0.0); }
   double operator()(double v) const {
     const double a = Unit(range.low), b = Unit(range.high);
     return from + (Unit(v) - a) / (b - a) * (to - from);
@@ -80,7 +80,7 @@ std::vector<double> Values(const FigurePanel& panel, bool x) {
 }
 
 // The x range common to every panel when they share the axis.
-AxisRange SharedXRange(const Figure& figure) {
+PlotRange SharedXRange(const Figure& figure) {
   std::vector<double> all;
   for (const FigurePanel& p : figure.panels) {
     const std::vector<double> v = Values(p, true);
@@ -90,7 +90,7 @@ AxisRange SharedXRange(const Figure& figure) {
 }
 
 // Widens one of two linear ranges so that a unit is as long on both.
-void MakeEqualAspect(AxisRange& x, AxisRange& y, const Box& box) {
+void MakeEqualAspect(PlotRange& x, PlotRange& y, const Box& box) {
   const double perX = (x.high - x.low) / box.Width(), perY = (y.high - y.low) / box.Height();
   if (perX > perY) {
     // Upward from the lower end: the loss starts at 0 there, and the room goes above the arc.
@@ -271,34 +271,34 @@ void DrawLegend(cairo_t* cr, const FigurePanel& panel, const Mapping& mx, const 
   }
 }
 
-double WidestLabel(cairo_t* cr, const std::vector<AxisTick>& ticks) {
+double WidestLabel(cairo_t* cr, const std::vector<PlotTick>& ticks) {
   SelectFont(cr, kTickSize);
   double widest = 0.0;
-  for (const AxisTick& t : ticks) widest = std::max(widest, TextWidth(cr, t.label));
+  for (const PlotTick& t : ticks) widest = std::max(widest, TextWidth(cr, t.label));
   return widest;
 }
 
 void DrawPanel(cairo_t* cr, const FigurePanel& panel, const PanelPlacement& place) {
   const Box box{place.left, place.top, place.right, place.bottom};
-  const AxisRange xRange = place.x, yRange = place.y;
+  const PlotRange xRange = place.x, yRange = place.y;
   const bool xNumbers = place.xNumbers;
   const double yLabelX = place.yLabelX;
   const Mapping mx{xRange, panel.x.scale, box.left, box.right};
   const Mapping my{yRange, panel.y.scale, box.bottom, box.top};
   const int wantedY = std::clamp(static_cast<int>(box.Height() / 40.0), 3, 7);
   const int wantedX = std::clamp(static_cast<int>(box.Width() / 70.0), 3, 8);
-  const std::vector<AxisTick> xTicks = AxisTicks(xRange, panel.x.scale, wantedX);
-  const std::vector<AxisTick> yTicks = AxisTicks(yRange, panel.y.scale, wantedY);
+  const std::vector<PlotTick> xTicks = PlotTicks(xRange, panel.x.scale, wantedX);
+  const std::vector<PlotTick> yTicks = PlotTicks(yRange, panel.y.scale, wantedY);
 
   // Grid at the labelled ticks, then the reference line.
   SetColour(cr, kGridColour);
   cairo_set_line_width(cr, 0.5);
-  for (const AxisTick& t : xTicks) {
+  for (const PlotTick& t : xTicks) {
     if (t.label.empty()) continue;
     cairo_move_to(cr, mx(t.value), box.top);
     cairo_line_to(cr, mx(t.value), box.bottom);
   }
-  for (const AxisTick& t : yTicks) {
+  for (const PlotTick& t : yTicks) {
     if (t.label.empty()) continue;
     cairo_move_to(cr, box.left, my(t.value));
     cairo_line_to(cr, box.right, my(t.value));
@@ -326,14 +326,14 @@ void DrawPanel(cairo_t* cr, const FigurePanel& panel, const PanelPlacement& plac
   cairo_stroke(cr);
   cairo_set_line_width(cr, 0.6);
   SelectFont(cr, kTickSize);
-  for (const AxisTick& t : xTicks) {
+  for (const PlotTick& t : xTicks) {
     const double x = mx(t.value), length = t.label.empty() ? kMinorTick : kMajorTick;
     cairo_move_to(cr, x, box.bottom);
     cairo_line_to(cr, x, box.bottom + length);
     cairo_stroke(cr);
     if (xNumbers) ShowText(cr, t.label, x, box.bottom + kMajorTick + 3.0, 0.5, 1.0);
   }
-  for (const AxisTick& t : yTicks) {
+  for (const PlotTick& t : yTicks) {
     const double y = my(t.value), length = t.label.empty() ? kMinorTick : kMajorTick;
     cairo_move_to(cr, box.left, y);
     cairo_line_to(cr, box.left - length, y);
@@ -359,10 +359,10 @@ void DrawColourScale(cairo_t* cr, const ColourScale& scale, const Box& box) {
   cairo_set_line_width(cr, 0.6);
   cairo_rectangle(cr, box.left, box.top, box.Width(), box.Height());
   cairo_stroke(cr);
-  const AxisRange range{scale.low, scale.high > scale.low ? scale.high : scale.low + 1.0};
-  const Mapping my{range, AxisScale::Linear, box.bottom, box.top};
+  const PlotRange range{scale.low, scale.high > scale.low ? scale.high : scale.low + 1.0};
+  const Mapping my{range, PlotScale::Linear, box.bottom, box.top};
   SelectFont(cr, kTickSize);
-  for (const AxisTick& t : AxisTicks(range, AxisScale::Linear, 5)) {
+  for (const PlotTick& t : PlotTicks(range, PlotScale::Linear, 5)) {
     cairo_move_to(cr, box.right, my(t.value));
     cairo_line_to(cr, box.right + 3.0, my(t.value));
     cairo_stroke(cr);
@@ -379,13 +379,13 @@ std::vector<PanelPlacement> PlaceFigurePanels(cairo_t* cr, const Figure& figure)
   if (figure.panels.empty()) return places;
   const double top = figure.title.empty() ? 12.0 : 32.0;
   // The ranges first: the left margin follows the widest number.
-  const AxisRange shared = SharedXRange(figure);
+  const PlotRange shared = SharedXRange(figure);
   double widest = 0.0;
   for (const FigurePanel& p : figure.panels) {
     PanelPlacement place;
     place.x = figure.sharedX ? shared : RangeOf(Values(p, true), p.x);
     place.y = RangeOf(Values(p, false), p.y);
-    widest = std::max(widest, WidestLabel(cr, AxisTicks(place.y, p.y.scale, 7)));
+    widest = std::max(widest, WidestLabel(cr, PlotTicks(place.y, p.y.scale, 7)));
     places.push_back(place);
   }
   const double left = std::max(56.0, widest + kMajorTick + 3.0 + 22.0);
@@ -406,7 +406,7 @@ std::vector<PanelPlacement> PlaceFigurePanels(cairo_t* cr, const Figure& figure)
     place.bottom = y + h;
     place.xNumbers = !figure.sharedX || i + 1 == figure.panels.size();
     place.yLabelX = left - widest - kMajorTick - 3.0 - 14.0;
-    if (p.equalAspect && p.x.scale == AxisScale::Linear && p.y.scale == AxisScale::Linear)
+    if (p.equalAspect && p.x.scale == PlotScale::Linear && p.y.scale == PlotScale::Linear)
       MakeEqualAspect(place.x, place.y, Box{place.left, place.top, place.right, place.bottom});
     y += h + gap;
   }

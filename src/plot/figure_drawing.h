@@ -17,7 +17,7 @@ namespace kvt {
 // equal-aspect panel's already widened so that a unit is as long both ways.
 struct PanelPlacement {
   double left = 0, top = 0, right = 0, bottom = 0;
-  AxisRange x, y;
+  PlotRange x, y;
   bool xNumbers = true;  // the x axis's numbers and label under this panel
   double yLabelX = 0;    // where the y label stands
 };

@@ -78,13 +78,13 @@ Figure SpectrumFigure(const SpectrumFigureData& data) {
     }
     if (!data.models.empty()) {
       for (double v : real ? data.models.front().epsReal : data.models.front().epsImag) {
-        if (std::isfinite(v) && (!(panel.y.scale == AxisScale::Logarithmic) || v > 0.0)) {
+        if (std::isfinite(v) && (!(panel.y.scale == PlotScale::Logarithmic) || v > 0.0)) {
           low = std::min(low, v);
           high = std::max(high, v);
         }
       }
     }
-    if (panel.y.scale == AxisScale::Logarithmic && low > 0.0) {
+    if (panel.y.scale == PlotScale::Logarithmic && low > 0.0) {
       panel.y.low = low / std::pow(high / low, 0.04);
       panel.y.high = high * std::pow(high / low, 0.04);
     } else if (high > low) {

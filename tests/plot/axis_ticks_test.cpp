@@ -9,15 +9,15 @@
 namespace kvt {
 namespace {
 
-std::vector<std::string> Labels(const std::vector<AxisTick>& ticks) {
+std::vector<std::string> Labels(const std::vector<PlotTick>& ticks) {
   std::vector<std::string> labels;
-  for (const AxisTick& t : ticks) {
+  for (const PlotTick& t : ticks) {
     if (!t.label.empty()) labels.push_back(t.label);
   }
   return labels;
 }
 
-TEST(AxisTicks, LinearAxesStepByOneTwoOrFiveTimesAPowerOfTen) {
+TEST(PlotTicks, LinearAxesStepByOneTwoOrFiveTimesAPowerOfTen) {
   struct Case {
     double low, high;
     int wanted;
@@ -35,29 +35,29 @@ TEST(AxisTicks, LinearAxesStepByOneTwoOrFiveTimesAPowerOfTen) {
       {-3e-4, 2e-4, 5, {"−3×10⁻⁴", "−2×10⁻⁴", "−1×10⁻⁴", "0", "1×10⁻⁴", "2×10⁻⁴"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Labels(AxisTicks({c.low, c.high}, AxisScale::Linear, c.wanted)), c.labels) << c.low << " to " << c.high;
+    EXPECT_EQ(Labels(PlotTicks({c.low, c.high}, PlotScale::Linear, c.wanted)), c.labels) << c.low << " to " << c.high;
   }
 }
 
-TEST(AxisTicks, LogarithmicAxesLabelTheDecadesAsPowersOfTen) {
+TEST(PlotTicks, LogarithmicAxesLabelTheDecadesAsPowersOfTen) {
   // Decades as 10ⁿ, with unlabelled ticks at 2..9 between them.
-  const std::vector<AxisTick> ticks = AxisTicks({50.0, 2e10}, AxisScale::Logarithmic, 8);
+  const std::vector<PlotTick> ticks = PlotTicks({50.0, 2e10}, PlotScale::Logarithmic, 8);
   EXPECT_EQ(Labels(ticks), (std::vector<std::string>{"10²", "10³", "10⁴", "10⁵", "10⁶", "10⁷", "10⁸", "10⁹", "10¹⁰"}));
   EXPECT_EQ(ticks.front().value, 50.0);
   EXPECT_EQ(ticks.size(), 9u + 8u * 8u + 5u + 1u);  // decades, 2..9 between them, 50..90 below, 2e10
 
-  EXPECT_EQ(Labels(AxisTicks({0.04, 7.0}, AxisScale::Logarithmic, 4)), (std::vector<std::string>{"10⁻¹", "1"}));
+  EXPECT_EQ(Labels(PlotTicks({0.04, 7.0}, PlotScale::Logarithmic, 4)), (std::vector<std::string>{"10⁻¹", "1"}));
   // Many decades: every second, or every fifth, labelled.
-  EXPECT_EQ(Labels(AxisTicks({1e-12, 1e3}, AxisScale::Logarithmic, 5)),
+  EXPECT_EQ(Labels(PlotTicks({1e-12, 1e3}, PlotScale::Logarithmic, 5)),
             (std::vector<std::string>{"10⁻¹²", "10⁻¹⁰", "10⁻⁸", "10⁻⁶", "10⁻⁴", "10⁻²", "1", "10²"}));
   // Within one decade a logarithmic axis counts in round steps.
-  EXPECT_EQ(Labels(AxisTicks({2.8, 27.0}, AxisScale::Logarithmic, 5)),
+  EXPECT_EQ(Labels(PlotTicks({2.8, 27.0}, PlotScale::Logarithmic, 5)),
             (std::vector<std::string>{"5", "10", "15", "20", "25"}));
 }
 
-TEST(AxisTicks, RangesFollowTheDataWithinTheAxisEnds) {
+TEST(PlotTicks, RangesFollowTheDataWithinTheAxisEnds) {
   FigureAxis linear = LinearAxis("x");
-  AxisRange r = RangeOf({1.0, 2.0, NAN, 3.0}, linear);
+  PlotRange r = RangeOf({1.0, 2.0, NAN, 3.0}, linear);
   EXPECT_LT(r.low, 1.0);
   EXPECT_GT(r.high, 3.0);
   linear.includeZero = true;
