@@ -285,7 +285,7 @@ void DrawPanel(cairo_t* cr, const FigurePanel& panel, const PanelPlacement& plac
   const double yLabelX = place.yLabelX;
   const Mapping mx{xRange, panel.x.scale, box.left, box.right};
   const Mapping my{yRange, panel.y.scale, box.bottom, box.top};
-  const int wantedY = std::clamp(static_cast<int>(box.Height() / 40.0), 3, 7);
+  const int wantedY = std::clamp(static_cast<int>(box.Height() / 32.0), 4, 7);
   const int wantedX = std::clamp(static_cast<int>(box.Width() / 70.0), 3, 8);
   const std::vector<PlotTick> xTicks = PlotTicks(xRange, panel.x.scale, wantedX);
   const std::vector<PlotTick> yTicks = PlotTicks(yRange, panel.y.scale, wantedY);
