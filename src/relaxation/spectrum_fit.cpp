@@ -156,7 +156,7 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
   const SolverTolerances polish{1e-10, 1e-10, 1e-12, problem.maxIterations};
   // A conduction or electrode amplitude within one standard error of 0: the
   // data cannot tell it from none; held there, the rest fitted again.
-  while (best.status == SolverStatus::Converged) {
+  while (best.status == SolverStatus::Converged && (problem.model.conductivity || problem.model.electrode)) {
     const std::vector<std::size_t> free = SlotsWith(best.state, ParameterRole::Free);
     const Errors errors = ErrorsOver(problem, best.state, free, best.chiSquare);
     State held = best.state;
