@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "exact_hn.h"
+#include "relaxation/spectrum_fit.h"
 
 namespace kvt {
 namespace {
@@ -370,6 +371,39 @@ TEST(FitRelaxation, EpsInfinityOnItsBoundIsAnAbsoluteTest) {
   ASSERT_TRUE(fit.ran) << fit.failure;
   EXPECT_EQ(fit.role[static_cast<std::size_t>(FitParameter::EpsInfinity)], FitRole::Free) << Describe(fit);
   EXPECT_NEAR(fit.values[FitParameter::EpsInfinity], 147253.0, 10.0) << Describe(fit);
+}
+
+}  // namespace
+}  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// The one-term fit is the engine's one-term case: the same numbers to the last digit.
+TEST(FitRelaxation, IsTheEnginesOneTermCase) {
+  const MaterialPoints noisy = Rows(Hn(kHn, 1e-6), kHnPeak / 1000, kHnPeak * 1000, 0.01);
+  const std::span<const MeasurementPoint> rows(noisy.begin(), noisy.end());
+  for (const bool conductivity : {false, true}) {
+    FitSettings settings;
+    settings.conductivity = conductivity;
+    const FitResult fit = FitRelaxation(rows, settings);
+    SpectrumFitSettings engine;
+    engine.model.terms = {TermShape::HavriliakNegami};
+    engine.model.conductivity = conductivity;
+    const SpectrumFit sum = FitSpectrum(rows, engine);
+    ASSERT_TRUE(fit.ran && sum.ran);
+    EXPECT_EQ(fit.verdict, sum.verdict);
+    EXPECT_EQ(fit.values[FitParameter::EpsInfinity], sum.values.epsInfinity);
+    EXPECT_EQ(fit.values[FitParameter::EpsStatic], sum.values.epsInfinity + sum.values.terms[0].strength);
+    EXPECT_EQ(fit.values[FitParameter::Tau], sum.values.terms[0].tau);
+    EXPECT_EQ(fit.values[FitParameter::Alpha], sum.values.terms[0].alpha);
+    EXPECT_EQ(fit.values[FitParameter::Beta], sum.values.terms[0].beta);
+    // Errors of the parameters fitted (the one-term result gives none for those held or on a bound).
+    if (fit.role[std::size_t(FitParameter::Tau)] == FitRole::Free) {
+      EXPECT_EQ(fit.errors[FitParameter::Tau], FindParameter(sum, ParameterKind::Tau, 0)->error);
+    }
+    EXPECT_EQ(fit.rms, sum.rms);
+  }
 }
 
 }  // namespace
