@@ -408,3 +408,41 @@ TEST(FitRelaxation, IsTheEnginesOneTermCase) {
 
 }  // namespace
 }  // namespace kvt
+
+namespace kvt {
+namespace {
+
+// The one-term fit's errors cover the truth as often as standard errors
+// should, eps_s (eps_inf + delta_eps, through their covariance) among them.
+TEST(FitRelaxation, ErrorBarsCoverTheTruth) {
+  constexpr int kSeeds = 40;
+  std::array<int, kHnParameterCount> withinOne{}, withinTwo{};
+  for (int seed = 1; seed <= kSeeds; ++seed) {
+    std::mt19937_64 random(static_cast<unsigned>(seed));
+    std::normal_distribution<double> gauss;
+    std::vector<MeasurementPoint> rows;
+    for (int i = 0; i < 60; ++i) {
+      const double f = kHnPeak / 1000 * std::pow(1e6, i / 59.0);
+      const ModelPoint p = ExactAtFrequency(f, kHn, kPi);
+      rows.push_back({f, p.epsReal + 0.02 * gauss(random), p.epsImag + 0.02 * gauss(random)});
+    }
+    const FitResult fit = FitRelaxation(rows);
+    ASSERT_EQ(fit.verdict, FitVerdict::Trustworthy) << seed << "\n" << Describe(fit);
+    const std::array<double, kHnParameterCount> truth{kHn.epsStatic, kHn.epsInfinity, kHn.tau, kHn.alpha, kHn.beta};
+    for (int p = 0; p < kHnParameterCount; ++p) {
+      const auto parameter = static_cast<FitParameter>(p);
+      const double distance = std::fabs(fit.values[parameter] - truth[std::size_t(p)]);
+      ASSERT_GT(fit.errors[parameter], 0.0);
+      withinOne[std::size_t(p)] += distance <= fit.errors[parameter];
+      withinTwo[std::size_t(p)] += distance <= 2.0 * fit.errors[parameter];
+    }
+  }
+  for (int p = 0; p < kHnParameterCount; ++p) {
+    // 68 % and 95 % expected; a binomial margin for 40 seeds.
+    EXPECT_GE(withinOne[std::size_t(p)], 20) << FitParameterName(static_cast<FitParameter>(p));
+    EXPECT_GE(withinTwo[std::size_t(p)], 34) << FitParameterName(static_cast<FitParameter>(p));
+  }
+}
+
+}  // namespace
+}  // namespace kvt
