@@ -3,7 +3,6 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <regex>
@@ -16,15 +15,6 @@ namespace kvt {
 namespace {
 
 constexpr double kPixelsPerPoint = 2.0;
-
-// At the end of the process cairo's font caches and fontconfig's are given
-// back, so that a leak checker sees what the program itself kept.
-struct FontCaches {
-  ~FontCaches() {
-    cairo_debug_reset_static_data();
-    FcFini();
-  }
-};
 
 cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -62,7 +52,6 @@ std::string WithoutSurfaceCounter(const std::string& svg) {
 }  // namespace
 
 std::string RenderFigureWithCairo(const Figure& figure, FigureFileType type) {
-  static FontCaches caches;
   std::string out;
   switch (type) {
     case FigureFileType::Png: {
