@@ -15,6 +15,7 @@
 #include "plot/figure_drawing.h"
 #include "plot/series_figures.h"
 #include "plot/spectrum_figure.h"
+#include "support/scratch_folder.h"
 
 namespace kvt {
 namespace {
@@ -131,9 +132,9 @@ TEST(FigureFile, SvgMatchesTheReferenceFigures) {
 // shades, not a 16-colour palette). KVT_FIGURE_DIR=DIR keeps them there to look at.
 TEST(FigureFile, EveryKindIsAnAntialiasedPngOfItsSize) {
   const char* keep = std::getenv("KVT_FIGURE_DIR");
+  const test::ScratchFolder scratch;  // of this run alone: other runs draw at the same time
   for (const auto& [name, figure] : EveryKind()) {
-    const std::filesystem::path file = keep ? std::filesystem::path(keep) / (name + ".png")
-                                            : std::filesystem::temp_directory_path() / "kvt-plot-test.png";
+    const std::filesystem::path file = (keep ? std::filesystem::path(keep) : scratch.path()) / (name + ".png");
     { std::ofstream(file, std::ios::binary) << RenderFigure(figure, FigureFileType::Png); }
     const ScreenPicture png = testing::ReadPng(file);
     EXPECT_EQ(png.width, static_cast<int>(2 * figure.width)) << name;
@@ -142,7 +143,6 @@ TEST(FigureFile, EveryKindIsAnAntialiasedPngOfItsSize) {
     EXPECT_GT(colours.size(), 64u) << name;
     EXPECT_EQ(png.pixels.front() & 0xFFFFFF, 0xFFFFFFu) << name;
     EXPECT_EQ(png.pixels.back() & 0xFFFFFF, 0xFFFFFFu) << name;
-    if (!keep) std::filesystem::remove(file);
   }
 }
 
