@@ -18,6 +18,9 @@ constexpr std::size_t kParallelWork = 1000;
 constexpr unsigned kMostThreads = 8;
 
 thread_local bool insideParallelRun = false;
+// Threads the fits of the whole process run now: fits run side by side (a
+// temperature series) share the cores instead of starting 8 threads each.
+std::atomic<unsigned> busyThreads{0};
 
 }  // namespace
 #endif
@@ -25,8 +28,11 @@ thread_local bool insideParallelRun = false;
 void ForEachIndex(std::size_t count, std::size_t work, const std::function<void(std::size_t)>& fn) {
 #ifndef __EMSCRIPTEN__
   const unsigned cores = std::min(std::thread::hardware_concurrency(), kMostThreads);
-  if (!insideParallelRun && count > 1 && work >= kParallelWork && cores > 1) {
-    const auto threads = static_cast<unsigned>(std::min<std::size_t>(cores, count));
+  const unsigned busy = busyThreads.load();
+  const unsigned room = cores > busy ? cores - busy : 0;
+  if (!insideParallelRun && count > 1 && work >= kParallelWork && room > 1) {
+    const auto threads = static_cast<unsigned>(std::min<std::size_t>(room, count));
+    busyThreads += threads;
     std::atomic<std::size_t> next{0};
     const auto run = [&] {
       insideParallelRun = true;
@@ -37,6 +43,7 @@ void ForEachIndex(std::size_t count, std::size_t work, const std::function<void(
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);
     run();
     for (std::thread& thread : pool) thread.join();
+    busyThreads -= threads;
     return;
   }
 #endif
