@@ -1,15 +1,20 @@
 #include "classroom/material_source.h"
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 
 #include "model/charset.h"
 #include "model/command_error.h"
 #include "model/decimal_number.h"
 #include "store/material_file.h"
+#include "store/material_file_error.h"
 
 namespace kvt {
 
-LoadedMaterial LoadMaterialFor(const std::filesystem::path& dataFile, const std::string& which) {
+namespace {
+
+LoadedMaterial LoadOnce(const std::filesystem::path& dataFile, const std::string& which) {
   MaterialStore store;
   store.DataFile = dataFile;
   if (MaterialFileMissing(store)) throw CommandError(dataFile.string() + ": the data file cannot be opened");
@@ -34,6 +39,25 @@ LoadedMaterial LoadMaterialFor(const std::filesystem::path& dataFile, const std:
   }
   LoadMaterialPoints(store, k);
   return {k, store.MaterialNames[k], store.CurrentPoints};
+}
+
+// How often a read that found the file changed between its steps is begun
+// again. Every rewrite replaces the file whole in one step, so only a
+// writer that rewrites it again and again, faster than three reads, keeps a
+// reader out that long (about a second in all).
+constexpr int kReadAttempts = 20;
+
+}  // namespace
+
+LoadedMaterial LoadMaterialFor(const std::filesystem::path& dataFile, const std::string& which) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return LoadOnce(dataFile, which);
+    } catch (const MaterialFileChanged&) {
+      if (attempt == kReadAttempts) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5 * attempt));
+    }
+  }
 }
 
 }  // namespace kvt

@@ -15,7 +15,8 @@ struct LoadedMaterial {
   MaterialPoints points;
 };
 
-// The material given by its number (1-based) or its exact name (UTF-8).
+// The material given by its number (1-based) or its exact name (UTF-8),
+// read again when another program rewrote the file between the reads.
 // Throws CommandError for a missing file or material, MaterialFileError for a
 // file that cannot be read.
 LoadedMaterial LoadMaterialFor(const std::filesystem::path& dataFile, const std::string& which);
