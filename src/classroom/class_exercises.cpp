@@ -17,6 +17,7 @@
 #include "classroom/exercise_mark.h"
 #include "classroom/material_sink.h"
 #include "files/folder_output.h"
+#include "files/lock_wait.h"
 #include "files/whole_file.h"
 #include "model/command_error.h"
 #include "model/number_text.h"
@@ -146,7 +147,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // How long a class run waits for another one writing into the same folder.
-constexpr int kClassLockWaitMs = 30000;
+constexpr int kClassLockWaitMs = kLockWaitMs;
 constexpr std::string_view kBuildPrefix = ".kvt-class.";
 
 // The entries a class puts in its folder: the students' folders, the key.

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "files/lock_wait.h"
 #include "files/whole_file.h"
 #include "lab/lab_file_place.h"
 #include "lab/lab_schema.h"
@@ -27,7 +28,7 @@ struct LabFile::Connection {
 
 namespace {
 
-constexpr int kBusyMilliseconds = 10000;
+constexpr int kBusyMilliseconds = kLockWaitMs;
 constexpr const char* kNothingWritten = "; nothing was written";
 
 // Statements of our own text only: the schema, pragmas with our constants,

@@ -2,14 +2,15 @@
 // operations of two programs on one file never interleave.
 #pragma once
 
+#include "files/lock_wait.h"
 #include "store/file_system.h"
 #include "store/material_store.h"
 
 namespace kvt {
 
 // How long a rewrite waits for another program's lock before it reports the
-// file as in use.
-inline constexpr int DataFileLockWaitMs = 2000;
+// file as in use (the program's one wait, files/lock_wait.h).
+inline constexpr int DataFileLockWaitMs = kLockWaitMs;
 
 // Locks the store's data file (the file its links lead to; its folder while
 // it is not there yet), so that every program working on that file takes
