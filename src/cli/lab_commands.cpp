@@ -154,7 +154,9 @@ struct ImportOptions {
 void RunImport(const ImportOptions& o) {
   const TableImportOptions options = ToTableImportOptions(o.words);
   const std::string sample = o.sample ? *o.sample : DefaultSample(o.inputs);
-  if (sample.empty()) throw CommandError("--sample: the sample needs a name");
+  if (sample.find_first_not_of(" \t\r\n\v\f") == std::string::npos) {
+    throw CommandError("--sample: the sample needs a name, not only blanks");
+  }
   const std::vector<fs::path> files = TableFiles(o.inputs);
   // The lab file is checked before any table is read, and written once, for all of them.
   LabFile lab = LabFile::Open(o.lab, LabFile::Access::Write);

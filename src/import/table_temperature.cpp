@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/measurement.h"
+
 namespace kvt {
 
 namespace {
@@ -133,7 +135,7 @@ std::optional<StatedTemperature> StatementAt(std::string_view s, std::size_t i) 
     if (letters <= 3) return std::nullopt;
   }
   StatedTemperature stated{ToKelvin(*value, unit.value_or(TemperatureUnit::Kelvin)), unit.has_value()};
-  if (!std::isfinite(stated.kelvin) || stated.kelvin < 0.0) return std::nullopt;
+  if (!IsMeasurableKelvin(stated.kelvin)) return std::nullopt;
   return stated;
 }
 
@@ -187,7 +189,7 @@ std::optional<StatedTemperature> ReadCommentTemperature(std::string_view line) {
     found = StatedTemperature{ToKelvin(*value, *unit), true};
     i = k + used;
   }
-  if (found && (!std::isfinite(found->kelvin) || found->kelvin < 0.0)) return std::nullopt;
+  if (found && !IsMeasurableKelvin(found->kelvin)) return std::nullopt;
   return found;
 }
 
@@ -211,7 +213,7 @@ std::optional<double> ParseTemperatureOption(std::string_view text) {
   const auto unit = UnitAt(std::string_view(s).substr(i), used);
   if (!unit || i + used != s.size()) return std::nullopt;
   const double kelvin = ToKelvin(*value, *unit);
-  if (!std::isfinite(kelvin) || kelvin < 0.0) return std::nullopt;
+  if (!IsMeasurableKelvin(kelvin)) return std::nullopt;
   return kelvin;
 }
 

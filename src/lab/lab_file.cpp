@@ -188,14 +188,15 @@ void CheckReadBack(const LabRecord& record, const std::string& file) {
     }
   }
   const std::optional<double> t = record.entry.temperatureK;
-  if (t && !(std::isfinite(*t) && *t >= 0.0)) damaged("its temperature is not a temperature");
+  if (t && !IsMeasurableKelvin(*t)) damaged("its temperature is not a temperature");
 }
 
 void CheckStorable(const Measurement& m, std::size_t index) {
   const std::string which = "measurement " + std::to_string(index + 1) + " (" + EscapeForMessage(m.sample) + ")";
-  if (m.sample.empty()) throw CommandError("measurement " + std::to_string(index + 1) + " has no sample name");
+  if (m.sample.find_first_not_of(" \t\r\n\v\f") == std::string::npos)
+    throw CommandError("measurement " + std::to_string(index + 1) + " has no sample name");
   if (m.rows.empty()) throw CommandError(which + " has no rows");
-  if (m.temperatureK && !(std::isfinite(*m.temperatureK) && *m.temperatureK >= 0.0)) {
+  if (m.temperatureK && !IsMeasurableKelvin(*m.temperatureK)) {
     throw CommandError(which + ": the temperature is not a temperature in kelvin");
   }
   if (!m.raw.empty() && m.raw.size() != m.rows.size()) {

@@ -12,6 +12,11 @@
 
 namespace kvt {
 
+// A temperature a dielectric can be measured at: finite, not below absolute
+// zero, and below 10 000 K (past which no sample is a solid or a liquid);
+// anything else in a file or an option is a misreading, not a temperature.
+inline bool IsMeasurableKelvin(double kelvin) { return kelvin >= 0.0 && kelvin < 1.0e4; }
+
 struct Measurement {
   std::string sample;                  // UTF-8
   std::optional<double> temperatureK;  // absent when neither the file nor the user gave it

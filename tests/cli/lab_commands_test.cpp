@@ -217,6 +217,8 @@ TEST(LabCommands, RefusesBadInputWithAMessageAndLeavesTheLabFileAsItWas) {
       {"lab import twice.csv", "twice.csv: lines 2 and 4 are two rows of f = 1 Hz"},
       {"lab import blocks.csv --temperature 25C", "blocks.csv: --temperature gives one temperature"},
       {"lab import good.csv --temperature 300", "--temperature: \"300\" is no temperature; write it with its unit"},
+      {"lab import good.csv --temperature 1e300K", "--temperature: \"1e300K\" is no temperature"},
+      {"lab import good.csv --sample '   '", "--sample: the sample needs a name, not only blanks"},
       {"lab import empty", "empty: the folder holds no table"},
       {"lab import good.csv nan.csv --sample X", "nan.csv, line 3"},
       {"lab import good.csv nan.csv", "several files or folders: name their sample with --sample NAME"},

@@ -273,6 +273,8 @@ TEST(TemperatureStatement, ReadsWhatHeadersStateAndNothingElse) {
        "F",
        std::nullopt},
       {"Tset: -300 C", std::nullopt},
+      {"T = 1e300 K", std::nullopt},
+      {"T = 9999 K", 9999.0},
       {"Freq. [Hz]\tTemp. [K]\tEps'", std::nullopt},
       {"Treatment: annealed", std::nullopt},
       {"at= 5", std::nullopt},
@@ -293,6 +295,7 @@ TEST(TemperatureStatement, ReadsWhatHeadersStateAndNothingElse) {
               252.65, 1e-9);
   EXPECT_FALSE(ParseTemperatureOption("300"));
   EXPECT_FALSE(ParseTemperatureOption("-5K"));
+  EXPECT_FALSE(ParseTemperatureOption("1e300 K"));
   EXPECT_FALSE(ParseTemperatureOption("300 K 2"));
 }
 
