@@ -17,7 +17,6 @@
 #include "model/command_error.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
-#include "platform/web/browser_file_system.h"
 #include "platform/web/browser_keys.h"
 #include "platform/web/web_backend.h"
 #include "state/program_state.h"
@@ -35,33 +34,10 @@ EM_JS(char*, kvt_page_key_script, (), {
   stringToUTF8(text, copy, size);
   return copy;
 });
-EM_ASYNC_JS(int, kvt_page_persist, (), { return await kvtPage.persist(); });
-EM_ASYNC_JS(int, kvt_page_lock, (), { return await kvtPage.lock(); });
-EM_JS(void, kvt_page_unlock, (), { kvtPage.unlock(); });
 EM_JS(int, kvt_page_explore_material, (), { return kvtPage.exploreMaterial(); });
 EM_JS(void, kvt_page_explore_ended, (const char* problem), { kvtPage.exploreEnded(UTF8ToString(problem)); });
 EM_JS(void, kvt_page_program_ended, (const char* message), { kvtPage.programEnded(UTF8ToString(message)); });
 // clang-format on
-
-namespace kvt {
-
-FileSystem& SystemFileSystem() {
-  static BrowserFileSystem files(
-      PosixFiles(),
-      [] { return kvt_page_persist() == 0 ? std::error_code{} : std::make_error_code(std::errc::io_error); },
-      [] {
-        // 2: another tab held the lock too long; 1: the storage did not answer.
-        const int answer = kvt_page_lock();
-        if (answer != 0) kvt_page_unlock();  // nothing goes on under it
-        return answer == 0   ? std::error_code{}
-               : answer == 2 ? std::make_error_code(std::errc::resource_unavailable_try_again)
-                             : std::make_error_code(std::errc::io_error);
-      },
-      [] { kvt_page_unlock(); });
-  return files;
-}
-
-}  // namespace kvt
 
 namespace {
 

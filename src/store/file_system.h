@@ -8,7 +8,7 @@ namespace kvt {
 
 // The files the program's operations use: PosixFiles() on the desktop; in the
 // browser the same calls, with the folder written back to the page's storage
-// after every replacement (see platform/web/browser_file_system.h).
+// after every replacement (platform/web/browser_system_files.cpp).
 FileSystem& SystemFileSystem();
 
 }  // namespace kvt
