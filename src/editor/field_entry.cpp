@@ -41,7 +41,7 @@ double ReadValue(TextConsole& console, int field, int row) {
   std::optional<double> value;
   do {
     console.EndLine();
-    value = ParseNumberEntry(console.ReadLine(kEntryLength));
+    value = ParseNumberEntry(console.ReadLine(kEntryLength, LineEntry::Number));
   } while (!value || !IsInFieldRange(field, *value));
   HideCursor(console);
   WholeScreenWindow(console);

@@ -19,7 +19,7 @@ double AskNumber(TextConsole& console, WritePrompt writePrompt, Accept accept) {
     console.MoveCursor(1, 1);
     console.ClearTextWindow();
     writePrompt();
-    const std::optional<double> value = ParseNumberEntry(console.ReadLine(kMaxEntryLength));
+    const std::optional<double> value = ParseNumberEntry(console.ReadLine(kMaxEntryLength, LineEntry::Number));
     if (value && accept(*value)) return *value;
   }
 }

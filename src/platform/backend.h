@@ -32,6 +32,10 @@ inline constexpr std::uint8_t CtrlLeft = 115, CtrlRight = 116, CtrlUp = 141, Ctr
 
 enum class GraphicsAdapter { Vga, Ega, None };
 
+// What the program reads while a line is being typed: a back end with an
+// on-screen keyboard offers the keys that fit.
+enum class LineEntry { None, Text, Number };
+
 // What a screen shows, as text (JSON), for the snapshots of scripted runs.
 using SnapshotStateProvider = std::function<std::string()>;
 
@@ -51,6 +55,8 @@ class Backend {
   // A screen that describes its state hands a provider here; a back end that
   // takes snapshots stores its text beside each one. An empty provider ends it.
   virtual void setSnapshotState(SnapshotStateProvider) {}
+  // A line is being typed (a name, a number), or no longer (None).
+  virtual void setLineEntry(LineEntry) {}
 };
 
 // Attaches a screen's state to the snapshots while the screen runs.

@@ -118,7 +118,14 @@ void TextConsole::ScrollWindowUp() {
   }
 }
 
-std::string TextConsole::ReadLine(int maxLength) {
+std::string TextConsole::ReadLine(int maxLength, LineEntry entry) {
+  struct EntryScope {
+    Backend& backend;
+    EntryScope(Backend& b, LineEntry e) : backend(b) { backend.setLineEntry(e); }
+    ~EntryScope() { backend.setLineEntry(LineEntry::None); }
+    EntryScope(const EntryScope&) = delete;
+    EntryScope& operator=(const EntryScope&) = delete;
+  } scope(backend_, entry);
   std::string line;
   const auto eraseLast = [&] {
     line.pop_back();

@@ -37,8 +37,9 @@ class TextConsole {
 
   // A typed line with echo: Backspace deletes the last character, Esc the whole
   // line, Enter ends it and moves to the next row. Only printable characters are
-  // taken. The result is cut to maxLength.
-  std::string ReadLine(int maxLength);
+  // taken. The result is cut to maxLength. `entry` tells the back end what is
+  // typed while the line is read.
+  std::string ReadLine(int maxLength, LineEntry entry = LineEntry::Text);
 
   bool KeyAvailable();
   std::uint8_t GetKey();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 #include "support/headless_run.h"
 
@@ -99,6 +100,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadLineCase{"ExtendedKeysIgnored", R"("a" Left Up "b" Enter)", 20, "ab", "ab      "},
                       ReadLineCase{"CzechLetters", R"("řž" Enter)", 20, "\xFD\xA7", "řž      "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A back end with an on-screen keyboard learns what the line holds while it
+// is typed, and that it ended, so its number keys do not stay up.
+TEST(TextConsole, ReadLineTellsTheBackEndWhatIsTyped) {
+  struct Recording : HeadlessBackend {
+    using HeadlessBackend::HeadlessBackend;
+    void setLineEntry(LineEntry entry) override { seen.push_back(entry); }
+    std::vector<LineEntry> seen;
+  };
+  Recording backend(ParseKeyScript(R"("2.5" Enter "ab" Enter)"), {});
+  Platform platform(backend);
+  EXPECT_EQ(platform.console.ReadLine(10, LineEntry::Number), "2.5");
+  EXPECT_EQ(platform.console.ReadLine(10), "ab");
+  EXPECT_EQ(backend.seen,
+            (std::vector<LineEntry>{LineEntry::Number, LineEntry::None, LineEntry::Text, LineEntry::None}));
+}
 
 TEST(TextConsole, ReadLineTakesPrintableCharactersOnly) {
   // A control byte typed into a line would end up in the data file.
