@@ -95,7 +95,7 @@ endfunction()
 # kvt_layer_of_file(<path> <layer-var>): the layer a file of src/ belongs to
 # (path relative to src/): its folder's, except where one folder holds two.
 function(kvt_layer_of_file path layer_var)
-  if(path MATCHES "^platform/web/" AND NOT path MATCHES "^platform/web/browser_keys\\.")
+  if(path MATCHES "^platform/web/" AND NOT path MATCHES "^platform/web/(browser_keys|screen_taps|screen_text|upload_check)\\.")
     set(layer platform-web)
   else()
     string(REGEX REPLACE "/.*" "" layer "${path}")

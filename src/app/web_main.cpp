@@ -5,6 +5,7 @@
 // material K comes first, and its Esc leads to the program.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,11 +19,13 @@
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
 #include "platform/web/browser_keys.h"
+#include "platform/web/upload_check.h"
 #include "platform/web/web_backend.h"
 #include "state/program_state.h"
 #include "store/data_file_io.h"
 #include "store/file_error_text.h"
 #include "store/material_file.h"
+#include "toolkit/toolkit.h"
 
 // The page's side (kvt-page.js). JavaScript, not C++: kept out of the formatter.
 // clang-format off
@@ -65,7 +68,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kvt_web_map_key(const char* key, unsigned mo
   return kvt::PackBrowserKey(kvt::MapBrowserKey(key, modifiers));
 }
 
-// Called by the page before it takes a data file from the computer: reads it
+// Called by the page first for a file chosen to become the data file: what
+// keeps its bytes from being one (UploadProblem as a number, 0 when nothing).
+extern "C" EMSCRIPTEN_KEEPALIVE int kvt_web_upload_problem(const char* path) {
+  // Its bytes as they are (the data file's reader would refuse UTF-16 before this could name it).
+  std::string bytes;
+  if (std::FILE* file = std::fopen(path, "rb")) {
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, got);
+    std::fclose(file);
+  }
+  return static_cast<int>(kvt::CheckUpload(bytes));
+}
+
+// Then, before it takes the file: reads it
 // whole as the program would; an empty string when it is good, else why not.
 // The text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kvt_web_check_data_file(const char* path) {
@@ -92,7 +108,7 @@ int main() {
     std::filesystem::current_path("/data");
     auto state = std::make_unique<kvt::ProgramState>();
     SeedDataFile(state->store);
-    kvt::WebBackend backend(KeyScriptOfPage());
+    kvt::WebBackend backend(kvt::kBarAttribute, KeyScriptOfPage());
     auto platform = std::make_unique<kvt::Platform>(backend);
     if (const int k = kvt_page_explore_material(); k > 0) {
       auto store = std::make_unique<kvt::MaterialStore>();

@@ -12,7 +12,7 @@ target_link_options(kvt PRIVATE
   -sMODULARIZE=1
   -sEXPORT_NAME=createKvt
   -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_kvt_web_map_key,_kvt_web_check_data_file
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_kvt_web_map_key,_kvt_web_upload_problem,_kvt_web_check_data_file
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,addRunDependency,removeRunDependency
   -lidbfs.js
   "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/examples/KVT.DAT@/seed/KVT.DAT")

@@ -17,6 +17,7 @@ enum class BrowserKeyAction {
   Stroke,            // a keystroke for the program
   Screenshot,        // F12 or Print Screen: the page saves a picture of the screen
   ToggleFullscreen,  // Alt+Enter
+  Tap,               // a tap on the text cell (stroke.character, stroke.scanCode): column, row
 };
 
 struct BrowserKeyPress {

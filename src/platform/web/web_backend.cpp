@@ -8,6 +8,8 @@
 #include <variant>
 
 #include "platform/web/browser_keys.h"
+#include "platform/web/screen_taps.h"
+#include "platform/web/screen_text.h"
 
 // The page's side (kvt-page.js defines kvtPage). JavaScript, not C++: kept out of the formatter.
 // clang-format off
@@ -23,6 +25,10 @@ EM_ASYNC_JS(void, kvt_page_wait, (int timeoutMs), { await kvtPage.waitForKey(tim
 EM_JS(void, kvt_page_screenshot, (const char* name), { kvtPage.saveScreenshot(UTF8ToString(name)); });
 EM_JS(void, kvt_page_snapshot, (const char* name), { kvtPage.recordSnapshot(UTF8ToString(name)); });
 EM_JS(void, kvt_page_script_used_up, (), { kvtPage.scriptUsedUp(); });
+EM_JS(void, kvt_page_screen_text, (const char* text, const char* prompt), {
+  kvtPage.screenText(UTF8ToString(text), UTF8ToString(prompt));
+});
+EM_JS(void, kvt_page_line_entry, (int entry), { kvtPage.lineEntry(entry); });
 // clang-format on
 
 namespace kvt {
@@ -36,8 +42,22 @@ void TakeScreenshot() {
 }
 }  // namespace
 
-WebBackend::WebBackend(std::optional<std::vector<ScriptItem>> script)
-    : script_(std::move(script)), shown_(std::make_unique<Screen>()) {}
+WebBackend::WebBackend(std::uint8_t barAttribute, std::optional<std::vector<ScriptItem>> script)
+    : script_(std::move(script)), barAttribute_(barAttribute), shown_(std::make_unique<Screen>()) {}
+
+void WebBackend::setLineEntry(LineEntry entry) {
+  lineEntry_ = entry;
+  kvt_page_line_entry(static_cast<int>(entry));
+}
+
+void WebBackend::Announce(const Screen& screen) {
+  const std::string text = ReaderText(screen);
+  const std::string prompt = lineEntry_ == LineEntry::None ? ChosenLineText(screen, barAttribute_) : PromptText(screen);
+  std::string both = text + '\0' + prompt;
+  if (both == announced_) return;
+  announced_ = std::move(both);
+  kvt_page_screen_text(text.c_str(), prompt.c_str());
+}
 
 void WebBackend::Show(const Screen& screen) {
   if (haveShown_ && ScreensLookTheSame(*shown_, screen)) return;
@@ -94,6 +114,7 @@ std::optional<KeyStroke> WebBackend::NextScriptedKey(const Screen& screen) {
     const ScriptItem& item = (*script_)[next_++];
     if (const auto* snap = std::get_if<ScriptSnap>(&item)) {
       Show(screen);
+      Announce(screen);
       kvt_page_snapshot(snap->name.c_str());
     } else if (const auto* key = std::get_if<ScriptKey>(&item)) {
       return key->key;
@@ -114,11 +135,17 @@ std::optional<KeyStroke> WebBackend::NextScriptedKey(const Screen& screen) {
 }
 
 bool WebBackend::StrokeWaiting() {
+  if (!tapped_.empty()) return true;
   for (int packed = kvt_page_peek_key(); packed >= 0; packed = kvt_page_peek_key()) {
     const BrowserKeyPress press = UnpackBrowserKey(packed);
     if (press.action == BrowserKeyAction::Stroke) return true;
     kvt_page_drop_key();
     if (press.action == BrowserKeyAction::Screenshot) TakeScreenshot();
+    if (press.action == BrowserKeyAction::Tap && haveShown_) {
+      const auto keys = TapKeys(*shown_, press.stroke.character, press.stroke.scanCode, barAttribute_);
+      tapped_.assign(keys.begin(), keys.end());
+      if (!tapped_.empty()) return true;
+    }
   }
   return false;
 }
@@ -147,8 +174,14 @@ KeyStroke WebBackend::waitKey(const Screen& screen) {
   if (Scripted()) {
     if (const auto key = NextScriptedKey(screen)) return *key;
   }
+  Announce(screen);
   for (;;) {
     if (StrokeWaiting()) {
+      if (!tapped_.empty()) {
+        const KeyStroke stroke = tapped_.front();
+        tapped_.pop_front();
+        return stroke;
+      }
       const KeyStroke stroke = UnpackBrowserKey(kvt_page_peek_key()).stroke;
       kvt_page_drop_key();
       return stroke;

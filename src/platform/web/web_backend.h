@@ -4,6 +4,12 @@
 // idle page does nothing but blink the text cursor. F12 saves a PNG of the
 // screen once the keys typed before it are handled.
 //
+// A tap on a text screen chooses the line of a menu or list it falls on (see
+// TapKeys). While the program waits for a key the page is told the screen as
+// text and its prompt (the line being typed, else the menu's chosen line) for
+// its screen reader region;
+// and whether a line is being typed, for its on-screen keys.
+//
 // With a key script (the headless back end's language, from the page's
 // address) the script is played first: its snapshots record the canvas for
 // tests, pauses take no time and the cursor does not blink; when the script
@@ -14,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -24,13 +31,15 @@ namespace kvt {
 
 class WebBackend : public Backend {
  public:
-  explicit WebBackend(std::optional<std::vector<ScriptItem>> script = std::nullopt);
+  // `barAttribute`: the colours of the menus' highlight bar, which taps look for.
+  explicit WebBackend(std::uint8_t barAttribute, std::optional<std::vector<ScriptItem>> script = std::nullopt);
 
   void present(const Screen& screen) override;
   KeyStroke waitKey(const Screen& screen) override;
   bool keyAvailable(const Screen& screen) override;
   void pause(int milliseconds, const Screen& screen) override;
   GraphicsAdapter graphicsAdapter() const override { return GraphicsAdapter::Vga; }
+  void setLineEntry(LineEntry entry) override;
 
  private:
   void Show(const Screen& screen);
@@ -44,11 +53,17 @@ class WebBackend : public Backend {
   bool StrokeWaiting();
   int MillisecondsToBlink() const;
   void BlinkIfDue();
+  // Tells the page the screen as text when it changed.
+  void Announce(const Screen& screen);
 
   std::optional<std::vector<ScriptItem>> script_;
   std::size_t next_ = 0;
   std::size_t typedPos_ = 0;  // in the ScriptTyped at next_
   std::deque<KeyStroke> typedAhead_;
+  std::uint8_t barAttribute_;
+  std::deque<KeyStroke> tapped_;  // the keys of a tap, not yet read
+  LineEntry lineEntry_ = LineEntry::None;
+  std::string announced_;  // the text and prompt the page was told last
 
   std::unique_ptr<Screen> shown_;
   bool haveShown_ = false;

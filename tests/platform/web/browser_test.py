@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """The web build in a real browser.
 
-Serves build/web on 127.0.0.1, opens it in headless Chromium (driven through
-its DevTools protocol over a pipe, standard library only), plays key scripts
-through the page's address (the explore screen among them) and types keys as
-a user would, and compares the
-canvas, pixel for pixel, with what the headless back end shows for the same
-keys (render_snapshots, from the desktop build). A reload keeps an edit.
+Serves build/web on 127.0.0.1, opens it in headless Chromium (driven through its DevTools
+protocol over a pipe, standard library only), plays key scripts through the
+page's address (the explore screen among them) and types keys as a user
+would, and compares the canvas, pixel for pixel, and the screen reader's text
+with what the headless back end shows for the same keys (render_snapshots,
+from the desktop build). A reload keeps an edit. The toolbar is used by the
+keyboard alone; a phone (touch, 390x844) walks the menu, an evaluation and the
+editor by taps; files that are no data file are refused.
 
     browser_test.py --web build/web --renderer build/ci/tests/platform/web/render_snapshots
 
@@ -68,6 +70,38 @@ AFTER_RELOAD = "Down Down Enter snap reloaded"
 TYPED = [("ArrowDown", 40), ("ArrowDown", 40), ("Enter", 13), (" ", 0)] + [(c, 0) for c in "Voda čšř"] + \
         [("Enter", 13), "typed", ("ArrowDown", 40), ("Escape", 27), "left"]
 IDLE_SECONDS = 3
+
+# On a phone, by taps: the menu's first line, a swipe to the theory's next
+# page, the key bar's Esc; the menu's second line and the list's first name,
+# the readings typed on the key bar's number keys ('e' and '-' among them);
+# the menu's third line, the editor by the key bar. The script gives the same
+# keys for the headless pictures.
+PHONE_SCRIPT = """
+Enter snap p-theory PgDn snap p-theory2 Esc snap p-menu Down Enter snap p-list Enter snap p-diagram
+Enter snap p-prompt "41.75" snap p-typing Enter "35.5" Enter "8.27e-12" Enter snap p-readings
+Enter snap p-comparison Enter snap p-closing Enter snap p-menu2
+Down Down Enter snap p-editor Right Space "123.6" Enter snap p-edited Esc snap p-back
+"""
+PHONE = [("cell", 40, 10), "p-theory", ("swipe",), "p-theory2", ("key", "Escape"), "p-menu",
+         ("cell", 40, 11), "p-list", ("cell", 14, 7), "p-diagram", ("key", "Enter"), "p-prompt"] + \
+        [("key", c) for c in "41.75"] + ["p-typing", ("key", "Enter")] + \
+        [("key", c) for c in "35.5"] + [("key", "Enter")] + [("key", c) for c in "8.27e-12"] + \
+        [("key", "Enter"), "p-readings", ("key", "Enter"), "p-comparison", ("key", "Enter"), "p-closing",
+         ("key", "Enter"), "p-menu2", ("cell", 40, 12), "p-editor", ("key", "ArrowRight"), ("key", " ")] + \
+        [("key", c) for c in "123.6"] + [("key", "Enter"), "p-edited", ("key", "Escape"), "p-back"]
+
+# Files offered as the data file that are none: each refused with its reason
+# in Czech, the browser's file kept.
+BAD_UPLOADS = [
+    ("bad.DAT", b"[Sklo]\r\n 100 abc 1\r\n", ["program ho nepřečte", "bad.DAT, line 2"]),
+    ("obrazek.DAT", b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", ["binární data"]),
+    ("velky.DAT", b"[Sklo]\r\n" + b" 100 5 1\r\n" * 110000, ["příliš velký"]),
+    ("utf8.DAT", "[Křemík 25 °C]\r\n 1E9 3 1\r\n".encode(), ["kódování UTF-8"]),
+    ("utf16.DAT", "[Voda]\r\n 1E9 3 1\r\n".encode("utf-16"), ["kódování UTF-16"]),
+]
+
+# Where the toolbar's controls are and what Tab passes on the way round.
+ELEMENT_AT_FOCUS = "(document.activeElement && (document.activeElement.id || document.activeElement.tagName))"
 
 TYPED_SCRIPT = 'Down Down Enter Space "Voda čšř" Enter snap typed Down Esc snap left'
 
@@ -191,19 +225,41 @@ class DevTools:
         node = self.command("DOM.querySelector", {"nodeId": root, "selector": selector})["nodeId"]
         self.command("DOM.setFileInputFiles", {"nodeId": node, "files": [path]})
 
-    def press(self, key, code):
-        down = {"type": "keyDown" if code == 0 else "rawKeyDown", "key": key}
+    def press(self, key, code, modifiers=0):
+        down = {"type": "keyDown" if code == 0 else "rawKeyDown", "key": key, "modifiers": modifiers}
         if code:
             down["windowsVirtualKeyCode"] = code
         if code == 0:
             down["text"] = key
         self.command("Input.dispatchKeyEvent", down)
-        self.command("Input.dispatchKeyEvent", {"type": "keyUp", "key": key, "windowsVirtualKeyCode": code})
+        self.command("Input.dispatchKeyEvent", {"type": "keyUp", "key": key, "windowsVirtualKeyCode": code,
+                                                "modifiers": modifiers})
+        if code in (13, 32):  # the browser acts on a focused button at these two
+            self.command("Input.dispatchKeyEvent", {"type": "char", "key": key, "text": "\r" if code == 13 else " "})
+
+    def tap(self, x, y):
+        """A finger's tap, as the browser's gestures see it (the click included)."""
+        self.command("Input.synthesizeTapGesture", {"x": x, "y": y, "gestureSourceType": "touch"})
+
+    def swipe(self, x0, y0, x1, y1, steps=6):
+        self.command("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x0, "y": y0}]})
+        for i in range(1, steps + 1):
+            point = {"x": x0 + (x1 - x0) * i / steps, "y": y0 + (y1 - y0) * i / steps}
+            self.command("Input.dispatchTouchEvent", {"type": "touchMove", "touchPoints": [point]})
+        self.command("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def phone(self, width, height):
+        """A phone's screen in portrait (width < height) or landscape, touch only."""
+        self.command("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 3, "mobile": True,
+            "screenOrientation": {"type": "portraitPrimary" if width < height else "landscapePrimary",
+                                  "angle": 0 if width < height else 90}})
+        self.command("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
-                      ".js": "text/javascript"}
+                      ".js": "text/javascript", ".webmanifest": "application/manifest+json"}
 
     def log_message(self, *args):
         pass
@@ -230,12 +286,22 @@ def references(renderer, work, name, script, explore=None):
     for line in listing.splitlines():
         snap, width, height = line.split()
         with open(os.path.join(out, f"{snap}.rgba"), "rb") as f:
-            pictures[snap] = (int(width), int(height), f.read())
+            rgba = f.read()
+        with open(os.path.join(out, f"{snap}.txt"), encoding="utf-8") as f:
+            text = f.read()
+        pictures[snap] = (int(width), int(height), rgba, text)
     return pictures
 
 
+def reader_text(text_dump):
+    """The headless text snapshot as the page's screen reader region has it: no trailing blanks."""
+    return "".join(line.rstrip(" ") + "\n" for line in text_dump.split("\n")[:-1])
+
+
 def compare(checks, devtools, expected, label):
-    for snap, (width, height, pixels) in expected.items():
+    """The page's snapshots against the headless ones: every pixel, and on a
+    text screen the screen reader region's text."""
+    for snap, (width, height, pixels, text) in expected.items():
         got = devtools.evaluate(f"kvtTest.snapshotBase64({json.dumps(snap)})")
         if got is None:
             checks.check(False, f"{label}: snapshot {snap} taken in the page")
@@ -247,6 +313,90 @@ def compare(checks, devtools, expected, label):
         checks.check(same_size and differing == 0 and len(data) == len(pixels),
                      f"{label}: {snap} ({width}x{height}) the same as headless"
                      + ("" if differing <= 0 else f" - {differing} pixels differ"))
+        if height == 400:  # a text screen
+            differ = [(i + 1, a, b) for i, (a, b) in enumerate(zip((got["text"] or "").split("\n"),
+                                                                   reader_text(text).split("\n"))) if a != b]
+            checks.check(got["text"] == reader_text(text),
+                         f"{label}: {snap}: the screen reader's text is the headless text snapshot"
+                         + (f" - first difference in line {differ[0]!r}" if differ else ""))
+
+
+def phone_walk(checks, args, port, work):
+    """A phone (390x844, touch): the layout in portrait and landscape, then the
+    menu, an evaluation and the editor by taps, each screen as headless."""
+    phone_work = os.path.join(work, "phone")
+    os.makedirs(phone_work)
+    shutil.copy(os.path.join(ROOT, "examples", "KVT.DAT"), os.path.join(phone_work, "KVT.DAT"))
+    phone = DevTools(args.chromium, os.path.join(work, "phone-profile"))
+    try:
+        phone.open_page()
+        phone.phone(390, 844)
+        phone.navigate(page_url(port))
+        phone.wait_for("window.kvtTest && kvtTest.idle()")
+        layout = ("(() => { const v = visualViewport; const r = document.getElementById('screen').getBoundingClientRect();"
+                  " const k = document.getElementById('keybar').getBoundingClientRect();"
+                  " const small = [...document.querySelectorAll('button, input[type=number]')]"
+                  ".filter((b) => b.offsetParent !== null).map((b) => b.getBoundingClientRect())"
+                  ".filter((b) => b.width < 48 || b.height < 48).length;"
+                  " return {vw: v.width, vh: v.height, left: r.left, right: r.right, top: r.top, bottom: r.bottom,"
+                  " ratio: r.width / r.height, kLeft: k.left, kTop: k.top, kRight: k.right, kBottom: k.bottom,"
+                  " keybar: !document.getElementById('keybar').hidden, small,"
+                  " zoom: getComputedStyle(document.documentElement).touchAction}; })()")
+        portrait = phone.evaluate(layout)
+        checks.check(portrait["keybar"] and portrait["left"] >= 0 and portrait["right"] <= portrait["vw"] + 0.5
+                     and portrait["right"] - portrait["left"] >= 0.95 * portrait["vw"]
+                     and abs(portrait["ratio"] - 4 / 3) < 0.01 and portrait["bottom"] <= portrait["kTop"] + 0.5
+                     and portrait["kBottom"] <= portrait["vh"] + 0.5 and portrait["small"] == 0
+                     and portrait["zoom"] == "manipulation",
+                     f"phone, portrait: the whole screen across the width, the key bar below, every control at least "
+                     f"48 px, no double-tap zoom ({portrait!r})")
+        phone.phone(844, 390)
+        phone.wait_for("document.getElementById('stage').classList.contains('beside')", timeout=10)
+        landscape = phone.evaluate(layout)
+        checks.check(landscape["top"] >= 0 and landscape["bottom"] <= landscape["vh"] + 0.5
+                     and landscape["left"] >= 0 and landscape["right"] <= landscape["kLeft"] + 0.5
+                     and landscape["kRight"] <= landscape["vw"] + 0.5 and abs(landscape["ratio"] - 4 / 3) < 0.01,
+                     f"phone, landscape: the whole screen with the key bar beside it ({landscape!r})")
+        phone.phone(390, 844)
+        phone.wait_for("!document.getElementById('stage').classList.contains('beside')", timeout=10)
+
+        number_prompt = None
+        typed_prompt = ""
+        for step in PHONE:
+            phone.wait_for("kvtTest.idle()", timeout=10)
+            if isinstance(step, str):
+                phone.evaluate(f"kvtPage.recordSnapshot({json.dumps(step)}), true")
+                if step == "p-prompt":
+                    number_prompt = phone.evaluate(
+                        "[kvtTest.lineEntry, !document.getElementById('number-keys').hidden,"
+                        " document.querySelector('#keybar [data-key=e]').offsetParent !== null,"
+                        " document.activeElement.id, document.getElementById('type-in').inputMode]")
+                if step == "p-typing":
+                    typed_prompt = phone.evaluate("document.getElementById('prompt').textContent")
+                continue
+            if step[0] == "cell":
+                x, y = phone.evaluate(f"(() => {{ const r = document.getElementById('screen').getBoundingClientRect();"
+                                      f" return [r.left + ({step[1]} - 0.5) / 80 * r.width,"
+                                      f" r.top + ({step[2]} - 0.5) / 25 * r.height]; }})()")
+                phone.tap(x, y)
+            elif step[0] == "swipe":
+                r = phone.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                                   " return [r.left, r.top, r.width, r.height]; })()")
+                phone.swipe(r[0] + r[2] * 0.8, r[1] + r[3] / 2, r[0] + r[2] * 0.2, r[1] + r[3] / 2 + 10)
+            else:
+                x, y = phone.evaluate(f"(() => {{ const b = document.querySelector("
+                                      f"{json.dumps('#keybar [data-key=' + json.dumps(step[1]) + ']')})"
+                                      f".getBoundingClientRect(); return [b.left + b.width / 2, b.top + b.height / 2];"
+                                      f" }})()")
+                phone.tap(x, y)
+        checks.check(number_prompt == [2, True, True, "type-in", "decimal"],
+                     f"phone: a number asked brings the number keys with 'e' and the device's decimal keyboard "
+                     f"({number_prompt!r})")
+        checks.check(typed_prompt.startswith("Vlož ε' pro (ot)=1 <") and typed_prompt.endswith(": 41.75"),
+                     f"phone: the screen reader's prompt is the line being typed ({typed_prompt!r})")
+        compare(checks, phone, references(args.renderer, phone_work, "phone", PHONE_SCRIPT), "phone")
+    finally:
+        phone.close()
 
 
 def page_url(port, keys=None, explore=None):
@@ -343,16 +493,61 @@ def main():
         saved = devtools.wait_for("kvtTest.saved", timeout=10)
         checks.check(re.fullmatch(r"kvt-\d{8}-\d{6}\.png", saved) is not None, f"F12 saves the screen as {saved}")
 
-        # The canvas fills the space under the toolbar, 4:3, in the device's
-        # pixels; the page has its icon.
+        # The canvas fills the space between the toolbar and the help line,
+        # 4:3, in the device's pixels; the page has its icon.
         fill = devtools.evaluate(
             "(() => { const c = document.getElementById('screen'); const r = c.getBoundingClientRect();"
-            " const w = Math.min(innerWidth, (innerHeight - document.getElementById('toolbar').offsetHeight) * 4 / 3);"
-            " return [Math.abs(r.width - Math.floor(w)) <= 1, Math.abs(r.height - r.width * 3 / 4) <= 1,"
+            " const f = document.getElementById('frame');"
+            " const w = Math.floor(Math.min(f.clientWidth, f.clientHeight * 4 / 3));"
+            " return [Math.abs(r.width - w) <= 1, Math.abs(r.height - r.width * 3 / 4) <= 1,"
             " c.width === Math.round(r.width * devicePixelRatio), r.width]; })()")
-        checks.check(fill[:3] == [True, True, True], f"the canvas fills the space under the toolbar ({fill!r})")
+        checks.check(fill[:3] == [True, True, True], f"the canvas fills the space for it ({fill!r})")
         icons = devtools.evaluate("Promise.all(['favicon.svg', 'favicon.png'].map((f) => fetch(f).then((r) => r.status)))")
         checks.check(icons == [200, 200], f"the page's icon is served ({icons!r})")
+
+        # The keyboard alone: Ctrl+M leaves the canvas without a key for the
+        # program; Tab goes round every control of the toolbar, Enter on
+        # "Stáhnout" downloads and Space on "Otevřít" opens the file chooser,
+        # and neither reaches the program; Esc and then Tab leave the canvas,
+        # the Esc the program's.
+        devtools.evaluate("HTMLAnchorElement.prototype.click = function () { kvtTest.downloaded = this.download; };"
+                          "document.getElementById('open-file').click = () => { kvtTest.chooser = true; }; true")
+        devtools.wait_for("kvtTest.idle()", timeout=10)
+        devtools.evaluate("document.getElementById('screen').focus(), true")
+        sent = devtools.evaluate("kvtTest.keysSent")
+        devtools.press("m", 77, modifiers=2)
+        order = [devtools.evaluate(ELEMENT_AT_FOCUS)]
+        for _ in range(20):
+            if order[-1] == "screen":
+                break
+            devtools.press("Tab", 9)
+            order.append(devtools.evaluate(ELEMENT_AT_FOCUS))
+        toolbar = ["open-data", "download-data", "screenshot", "fullscreen", "keys-toggle", "explore-material",
+                   "explore", "screen"]
+        checks.check(order == toolbar and devtools.evaluate("kvtTest.keysSent") == sent,
+                     f"Ctrl+M leaves the canvas and Tab goes round the toolbar to it, no key for the program ({order})")
+        devtools.press("m", 77, modifiers=2)
+        devtools.press("Tab", 9)
+        devtools.press("Enter", 13)
+        devtools.press("Tab", 9, modifiers=8)  # Shift+Tab
+        devtools.press(" ", 32)
+        got = devtools.evaluate("[kvtTest.downloaded, kvtTest.chooser === true, kvtTest.keysSent, kvtTest.idle()]")
+        checks.check(got == ["KVT.DAT", True, sent, True],
+                     f"Enter on Stáhnout downloads KVT.DAT, Space on Otevřít opens the chooser, the program gets "
+                     f"neither ({got!r})")
+        devtools.evaluate("document.getElementById('screen').focus(), true")
+        for key in (("ArrowDown", 40), ("Enter", 13), ("Escape", 27), ("Tab", 9)):
+            devtools.wait_for("kvtTest.idle()", timeout=10)
+            devtools.press(*key)
+        devtools.wait_for("kvtTest.idle()", timeout=10)
+        left = devtools.evaluate(f"[{ELEMENT_AT_FOCUS}, kvtTest.keysSent - {sent}, "
+                                 "document.getElementById('prompt').textContent]")
+        checks.check(left[0] != "screen" and left[1] == 3 and left[2] == "Teoretický rozbor úlohy",
+                     f"Esc and then Tab leave the canvas, the program had Down, Enter and Esc ({left!r})")
+        help_text = devtools.evaluate("document.getElementById('keyboard-help').textContent")
+        checks.check("Ctrl+M" in help_text and "Esc a hned potom Tab" in help_text,
+                     f"the page says how to leave the canvas ({help_text!r})")
+        devtools.evaluate("document.getElementById('screen').focus(), true")
 
         # Idle at the main menu: the page waits for a key without running.
         devtools.command("Performance.enable")
@@ -365,15 +560,19 @@ def main():
         # Opening a data file from the computer: one the program cannot read is
         # refused and the browser's stays; a good one replaces it.
         before = base64.b64decode(data_file)
-        bad = os.path.join(work, "bad.DAT")
-        with open(bad, "wb") as f:
-            f.write(b"[Sklo]\r\n 100 abc 1\r\n")
         devtools.evaluate("window.alert = (m) => { kvtTest.alerted = m; }; window.confirm = () => true; true")
-        devtools.choose_file("#open-file", bad)
-        refusal = devtools.wait_for("kvtTest.alerted", timeout=10)
-        kept = base64.b64decode(devtools.evaluate("btoa(String.fromCharCode.apply(null, kvtPage.dataFileBytes()))"))
-        checks.check("bad.DAT, line 2" in refusal and kept == before,
-                     f"an unreadable data file is refused ({refusal!r}) and the browser's kept")
+        for name, content, reasons in BAD_UPLOADS:
+            bad = os.path.join(work, name)
+            with open(bad, "wb") as f:
+                f.write(content)
+            devtools.evaluate("kvtTest.alerted = ''; true")
+            devtools.choose_file("#open-file", bad)
+            refusal = devtools.wait_for("kvtTest.alerted", timeout=10)
+            kept = base64.b64decode(devtools.evaluate("btoa(String.fromCharCode.apply(null, kvtPage.dataFileBytes()))"))
+            status = devtools.evaluate("document.getElementById('status').textContent")
+            checks.check(refusal.startswith(f"Soubor {name} nelze použít") and all(r in refusal for r in reasons)
+                         and status == refusal and kept == before,
+                         f"{name} is refused ({refusal!r}), the reason in the status line too, the browser's file kept")
         devtools.evaluate("window.confirm = () => true; true")
         devtools.choose_file("#open-file", os.path.join(ROOT, "examples", "KVT.DAT"))
         devtools.wait_for("window.kvtTest && kvtTest.readyMs !== null && kvtTest.alerted === undefined", timeout=10)
@@ -394,6 +593,8 @@ def main():
         checks.check(ended == 'KVT.DAT, line 2: "abc" is not a number' and ended in shown,
                      f"an unreadable data file ends the program with its message ({shown!r})")
 
+        phone_walk(checks, args, port, work)
+
         print(f"time  least-squares fit in the browser (L to its frame): {web_fit_ms:.1f} ms")
         print(f"time  load to the title screen: {ready:.0f} ms (first visit, key script), "
               f"{load_ready:.0f} ms (again, keyboard)")
@@ -402,6 +603,7 @@ def main():
     finally:
         devtools.close()
         server.shutdown()
+        server.server_close()
         shutil.rmtree(work, ignore_errors=True)
 
     print(f"{checks.passed} passed, {checks.failed} failed")

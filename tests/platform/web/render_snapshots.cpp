@@ -1,6 +1,7 @@
 // The pictures the browser test compares the page's canvas with: plays a key
 // script headless on KVT.DAT in the current folder and writes each snapshot
-// as the screen shows it (the cursor on), NAME.rgba: 8-bit R, G, B, A rows.
+// as the screen shows it (the cursor on), NAME.rgba: 8-bit R, G, B, A rows,
+// and its text cells, NAME.txt (the headless back end's text snapshot).
 // With EXPLORE_MATERIAL the explore screen of that material comes first, as
 // the page's ?explore=K runs it (the browser build's screen, without the
 // least-squares solver), then the program.
@@ -17,6 +18,7 @@
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
 #include "platform/screen_picture.h"
+#include "platform/snapshot.h"
 #include "state/program_state.h"
 
 int main(int argc, char** argv) {
@@ -55,6 +57,10 @@ int main(int argc, char** argv) {
       }
       file.close();
       if (!file) throw std::runtime_error((out / snap.name).string() + ".rgba: cannot be written");
+      std::ofstream text(out / (snap.name + ".txt"), std::ios::binary);
+      text << kvt::TextDump(snap.screen);
+      text.close();
+      if (!text) throw std::runtime_error((out / snap.name).string() + ".txt: cannot be written");
       std::cout << snap.name << ' ' << picture.width << ' ' << picture.height << '\n';
     }
   } catch (const std::exception& e) {

@@ -1,7 +1,9 @@
 // The page around the program (kvt.js, kvt.wasm): it draws the frames the
-// program sends into the canvas, queues the keyboard's keys for it, keeps the
-// data file in the browser's storage (IndexedDB, mounted at /data), and runs
-// the buttons. With ?keys=SCRIPT in the address the program plays that key
+// program sends into the canvas, queues the keys for it (the keyboard while
+// the canvas has focus, the key bar, taps and swipes on the canvas, the
+// device's own keyboard while a line is typed), keeps the screen as text for
+// screen readers, keeps the data file in the browser's storage (IndexedDB,
+// mounted at /data), and runs the buttons. With ?keys=SCRIPT in the address the program plays that key
 // script first; window.kvtTest then shows what a test needs to see. With
 // ?explore=K the program starts with the explore screen of material K; with
 // ?scale=N the picture is N times 640x480 in whole pixels instead of filling
@@ -11,7 +13,13 @@
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById("screen");
   const frame = document.getElementById("frame");
-  const toolbar = document.getElementById("toolbar");
+  const stage = document.getElementById("stage");
+  const keybar = document.getElementById("keybar");
+  const keysToggle = document.getElementById("keys-toggle");
+  const numberKeys = document.getElementById("number-keys");
+  const typeIn = document.getElementById("type-in");
+  const screenText = document.getElementById("screen-text");
+  const promptText = document.getElementById("prompt");
   const statusLine = document.getElementById("status");
   const context = canvas.getContext("2d", { alpha: false });
   // The program's picture (640x400 text, 640x480 graphics) at its own size;
@@ -27,6 +35,10 @@
 
   const ACTION_STROKE = 1;
   const ACTION_FULLSCREEN = 3;
+  const ACTION_TAP = 4;
+  const LINE_NUMBER = 2;  // LineEntry::Number
+  // A file larger than this is no data file (twenty materials take some 20 kB).
+  const MAX_DATA_FILE_BYTES = 1024 * 1024;
 
   let module = null;   // the program, from preRun on
   const keys = [];     // {packed, time}: the program's line of keys
@@ -39,7 +51,9 @@
     scriptDone: false,
     readyMs: null,       // from navigation to the program's first wait (the title screen)
     keyToFrameMs: [],    // from a keydown to its frame in the canvas
+    keysSent: 0,         // what went into the program's line of keys
     ended: null,
+    lineEntry: 0,        // what the program reads as a typed line now (0 none, 1 text, 2 number)
     // The program's files, as tests change them behind its back.
     files() { return module.FS; },
     // The program waits for a key and none is in line.
@@ -54,7 +68,7 @@
       for (let i = 0; i < s.rgba.length; i += 0x8000) {
         text += String.fromCharCode.apply(null, s.rgba.subarray(i, i + 0x8000));
       }
-      return { width: s.width, height: s.height, rgba: btoa(text) };
+      return { width: s.width, height: s.height, rgba: btoa(text), text: s.text };
     },
   };
   window.kvtTest = test;
@@ -155,18 +169,29 @@
     releaseLock = null;
   }
 
-  // The canvas fills the space under the toolbar, 4:3 (or N times 640x480
-  // with ?scale=N). Its pixels are the device's, so the picture stays sharp.
+  // The page fills the visual viewport (what a phone shows, without its
+  // on-screen keyboard or zoom), the key bar below the screen in portrait and
+  // beside it in landscape; the canvas is the largest 4:3 area of what is
+  // left (or N times 640x480 with ?scale=N), never cut off. Its pixels are
+  // the device's, so the picture stays sharp.
   function fit() {
-    const full = document.fullscreenElement === frame;
-    const width = full ? frame.clientWidth : window.innerWidth;
-    const height = full ? frame.clientHeight : window.innerHeight - toolbar.offsetHeight;
+    const view = window.visualViewport;
+    const pageWidth = view ? view.width : window.innerWidth;
+    const pageHeight = view ? view.height : window.innerHeight;
+    document.body.style.setProperty("--page-width", `${pageWidth}px`);
+    document.body.style.setProperty("--page-height", `${pageHeight}px`);
+    stage.classList.toggle("beside", !keybar.hidden && pageWidth > pageHeight);
+    const width = frame.clientWidth;
+    const height = frame.clientHeight;
     const w = wholeScale > 0 ? 640 * wholeScale : Math.max(64, Math.floor(Math.min(width, height * 4 / 3)));
+    const h = Math.round(w * 3 / 4);
     canvas.style.width = `${w}px`;
-    canvas.style.height = `${Math.round(w * 3 / 4)}px`;
+    canvas.style.height = `${h}px`;
+    canvas.style.left = `${wholeScale > 0 ? 0 : Math.max(0, Math.floor((width - w) / 2))}px`;
+    canvas.style.top = `${wholeScale > 0 ? 0 : Math.max(0, Math.floor((height - h) / 2))}px`;
     const ratio = window.devicePixelRatio || 1;
     canvas.width = Math.max(1, Math.round(w * ratio));
-    canvas.height = Math.max(1, Math.round(w * 3 / 4 * ratio));
+    canvas.height = Math.max(1, Math.round(h * ratio));
     present();
   }
 
@@ -198,7 +223,6 @@
     } else if (frame.requestFullscreen) {
       frame.requestFullscreen().catch(() => {});
     }
-    canvas.focus();
   }
 
   // Called from the program (web_backend.cpp, web_main.cpp).
@@ -278,9 +302,29 @@
       if (test.readyMs === null) test.readyMs = performance.now();
       const image = sourceContext.getImageData(0, 0, source.width, source.height);
       test.snapshots[name] = { width: image.width, height: image.height, rgba: new Uint8Array(image.data.buffer),
-                               timeMs: performance.now() };
+                               timeMs: performance.now(), text: screenText.textContent };
     },
     scriptUsedUp() { test.scriptDone = true; },
+    // The screen as text (a text screen's 25 rows, a graphics screen's texts)
+    // and its prompt (the line being typed, or the menu's chosen line).
+    screenText(text, prompt) {
+      if (screenText.textContent !== text) screenText.textContent = text;
+      if (promptText.textContent !== prompt) promptText.textContent = prompt;
+    },
+    // A line is typed (1 text, 2 number) or no longer (0): the number keys
+    // show, and on a touch screen the device's keyboard comes up.
+    lineEntry(entry) {
+      test.lineEntry = entry;
+      numberKeys.hidden = entry !== LINE_NUMBER;
+      fit();
+      if (keybar.hidden) return;
+      if (entry !== 0) {
+        typeIn.inputMode = entry === LINE_NUMBER ? "decimal" : "text";
+        if (document.activeElement === canvas) typeIn.focus({ preventScroll: true });
+      } else if (document.activeElement === typeIn) {
+        canvas.focus({ preventScroll: true });
+      }
+    },
     dataFileBytes() { return module.FS.readFile("/data/KVT.DAT"); },
     persist,
     lock,
@@ -300,17 +344,43 @@
 
   // The mapping is the program's own (browser_keys.cpp). Called directly, not
   // through ccall: the program may be suspended in a wait right now.
-  function mapKey(event) {
-    const size = module.lengthBytesUTF8(event.key) + 1;
+  function mapKeyName(key, mods = 0) {
+    const size = module.lengthBytesUTF8(key) + 1;
     const text = module._malloc(size);
-    module.stringToUTF8(event.key, text, size);
-    const packed = module._kvt_web_map_key(text, modifiers(event));
+    module.stringToUTF8(key, text, size);
+    const packed = module._kvt_web_map_key(text, mods);
     module._free(text);
     return packed;
   }
+  function mapKey(event) { return mapKeyName(event.key, modifiers(event)); }
 
-  document.addEventListener("keydown", (event) => {
-    if (!module || event.isComposing || event.target instanceof HTMLInputElement) return;
+  function queue(packed, time) {
+    test.keysSent += 1;
+    keys.push({ packed, time });
+    if (wake) wake();
+  }
+
+  // The program's keys come from the canvas while it has focus (and from the
+  // hidden line the device's keyboard types into). Tab stays the program's,
+  // except right after Esc: Esc and then Tab, or Ctrl+M, leave the canvas.
+  let afterEscape = false;
+  function focusAfterCanvas() {
+    const all = Array.from(document.querySelectorAll("button, input, [tabindex='0']"))
+      .filter((e) => e.tabIndex >= 0 && !e.disabled && e.offsetParent !== null);
+    const next = all[(all.indexOf(canvas) + 1) % all.length];
+    if (next) next.focus();
+  }
+  function onProgramKey(event) {
+    if (!module || event.isComposing) return;
+    if (["Shift", "Control", "Alt", "Meta", "AltGraph"].includes(event.key)) return;
+    const escaped = afterEscape;
+    afterEscape = event.key === "Escape";
+    if (event.key === "Tab" && escaped) return;  // the browser moves the focus on
+    if ((event.key === "m" || event.key === "M") && event.ctrlKey && !event.altKey && !event.metaKey) {
+      event.preventDefault();
+      focusAfterCanvas();
+      return;
+    }
     const packed = mapKey(event);
     const action = packed & 0xff;
     if (action === 0) return;
@@ -319,14 +389,97 @@
       toggleFullscreen();
       return;
     }
-    keys.push({ packed, time: event.timeStamp });
-    if (wake) wake();
-  });
+    queue(packed, event.timeStamp);
+  }
+  canvas.addEventListener("keydown", onProgramKey);
+  canvas.addEventListener("blur", () => { afterEscape = false; });
 
-  document.getElementById("screenshot").addEventListener("click", () => {
-    saveScreenshot(`kvt-${timeStamp()}.png`);
-    canvas.focus();
+  // The device's keyboard types into a hidden line that always holds one
+  // blank: what follows it is typed, its loss is Backspace. Keys the browser
+  // names (Enter, the arrows, a hardware keyboard's letters) come as keydown.
+  const SENTINEL = " ";
+  function resetTypeIn() { typeIn.value = SENTINEL; }
+  resetTypeIn();
+  typeIn.addEventListener("keydown", (event) => {
+    if (event.key === "Unidentified" || event.key === "Process" || event.keyCode === 229) return;
+    onProgramKey(event);
   });
+  function takeTyped() {
+    const value = typeIn.value;
+    if (value.length === 0) {
+      queue(mapKeyName("Backspace"), performance.now());
+    } else {
+      for (const c of value.startsWith(SENTINEL) ? value.slice(SENTINEL.length) : value) {
+        const packed = mapKeyName(c);
+        if ((packed & 0xff) === ACTION_STROKE) queue(packed, performance.now());
+      }
+    }
+    resetTypeIn();
+  }
+  typeIn.addEventListener("input", (event) => { if (!event.isComposing) takeTyped(); });
+  typeIn.addEventListener("compositionend", takeTyped);
+
+  // A tap on the canvas: on a text screen the program chooses the menu's or
+  // list's line under it; a swipe to the left or right turns the page
+  // (PgDn, PgUp), as on the theory pages.
+  let touchStart = null;
+  canvas.addEventListener("pointerdown", (event) => {
+    touchStart = { x: event.clientX, y: event.clientY, id: event.pointerId };
+  });
+  canvas.addEventListener("pointerup", (event) => {
+    if (!module || !touchStart || touchStart.id !== event.pointerId) return;
+    const dx = event.clientX - touchStart.x;
+    const dy = event.clientY - touchStart.y;
+    touchStart = null;
+    if (event.pointerType !== "mouse" && Math.abs(dx) >= 48 && Math.abs(dx) > 1.5 * Math.abs(dy)) {
+      queue(mapKeyName(dx < 0 ? "PageDown" : "PageUp"), event.timeStamp);
+      return;
+    }
+    if (Math.abs(dx) > 12 || Math.abs(dy) > 12 || source.height !== 400) return;
+    const r = canvas.getBoundingClientRect();
+    const column = Math.floor((event.clientX - r.left) / r.width * 80);
+    const row = Math.floor((event.clientY - r.top) / r.height * 25);
+    if (column < 0 || column >= 80 || row < 0 || row >= 25) return;
+    queue(ACTION_TAP | (column << 8) | (row << 16), event.timeStamp);
+  });
+  canvas.addEventListener("pointercancel", () => { touchStart = null; });
+
+  // The key bar: each button one key of the program. A finger's tap acts at
+  // once on its touchend (which then makes no click, nor moves the focus, so
+  // the device's keyboard stays up); a mouse click or Enter or Space on a
+  // focused button acts on the click, and a mouse press leaves the focus too.
+  function pressKeybarButton(button, time) {
+    if (!button || !module) return;
+    if (button.id === "system-keyboard") {
+      typeIn.inputMode = test.lineEntry === LINE_NUMBER ? "decimal" : "text";
+      typeIn.focus({ preventScroll: true });
+      return;
+    }
+    const packed = mapKeyName(button.dataset.key);
+    if ((packed & 0xff) === ACTION_STROKE) queue(packed, time);
+  }
+  keybar.addEventListener("touchend", (event) => {
+    const button = event.target.closest("button");
+    if (!button || event.changedTouches.length !== 1) return;
+    const touch = event.changedTouches[0];
+    if (document.elementFromPoint(touch.clientX, touch.clientY)?.closest("button") !== button) return;  // slid off
+    event.preventDefault();
+    pressKeybarButton(button, event.timeStamp);
+  });
+  keybar.addEventListener("mousedown", (event) => {
+    if (event.target.closest("button")) event.preventDefault();
+  });
+  keybar.addEventListener("click", (event) => pressKeybarButton(event.target.closest("button"), event.timeStamp));
+  function showKeybar(on) {
+    keybar.hidden = !on;
+    keysToggle.setAttribute("aria-pressed", on ? "true" : "false");
+    fit();
+  }
+  keysToggle.addEventListener("click", () => showKeybar(keybar.hidden));
+  // On a touch screen the key bar is there from the start.
+  showKeybar(window.matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0);
+
+  document.getElementById("screenshot").addEventListener("click", () => saveScreenshot(`kvt-${timeStamp()}.png`));
   document.getElementById("fullscreen").addEventListener("click", toggleFullscreen);
   exploreButton.addEventListener("click", () => {
     if (exploring) {
@@ -344,7 +497,6 @@
   document.getElementById("restart").addEventListener("click", () => location.reload());
 
   document.getElementById("download-data").addEventListener("click", () => {
-    canvas.focus();
     if (!module) return;
     try {
       download(new Blob([window.kvtPage.dataFileBytes()], { type: "application/octet-stream" }), "KVT.DAT");
@@ -354,24 +506,48 @@
   });
 
   // A data file from the computer replaces the one in the browser only when
-  // the program can read it whole; the program then starts again on it.
-  document.getElementById("open-file").addEventListener("change", async (event) => {
+  // it is one, in the data file's encoding, and the program can read it
+  // whole; the program then starts again on it. Otherwise the page says why
+  // and the browser's file stays as it was.
+  const UPLOAD_PROBLEMS = [
+    "",
+    "není to textový soubor s daty (obsahuje binární data).",
+    "je v kódování UTF-16; uložte ho jako text DOS v kódové stránce 852.",
+    "je v kódování UTF-8; program čte KVT.DAT v kódové stránce 852 (text DOS). Uložte ho v ní, " +
+      "jinak by se česká písmena přečetla jako jiné znaky.",
+  ];
+  function refuse(text) {
+    setStatus(text);
+    alert(text);
+  }
+  const fileInput = document.getElementById("open-file");
+  document.getElementById("open-data").addEventListener("click", () => fileInput.click());
+  fileInput.addEventListener("change", async (event) => {
     const input = event.target;
     const file = input.files && input.files[0];
     input.value = "";
-    canvas.focus();
     if (!file || !module) return;
+    if (file.size > MAX_DATA_FILE_BYTES) {
+      refuse(`Soubor ${file.name} nelze použít: je příliš velký (${Math.ceil(file.size / 1024)} kB); ` +
+             `soubor s daty má nejvýš ${MAX_DATA_FILE_BYTES / 1024} kB.`);
+      return;
+    }
     const bytes = new Uint8Array(await file.arrayBuffer());
     const probe = "/tmp/kvt-open.dat";
     module.FS.writeFile(probe, bytes);
     const size = module.lengthBytesUTF8(probe) + 1;
     const path = module._malloc(size);
     module.stringToUTF8(probe, path, size);
-    const problem = module.UTF8ToString(module._kvt_web_check_data_file(path)).replace(probe, file.name);
+    const kind = module._kvt_web_upload_problem(path);
+    const problem = kind !== 0 ? "" : module.UTF8ToString(module._kvt_web_check_data_file(path)).replace(probe, file.name);
     module._free(path);
     module.FS.unlink(probe);
+    if (kind !== 0) {
+      refuse(`Soubor ${file.name} nelze použít: ${UPLOAD_PROBLEMS[kind] || UPLOAD_PROBLEMS[1]}`);
+      return;
+    }
     if (problem) {
-      alert(`Soubor ${file.name} nelze použít: ${problem}`);
+      refuse(`Soubor ${file.name} nelze použít, program ho nepřečte: ${problem}`);
       return;
     }
     if (!confirm(`Nahradit data v tomto prohlížeči souborem ${file.name}? ` +
@@ -382,6 +558,8 @@
   });
 
   window.addEventListener("resize", fit);
+  if (window.visualViewport) window.visualViewport.addEventListener("resize", fit);
+  window.addEventListener("orientationchange", fit);
   document.addEventListener("fullscreenchange", fit);
   fit();
   canvas.focus();
