@@ -18,7 +18,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth tmux clang libclang-rt-dev
   dpkg-dev desktop-file-utils man-db lintian appstream
-  emscripten chromium
+  emscripten chromium brotli
   x11-utils
   zsh fish
 )

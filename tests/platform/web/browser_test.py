@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """The web build in a real browser.
 
-Serves build/web on 127.0.0.1, opens it in headless Chromium (driven through its DevTools
+Serves build/web on 127.0.0.1 (its precompressed copies where the browser
+takes them), opens it in headless Chromium (driven through its DevTools
 protocol over a pipe, standard library only), plays key scripts through the
 page's address (the explore screen among them) and types keys as a user
 would, and compares the canvas, pixel for pixel, and the screen reader's text
 with what the headless back end shows for the same keys (render_snapshots,
 from the desktop build). A reload keeps an edit. The toolbar is used by the
 keyboard alone; a phone (touch, 390x844) walks the menu, an evaluation and the
-editor by taps; files that are no data file are refused.
+editor by taps; files that are no data file are refused; with the server gone
+the page opens from its offline copy.
 
     browser_test.py --web build/web --renderer build/ci/tests/platform/web/render_snapshots
 
@@ -18,6 +20,7 @@ Prints the load and key timings it measured; the closing line counts the checks.
 import argparse
 import base64
 import functools
+import gzip
 import http.server
 import json
 import os
@@ -258,8 +261,28 @@ class DevTools:
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves the folder as doc/web.md says: a file's .br or .gz copy, where the
+    browser takes that encoding, with Content-Encoding and the file's own type."""
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
                       ".js": "text/javascript", ".webmanifest": "application/manifest+json"}
+    encodings = [("br", ".br"), ("gzip", ".gz")]
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        accepted = [e.strip().split(";")[0] for e in self.headers.get("Accept-Encoding", "").split(",")]
+        for encoding, suffix in self.encodings:
+            if encoding in accepted and os.path.isfile(path + suffix):
+                f = open(path + suffix, "rb")
+                self.send_response(200)
+                self.send_header("Content-Type", self.guess_type(path))
+                self.send_header("Content-Encoding", encoding)
+                self.send_header("Vary", "Accept-Encoding")
+                self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+                self.end_headers()
+                return f
+        return super().send_head()
 
     def log_message(self, *args):
         pass
@@ -319,6 +342,24 @@ def compare(checks, devtools, expected, label):
             checks.check(got["text"] == reader_text(text),
                          f"{label}: {snap}: the screen reader's text is the headless text snapshot"
                          + (f" - first difference in line {differ[0]!r}" if differ else ""))
+
+
+def check_compression(checks, devtools, web):
+    """The build's .gz and .br copies hold the files, and the page came compressed."""
+    for name in ("index.html", "kvt.js", "kvt.wasm", "kvt-page.js", "kvt-page.css", "kvt-sw.js"):
+        with open(os.path.join(web, name), "rb") as f:
+            original = f.read()
+        with open(os.path.join(web, name + ".gz"), "rb") as f:
+            unzipped = gzip.decompress(f.read())
+        unbrotli = subprocess.run(["brotli", "-d", "-c", os.path.join(web, name + ".br")], check=True,
+                                  capture_output=True).stdout
+        checks.check(unzipped == original and unbrotli == original, f"{name}.gz and {name}.br hold {name}")
+    sizes = devtools.evaluate("performance.getEntriesByType('resource').filter((e) => /kvt\\.(wasm|js)$/.test(e.name))"
+                              ".map((e) => [e.name.split('/').pop(), e.encodedBodySize, e.decodedBodySize])")
+    total = [sum(x[1] for x in sizes), sum(x[2] for x in sizes)]
+    print(f"size  kvt.js + kvt.wasm as the page loaded them: {total[0]} bytes for {total[1]}")
+    checks.check(len(sizes) == 2 and total[0] * 2 < total[1],
+                 f"the page loads kvt.js and kvt.wasm compressed ({sizes!r})")
 
 
 def phone_walk(checks, args, port, work):
@@ -434,6 +475,7 @@ def main():
         # First visit: the page seeds its storage with the example materials.
         run_script(devtools, port, TOUR)
         ready = devtools.evaluate("kvtTest.readyMs")
+        check_compression(checks, devtools, args.web)
         compare(checks, devtools, references(args.renderer, work, "tour", TOUR), "tour")
 
         run_script(devtools, port, EXPLORE, explore=1)
@@ -494,7 +536,7 @@ def main():
         checks.check(re.fullmatch(r"kvt-\d{8}-\d{6}\.png", saved) is not None, f"F12 saves the screen as {saved}")
 
         # The canvas fills the space between the toolbar and the help line,
-        # 4:3, in the device's pixels; the page has its icon.
+        # 4:3, in the device's pixels; the page has its icons and manifest.
         fill = devtools.evaluate(
             "(() => { const c = document.getElementById('screen'); const r = c.getBoundingClientRect();"
             " const f = document.getElementById('frame');"
@@ -502,8 +544,10 @@ def main():
             " return [Math.abs(r.width - w) <= 1, Math.abs(r.height - r.width * 3 / 4) <= 1,"
             " c.width === Math.round(r.width * devicePixelRatio), r.width]; })()")
         checks.check(fill[:3] == [True, True, True], f"the canvas fills the space for it ({fill!r})")
-        icons = devtools.evaluate("Promise.all(['favicon.svg', 'favicon.png'].map((f) => fetch(f).then((r) => r.status)))")
-        checks.check(icons == [200, 200], f"the page's icon is served ({icons!r})")
+        icons = devtools.evaluate(
+            "fetch('manifest.webmanifest').then((r) => r.json()).then((m) => Promise.all(['favicon.svg', 'favicon.png']"
+            ".concat(m.icons.map((i) => i.src)).map((f) => fetch(f).then((r) => r.status))))")
+        checks.check(icons == [200] * 5, f"the page's icons and manifest are served ({icons!r})")
 
         # The keyboard alone: Ctrl+M leaves the canvas without a key for the
         # program; Tab goes round every control of the toolbar, Enter on
@@ -594,6 +638,18 @@ def main():
                      f"an unreadable data file ends the program with its message ({shown!r})")
 
         phone_walk(checks, args, port, work)
+
+        # Without the network: the page opens from the copy its service
+        # worker keeps, and the program runs.
+        devtools.evaluate("navigator.serviceWorker.ready.then(() => true)")
+        devtools.navigate(page_url(port))
+        devtools.wait_for("window.kvtTest && kvtTest.idle() && navigator.serviceWorker.controller !== null")
+        server.shutdown()
+        server.server_close()
+        devtools.navigate(page_url(port))
+        devtools.wait_for("window.kvtTest && kvtTest.idle()", timeout=15)
+        offline = devtools.evaluate("document.getElementById('screen-text').textContent")
+        checks.check("Teoretický rozbor úlohy" in offline, "with the server gone the page opens from its offline copy")
 
         print(f"time  least-squares fit in the browser (L to its frame): {web_fit_ms:.1f} ms")
         print(f"time  load to the title screen: {ready:.0f} ms (first visit, key script), "

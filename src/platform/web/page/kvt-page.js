@@ -3,7 +3,8 @@
 // the canvas has focus, the key bar, taps and swipes on the canvas, the
 // device's own keyboard while a line is typed), keeps the screen as text for
 // screen readers, keeps the data file in the browser's storage (IndexedDB,
-// mounted at /data), and runs the buttons. With ?keys=SCRIPT in the address the program plays that key
+// mounted at /data), runs the buttons, and has a service worker keep the page
+// for use without a network. With ?keys=SCRIPT in the address the program plays that key
 // script first; window.kvtTest then shows what a test needs to see. With
 // ?explore=K the program starts with the explore screen of material K; with
 // ?scale=N the picture is N times 640x480 in whole pixels instead of filling
@@ -556,6 +557,11 @@
     module.FS.rename("/data/KVT.DAT.new", "/data/KVT.DAT");
     if ((await persist()) === 0) location.reload();
   });
+
+  // After the first visit the page opens without a network too.
+  if ("serviceWorker" in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register("kvt-sw.js").catch((error) => console.error("kvt: no offline copy", error));
+  }
 
   window.addEventListener("resize", fit);
   if (window.visualViewport) window.visualViewport.addEventListener("resize", fit);
