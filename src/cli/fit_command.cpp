@@ -29,8 +29,8 @@
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_model.h"
 #include "relaxation/hn_readings_check.h"
-#include "report/fit_json.h"
-#include "report/fit_text.h"
+#include "report/fit_report.h"
+#include "report/spectrum_report.h"
 #include "store/file_error_text.h"
 
 namespace kvt {
@@ -183,6 +183,10 @@ FitSettings SettingsFrom(const FitOptions& options, bool withReadings, std::vect
   if (settings.fMin && settings.fMax && *settings.fMin > *settings.fMax) {
     throw UsageError("--f-min must not lie above --f-max");
   }
+  const SearchOptions search = ReadSearchOptions(options);
+  settings.weighting = search.weighting;
+  settings.starts = search.starts;
+  settings.intervals = search.intervals;
   if (options.fixed) {
     for (const FixItem& fix : ParseFix(*options.fixed)) {
       const bool conductivityPart =
@@ -267,55 +271,29 @@ void HoldReadingValues(FitSettings& settings, const std::vector<FitParameter>& h
   }
 }
 
-void PrintAutoPlain(std::ostream& out, const LoadedMaterial& material, const FitReport& report) {
-  out << Tr("Material {}: {}", material.number, Cp852ToUtf8(material.name)) << '\n';
-  PrintFitReport(out, report);
-}
-
-// The fit on every row of a measurement of the lab file.
-int RunLabFit(const FitOptions& options, const FitRequest& request, std::ostream& out, std::ostream& err) {
-  const LabRecord record = LoadLabMeasurement(options.labFile, *options.measurement);
-  const FitResult fit = FitRelaxation(std::span<const MeasurementPoint>(record.measurement.rows), request.settings);
-  const FitReport report = MakeFitReport(fit, std::nullopt);
-  if (options.json) {
-    nlohmann::json json = FitReportJson(report);
-    json["measurement"] = record.entry.id;
-    json["sample"] = record.entry.sample;
-    json["temperature_k"] = record.entry.temperatureK ? nlohmann::json(*record.entry.temperatureK) : nlohmann::json();
-    out << json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+// The one-term fit of the rows, reported as every --auto fit is.
+int RunOneTermFit(const FitOptions& options, const FitRows& rows, const FitSettings& given,
+                  const std::optional<ReadingValues>& reading, std::ostream& out, std::ostream& err) {
+  FitSettings settings = given;
+  SpectrumFit engine;
+  FitResult fit;
+  {
+    FitProgress progress(err, settings.intervals == IntervalMethod::Profile);
+    settings.progress = [&](int done, int total) { progress.Show(done, total); };
+    fit = FitRelaxation(std::span<const MeasurementPoint>(rows.rows), settings, engine);
   }
-  if (!fit.ran) {
-    err << "kvt fit: " << Tr("the fit could not run: {}", fit.failure) << '\n';
-    return 1;
-  }
-  if (!options.json) {
-    out << "Measurement " << DescribeLabMeasurement(record.entry).substr(std::string("measurement ").size()) << ", "
-        << record.measurement.rows.size() << " rows\n";
-    PrintFitReport(out, report);
-  }
-  return fit.verdict == FitVerdict::Trustworthy ? 0 : 4;
+  const SpectrumReport report = MakeSpectrumReport(engine, MakeFitReport(fit, reading));
+  return WriteFitOutputs(options, rows, engine, report, out, err);
 }
 
 int RunAutomaticFit(const FitOptions& options, const FitRequest& request, std::ostream& out, std::ostream& err) {
-  if (options.measurement) return RunLabFit(options, request, out, err);
+  if (options.measurement) return RunOneTermFit(options, RowsOfLabMeasurement(options), request.settings, {}, out, err);
   const LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
   std::optional<ReadingValues> reading;
   if (request.reading) reading = EvaluateTypedReading(*request.reading, material);
   FitSettings settings = request.settings;
   if (reading) HoldReadingValues(settings, request.heldAtReading, *reading);
-  const FitResult fit = FitRelaxation(material.points, settings);
-  const FitReport report = MakeFitReport(fit, reading);
-  if (options.json) {
-    nlohmann::json json = FitReportJson(report);
-    json["material"] = Cp852ToUtf8(material.name);
-    out << json.dump(2) << '\n';
-  }
-  if (!fit.ran) {
-    err << "kvt fit: " << Tr("the fit could not run: {}", fit.failure) << '\n';
-    return 1;
-  }
-  if (!options.json) PrintAutoPlain(out, material, report);
-  return fit.verdict == FitVerdict::Trustworthy ? 0 : 4;
+  return RunOneTermFit(options, RowsOfMaterial(material), settings, reading, out, err);
 }
 
 // The evaluation's own computation of the readings, without the screen.
@@ -340,7 +318,7 @@ void RunGraphicalFit(const FitOptions& options, const TypedReading& typed, std::
 }  // namespace
 
 int RunFitCommand(const FitOptions& options, std::ostream& out, std::ostream& err) {
-  if (options.automatic && UsesSpectrumFit(options)) return RunSpectrumFitCommand(options, out, err);
+  if (options.automatic && !IsOneTermFit(options)) return RunSpectrumFitCommand(options, out, err);
   try {
     const FitRequest request = ReadFitRequest(options);
     if (options.automatic) return RunAutomaticFit(options, request, out, err);

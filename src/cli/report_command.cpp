@@ -25,7 +25,7 @@
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_model.h"
 #include "relaxation/hn_readings_check.h"
-#include "report/fit_json.h"
+#include "report/spectrum_report.h"
 #include "store/file_error_text.h"
 
 namespace kvt {
@@ -179,7 +179,9 @@ void RunReport(const ReportOptions& o) {
     WriteFramebufferPng(pictures.comparison, out.building() / "comparison.png");
     WritePrintPictureFile(pictures.reading, out.building() / "reading-print.png");
     WritePrintPictureFile(pictures.comparison, out.building() / "comparison-print.png");
-    const FitResult fitted = FitRelaxation(material.points);
+    SpectrumFit engine;
+    const FitResult fitted =
+        FitRelaxation(std::span<const MeasurementPoint>(material.points.begin(), material.points.end()), {}, engine);
     FitValues reading;
     reading[FitParameter::EpsStatic] = limits.epsStatic;
     reading[FitParameter::EpsInfinity] = limits.epsInfinity;
@@ -190,7 +192,7 @@ void RunReport(const ReportOptions& o) {
     WriteReportFigures(out.building(), o.figures, material, reading, fitted);
     const FitReport report = MakeFitReport(
         fitted, ReadingValues{limits.epsStatic, limits.epsInfinity, tau, graphical.alpha, graphical.beta});
-    nlohmann::json fitJson = FitReportJson(report);
+    nlohmann::json fitJson = SpectrumReportJson(MakeSpectrumReport(engine, report));
     fitJson["material"] = Cp852ToUtf8(material.name);
     WriteWholeFile(out.building() / "fit.json", fitJson.dump(2) + "\n");
     WriteWholeFile(out.building() / "report.md",

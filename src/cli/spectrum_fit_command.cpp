@@ -16,6 +16,7 @@
 #include "cli/spectrum_exports.h"
 #include "model/charset.h"
 #include "model/command_error.h"
+#include "model/translation.h"
 #include "plot/spectrum_figure.h"
 #include "relaxation/hn_least_squares.h"
 #include "relaxation/spectrum_fit.h"
@@ -52,28 +53,10 @@ SpectrumFitSettings SettingsFrom(const FitOptions& options) {
       throw UsageError("--conductivity-exponent: use 1 or free");
     }
   }
-  if (options.weight) {
-    const auto weighting = WeightingNamed(*options.weight);
-    if (!weighting) throw UsageError("--weight: use none, relative or modulus");
-    settings.weighting = *weighting;
-  }
-  if (options.starts) {
-    const std::string& text = *options.starts;
-    int starts = 0;
-    const bool digits = !text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos;
-    if (digits) starts = std::stoi(text);
-    if (!digits || starts < 1 || starts > kMostStarts) {
-      throw UsageError("--starts: a whole number from 1 to " + std::to_string(kMostStarts));
-    }
-    settings.starts = starts;
-  }
-  if (options.intervals) {
-    if (*options.intervals == "profile") {
-      settings.intervals = IntervalMethod::Profile;
-    } else if (*options.intervals != "covariance") {
-      throw UsageError("--intervals: use covariance or profile");
-    }
-  }
+  const SearchOptions search = ReadSearchOptions(options);
+  settings.weighting = search.weighting;
+  settings.starts = search.starts;
+  settings.intervals = search.intervals;
   try {
     if (options.fMin) settings.fMin = ParseOptionNumber("--f-min", *options.fMin);
     if (options.fMax) settings.fMax = ParseOptionNumber("--f-max", *options.fMax);
@@ -86,114 +69,136 @@ SpectrumFitSettings SettingsFrom(const FitOptions& options) {
   return settings;
 }
 
-// "kvt fit: start 3 of 16" on the same line of a terminal, once the fit takes long.
-class Progress {
- public:
-  explicit Progress(std::ostream& err)
-      : err_(err),
-        terminal_(&err == &std::cerr && isatty(STDERR_FILENO) != 0),
-        begun_(std::chrono::steady_clock::now()) {}
-  ~Progress() {
-    if (shown_) err_ << "\r\033[K" << std::flush;
-  }
-  Progress(const Progress&) = delete;
-  Progress& operator=(const Progress&) = delete;
-
-  void Show(const char* what, int done, int total) {
-    if (!terminal_ || std::chrono::steady_clock::now() - begun_ < kProgressDelay) return;
-    shown_ = true;
-    err_ << "\rkvt fit: " << what << ' ' << done << " of " << total << "\033[K" << std::flush;
-  }
-
- private:
-  std::ostream& err_;
-  bool terminal_;
-  bool shown_ = false;
-  std::chrono::steady_clock::time_point begun_;
-};
-
 }  // namespace
+
+SearchOptions ReadSearchOptions(const FitOptions& options) {
+  SearchOptions search;
+  if (options.weight) {
+    const auto weighting = WeightingNamed(*options.weight);
+    if (!weighting) throw UsageError("--weight: use none, relative or modulus");
+    search.weighting = *weighting;
+  }
+  if (options.starts) {
+    const std::string& text = *options.starts;
+    int starts = 0;
+    const bool digits = !text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) starts = std::stoi(text);
+    if (!digits || starts < 1 || starts > kMostStarts) {
+      throw UsageError("--starts: a whole number from 1 to " + std::to_string(kMostStarts));
+    }
+    search.starts = starts;
+  }
+  if (options.intervals) {
+    if (*options.intervals == "profile") {
+      search.intervals = IntervalMethod::Profile;
+    } else if (*options.intervals != "covariance") {
+      throw UsageError("--intervals: use covariance or profile");
+    }
+  }
+  if (options.picture && options.curves && IsStandardStream(*options.picture) && IsStandardStream(*options.curves))
+    throw UsageError("--picture - and --curves - would both write to standard output");
+  return search;
+}
+
+FitProgress::FitProgress(std::ostream& err, bool profile)
+    : err_(err),
+      terminal_(&err == &std::cerr && isatty(STDERR_FILENO) != 0),
+      profile_(profile),
+      begun_(std::chrono::steady_clock::now()) {}
+
+FitProgress::~FitProgress() {
+  if (shown_) err_ << "\r\033[K" << std::flush;
+}
+
+void FitProgress::Show(int done, int total) {
+  // The starts come first, then the profile fits, counted anew.
+  if (done < last_) ++phase_;
+  last_ = done;
+  if (!terminal_ || std::chrono::steady_clock::now() - begun_ < kProgressDelay) return;
+  shown_ = true;
+  const char* what = phase_ == 0 && !profile_ ? "start" : phase_ == 0 ? "start or profile fit" : "profile fit";
+  err_ << "\rkvt fit: " << what << ' ' << done << " of " << total << "\033[K" << std::flush;
+}
 
 bool UsesSpectrumFit(const FitOptions& options) {
   // kww, jonscher and none are kinds of the sum alone.
-  // --weight none is the default weighting, the same fit as without the option.
-  const bool weighted = options.weight && *options.weight != "none";
-  return !RelaxationModelNamed(options.model) || options.electrode || weighted || options.starts || options.intervals ||
-         options.curves || options.picture;
+  return !IsOneTermFit(options) || options.weight || options.starts || options.intervals || options.curves ||
+         options.picture;
+}
+
+bool IsOneTermFit(const FitOptions& options) {
+  return RelaxationModelNamed(options.model).has_value() && !options.electrode;
+}
+
+FitRows RowsOfMaterial(const LoadedMaterial& material) {
+  FitRows rows;
+  rows.rows.assign(material.points.begin(), material.points.end());
+  rows.heading = Tr("Material {}: {}", material.number, Cp852ToUtf8(material.name));
+  rows.title = "Material " + std::to_string(material.number);
+  rows.source = {{"material", Cp852ToUtf8(material.name)}};
+  return rows;
+}
+
+FitRows RowsOfLabMeasurement(const FitOptions& options) {
+  const LabRecord record = LoadLabMeasurement(options.labFile, *options.measurement);
+  FitRows rows;
+  rows.rows = record.measurement.rows;
+  const std::string described = DescribeLabMeasurement(record.entry);
+  rows.heading = "Measurement " + described.substr(std::string("measurement ").size()) + ", " +
+                 std::to_string(rows.rows.size()) + " rows";
+  rows.title = "Measurement " + std::to_string(record.entry.id);
+  rows.source = {{"measurement", record.entry.id},
+                 {"sample", record.entry.sample},
+                 {"temperature_k",
+                  record.entry.temperatureK ? nlohmann::json(*record.entry.temperatureK) : nlohmann::json(nullptr)}};
+  return rows;
+}
+
+int WriteFitOutputs(const FitOptions& options, const FitRows& rows, const SpectrumFit& fit,
+                    const SpectrumReport& report, std::ostream& out, std::ostream& err) {
+  // A picture or the curves on standard output: the report goes to standard error.
+  const bool outputTaken =
+      (options.picture && IsStandardStream(*options.picture)) || (options.curves && IsStandardStream(*options.curves));
+  std::ostream& said = outputTaken ? err : out;
+  if (options.json) {
+    nlohmann::json json = SpectrumReportJson(report);
+    json.update(rows.source);
+    said << json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  }
+  if (!report.ran) {
+    err << "kvt fit: " << Tr("the fit could not run: {}", report.failure) << '\n';
+    return 1;
+  }
+  if (!options.json) {
+    said << rows.heading << '\n';
+    PrintSpectrumReport(said, report);
+  }
+  if (options.curves) WriteOutputFile(*options.curves, CurvesCsv(rows.rows, fit), out);
+  if (options.picture) {
+    WriteFigureOutput(SpectrumFigure(SpectrumFitFigureData(rows.rows, fit, rows.title + ", model " + report.model)),
+                      *options.picture, out);
+  }
+  return report.trustworthy ? 0 : 4;
 }
 
 int RunSpectrumFitCommand(const FitOptions& options, std::ostream& out, std::ostream& err) {
   SpectrumFitSettings settings;
   try {
     settings = SettingsFrom(options);
-    if (options.picture && options.curves && IsStandardStream(*options.picture) && IsStandardStream(*options.curves))
-      throw UsageError("--picture - and --curves - would both write to standard output");
   } catch (const UsageError& error) {
     err << "kvt fit: " << error.what() << '\n';
     return 2;
   }
   try {
-    // The rows: a material of the data file, or every row of a lab measurement.
-    std::vector<MeasurementPoint> rows;
-    std::string heading, title;
-    nlohmann::json source;
-    if (options.measurement) {
-      const LabRecord record = LoadLabMeasurement(options.labFile, *options.measurement);
-      rows = record.measurement.rows;
-      const std::string described = DescribeLabMeasurement(record.entry);
-      heading = "Measurement " + described.substr(std::string("measurement ").size()) + ", " +
-                std::to_string(rows.size()) + " rows";
-      title = "Measurement " + std::to_string(record.entry.id);
-      source = {{"measurement", record.entry.id},
-                {"sample", record.entry.sample},
-                {"temperature_k",
-                 record.entry.temperatureK ? nlohmann::json(*record.entry.temperatureK) : nlohmann::json(nullptr)}};
-    } else {
-      const LoadedMaterial material = LoadMaterialFor(options.dataFile, options.material);
-      rows.assign(material.points.begin(), material.points.end());
-      heading = "Material " + std::to_string(material.number) + ": " + Cp852ToUtf8(material.name);
-      title = "Material " + std::to_string(material.number);
-      source = {{"material", Cp852ToUtf8(material.name)}};
-    }
+    const FitRows rows = options.measurement ? RowsOfLabMeasurement(options)
+                                             : RowsOfMaterial(LoadMaterialFor(options.dataFile, options.material));
     SpectrumFit fit;
     {
-      Progress progress(err);
-      int phase = 0, last = 0;
-      settings.progress = [&](int done, int total) {
-        // The starts come first, then the profile fits, counted anew.
-        if (done < last) ++phase;
-        last = done;
-        progress.Show(phase == 0 && settings.intervals == IntervalMethod::Covariance ? "start"
-                      : phase == 0                                                   ? "start or profile fit"
-                                                                                     : "profile fit",
-                      done, total);
-      };
-      fit = FitSpectrum(rows, settings);
+      FitProgress progress(err, settings.intervals == IntervalMethod::Profile);
+      settings.progress = [&](int done, int total) { progress.Show(done, total); };
+      fit = FitSpectrum(rows.rows, settings);
     }
-    const SpectrumReport report = MakeSpectrumReport(fit);
-    // A picture or the curves on standard output: the report goes to standard error.
-    const bool outputTaken = (options.picture && IsStandardStream(*options.picture)) ||
-                             (options.curves && IsStandardStream(*options.curves));
-    std::ostream& said = outputTaken ? err : out;
-    if (options.json) {
-      nlohmann::json json = SpectrumReportJson(report);
-      json.update(source);
-      said << json.dump(2) << '\n';
-    }
-    if (!fit.ran) {
-      err << "kvt fit: the fit could not run: " << fit.failure << '\n';
-      return 1;
-    }
-    if (!options.json) {
-      said << heading << '\n';
-      PrintSpectrumReport(said, report);
-    }
-    if (options.curves) WriteOutputFile(*options.curves, CurvesCsv(rows, fit), out);
-    if (options.picture) {
-      WriteFigureOutput(SpectrumFigure(SpectrumFitFigureData(rows, fit, title + ", model " + report.model)),
-                        *options.picture, out);
-    }
-    return fit.verdict == FitVerdict::Trustworthy ? 0 : 4;
+    return WriteFitOutputs(options, rows, fit, MakeSpectrumReport(fit), out, err);
   } catch (const MaterialFileError& error) {
     err << "kvt fit: " << DescribeForUser(error) << '\n';
   } catch (const CommandError& error) {

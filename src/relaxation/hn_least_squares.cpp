@@ -75,6 +75,10 @@ std::variant<SpectrumFitSettings, std::string> EngineSettings(const FitSettings&
   engine.fMin = settings.fMin;
   engine.fMax = settings.fMax;
   engine.maxIterations = settings.maxIterations;
+  engine.weighting = settings.weighting;
+  engine.starts = settings.starts;
+  engine.intervals = settings.intervals;
+  engine.progress = settings.progress;
   const TermShape shape = engine.model.terms.front();
   for (int i = 0; i < kFitParameterCount; ++i) {
     const auto p = static_cast<FitParameter>(i);
@@ -258,13 +262,21 @@ FitResult FitRelaxation(const MaterialPoints& rows, const FitSettings& settings)
 }
 
 FitResult FitRelaxation(std::span<const MeasurementPoint> rows, const FitSettings& settings) {
-  auto engine = EngineSettings(settings);
-  if (auto* why = std::get_if<std::string>(&engine)) {
+  SpectrumFit engine;
+  return FitRelaxation(rows, settings, engine);
+}
+
+FitResult FitRelaxation(std::span<const MeasurementPoint> rows, const FitSettings& settings, SpectrumFit& engine) {
+  engine = {};
+  auto engineSettings = EngineSettings(settings);
+  if (auto* why = std::get_if<std::string>(&engineSettings)) {
     FitResult result;
     result.failure = *why;
+    engine.failure = *why;
     return result;
   }
-  return ResultOf(FitSpectrum(rows, std::get<SpectrumFitSettings>(engine)), settings, rows);
+  engine = FitSpectrum(rows, std::get<SpectrumFitSettings>(engineSettings));
+  return ResultOf(engine, settings, rows);
 }
 
 std::optional<std::string> FindHeldValueProblem(FitParameter parameter, double value) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,7 @@
 #include "model/material.h"
 #include "relaxation/fit_verdict.h"
 #include "relaxation/residual_runs.h"
+#include "relaxation/spectrum_fit.h"
 
 namespace kvt {
 
@@ -56,6 +58,11 @@ struct FitSettings {
   // A caller's start (e.g. the fit of a neighbouring temperature) instead of
   // the guess from the rows; used where it lies strictly inside the bounds.
   std::optional<FitValues> start;
+  // The engine's search and its errors, as SpectrumFitSettings has them.
+  Weighting weighting = Weighting::None;
+  int starts = 0;
+  IntervalMethod intervals = IntervalMethod::Covariance;
+  std::function<void(int, int)> progress;
 };
 
 // How a parameter took part in the fit.
@@ -118,6 +125,9 @@ struct FitResult {
 FitResult FitRelaxation(const MaterialPoints& rows, const FitSettings& settings = {});
 // The same for any number of rows (a whole measurement), in any order.
 FitResult FitRelaxation(std::span<const MeasurementPoint> rows, const FitSettings& settings = {});
+// The same, with the engine's own result in `engine` (for its report, curves and
+// figure); `engine` stays empty (not ran) when the settings are refused.
+FitResult FitRelaxation(std::span<const MeasurementPoint> rows, const FitSettings& settings, SpectrumFit& engine);
 
 // Why a held value lies outside its bound ("alpha must be at least 0 and below 1"),
 // or nothing when it may be held. tau and sigma are only checked for sign here.

@@ -1,5 +1,6 @@
-// The fit's report as JSON: the fields of `kvt fit --auto --json`, for the
-// command itself and for anything that embeds them (an answer key, a report).
+// The one-term fit's report as the flat fields answer keys store (their
+// "least_squares"). kvt fit --auto --json and kvt report print the report of
+// spectrum_report.h instead; this form stays so that stored keys read as before.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
-// The least-squares fit of a material's rows as the fields that
-// `kvt fit --auto --json` prints for it, for answer keys.
+// The least-squares fit of a material's rows as the flat fields of an answer
+// key (fit_json.h); the numbers are those kvt fit --auto prints.
 #pragma once
 
 #include <nlohmann/json.hpp>

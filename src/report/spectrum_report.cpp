@@ -6,6 +6,8 @@
 #include <numbers>
 #include <ostream>
 
+#include "model/translation.h"
+
 namespace kvt {
 
 namespace {
@@ -200,12 +202,39 @@ nlohmann::json OptionalNumber(const std::optional<double>& value) {
 }
 
 nlohmann::json RowJson(const SpectrumReportRow& row) {
-  nlohmann::json json = {{"value", Finite(row.value)},
-                         {"error", OptionalNumber(row.error)},
-                         {"role", row.role},
-                         {"bound", row.bound.empty() ? nlohmann::json(nullptr) : nlohmann::json(row.bound)},
-                         {"undetermined", row.undetermined}};
-  if (row.lower && row.upper) json["interval"] = {Finite(*row.lower), Finite(*row.upper)};
+  // An undetermined parameter has no error worth the name: null, never 0.
+  const bool errorKnown = row.error && *row.error > 0.0 && std::isfinite(*row.error) && !row.undetermined;
+  return {{"value", Finite(row.value)},
+          {"error", errorKnown ? nlohmann::json(*row.error) : nlohmann::json(nullptr)},
+          {"role", row.role},
+          {"bound", row.bound.empty() ? nlohmann::json(nullptr) : nlohmann::json(row.bound)},
+          {"undetermined", row.undetermined},
+          {"interval",
+           row.lower && row.upper ? nlohmann::json{Finite(*row.lower), Finite(*row.upper)} : nlohmann::json(nullptr)}};
+}
+
+// eps_s of the one-term fit as a parameter of the schema.
+nlohmann::json StaticJson(const ParameterRow& row) {
+  const bool errorKnown = row.error && *row.error > 0.0 && std::isfinite(*row.error) && !row.undetermined;
+  const FitRole role = row.role;
+  return {{"value", Finite(row.value)},
+          {"error", errorKnown ? nlohmann::json(*row.error) : nlohmann::json(nullptr)},
+          {"role", FitRoleName(role)},
+          {"bound", role == FitRole::AtBound ? nlohmann::json("lower") : nlohmann::json(nullptr)},
+          {"undetermined", row.undetermined},
+          {"interval", nullptr}};
+}
+
+nlohmann::json ReadingJson(const FitReport& report) {
+  if (!report.reading) return nullptr;
+  nlohmann::json json = nlohmann::json::object();
+  nlohmann::json distances = nlohmann::json::object();
+  for (const ParameterRow& row : report.parameters) {
+    if (!row.reading) continue;
+    json[row.id.name] = Finite(*row.reading);
+    distances[row.id.name] = OptionalNumber(row.distance);
+  }
+  json["distance_sigma"] = distances;
   return json;
 }
 
@@ -233,6 +262,40 @@ std::string Padded(const std::string& text, std::size_t columns) {
   std::size_t count = 0;
   for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count >= columns ? text + " " : text + std::string(columns - count, ' ');
+}
+
+// eps_s of the one-term fit, under eps_inf.
+void PrintStatic(std::ostream& out, const FitReport& oneTerm) {
+  const ParameterRow* row = oneTerm.row(FitParameter::EpsStatic);
+  if (row == nullptr) return;
+  std::string line = "  " + Padded(row->id.symbol, 14) + Number(row->value, "%14.6g");
+  if (row->role == FitRole::Held) {
+    line += std::string("  ") + Tr("(held)");
+  } else if (row->role == FitRole::AtBound) {
+    line += std::string("  ") + Tr("(at its lower bound)");
+  } else if (row->error && *row->error > 0.0) {
+    line += "  ± " + Number(*row->error, "%.3g");
+  }
+  if (row->undetermined || (row->role == FitRole::Free && !(row->error && *row->error > 0.0)))
+    line += std::string("  ") + Tr("(undetermined)");
+  out << line << '\n';
+}
+
+// The student's reading beside the fit.
+void PrintReading(std::ostream& out, const FitReport& oneTerm) {
+  if (!oneTerm.reading) return;
+  out << '\n' << Tr("Your reading beside the fit (difference in standard errors):") << '\n';
+  for (const FitParameter p : {FitParameter::Alpha, FitParameter::Beta, FitParameter::Tau}) {
+    const ParameterRow* row = oneTerm.row(p);
+    if (row == nullptr || !row->reading) continue;
+    char line[160];
+    if (row->distance) {
+      std::snprintf(line, sizeof line, " %12.6g  fit %12.6g  %+.1f σ", *row->reading, row->value, *row->distance);
+    } else {
+      std::snprintf(line, sizeof line, " %12.6g  fit %12.6g", *row->reading, row->value);
+    }
+    out << "  " << Padded(row->id.symbol + (row->unit.empty() ? "" : " [" + row->unit + "]"), 6) << line << '\n';
+  }
 }
 
 }  // namespace
@@ -307,51 +370,82 @@ SpectrumReport MakeSpectrumReport(const SpectrumFit& fit) {
   return report;
 }
 
+SpectrumReport MakeSpectrumReport(const SpectrumFit& fit, const FitReport& oneTerm) {
+  SpectrumReport report = MakeSpectrumReport(fit);
+  // The one-term fit judges the same result more strictly (the limits the rows
+  // do not reach) and in the words a student knows.
+  report.ran = oneTerm.ran;
+  if (!oneTerm.failure.empty()) report.failure = oneTerm.failure;
+  report.verdict = oneTerm.verdict ? FitVerdictName(*oneTerm.verdict) : "";
+  report.trustworthy = oneTerm.verdict == FitVerdict::Trustworthy;
+  report.headline = oneTerm.headline;
+  std::vector<std::string> warnings = oneTerm.warnings;
+  if (fit.ran && fit.startsTried > 1 && !fit.startsAgreed) {
+    for (const std::string& w : report.warnings) {
+      if (w.rfind("Only ", 0) == 0) warnings.push_back(w);
+    }
+  }
+  report.warnings = warnings;
+  report.oneTerm = oneTerm;
+  return report;
+}
+
 void PrintSpectrumReport(std::ostream& out, const SpectrumReport& report) {
   out << report.headline << '\n';
   for (const std::string& warning : report.warnings) out << "  - " << warning << '\n';
   if (!report.ran) return;
-  out << "\nLeast-squares fit, model " << report.model << ", weighting " << report.weighting << ", " << report.rowsUsed
-      << " rows from " << Number(report.fMin, "%.6g") << " to " << Number(report.fMax, "%.6g") << " Hz\n";
-  out << "  " << report.startsAtBest << " of " << report.startsTried << " starts reached the best χ²";
-  if (report.subModelStarts > 0) out << " (" << report.subModelStarts << " from the models with one part less)";
-  out << (report.startsAgreed ? ", enough to agree" : ", too few to agree") << "; errors "
-      << (report.errors == "full" ? "with every parameter free" : "conditional on the held values")
-      << (report.intervals == "profile" ? ", with profile intervals (χ² up by one scaled unit)" : "") << '\n';
+  out << '\n'
+      << Tr("Least-squares fit, model {}, weighting {}, {} rows from {} to {} Hz", report.model, report.weighting,
+            report.rowsUsed, Number(report.fMin, "%.6g"), Number(report.fMax, "%.6g"))
+      << '\n';
+  out << "  " << Tr("{} of {} starts reached the best χ²", report.startsAtBest, report.startsTried);
+  if (report.subModelStarts > 0) out << Tr(" ({} from the models with one part less)", report.subModelStarts);
+  out << (report.startsAgreed ? Tr(", enough to agree") : Tr(", too few to agree"))
+      << (report.errors == "full" ? Tr("; errors with every parameter free")
+                                  : Tr("; errors conditional on the held values"))
+      << (report.intervals == "profile" ? Tr(", with profile intervals (χ² up by one scaled unit)") : "") << '\n';
+  const std::string undetermined = std::string("  ") + Tr("(undetermined)");
   for (const SpectrumReportPart& part : report.parts) {
     const std::string indent = part.name.empty() ? "  " : "    ";
     if (!part.name.empty()) {
-      out << "  " << part.name << (part.notSignificant ? "  (not needed by the data)" : "")
-          << (part.undetermined && !part.notSignificant ? "  (undetermined)" : "") << '\n';
+      out << "  " << part.name << (part.notSignificant ? std::string("  ") + Tr("(not needed by the data)") : "")
+          << (part.undetermined && !part.notSignificant ? undetermined : "") << '\n';
     }
     for (const SpectrumReportRow& row : part.rows) {
       const std::string label = row.symbol + (row.unit.empty() ? "" : " [" + row.unit + "]");
       std::string line = indent + Padded(label, 14) + Number(row.value, "%14.6g");
       if (row.role == "unused") {
-        line += "  (no meaning: its part vanished)";
+        line += std::string("  ") + Tr("(no meaning: its part vanished)");
       } else {
         if (row.error && *row.error > 0.0) line += "  ± " + Number(*row.error, "%.3g");
-        if (row.error && !(*row.error > 0.0) && row.role == "free") line += "  (undetermined)";
+        const bool noError = row.error && !(*row.error > 0.0) && row.role == "free";
         if (row.lower && row.upper) {
           line += "  [" + Number(*row.lower, "%.6g") + ", " + Number(*row.upper, "%.6g") + "]";
         }
-        if (row.role == "at-bound") line += "  (at its " + row.bound + " bound)";
-        if (row.undetermined) line += "  (undetermined)";
+        if (row.role == "at-bound")
+          line += std::string("  ") + (row.bound == "upper" ? Tr("(at its upper bound)") : Tr("(at its lower bound)"));
+        if (row.role == "held") line += std::string("  ") + Tr("(held)");
+        if (row.undetermined || noError) line += undetermined;
       }
       out << line << '\n';
     }
+    if (part.name.empty() && report.oneTerm) PrintStatic(out, *report.oneTerm);
   }
-  out << "  residual RMS " << Number(report.rms) << ", misfit " << Percent(report.misfit) << " of the spread, χ² "
-      << Number(report.chiSquare) << " (" << report.weighting << " weighting), BIC " << Number(report.bic, "%.1f")
+  out << "  "
+      << Tr("residual RMS {}, misfit {} of the spread, χ² {} ({} weighting), BIC {}", Number(report.rms),
+            Percent(report.misfit), Number(report.chiSquare), report.weighting, Number(report.bic, "%.1f"))
       << '\n';
+  if (report.oneTerm) PrintReading(out, *report.oneTerm);
 }
 
 nlohmann::json SpectrumReportJson(const SpectrumReport& report) {
+  const auto text = [](const std::string& t) { return t.empty() ? nlohmann::json(nullptr) : nlohmann::json(t); };
   nlohmann::json json = {{"schema_version", kSpectrumJsonSchemaVersion},
                          {"ran", report.ran},
-                         {"verdict", report.verdict.empty() ? nlohmann::json(nullptr) : nlohmann::json(report.verdict)},
+                         {"verdict", text(report.verdict)},
                          {"trustworthy", report.trustworthy},
-                         {"failure", report.failure.empty() ? nlohmann::json(nullptr) : nlohmann::json(report.failure)},
+                         {"converged", report.ran && report.verdict != FitVerdictName(FitVerdict::DidNotConverge)},
+                         {"failure", text(report.failure)},
                          {"headline", report.headline},
                          {"warnings", report.warnings},
                          {"model",
@@ -362,16 +456,16 @@ nlohmann::json SpectrumReportJson(const SpectrumReport& report) {
                            {"electrode", report.electrode}}},
                          {"weighting", report.weighting},
                          {"intervals", report.intervals}};
-  if (!report.ran) return json;
-  json["errors"] = report.errors;
-  json["correlations"] = report.correlations;
+  json["errors"] = report.ran ? nlohmann::json(report.errors) : nlohmann::json(nullptr);
+  json["correlations"] = report.correlations.is_array() ? report.correlations : nlohmann::json::array();
   json["systematic_miss"] = report.systematicMiss;
   json["conduction_electrode_interchangeable"] = report.conductionElectrodeInterchangeable;
   json["starts"] = {{"tried", report.startsTried},
                     {"at_best", report.startsAtBest},
                     {"agreed", report.startsAgreed},
-                    {"budget", report.startsBudget},
                     {"from_sub_models", report.subModelStarts}};
+  json["eps_infinity"] = nullptr;
+  json["eps_static"] = nullptr;
   json["terms"] = nlohmann::json::array();
   json["conductivity"] = nullptr;
   json["electrode"] = nullptr;
@@ -384,14 +478,34 @@ nlohmann::json SpectrumReportJson(const SpectrumReport& report) {
       json[part.name] = PartJson(part, false);
     }
   }
+  nlohmann::json held = nlohmann::json::array();
+  nlohmann::json unreached = nlohmann::json::array();
+  if (report.oneTerm) {
+    const FitReport& one = *report.oneTerm;
+    if (const ParameterRow* row = one.row(FitParameter::EpsStatic); row != nullptr && report.ran)
+      json["eps_static"] = StaticJson(*row);
+    for (const ParameterRow& row : one.parameters) {
+      if (row.role == FitRole::Held) held.push_back(row.id.name);
+    }
+    for (const ReportedParameter& p : one.unreachedLimits) unreached.push_back(p.name);
+  } else {
+    for (const SpectrumReportPart& part : report.parts) {
+      for (const SpectrumReportRow& row : part.rows) {
+        if (row.role == "held") held.push_back(row.name);
+      }
+    }
+  }
+  json["held"] = held;
+  json["unreached_limits"] = unreached;
   json["rows"] = report.rowsUsed;
   json["f_range"] = {Finite(report.fMin), Finite(report.fMax)};
   json["tau_bounds"] = {Finite(report.tauMin), Finite(report.tauMax)};
-  json["chi_square"] = Finite(report.chiSquare);
-  json["rms"] = Finite(report.rms);
-  json["misfit"] = Finite(report.misfit);
-  json["bic"] = Finite(report.bic);
+  json["chi_square"] = report.ran ? Finite(report.chiSquare) : nlohmann::json(nullptr);
+  json["rms"] = report.ran ? Finite(report.rms) : nlohmann::json(nullptr);
+  json["misfit"] = report.ran ? Finite(report.misfit) : nlohmann::json(nullptr);
+  json["bic"] = report.ran ? Finite(report.bic) : nlohmann::json(nullptr);
   json["iterations"] = report.iterations;
+  json["reading"] = report.oneTerm ? ReadingJson(*report.oneTerm) : nlohmann::json(nullptr);
   return json;
 }
 

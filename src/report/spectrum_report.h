@@ -1,5 +1,7 @@
-// The report of a sum-of-terms fit: one value built once from the result,
-// printed as text (kvt fit --auto with a sum) and as JSON by the two writers.
+// The report of every kvt fit --auto: one value built once from the engine's
+// result, printed as text and as JSON by the two writers below. A one-term fit
+// adds its own words, eps_s, the limits the rows do not reach and the
+// student's reading (oneTerm); the layout and the keys stay the same.
 #pragma once
 
 #include <iosfwd>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "relaxation/spectrum_fit.h"
+#include "report/fit_report.h"
 
 namespace kvt {
 
@@ -56,25 +59,26 @@ struct SpectrumReport {
   double fMin = 0.0, fMax = 0.0, tauMin = 0.0, tauMax = 0.0;
   double chiSquare = 0.0, rms = 0.0, misfit = 0.0, bic = 0.0;
   int iterations = 0;
+  // The one-term fit's view of the same result: its verdict, words, eps_s,
+  // holds, unreached limits and reading stand in the report.
+  std::optional<FitReport> oneTerm;
 };
 
 SpectrumReport MakeSpectrumReport(const SpectrumFit& fit);
+// The same with the one-term fit's report of that result.
+SpectrumReport MakeSpectrumReport(const SpectrumFit& fit, const FitReport& oneTerm);
 
 // The text of kvt fit --auto for a sum: the verdict, its findings, then one
 // block per part.
 void PrintSpectrumReport(std::ostream& out, const SpectrumReport& report);
 
-// {"schema_version", "ran", "verdict", "trustworthy", "failure", "headline", "warnings", "model": {"text", "terms",
-// "conductivity", "conductivity_exponent_free", "electrode"}, "weighting", "intervals", "errors",
-// "starts": {"tried", "at_best", "agreed", "budget", "from_sub_models"}, "correlations": [{"a", "b", "r"}],
-// "systematic_miss": {"part", "z", "f_range"} or null, "conduction_electrode_interchangeable", "eps_infinity":
-// parameter, "terms": [part], "conductivity": part or null, "electrode": part or null, "rows", "f_range", "tau_bounds",
-// "chi_square", "rms", "misfit", "bic", "iterations"}; a part {"name", "shape", "undetermined", "not_significant",
-// "outside_window", "bic_without", "parameters": {name without the term's number: parameter}}; a parameter {"value",
-// "error", "role", "bound", "undetermined", "interval"}. Not finite numbers are null.
-// 2: the search's "starts" with agreed, budget and from_sub_models; correlations,
-// systematic_miss and conduction_electrode_interchangeable added.
-inline constexpr int kSpectrumJsonSchemaVersion = 2;
+// The keys are the same for every fit; doc/kvt.1.in lists them with their
+// types. A parameter is {"value", "error" (null when undetermined or not
+// fitted), "role", "bound", "undetermined", "interval" ([low, high] or null)}.
+// 3: one schema for every --auto fit: "converged", "eps_static", "held",
+// "unreached_limits" and "reading" added, every key present (null when it
+// does not apply), "interval" always there, no error 0.
+inline constexpr int kSpectrumJsonSchemaVersion = 3;
 nlohmann::json SpectrumReportJson(const SpectrumReport& report);
 
 }  // namespace kvt

@@ -9,6 +9,7 @@
 #include "lab/lab_file.h"
 #include "platform/headless/headless_backend.h"
 #include "store/row_writer.h"
+#include "support/fit_json.h"
 #include "support/kvt_process.h"
 
 namespace kvt {
@@ -39,9 +40,10 @@ TEST(ExploreCommand, TheLeastSquaresKeyGivesWhatFitAutoGives) {
   const nlohmann::json moved = nlohmann::json::parse(folder.Read("out/moved.json"))["model"];
   const nlohmann::json got = nlohmann::json::parse(folder.Read("out/fitted.json"))["model"];
   EXPECT_NE(moved["eps_static"], got["eps_static"]);
-  for (const char* p : {"eps_static", "eps_infinity", "tau", "alpha", "beta", "rms"}) {
-    EXPECT_NEAR(got[p].get<double>(), want[p].get<double>(), 1e-9 * std::fabs(want[p].get<double>())) << p;
+  for (const char* p : {"eps_static", "eps_infinity", "tau", "alpha", "beta"}) {
+    EXPECT_NEAR(got[p].get<double>(), FitValue(want, p), 1e-9 * std::fabs(FitValue(want, p))) << p;
   }
+  EXPECT_NEAR(got["rms"].get<double>(), want["rms"].get<double>(), 1e-9 * want["rms"].get<double>());
   EXPECT_FALSE(folder.Read("out/fitted.png").empty());
 }
 

@@ -14,6 +14,7 @@
 #include "relaxation/hn_model.h"
 #include "store/row_writer.h"
 #include "support/data_file_builder.h"
+#include "support/fit_json.h"
 #include "support/kvt_process.h"
 
 namespace kvt {
@@ -169,25 +170,25 @@ TEST_F(LeastSquaresCommand, VerdictDecidesTheExitCode) {
 TEST_F(LeastSquaresCommand, JsonTellsWhatTheVerdictRestsOn) {
   auto json = Json("fit --auto --material HN", 0);
   for (const char* field : {"eps_static", "eps_infinity", "tau", "alpha", "beta"}) {
-    EXPECT_EQ(json["parameters"][field]["role"], "free") << field;
-    EXPECT_GT(json["parameters"][field]["error"].get<double>(), 0.0) << field;
-    EXPECT_TRUE(json.contains(std::string(field) + "_error")) << field;
+    EXPECT_EQ(FitParameterJson(json, field)["role"], "free") << field;
+    EXPECT_GT(FitParameterJson(json, field)["error"].get<double>(), 0.0) << field;
+    EXPECT_TRUE(FitParameterJson(json, field)["interval"].is_null()) << field;
   }
-  EXPECT_NEAR(json["alpha"].get<double>(), 0.2, 0.01);
+  EXPECT_NEAR(FitValue(json, "alpha"), 0.2, 0.01);
   EXPECT_TRUE(json["warnings"].empty());
-  EXPECT_EQ(json["conductivity"], false);
+  EXPECT_TRUE(json["conductivity"].is_null());
+  EXPECT_TRUE(json["electrode"].is_null());
 
   json = Json("fit --auto --material Debye", 4);
-  EXPECT_EQ(json["at_bound"].size(), 2u);
-  EXPECT_EQ(json["parameters"]["alpha"]["role"], "at-bound");
-  EXPECT_TRUE(json["parameters"]["alpha"]["error"].is_null());
+  EXPECT_EQ(FitParameterJson(json, "alpha")["role"], "at-bound");
+  EXPECT_EQ(FitParameterJson(json, "alpha")["bound"], "lower");
+  EXPECT_EQ(FitParameterJson(json, "beta")["bound"], "upper");
   EXPECT_NE(json["warnings"].dump().find("--model debye"), std::string::npos) << json["warnings"];
 
   json = Json("fit --auto --material Vodivost --conductivity", 0);
-  EXPECT_NEAR(json["conductivity"]["sigma"].get<double>(), 1e-6, 1e-8);
-  EXPECT_GT(json["conductivity"]["sigma_error"].get<double>(), 0.0);
-  EXPECT_EQ(json["conductivity"]["exponent"].get<double>(), 1.0);
-  EXPECT_FALSE(json["conductivity"]["exponent_free"].get<bool>());
+  EXPECT_NEAR(FitValue(json, "sigma"), 1e-6, 1e-8);
+  EXPECT_GT(FitParameterJson(json, "sigma")["error"].get<double>(), 0.0);
+  EXPECT_FALSE(json["model"]["conductivity_exponent_free"].get<bool>());
 
   // No conductivity to find: the words say so once, not also of its exponent.
   json = Json("fit --auto --material HN --conductivity --conductivity-exponent free", 4);
@@ -216,29 +217,29 @@ TEST_F(LeastSquaresCommand, JsonTellsWhatTheVerdictRestsOn) {
 TEST_F(LeastSquaresCommand, HeldValuesAreTheOnesGiven) {
   // A fit with held values is judged on the parameters it fits.
   auto json = Json("fit --auto --material HN --fix alpha=0.15,beta=0.65", 0);
-  EXPECT_EQ(json["schema_version"], 2);
+  EXPECT_EQ(json["schema_version"], 3);
   EXPECT_TRUE(json["correlations"].is_array());
   EXPECT_TRUE(json.contains("systematic_miss"));
-  EXPECT_EQ(json["alpha"].get<double>(), 0.15);
-  EXPECT_EQ(json["beta"].get<double>(), 0.65);
+  EXPECT_EQ(FitValue(json, "alpha"), 0.15);
+  EXPECT_EQ(FitValue(json, "beta"), 0.65);
   EXPECT_EQ(json["held"], nlohmann::json({"alpha", "beta"}));
-  EXPECT_TRUE(json["parameters"]["beta"]["error"].is_null());
-  EXPECT_EQ(json["parameters"]["beta"]["role"], "held");
-  EXPECT_GT(json["tau_error"].get<double>(), 0.0);
+  EXPECT_TRUE(FitParameterJson(json, "beta")["error"].is_null());
+  EXPECT_EQ(FitParameterJson(json, "beta")["role"], "held");
+  EXPECT_GT(FitParameterJson(json, "tau")["error"].get<double>(), 0.0);
 
   // Names alone hold the student's alpha and beta, from the reading typed.
   const MaterialPoints rows = Generated(kHn);
   const HnParameters mine =
       SolveAlphaBeta(18, 6, FindRelaxationLimits(rows).epsStatic, FindRelaxationLimits(rows).epsInfinity);
   json = Json("fit --auto --material HN --fix alpha,beta --eps-real 18 --eps-imag 6 --tau 2e-6", 0);
-  EXPECT_EQ(json["alpha"].get<double>(), json["reading"]["alpha"].get<double>());
-  EXPECT_EQ(json["beta"].get<double>(), json["reading"]["beta"].get<double>());
+  EXPECT_EQ(FitValue(json, "alpha"), json["reading"]["alpha"].get<double>());
+  EXPECT_EQ(FitValue(json, "beta"), json["reading"]["beta"].get<double>());
   // The file holds three decimals, so eps_s and eps_inf differ a little from the generated rows.
-  EXPECT_NEAR(json["alpha"].get<double>(), mine.alpha, 1e-3);
-  EXPECT_NEAR(json["beta"].get<double>(), mine.beta, 1e-3);
+  EXPECT_NEAR(FitValue(json, "alpha"), mine.alpha, 1e-3);
+  EXPECT_NEAR(FitValue(json, "beta"), mine.beta, 1e-3);
   EXPECT_EQ(json["reading"]["alpha"].get<double>(), mine.alpha);
   json = Json("fit --auto --material HN --fix tau --eps-real 18 --eps-imag 6 --tau 2.1e-6", 0);
-  EXPECT_EQ(json["tau"].get<double>(), 2.1e-6);
+  EXPECT_EQ(FitValue(json, "tau"), 2.1e-6);
 
   const auto plain = folder_.Run("fit --auto --material HN --fix alpha=0.2");
   EXPECT_NE(plain.out.find("(held)"), std::string::npos) << plain.out;
@@ -294,12 +295,63 @@ TEST_F(LeastSquaresCommand, AFitThatCannotRunExitsWithOne) {
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "fit.csv"));
 }
 
-TEST_F(LeastSquaresCommand, TheDefaultWeightingWrittenOutIsTheSameFit) {
-  for (const char* args : {"fit --auto --material HN", "fit --auto --material Vodivost --conductivity --json"}) {
-    const auto plain = folder_.Run(args);
-    const auto none = folder_.Run(std::string(args) + " --weight none");
-    EXPECT_EQ(plain.exitCode, none.exitCode) << args;
-    EXPECT_EQ(plain.out, none.out) << args;
+// Options that ask the same fit (the defaults written out, outputs beside the
+// report) give the same report byte for byte: the same numbers, keys and text.
+TEST_F(LeastSquaresCommand, OptionsThatAskTheSameFitGiveTheSameReport) {
+  // With the starts the default search spent of its own (those from the models
+  // with one part less aside).
+  const std::pair<const char*, int> fits[] = {
+      {"fit --auto --material HN", 8},
+      {"fit --auto --material Vodivost --conductivity", 8},
+      {"fit --auto --material HN --eps-real 18 --eps-imag 6 --tau 2e-6", 8},
+      {"fit --auto --material Cole-Cole --model cole-cole --fix eps_infinity=3", 4},
+  };
+  for (const auto& [fit, starts] : fits) {
+    const auto json = folder_.Run(std::string(fit) + " --json");
+    const auto text = folder_.Run(fit);
+    ASSERT_EQ(json.exitCode, text.exitCode) << fit;
+    ASSERT_NE(json.exitCode, 1) << fit << ": " << json.err;
+    for (const std::string& same :
+         {std::string("--weight none"), "--starts " + std::to_string(starts), std::string("--picture fit.svg"),
+          std::string("--curves fit.csv"), std::string("--intervals covariance")}) {
+      const std::string args = std::string(fit) + " " + same;
+      const auto otherJson = folder_.Run(args + " --json");
+      EXPECT_EQ(otherJson.exitCode, json.exitCode) << args << ": " << otherJson.err;
+      EXPECT_EQ(otherJson.out, json.out) << args;
+      const auto otherText = folder_.Run(args);
+      EXPECT_EQ(otherText.out, text.out) << args;
+    }
+  }
+}
+
+// Every key of the schema is there whatever the model: null where it does not apply.
+TEST_F(LeastSquaresCommand, EveryFitHasTheSameKeys) {
+  const auto keys = [](const nlohmann::json& json) {
+    std::vector<std::string> names;
+    for (const auto& [key, value] : json.items()) names.push_back(key);
+    return names;
+  };
+  const auto one = Json("fit --auto --material HN", 0);
+  const auto sum = Json("fit --auto --material HN --model hn+debye --conductivity --electrode", 4);
+  EXPECT_EQ(keys(one), keys(sum));
+  EXPECT_EQ(keys(one["terms"][0]), keys(sum["terms"][1]));
+  EXPECT_TRUE(sum["eps_static"].is_null());
+  EXPECT_TRUE(sum["reading"].is_null());
+  EXPECT_TRUE(sum["conductivity"].is_object());
+  const auto failed = folder_.Run("fit --auto --material HN --f-min 1e12 --json");
+  EXPECT_EQ(keys(nlohmann::json::parse(failed.out)), keys(one));
+  // An undetermined parameter has no error, never 0.
+  for (const nlohmann::json& json : {one, sum}) {
+    for (const auto& term : json["terms"]) {
+      for (const auto& [name, p] : term["parameters"].items()) {
+        if (p["undetermined"].get<bool>()) {
+          EXPECT_TRUE(p["error"].is_null()) << name;
+        }
+        if (p["error"].is_number()) {
+          EXPECT_GT(p["error"].get<double>(), 0.0) << name;
+        }
+      }
+    }
   }
 }
 
@@ -398,7 +450,7 @@ TEST_F(SumOfTermsCommand, ReportsEachTermOrderedByTauInTextAndJson) {
   const auto json = nlohmann::json::parse(result.out);
   EXPECT_EQ(json["verdict"], "trustworthy");
   EXPECT_EQ(json["weighting"], "relative");
-  EXPECT_EQ(json["schema_version"], 2);
+  EXPECT_EQ(json["schema_version"], 3);
   EXPECT_TRUE(json["starts"]["agreed"].is_boolean());
   ASSERT_EQ(json["terms"].size(), 2u);
   EXPECT_NEAR(json["terms"][0]["parameters"]["tau"]["value"].get<double>(), 1e-5, 1e-7);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lab/content_hash.h"
+#include "support/fit_json.h"
 #include "support/kvt_process.h"
 
 namespace kvt {
@@ -401,10 +402,10 @@ TEST(LabCommands, FitTakesEveryRowOfALabMeasurementAtFullPrecision) {
   EXPECT_EQ(fit["measurement"], 1);
   EXPECT_EQ(fit["sample"], "resin");
   EXPECT_DOUBLE_EQ(fit["temperature_k"].get<double>(), 293.15);
-  EXPECT_NEAR(fit["tau"].get<double>(), 1e-3, 1e-8);
-  EXPECT_NEAR(fit["alpha"].get<double>(), 0.3, 1e-5);
-  EXPECT_NEAR(fit["beta"].get<double>(), 0.7, 1e-5);
-  EXPECT_NEAR(fit["eps_static"].get<double>(), 2.62, 1e-6);
+  EXPECT_NEAR(FitValue(fit, "tau"), 1e-3, 1e-8);
+  EXPECT_NEAR(FitValue(fit, "alpha"), 0.3, 1e-5);
+  EXPECT_NEAR(FitValue(fit, "beta"), 0.7, 1e-5);
+  EXPECT_NEAR(FitValue(fit, "eps_static"), 2.62, 1e-6);
 
   EXPECT_EQ(folder.Run("fit --auto --measurement 1").out.rfind("Measurement 1 (resin, 293.15 K), 61 rows\n", 0), 0u);
   EXPECT_EQ(folder.Run("fit --measurement 1 --eps-real 2.5 --eps-imag 0.05 --tau 1e-3").exitCode, 2);

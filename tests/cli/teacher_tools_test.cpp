@@ -12,6 +12,7 @@
 #include "relaxation/hn_limits.h"
 #include "relaxation/hn_model.h"
 #include "store/material_text.h"
+#include "support/fit_json.h"
 #include "support/kvt_process.h"
 
 namespace kvt {
@@ -108,7 +109,11 @@ TEST(Generate, EveryShapeGetsRowsTheMethodCanSolve) {
     const auto automatic = folder.Run("fit --auto --json --material 1");
     ASSERT_EQ(automatic.exitCode, key["least_squares"]["trustworthy"].get<bool>() ? 0 : 4) << automatic.err;
     EXPECT_EQ(key["least_squares"]["trustworthy"].get<bool>(), s.beta < 1.0) << key["least_squares"]["verdict"];
-    EXPECT_EQ(key["least_squares"], nlohmann::json::parse(automatic.out));
+    // The key keeps its own flat fields; the numbers are the command's.
+    const nlohmann::json printed = nlohmann::json::parse(automatic.out);
+    EXPECT_EQ(key["least_squares"]["verdict"], printed["verdict"]);
+    for (const char* p : {"eps_static", "eps_infinity", "tau", "alpha", "beta"})
+      EXPECT_EQ(key["least_squares"][p].get<double>(), FitValue(printed, p)) << p;
   }
 }
 
