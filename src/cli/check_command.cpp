@@ -56,9 +56,7 @@ std::string Spreadsheet3(std::optional<double> value, bool exponent) {
   if (!value) return {};
   std::string text;
   if (exponent) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3E", *value);
-    text = buffer;
+    text = FormatExponent(*value, 3);
   } else {
     text = FormatFixed(*value, 3);
   }

@@ -5,23 +5,14 @@
 #include <ostream>
 
 #include "model/fixed_point.h"
+#include "model/number_text.h"
 #include "relaxation/relaxation_terms.h"
 
 namespace kvt {
 
 namespace {
 
-std::string Number(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6g", v);
-  return buffer;
-}
-
-std::string Shortest(double v) {
-  char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, r.ptr);
-}
+std::string Number(double v) { return SignificantNumber(v, 6); }
 
 std::string WithError(const ValueWithError& v, const char* unit = "") {
   return Number(v.value) + " ± " + Number(v.error) + unit;
@@ -117,15 +108,16 @@ void PrintGlobalCsv(std::ostream& out, const GlobalSeries& s, bool comments) {
       for (char c : label) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
       label = quoted + '"';
     }
-    out << Shortest(t.kelvin) << ',' << label << ',' << Shortest(t.epsInfinity.value) << ','
-        << Shortest(t.epsInfinity.error) << ',' << Shortest(t.strength.value) << ',' << Shortest(t.strength.error)
-        << ',' << Shortest(t.tau) << ',' << Shortest(t.tauError);
-    if (ownAlpha) out << ',' << Shortest(t.alpha.value) << ',' << Shortest(t.alpha.error);
-    if (ownBeta) out << ',' << Shortest(t.beta.value) << ',' << Shortest(t.beta.error);
+    out << ShortestNumber(t.kelvin) << ',' << label << ',' << ShortestNumber(t.epsInfinity.value) << ','
+        << ShortestNumber(t.epsInfinity.error) << ',' << ShortestNumber(t.strength.value) << ','
+        << ShortestNumber(t.strength.error) << ',' << ShortestNumber(t.tau) << ',' << ShortestNumber(t.tauError);
+    if (ownAlpha) out << ',' << ShortestNumber(t.alpha.value) << ',' << ShortestNumber(t.alpha.error);
+    if (ownBeta) out << ',' << ShortestNumber(t.beta.value) << ',' << ShortestNumber(t.beta.error);
     if (s.settings.conductivity) {
-      out << ',' << Shortest(t.sigma.value) << ',' << (t.sigma.value == 0.0 ? "" : Shortest(t.sigma.error));
+      out << ',' << ShortestNumber(t.sigma.value) << ',' << (t.sigma.value == 0.0 ? "" : ShortestNumber(t.sigma.error));
     }
-    out << ',' << Shortest(t.chiSquare) << ',' << Shortest(t.separateChiSquare) << ',' << t.separateVerdict << '\n';
+    out << ',' << ShortestNumber(t.chiSquare) << ',' << ShortestNumber(t.separateChiSquare) << ',' << t.separateVerdict
+        << '\n';
   }
   if (comments) PrintSummary(out, s, "# ");
 }

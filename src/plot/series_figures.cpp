@@ -4,17 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/fixed_point.h"
+#include "model/number_text.h"
 #include "plot/palette.h"
 
 namespace kvt {
 
 namespace {
-
-std::string Number(double v, const char* format = "%.3g") {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, format, v);
-  return buffer;
-}
 
 // The law's τ across the panel's 1000/T range, finely enough for a curve.
 FigureSeries LawCurve(std::string name, double inverseLow, double inverseHigh, const auto& law, SeriesStyle style) {
@@ -114,11 +110,12 @@ Figure ArrheniusFigure(const std::string& title, const std::vector<TauPoint>& po
     const double margin = 0.04 * std::max(inverseHigh - inverseLow, 0.1 * inverseHigh);
     const double from = std::max(inverseLow - margin, 1e-6), to = inverseHigh + margin;
     if (arrhenius && arrhenius->ran) {
-      panel.series.push_back(LawCurve("Arrhenius, Eₐ = " + Number(arrhenius->energyKjPerMol.value) + " kJ/mol", from,
-                                      to, *arrhenius, {kDistinctColours[0], MarkerShape::None, true, 1.4, false}));
+      panel.series.push_back(
+          LawCurve("Arrhenius, Eₐ = " + SignificantNumber(arrhenius->energyKjPerMol.value, 3) + " kJ/mol", from, to,
+                   *arrhenius, {kDistinctColours[0], MarkerShape::None, true, 1.4, false}));
     }
     if (vft && VftWorthDrawing(*vft)) {
-      panel.series.push_back(LawCurve("VFT, T₀ = " + Number(vft->t0.value, "%.1f") + " K", from, to, *vft,
+      panel.series.push_back(LawCurve("VFT, T₀ = " + FormatFixed(vft->t0.value, 1) + " K", from, to, *vft,
                                       {kDistinctColours[2], MarkerShape::None, true, 1.4, true}));
     }
   }

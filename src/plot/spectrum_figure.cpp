@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/number_text.h"
 #include "plot/palette.h"
 
 namespace kvt {
@@ -13,11 +14,7 @@ namespace {
 constexpr std::uint32_t kModelColour = kDistinctColours[0], kLeftOutColour = kGreyColour;
 constexpr std::uint32_t kRealColour = kDistinctColours[0], kImagColour = kDistinctColours[1];
 
-std::string Short(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.3g", v);
-  return buffer;
-}
+std::string Short(double v) { return SignificantNumber(v, 3); }
 
 FigureAxis FrequencyAxis() { return LogAxis("f (Hz)"); }
 

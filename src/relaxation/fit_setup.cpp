@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/number_text.h"
 #include "relaxation/fit_problem.h"
 
 namespace kvt::fit_engine {
@@ -55,10 +56,8 @@ std::optional<std::string> SetUp(std::span<const MeasurementPoint> points, const
       if (!same.empty()) break;
     }
     if (same.empty()) return std::string("two rows have the same frequency: keep one of them");
-    char f[48];
-    std::snprintf(f, sizeof f, "%.6g", points[same[0]].f);
     return "rows " + std::to_string(same[0] + 1) + " and " + std::to_string(same[1] + 1) +
-           " have the same frequency, " + f + " Hz: keep one of them";
+           " have the same frequency, " + SignificantNumber(points[same[0]].f, 6) + " Hz: keep one of them";
   }
   const std::size_t n = Count(problem);
   const std::size_t free =
