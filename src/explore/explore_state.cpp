@@ -85,7 +85,7 @@ const char* ExploreViewName(ExploreView view) {
 
 double ModulusImag(double epsReal, double epsImag) { return epsImag / (epsReal * epsReal + epsImag * epsImag); }
 
-double ConductivityReal(double f, double epsImag) { return kVacuumPermittivity * 2.0 * std::numbers::pi * f * epsImag; }
+double ConductivityReal(double f, double epsImag) { return kElectricConstant * 2.0 * std::numbers::pi * f * epsImag; }
 
 ExploreScene MakeExploreScene(std::string name, std::span<const MeasurementPoint> rows, const ExploreStart& start) {
   const HnFitValues& model = start.model;

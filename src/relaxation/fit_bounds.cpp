@@ -21,7 +21,7 @@ bool Negligible(const Problem& problem, const SpectrumValues& v, const Parameter
       return t.strength < kNegligible * std::fabs(NearestRow(problem, 1.0 / (2.0 * kPi * t.tau)).epsReal);
     }
     case ParameterKind::Sigma:
-      return v.sigma / std::pow(kVacuumPermittivity * omegaMin, v.sigmaExponent) <
+      return v.sigma / std::pow(kElectricConstant * omegaMin, v.sigmaExponent) <
              kNegligible * std::fabs(problem.rows.front().epsImag);
     case ParameterKind::ElectrodeAmplitude:
       return v.electrodeAmplitude * std::pow(omegaMin, -v.electrodeExponent) <

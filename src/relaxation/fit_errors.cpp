@@ -19,7 +19,7 @@ double TypicalSize(const Problem& problem, const SpectrumValues& v, const Parame
     case ParameterKind::Tau: return value;
     case ParameterKind::Sigma:
       return std::max(value, 1e-3 * std::fabs(problem.rows.front().epsImag) *
-                                 std::pow(kVacuumPermittivity * 2.0 * kPi * problem.fMin, v.sigmaExponent));
+                                 std::pow(kElectricConstant * 2.0 * kPi * problem.fMin, v.sigmaExponent));
     case ParameterKind::ElectrodeAmplitude:
       return std::max(value, 1e-3 * std::fabs(problem.rows.front().epsReal) *
                                  std::pow(2.0 * kPi * problem.fMin, v.electrodeExponent));

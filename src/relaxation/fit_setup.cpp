@@ -31,8 +31,8 @@ std::optional<std::string> SetUp(std::span<const MeasurementPoint> points, const
     row.f = p.f;
     row.omega = 2.0 * kPi * p.f;
     row.logOmega = std::log(row.omega);
-    row.logConductivityUnit = std::log(kVacuumPermittivity * row.omega);
-    row.conductionUnit = 1.0 / (kVacuumPermittivity * row.omega);
+    row.logConductivityUnit = std::log(kElectricConstant * row.omega);
+    row.conductionUnit = 1.0 / (kElectricConstant * row.omega);
     row.epsReal = p.epsReal;
     row.epsImag = p.epsImag;
     problem.rows.push_back(row);

@@ -186,7 +186,7 @@ GlobalFit FitGlobal(const std::vector<SeriesTemperature>& temperatures, const Gl
     double largest = 0.0;
     for (const MeasurementPoint& m : t.rows) {
       const double omega = 2.0 * std::numbers::pi * m.f;
-      rows.push_back({std::log(omega), 1.0 / (kVacuumPermittivity * omega), 1.0, Complex(m.epsReal, -m.epsImag)});
+      rows.push_back({std::log(omega), 1.0 / (kElectricConstant * omega), 1.0, Complex(m.epsReal, -m.epsImag)});
       largest = std::max(largest, std::abs(rows.back().measured));
     }
     for (Row& r : rows) r.weight = 1.0 / std::max(std::abs(r.measured), 1e-12 * largest);  // as Weighting::Relative

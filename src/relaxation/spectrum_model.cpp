@@ -124,7 +124,7 @@ std::complex<double> TermPermittivity(const TermValues& term, double omega) {
 
 std::complex<double> ConductivityPermittivity(double sigma, double exponent, double omega) {
   if (sigma == 0.0) return 0.0;
-  return -kJ * sigma / std::pow(kVacuumPermittivity * omega, exponent);
+  return -kJ * sigma / std::pow(kElectricConstant * omega, exponent);
 }
 
 std::complex<double> ElectrodePermittivity(double amplitude, double exponent, double omega) {

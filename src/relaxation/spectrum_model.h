@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "model/cell_geometry.h"
+
 namespace kvt {
 
 enum class TermShape { Debye, ColeCole, ColeDavidson, HavriliakNegami, Kww, Jonscher };
@@ -83,8 +85,6 @@ bool HasBeta(TermShape shape);
 const char* ParameterKindName(ParameterKind kind);
 // A name with the term's number: "tau_2"; the others as ParameterKindName.
 std::string ParameterLabel(const ParameterSlot& slot);
-
-inline constexpr double kVacuumPermittivity = 8.8541878128e-12;  // F/m
 
 // eps* of one term, of the conductivity, of the electrode term at omega (rad/s).
 std::complex<double> TermPermittivity(TermShape shape, const TermValues& term, double omega);

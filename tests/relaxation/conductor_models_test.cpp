@@ -40,8 +40,8 @@ TEST(ConductorModels, JonschersUniversalResponseIsRecovered) {
   const ParameterFit* strength = FindParameter(fit, ParameterKind::Strength, 0);
   ASSERT_TRUE(s && tau && strength) << Words(fit);
   EXPECT_NEAR(s->value, 0.6, std::max(4 * s->error, 1e-3)) << Words(fit);
-  const double sigma = kVacuumPermittivity * strength->value / tau->value;
-  EXPECT_NEAR(sigma / (kVacuumPermittivity * 1.0 / 1e-4), 1.0, 0.01) << Words(fit);
+  const double sigma = kElectricConstant * strength->value / tau->value;
+  EXPECT_NEAR(sigma / (kElectricConstant * 1.0 / 1e-4), 1.0, 0.01) << Words(fit);
 }
 
 TEST(ConductorModels, APureConductorWithElectrodesNeedsNoRelaxation) {
