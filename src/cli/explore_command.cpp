@@ -4,8 +4,8 @@
 
 #include "classroom/exercise_mark.h"
 #include "classroom/material_source.h"
-#include "cli/lab_option.h"
 #include "cli/lab_source.h"
+#include "cli/shared_options.h"
 #include "explore/explore_entry.h"
 #include "messages/czech.h"
 #include "model/charset.h"
@@ -21,8 +21,7 @@ CLI::App* AddExploreCommand(CLI::App& app, ExploreOptions& options) {
       "The complex plane at equal scales with a cursor, the construction of omega*tau = 1 and a live "
       "model (same back ends and options as the interactive program)");
   explore->add_option("--material", options.material, "Material number (1-based) or exact name (default 1)");
-  CLI::Option* data =
-      explore->add_option("--data", options.dataFile, "Data file (default KVT.DAT in the current folder)");
+  CLI::Option* data = AddDataFileOption(*explore, options.dataFile);
   CLI::Option* material = explore->get_option("--material");
   CLI::Option* measurement = explore->add_option(
       "--measurement", options.measurement,

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "classroom/material_source.h"
-#include "cli/lab_option.h"
 #include "cli/lab_source.h"
 #include "cli/option_number.h"
 #include "cli/output_file.h"
+#include "cli/shared_options.h"
 #include "cli/spectrum_fit_command.h"
 #include "messages/english.h"
 #include "model/charset.h"
@@ -354,7 +354,7 @@ void AddFitCommand(CLI::App& app, int& exitCode) {
   fit->add_option("--eps-real", options->epsReal, "eps' read off at omega*tau = 1");
   fit->add_option("--eps-imag", options->epsImag, "eps'' read off at omega*tau = 1");
   fit->add_option("--tau", options->tau, "Relaxation time tau in seconds");
-  fit->add_option("--data", options->dataFile, "Data file (default KVT.DAT in the current folder)");
+  AddDataFileOption(*fit, options->dataFile);
   fit->add_flag("--json", options->json, "Print one JSON object");
   fit->add_flag("--auto", options->automatic,
                 "Least-squares fit inside physical bounds with a verdict; exit 4 "

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "cli/guarded_command.h"
-#include "cli/lab_option.h"
 #include "cli/lab_source.h"
 #include "cli/output_file.h"
+#include "cli/shared_options.h"
 #include "model/command_error.h"
 #include "plot/spectrum_figure.h"
 #include "relaxation/kramers_kronig.h"

@@ -12,10 +12,10 @@
 #include "cli/guarded_command.h"
 #include "cli/lab_analysis_commands.h"
 #include "cli/lab_geometry_command.h"
-#include "cli/lab_option.h"
 #include "cli/lab_series_command.h"
 #include "cli/lab_source.h"
 #include "cli/output_file.h"
+#include "cli/shared_options.h"
 #include "cli/table_file.h"
 #include "cli/table_option_words.h"
 #include "import/measurement_reading.h"
@@ -502,7 +502,7 @@ void AddLabCommand(CLI::App& app, int& exitCode) {
   cmd = lab->add_subcommand("teach", "Append a measurement to the data file as a teaching material of 20 rows");
   cmd->add_option("ID", teach->id, "Measurement id (see kvt lab list)")->required()->check(CLI::PositiveNumber);
   cmd->add_option("--name", teach->name, "Name of the new material (at most 20 characters)")->required();
-  cmd->add_option("--data", teach->dataFile, "Data file (default KVT.DAT)");
+  AddDataFileOption(*cmd, teach->dataFile);
   cmd->add_flag("--accept-rounding", teach->acceptRounding,
                 "Write values that whole hertz and three decimals change (else they are refused)");
   AddLabOption(*cmd, teach->lab);

@@ -6,8 +6,8 @@
 
 #include "cli/geometry_options.h"
 #include "cli/guarded_command.h"
-#include "cli/lab_option.h"
 #include "cli/lab_source.h"
+#include "cli/shared_options.h"
 #include "import/quantity_conversion.h"
 #include "import/table_row.h"
 #include "lab/lab_file.h"

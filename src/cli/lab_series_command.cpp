@@ -3,9 +3,9 @@
 #include <iostream>
 #include <memory>
 
-#include "cli/lab_option.h"
 #include "cli/lab_source.h"
 #include "cli/series_command.h"
+#include "cli/shared_options.h"
 #include "lab/lab_file.h"
 #include "model/quoted_text.h"
 

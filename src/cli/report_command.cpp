@@ -9,6 +9,7 @@
 #include "cli/figure_data.h"
 #include "cli/option_number.h"
 #include "cli/report_pictures.h"
+#include "cli/shared_options.h"
 #include "files/folder_output.h"
 #include "files/whole_file.h"
 #include "messages/english.h"
@@ -219,7 +220,7 @@ void AddReportCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--eps-imag", o->epsImag, "eps'' read off at omega*tau = 1")->required();
   cmd->add_option("--tau", o->tau, "Relaxation time tau in seconds")->required();
   cmd->add_option("--out", o->out, "Folder for the report")->required();
-  cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
+  AddDataFileOption(*cmd, o->dataFile);
   cmd->add_option("--figures", o->figures, "The complex plane and the spectrum as png (default), svg or pdf")
       ->check(CLI::IsMember({"png", "svg", "pdf"}));
   cmd->callback([o, &exitCode] {

@@ -18,6 +18,7 @@
 #include "cli/guarded_command.h"
 #include "cli/option_number.h"
 #include "cli/output_file.h"
+#include "cli/shared_options.h"
 #include "cli/table_file.h"
 #include "cli/table_option_words.h"
 #include "files/whole_file.h"
@@ -418,9 +419,7 @@ void AddGenerateCommand(CLI::App& app, int& exitCode) {
                 "With --class: print every student's answers (else only the key's place)");
   cmd->add_flag("--remarks", o->remarks,
                 "With --class: print the exercises' remarks, each with its weight, without the answers");
-  cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)")->each([o](const std::string&) {
-    o->dataGiven = true;
-  });
+  AddDataFileOption(*cmd, o->dataFile)->each([o](const std::string&) { o->dataGiven = true; });
   cmd->callback([o, &exitCode] { exitCode = Guarded("kvt generate", [&] { RunGenerate(*o); }); });
 }
 
@@ -431,7 +430,7 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
                   "Table of f, eps', eps'' rows (- reads standard input): separator, decimal mark, header lines found")
       ->required();
   cmd->add_option("--name", o->name, "Name of the new material (at most 20 characters)")->required();
-  cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
+  AddDataFileOption(*cmd, o->dataFile);
   AddTableOptions(*cmd, o->words, true, false);
   cmd->callback([o, &exitCode] { exitCode = Guarded("kvt import", [&] { RunImport(*o); }); });
 }
@@ -442,7 +441,7 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--material", o->material, "Material number or exact name")->required();
   cmd->add_flag("--comments", o->comments, "The material's name as a # line before the table");
   cmd->add_option("--metadata", o->metadata, "Write the material's name and number as JSON to FILE");
-  cmd->add_option("--data", o->dataFile, "Data file (default KVT.DAT)");
+  AddDataFileOption(*cmd, o->dataFile);
   cmd->callback([o, &exitCode] {
     if (o->metadata && IsStandardStream(*o->metadata)) {
       std::cerr << "kvt export: --metadata -: the table is on standard output already; name a file\n";
