@@ -25,6 +25,7 @@
 #include "model/command_error.h"
 #include "model/number_text.h"
 #include "model/quoted_text.h"
+#include "model/translation.h"
 #include "store/file_error_text.h"
 
 namespace kvt {
@@ -45,7 +46,7 @@ std::string Shown(const fs::path& path) { return EscapeForMessage(path.string())
 
 void Flushed(const std::string& what) {
   std::cout.flush();
-  if (!std::cout) throw CommandError(what + ", but standard output cannot be written");
+  if (!std::cout) throw CommandError(Tr("{}, but standard output cannot be written", what));
 }
 
 bool IsTableName(const fs::path& path) {
@@ -84,7 +85,7 @@ bool NaturallyBefore(const fs::path& a, const fs::path& b) {
 std::vector<fs::path> TableFiles(const std::vector<fs::path>& inputs) {
   std::vector<fs::path> files;
   if (std::count(inputs.begin(), inputs.end(), fs::path("-")) > 1)
-    throw CommandError("-: standard input can be read once; name the other tables");
+    throw CommandError(Tr("-: standard input can be read once; name the other tables"));
   for (const fs::path& input : inputs) {
     std::error_code error;
     if (input == "-" || !fs::is_directory(input, error)) {
@@ -97,11 +98,10 @@ std::vector<fs::path> TableFiles(const std::vector<fs::path>& inputs) {
       if (path.filename().string().starts_with('.') || !entry.is_regular_file(error) || !IsTableName(path)) continue;
       tables.push_back(path);
     }
-    if (error) throw CommandError(Shown(input) + ": the folder cannot be read");
+    if (error) throw CommandError(Tr("{}: the folder cannot be read", Shown(input)));
     if (tables.empty()) {
-      throw CommandError(Shown(input) +
-                         ": the folder holds no table (files ending .csv, .tsv, .txt, .dat, .asc, "
-                         ".tab or .prn)");
+      throw CommandError(
+          Tr("{}: the folder holds no table (files ending .csv, .tsv, .txt, .dat, .asc, .tab or .prn)", Shown(input)));
     }
     std::sort(tables.begin(), tables.end(), NaturallyBefore);
     files.insert(files.end(), tables.begin(), tables.end());
@@ -111,7 +111,7 @@ std::vector<fs::path> TableFiles(const std::vector<fs::path>& inputs) {
 
 std::string DefaultSample(const std::vector<fs::path>& inputs) {
   if (inputs.size() == 1 && inputs.front() == "-")
-    throw CommandError("standard input has no name: give its sample with --sample NAME");
+    throw CommandError(Tr("standard input has no name: give its sample with --sample NAME"));
   if (inputs.size() == 1) {
     fs::path path = inputs.front();
     std::error_code error;
@@ -121,7 +121,7 @@ std::string DefaultSample(const std::vector<fs::path>& inputs) {
     }
     return path.stem().string();
   }
-  throw CommandError("several files or folders: name their sample with --sample NAME");
+  throw CommandError(Tr("several files or folders: name their sample with --sample NAME"));
 }
 
 // Prints where a long read is, once a second after the first.
@@ -155,7 +155,7 @@ void RunImport(const ImportOptions& o) {
   const TableImportOptions options = ToTableImportOptions(o.words);
   const std::string sample = o.sample ? *o.sample : DefaultSample(o.inputs);
   if (sample.find_first_not_of(" \t\r\n\v\f") == std::string::npos) {
-    throw CommandError("--sample: the sample needs a name, not only blanks");
+    throw CommandError(Tr("--sample: the sample needs a name, not only blanks"));
   }
   const std::vector<fs::path> files = TableFiles(o.inputs);
   // The lab file is checked before any table is read, and written once, for all of them.
@@ -176,8 +176,12 @@ void RunImport(const ImportOptions& o) {
     if (const std::vector<std::int64_t> before = lab.MeasurementsFromSource(sourceHash); !before.empty()) {
       std::string ids;
       for (std::int64_t id : before) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-      std::cerr << "kvt lab import: warning: " << file.shown << ": the same content was imported before as "
-                << (before.size() == 1 ? "measurement " : "measurements ") << ids << "; it is added again\n";
+      std::cerr << "kvt lab import: "
+                << TrCount("warning: {}: the same content was imported before as measurement {}; it is added again",
+                           "warning: {}: the same content was imported before as measurements {}; it is added "
+                           "again",
+                           before.size(), file.shown, ids)
+                << '\n';
     }
     for (TableMeasurement& m : read.measurements) {
       m.measurement.sample = sample;
@@ -191,24 +195,24 @@ void RunImport(const ImportOptions& o) {
   std::size_t rows = 0;
   for (const Measurement& m : measurements) rows += m.rows.size();
   if (std::chrono::steady_clock::now() - start > std::chrono::seconds(1)) {
-    std::cerr << "kvt lab import: writing " << rows << " rows to " << Shown(o.lab) << '\n';
+    std::cerr << "kvt lab import: " << Tr("writing {} rows to {}", rows, Shown(o.lab)) << '\n';
   }
   const std::vector<std::int64_t> ids = lab.Add(measurements);
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const Measurement& m = measurements[i];
     double low = m.rows.front().f, high = low;
     for (const MeasurementPoint& p : m.rows) low = std::min(low, p.f), high = std::max(high, p.f);
-    std::cerr << "kvt lab import: " << ids[i] << ": " << EscapeForMessage(m.sample) << ", "
-              << (m.temperatureK ? Shown(*m.temperatureK) + " K" : std::string("T unknown")) << ", " << m.rows.size()
-              << (m.rows.size() == 1 ? " row" : " rows") << ", f " << Shown(low) << " Hz to " << Shown(high) << " Hz; "
-              << understood[i] << '\n';
+    const std::string temperature = m.temperatureK ? Shown(*m.temperatureK) + " K" : std::string(Tr("T unknown"));
+    std::cerr << "kvt lab import: "
+              << TrCount("{}: {}, {}, {} row, f {} Hz to {} Hz; {}", "{}: {}, {}, {} rows, f {} Hz to {} Hz; {}",
+                         m.rows.size(), ids[i], EscapeForMessage(m.sample), temperature, m.rows.size(), Shown(low),
+                         Shown(high), understood[i])
+              << '\n';
   }
   const std::string added =
-      Shown(o.lab) + ": " + std::to_string(ids.size()) + (ids.size() == 1 ? " measurement" : " measurements") +
-      " added (" +
-      (ids.size() == 1 ? "id " + std::to_string(ids.front())
-                       : "ids " + std::to_string(ids.front()) + " to " + std::to_string(ids.back())) +
-      ")";
+      ids.size() == 1 ? Tr("{}: 1 measurement added (id {})", Shown(o.lab), ids.front())
+                      : TrCount("{}: {} measurement added (ids {} to {})", "{}: {} measurements added (ids {} to {})",
+                                ids.size(), Shown(o.lab), ids.size(), ids.front(), ids.back());
   std::cout << added << '\n';
   Flushed(added);
 }
@@ -356,10 +360,10 @@ void RunList(const ListOptions& o) {
   if (o.json) {
     out += count == 0 ? "]\n" : "\n]\n";
   } else if (count == 0) {
-    std::cerr << "kvt lab list: " << Shown(o.lab) << ": no measurements yet\n";
+    std::cerr << "kvt lab list: " << Tr("{}: no measurements yet", Shown(o.lab)) << '\n';
   }
   sendOn();
-  Flushed("the list was made");
+  Flushed(Tr("the list was made"));
 }
 
 struct ExportOptions {
@@ -405,7 +409,7 @@ void RunExport(const ExportOptions& o) {
       out += ShortestNumber(p.f) + ',' + ShortestNumber(p.epsReal) + ',' + ShortestNumber(p.epsImag) + '\n';
   }
   std::cout << out;
-  Flushed("the measurement was read");
+  Flushed(Tr("the measurement was read"));
 }
 
 struct RemoveOptions {
@@ -416,9 +420,9 @@ struct RemoveOptions {
 void RunRemove(const RemoveOptions& o) {
   LabFile lab = LabFile::Open(o.lab, LabFile::Access::Write);
   if (!lab.Remove(o.id)) {
-    throw CommandError(Shown(o.lab) + ": no measurement " + std::to_string(o.id) + " (kvt lab list shows them)");
+    throw CommandError(Tr("{}: no measurement {} (kvt lab list shows them)", Shown(o.lab), o.id));
   }
-  const std::string removed = Shown(o.lab) + ": measurement " + std::to_string(o.id) + " removed";
+  const std::string removed = Tr("{}: measurement {} removed", Shown(o.lab), o.id);
   std::cout << removed << '\n';
   Flushed(removed);
 }
@@ -438,12 +442,18 @@ void RunTeach(const TeachOptions& o) {
   const MaterialPoints points =
       TeachingMaterialRows(record.measurement.rows, DescribeLabMeasurement(record.entry), o.acceptRounding, &accepted);
   const int k = AddMaterialToFile(o.dataFile, name, points);
-  std::cerr << "kvt lab teach: " << DescribeLabMeasurement(record.entry) << ": 20 of " << record.measurement.rows.size()
-            << " rows, log-spaced, f from " << Shown(points[1].f) << " Hz to " << Shown(points[RowsPerMaterial].f)
-            << " Hz"
-            << (accepted > 0 ? "; rounding accepted for " + std::to_string(accepted) + " values" : std::string())
+  const std::string what = DescribeLabMeasurement(record.entry), from = Shown(points[1].f),
+                    to = Shown(points[RowsPerMaterial].f);
+  std::cerr << "kvt lab teach: "
+            << (accepted > 0 ? TrCount("{}: 20 of {} rows, log-spaced, f from {} Hz to {} Hz; rounding accepted for {} "
+                                       "value",
+                                       "{}: 20 of {} rows, log-spaced, f from {} Hz to {} Hz; rounding accepted for {} "
+                                       "values",
+                                       accepted, what, record.measurement.rows.size(), from, to, accepted)
+                             : Tr("{}: 20 of {} rows, log-spaced, f from {} Hz to {} Hz", what,
+                                  record.measurement.rows.size(), from, to))
             << '\n';
-  const std::string added = Shown(o.dataFile) + ": material " + std::to_string(k) + " \"" + o.name + "\" added";
+  const std::string added = Tr("{}: material {} \"{}\" added", Shown(o.dataFile), k, o.name);
   std::cout << added << '\n';
   Flushed(added);
 }
@@ -480,12 +490,13 @@ void AddLabCommand(CLI::App& app, int& exitCode) {
   AddLabOption(*cmd, exported->lab);
   cmd->callback([exported, &exitCode] {
     if (exported->format == "json" && (exported->comments || exported->metadata)) {
-      std::cerr << "kvt lab export: --comments and --metadata go with --format csv\n";
+      std::cerr << "kvt lab export: " << Tr("--comments and --metadata go with --format csv") << '\n';
       exitCode = 2;
       return;
     }
     if (exported->metadata && IsStandardStream(*exported->metadata)) {
-      std::cerr << "kvt lab export: --metadata -: the table is on standard output already; name a file\n";
+      std::cerr << "kvt lab export: " << Tr("--metadata -: the table is on standard output already; name a file")
+                << '\n';
       exitCode = 2;
       return;
     }

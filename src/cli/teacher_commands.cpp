@@ -444,7 +444,7 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
   AddDataFileOption(*cmd, o->dataFile);
   cmd->callback([o, &exitCode] {
     if (o->metadata && IsStandardStream(*o->metadata)) {
-      std::cerr << "kvt export: --metadata -: the table is on standard output already; name a file\n";
+      std::cerr << "kvt export: " << Tr("--metadata -: the table is on standard output already; name a file") << '\n';
       exitCode = 2;
       return;
     }

@@ -4,6 +4,7 @@
 
 #include "model/number_text.h"
 #include "model/quoted_text.h"
+#include "model/translation.h"
 
 namespace kvt {
 
@@ -20,6 +21,6 @@ std::string Shown(double value) { return SignificantNumber(value, 6); }
 
 std::string Counted(std::size_t n, const char* noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); }
 
-std::string At(const std::string& file, int line) { return file + ", line " + std::to_string(line) + ": "; }
+std::string At(const std::string& file, int line) { return Tr("{}, line {}: ", file, line); }
 
 }  // namespace kvt

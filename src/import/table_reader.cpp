@@ -10,6 +10,7 @@
 #include "import/table_temperature.h"
 #include "model/command_error.h"
 #include "model/quoted_text.h"
+#include "model/translation.h"
 
 namespace kvt {
 
@@ -131,9 +132,10 @@ bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t\f\v
         }
       }
       if (!grouped.empty() && others == 0 && count >= 2) {
-        throw CommandError(At(file, line.number) + "\"" + EscapeForMessage(grouped) +
-                           "\" holds a thousands mark; declare it with --thousands comma (1,000.5) or --thousands "
-                           "point (1.000,5)");
+        throw CommandError(At(file, line.number) +
+                           Tr("\"{}\" holds a thousands mark; declare it with --thousands comma (1,000.5) or "
+                              "--thousands point (1.000,5)",
+                              EscapeForMessage(grouped)));
       }
       if (count > bestCount) best = &line, bestCount = count;
     }
@@ -148,8 +150,8 @@ bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t\f\v
                             : std::string()));
   }
   const auto first = std::find_if(lines.begin(), lines.end(), [](const OwnedLine& l) { return !IsBlankLine(l.text); });
-  throw CommandError(file + ": no line of numbers; this is no measurement table (line " +
-                     std::to_string(first->number) + ": " + Excerpt(first->text) + ")");
+  throw CommandError(Tr("{}: no line of numbers; this is no measurement table (line {}: {})", file, first->number,
+                        Excerpt(first->text)));
 }
 
 // Two rows of one frequency; a table in rising or falling order (nearly
@@ -169,10 +171,10 @@ void CheckDistinctFrequencies(const std::vector<TableRow>& rows, const std::stri
     const TableRow& a = rows[order[i - 1]];
     const TableRow& b = rows[order[i]];
     if (a.point.f != b.point.f) continue;
-    throw CommandError(file + ": lines " + std::to_string(a.line) + " and " + std::to_string(b.line) +
-                       " are two rows of f = " + Shown(a.point.f) +
-                       " Hz; a measurement holds one row per frequency (remove one, or cut them off with "
-                       "--f-min/--f-max)");
+    throw CommandError(
+        Tr("{}: lines {} and {} are two rows of f = {} Hz; a measurement holds one row per frequency "
+           "(remove one, or cut them off with --f-min/--f-max)",
+           file, a.line, b.line, Shown(a.point.f)));
   }
 }
 
@@ -286,9 +288,10 @@ class Scan {
   }
 
   [[noreturn]] void RefuseThousands(std::string_view field) const {
-    throw CommandError(At(file_, number_) + "\"" + EscapeForMessage(field) +
-                       "\" holds a thousands mark; declare it with --thousands comma (1,000.5) or --thousands point "
-                       "(1.000,5)");
+    throw CommandError(At(file_, number_) +
+                       Tr("\"{}\" holds a thousands mark; declare it with --thousands comma (1,000.5) or "
+                          "--thousands point (1.000,5)",
+                          EscapeForMessage(field)));
   }
 
   std::optional<double> Cell(std::size_t index) const {
@@ -433,12 +436,11 @@ class Scan {
       const std::string what = k == 0   ? "f"
                                : k == 1 ? names.substr(0, names.find(", "))
                                         : names.substr(names.find(", ") + 2);
-      return CommandError(At(file_, number) + "column " + std::to_string(choice.index[k] + 1) + " (" + what +
-                          ") is empty");
+      return CommandError(At(file_, number) + Tr("column {} ({}) is empty", choice.index[k] + 1, what));
     };
     const std::optional<double> f = Cell(choice.index[0]);
     if (!f) throw empty(0);
-    if (std::isnan(*f)) throw CommandError(At(file_, number) + "the frequency is not a number (NaN)");
+    if (std::isnan(*f)) throw CommandError(At(file_, number) + Tr("the frequency is not a number (NaN)"));
     const double fHz = ToHertz(*f, choice.unit);
     ++block->rowsRead;
     if (OutsideWindow(fHz)) return;

@@ -5,6 +5,7 @@
 #include "import/table_text.h"
 #include "model/command_error.h"
 #include "model/quoted_text.h"
+#include "model/translation.h"
 
 namespace kvt {
 
@@ -31,7 +32,7 @@ bool TableLineReader::Fill() {
   in_->read(buffer_.data() + kept, static_cast<std::streamsize>(kPiece));
   const auto got = static_cast<std::size_t>(in_->gcount());
   buffer_.resize(kept + got);
-  if (in_->bad()) throw CommandError(source_ + ": cannot be read");
+  if (in_->bad()) throw CommandError(Tr("{}: cannot be read", source_));
   bytesRead_ += got;
   if (observer_ && got > 0) observer_(std::string_view(buffer_).substr(kept));
   window_ = buffer_;
@@ -50,7 +51,7 @@ void TableLineReader::Drain() {
     bytesRead_ += got;
     if (observer_) observer_(std::string_view(rest).substr(0, got));
   }
-  if (in_->bad()) throw CommandError(source_ + ": cannot be read");
+  if (in_->bad()) throw CommandError(Tr("{}: cannot be read", source_));
   in_ = nullptr;
 }
 
@@ -61,7 +62,7 @@ void TableLineReader::CheckStart() {
   }
   if (window_.substr(position_).starts_with(kUtf8Mark)) position_ += kUtf8Mark.size();
   if (LooksLikeWideText(window_.substr(position_))) {
-    throw CommandError(source_ + ": the file is UTF-16 (or UTF-32) text; save it as UTF-8 or plain text");
+    throw CommandError(Tr("{}: the file is UTF-16 (or UTF-32) text; save it as UTF-8 or plain text", source_));
   }
 }
 
@@ -85,8 +86,8 @@ bool TableLineReader::Next(TableLine& line) {
         end_ = true;
         break;
       }
-      throw CommandError(source_ + ", line " + std::to_string(line_ + 1) + ": the byte " +
-                         EscapeForMessage(window_.substr(i, 1)) + " is binary data, not text; this is no table");
+      throw CommandError(Tr("{}, line {}: the byte {} is binary data, not text; this is no table", source_, line_ + 1,
+                            EscapeForMessage(window_.substr(i, 1))));
     }
     if (i < window_.size()) {
       if (window_[i] == '\r' && i + 1 == window_.size() && !end_) {
@@ -103,8 +104,7 @@ bool TableLineReader::Next(TableLine& line) {
     }
     scanned = i - position_;
     if (scanned > kLongestLine) {
-      throw CommandError(source_ + ", line " + std::to_string(line_ + 1) +
-                         ": longer than 1 MiB without a line end; this is no table");
+      throw CommandError(Tr("{}, line {}: longer than 1 MiB without a line end; this is no table", source_, line_ + 1));
     }
     if (!end_ && Fill()) continue;
     end_ = true;
@@ -113,7 +113,7 @@ bool TableLineReader::Next(TableLine& line) {
       position_ = window_.size();
       return true;
     }
-    if (!sawText_) throw CommandError(source_ + ": the file is empty");
+    if (!sawText_) throw CommandError(Tr("{}: the file is empty", source_));
     return false;
   }
 }

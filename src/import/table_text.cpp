@@ -6,6 +6,7 @@
 
 #include "model/command_error.h"
 #include "model/quoted_text.h"
+#include "model/translation.h"
 
 namespace kvt {
 
@@ -35,17 +36,17 @@ std::string_view CheckTableText(std::string_view bytes, std::string_view source)
   std::string_view text = bytes;
   if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
   if (LooksLikeWideText(text)) {
-    throw CommandError(file + ": the file is UTF-16 (or UTF-32) text; save it as UTF-8 or plain text");
+    throw CommandError(Tr("{}: the file is UTF-16 (or UTF-32) text; save it as UTF-8 or plain text", file));
   }
   if (const std::size_t end = text.find('\x1A'); end != std::string_view::npos) text = text.substr(0, end);
-  if (std::all_of(text.begin(), text.end(), IsBlank)) throw CommandError(file + ": the file is empty");
+  if (std::all_of(text.begin(), text.end(), IsBlank)) throw CommandError(Tr("{}: the file is empty", file));
   int line = 1;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte == '\n' || (byte == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
     if (byte >= 0x20 || IsBlank(static_cast<char>(byte))) continue;
-    throw CommandError(file + ", line " + std::to_string(line) + ": the byte " + EscapeForMessage(text.substr(i, 1)) +
-                       " is binary data, not text; this is no table");
+    throw CommandError(Tr("{}, line {}: the byte {} is binary data, not text; this is no table", file, line,
+                          EscapeForMessage(text.substr(i, 1))));
   }
   return text;
 }

@@ -14,6 +14,7 @@
 #include "lab/lab_schema.h"
 #include "lab/sqlite_statement.h"
 #include "model/quoted_text.h"
+#include "model/translation.h"
 
 namespace kvt {
 
@@ -370,7 +371,7 @@ LabFile LabFile::Open(const fs::path& path, Access access) {
   const std::string& name = c->name;
   LabFilePlace place = PlaceLabFile(path, name);
   if (!place.exists && access == Access::Read) {
-    throw LabFileError(name + ": there is no lab file here (kvt lab import makes one)");
+    throw LabFileError(Tr("{}: there is no lab file here (kvt lab import makes one)", name));
   }
   if (access == Access::Write) RemoveStaleNewLabFiles(place.file);
   if (!place.exists) {
@@ -401,7 +402,7 @@ LabFile LabFile::Open(const fs::path& path, Access access) {
   sqlite3_extended_result_codes(c->db, 1);
   sqlite3_busy_timeout(c->db, kBusyMilliseconds);
   if (access == Access::Write && sqlite3_db_readonly(c->db, "main") == 1) {
-    throw LabFileError(name + ": cannot be written (read-only)" + kNothingWritten);
+    throw LabFileError(Tr("{}: cannot be written (read-only); nothing was written", name));
   }
   Exec(c->db, name, "PRAGMA foreign_keys = ON", "opening the lab file");
   // What the file is, before anything is written to it.
@@ -410,7 +411,7 @@ LabFile LabFile::Open(const fs::path& path, Access access) {
   std::error_code sizeError;
   const std::uintmax_t size = fs::file_size(place.file, sizeError);
   if (access == Access::Read) {
-    if (kind.empty()) throw LabFileError(name + ": is an empty database, not yet a lab file");
+    if (kind.empty()) throw LabFileError(Tr("{}: is an empty database, not yet a lab file", name));
     if (kind.version < kSchemaVersion) {
       if (!mayWrite) {
         throw LabFileError(name + ": is a lab file of the older schema " + std::to_string(kind.version) +

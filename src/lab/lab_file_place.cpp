@@ -10,6 +10,7 @@
 #include "files/file_system.h"
 #include "files/whole_file.h"
 #include "lab/lab_file.h"
+#include "model/translation.h"
 
 namespace kvt {
 
@@ -99,7 +100,8 @@ LabFilePlace PlaceLabFile(const fs::path& path, const std::string& shownAs) {
       continue;
     }
     if (links > 0 && !present) Refuse(shownAs, "is a symbolic link that leads to no file");
-    if (present && entry.kind == FileInfo::Kind::Folder) throw LabFileError(shownAs + ": is a folder, not a lab file");
+    if (present && entry.kind == FileInfo::Kind::Folder)
+      throw LabFileError(Tr("{}: is a folder, not a lab file", shownAs));
     if (present && entry.kind != FileInfo::Kind::Regular) {
       throw LabFileError(shownAs + ": is " + KindName(entry.kind) + ", not a lab file");
     }

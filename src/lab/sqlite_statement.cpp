@@ -1,26 +1,31 @@
 #include "lab/sqlite_statement.h"
 
+#include "model/translation.h"
+
 namespace kvt {
 
 void ThrowSqliteError(const std::string& file, int code, std::string_view doing) {
-  const std::string nothing = "; nothing was written";
   switch (code & 0xFF) {
     case SQLITE_NOTADB:
-      throw LabFileError(file + ": is not a kvt lab file (no SQLite database, or a damaged one)" + nothing);
-    case SQLITE_CORRUPT: throw LabFileError(file + ": the lab file is damaged (" + std::string(doing) + ")" + nothing);
-    case SQLITE_READONLY: throw LabFileError(file + ": cannot be written (read-only)" + nothing);
-    case SQLITE_FULL: throw LabFileError(file + ": the disk is full" + nothing);
+      throw LabFileError(
+          Tr("{}: is not a kvt lab file (no SQLite database, or a damaged one); nothing was written", file));
+    case SQLITE_CORRUPT: throw LabFileError(Tr("{}: the lab file is damaged ({}); nothing was written", file, doing));
+    case SQLITE_READONLY: throw LabFileError(Tr("{}: cannot be written (read-only); nothing was written", file));
+    case SQLITE_FULL: throw LabFileError(Tr("{}: the disk is full; nothing was written", file));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      throw LabFileError(file + ": another program has held the lab file locked for too long" + nothing);
-    case SQLITE_CANTOPEN: throw LabFileError(file + ": cannot be opened" + nothing);
+      throw LabFileError(
+          Tr("{}: another program has held the lab file locked for too long; nothing was written", file));
+    case SQLITE_CANTOPEN: throw LabFileError(Tr("{}: cannot be opened; nothing was written", file));
     case SQLITE_IOERR:
     case SQLITE_PERM:
-      throw LabFileError(file + ": cannot be " + (doing.starts_with("read") ? "read" : "written") + " (" +
-                         sqlite3_errstr(code) + ")" + nothing);
+      if (doing.starts_with("read")) {
+        throw LabFileError(Tr("{}: cannot be read ({}); nothing was written", file, sqlite3_errstr(code)));
+      }
+      throw LabFileError(Tr("{}: cannot be written ({}); nothing was written", file, sqlite3_errstr(code)));
     default: break;
   }
-  throw LabFileError(file + ": " + std::string(doing) + " failed (" + sqlite3_errstr(code) + ")" + nothing);
+  throw LabFileError(Tr("{}: {} failed ({}); nothing was written", file, doing, sqlite3_errstr(code)));
 }
 
 SqliteStatement::SqliteStatement(sqlite3* db, const std::string& file, std::string_view sql) : db_(db), file_(file) {

@@ -250,6 +250,47 @@ TEST(LabCommands, RefusesBadInputWithAMessageAndLeavesTheLabFileAsItWas) {
   EXPECT_EQ(folder.Run("lab").exitCode, 2);
 }
 
+// A Czech class reads the refusals of the import, the lab file and the lab
+// commands in Czech, with the user's names and numbers as they were; English
+// otherwise.
+TEST(LabCommands, SpeaksCzechUnderACzechLocale) {
+  test::KvtInFolder folder;
+  folder.Write("good.csv", "f,e',e''\n" + Rows(20, 0, 1));
+  folder.Write("twice.csv", "f,e',e''\n1,2,0.5\n10,2,0.5\n1,2,0.4\n");
+  folder.Write("blank.csv", " \r\n\t\n");
+  folder.Write("binary.dat", std::string("\x7f"
+                                         "ELF\x02\x01",
+                                         6));
+  const auto added = folder.Run("lab import good.csv", "cs_CZ.UTF-8");
+  ASSERT_EQ(added.exitCode, 0) << added.err;
+  EXPECT_EQ(added.out, "kvt-lab.sqlite: přidáno 1 měření (id 1)\n");
+  EXPECT_NE(added.err.find("kvt lab import: 1: good, T neznámá, 20 řádků, f 1 Hz až "), std::string::npos) << added.err;
+
+  const struct {
+    const char* args;
+    const char* english;
+    const char* czech;
+  } cases[] = {
+      {"lab import twice.csv", "twice.csv: lines 2 and 4 are two rows of f = 1 Hz; a measurement holds one row",
+       "twice.csv: řádky 2 a 4 jsou dva řádky pro f = 1 Hz; měření má pro každou frekvenci jeden řádek"},
+      {"lab import blank.csv", "blank.csv: the file is empty", "blank.csv: soubor je prázdný"},
+      {"lab import binary.dat", "binary.dat, line 1: the byte \\x02 is binary data, not text; this is no table",
+       "binary.dat, řádek 1: bajt \\x02 jsou binární data, ne text; toto není tabulka"},
+      {"lab list --lab missing.sqlite", "missing.sqlite: there is no lab file here (kvt lab import makes one)",
+       "missing.sqlite: soubor laboratoře tu není (kvt lab import ho vytvoří)"},
+      {"lab remove 9", "kvt-lab.sqlite: no measurement 9 (kvt lab list shows them)",
+       "kvt-lab.sqlite: měření 9 neexistuje (kvt lab list je vypíše)"},
+  };
+  for (const auto& c : cases) {
+    const auto english = folder.Run(c.args);
+    EXPECT_EQ(english.exitCode, 1) << c.args;
+    EXPECT_NE(english.err.find(c.english), std::string::npos) << c.args << ":\n  " << english.err;
+    const auto czech = folder.Run(c.args, "cs_CZ.UTF-8");
+    EXPECT_EQ(czech.exitCode, 1) << c.args;
+    EXPECT_NE(czech.err.find(c.czech), std::string::npos) << c.args << ":\n  " << czech.err;
+  }
+}
+
 // Z', Z'' of a cell of C0 = 1 pF holding the rows of Rows().
 std::string ImpedanceTable(int count) {
   std::string text = "Freq [Hz]\tZ' [kOhm]\tZ'' [kOhm]\n";
