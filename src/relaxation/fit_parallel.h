@@ -9,6 +9,15 @@
 
 namespace kvt::fit_engine {
 
+// Rows above this many are evaluated in chunks on the machine's cores; the
+// runs of such a fit go one after another, each on every core, since a few
+// runs side by side would leave most cores idle.
+constexpr std::size_t kParallelRows = 10000;
+
+// The `work` of `runs` runs of a fit of `rows` rows for ForEachIndex: none
+// (one after another) when each run's rows go parallel themselves.
+constexpr std::size_t RunsWork(std::size_t rows, std::size_t runs) { return rows >= kParallelRows ? 0 : rows * runs; }
+
 // fn(0) ... fn(count - 1); `work` is the rows times the runs, a measure of
 // whether threads pay for themselves.
 void ForEachIndex(std::size_t count, std::size_t work, const std::function<void(std::size_t)>& fn);

@@ -9,8 +9,6 @@ namespace kvt::fit_engine {
 
 namespace {
 
-// Rows above this many are evaluated in chunks on the machine's cores.
-constexpr std::size_t kParallelRows = 10000;
 constexpr std::size_t kChunks = 16;
 
 // What every row's evaluation shares.

@@ -134,7 +134,7 @@ SearchOutcome Search(const Problem& problem, const SearchSettings& settings) {
   if (settings.subModels && PartCount(problem.model) > 1) {
     std::vector<SearchOutcome> found(subModels.size());
     std::vector<bool> fits(subModels.size(), false);
-    ForEachIndex(subModels.size(), problem.rows.size() * subModels.size() * 8, [&](std::size_t part) {
+    ForEachIndex(subModels.size(), RunsWork(problem.rows.size(), subModels.size() * 8), [&](std::size_t part) {
       const Problem reduced = WithoutPart(problem, static_cast<int>(part));
       if (2 * reduced.rows.size() <= reduced.slots.size()) return;
       SearchSettings inner;
@@ -180,7 +180,7 @@ SearchOutcome Search(const Problem& problem, const SearchSettings& settings) {
     const std::size_t from = rough.size();
     rough.resize(starts.size());
     wasPolished.resize(starts.size(), false);
-    ForEachIndex(starts.size() - from, problem.rows.size() * (starts.size() - from), [&](std::size_t i) {
+    ForEachIndex(starts.size() - from, RunsWork(problem.rows.size(), starts.size() - from), [&](std::size_t i) {
       SpectrumValues start = starts[from + i].values;
       if (starts[from + i].placeAmplitudes) FitAmplitudes(problem, start);
       rough[from + i] = RunLocal(problem, FreshState(problem, start), screen, false);
@@ -201,7 +201,7 @@ SearchOutcome Search(const Problem& problem, const SearchSettings& settings) {
     }
     const std::size_t before = polished.size();
     polished.resize(before + chosen.size());
-    ForEachIndex(chosen.size(), problem.rows.size() * chosen.size() * 4, [&](std::size_t c) {
+    ForEachIndex(chosen.size(), RunsWork(problem.rows.size(), chosen.size() * 4), [&](std::size_t c) {
       const LocalFit& fit = rough[chosen[c]];
       polished[before + c] = fit.status == SolverStatus::Failed ? fit : RunLocal(problem, fit.state, polish);
     });
