@@ -38,11 +38,15 @@ def table(run):
         mine = f"{ms(f['kvt']['wall_ms'])} / {ms(f['kvt']['cpu_ms'])}"
         peer = (f"{f['peer']['name']}: {ms(f['peer']['wall_ms'])} / {ms(f['peer']['cpu_ms'])}"
                 if f["peer"] else "")
-        if f["unit"] == "ms CPU":
-            value, goal = f"{f['value']:.2f} ms CPU", f"≤ {f['goal']:g} ms"
+        if f["goal"] is None:
+            value, goal = f"{f['value']:.2f} {f['unit']}", ""
+        elif f["unit"] in ("ms CPU", "ms wall"):
+            value, goal = f"{f['value']:.2f} {f['unit']}", f"≤ {f['goal']:g} ms"
         else:
             value, goal = f"{f['value']:.4f} ({f['unit']})", f"≤ {f['goal']:g}"
         verdict = "" if f["meets"] else " **missed**"
+        if not f.get("gated", True):
+            goal = f"{goal} (reported)" if goal else "reported"
         lines.append(f"| {f['label']} | {mine} | {peer} | {value}{verdict} | {goal} |")
     return "\n".join(lines)
 

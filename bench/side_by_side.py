@@ -8,18 +8,23 @@ time and CPU time (user + system) of each, the ratios and their goals, and
 the machine's load.
 
   side_by_side.py --kvt build/bench/kvt [--runs N] [--python /usr/bin/python3]
-                  [--peers bench/peers] [--only start,evaluation,fit,list,load]
+                  [--peers bench/peers] [--only start,evaluation,fit,rows,list,load]
                   [--json FILE]
 
 Goals hold the CPU figures of one run (CPU time does not wait for a core or
 the disk); the write-load pair holds wall time, which is what it is about.
+The rows pairs fit tables of 20 to 200 000 rows (one HN term) and of 200 rows
+(two HN terms, conduction and electrode) beside lmfit on the same tables; a
+figure marked reported is printed beside its goal but does not gate.
 The peers need python3-matplotlib and python3-lmfit; without them their pairs
 are skipped with a note. --json writes every figure for
 bench/performance_doc.py. Exit status 1 when a figure misses its goal."""
 import argparse
 import json
+import math
 import os
 import platform
+import random
 import shutil
 import statistics
 import subprocess
@@ -101,9 +106,34 @@ class DiskWriter:
             os.unlink(self.file)
 
 
-def figure(label, goal, unit, value, mine, peer=None):
-    return {"label": label, "goal": goal, "unit": unit, "value": value, "meets": value <= goal,
-            "kvt": mine, "peer": peer}
+def figure(label, goal, unit, value, mine, peer=None, gated=True):
+    return {"label": label, "goal": goal, "unit": unit, "value": value, "meets": goal is None or value <= goal,
+            "kvt": mine, "peer": peer, "gated": gated}
+
+
+EPS0 = 8.8541878128e-12
+
+
+def write_table(path, rows, omega_eps):
+    """A table f, eps', eps'' of `rows` frequencies from 1 Hz to 10 MHz, the
+    model omega_eps(omega) with 0.3 % relative noise of a fixed seed."""
+    noise = random.Random(rows)
+    with open(path, "w") as out:
+        out.write("f\teps1\teps2\n")
+        for i in range(rows):
+            f = 10 ** (7 * i / (rows - 1))
+            eps = omega_eps(2 * math.pi * f)
+            out.write(f"{f:.10g}\t{eps.real * (1 + 0.003 * noise.gauss(0, 1)):.10g}\t"
+                      f"{-eps.imag * (1 + 0.003 * noise.gauss(0, 1)):.10g}\n")
+
+
+def one_term(omega):
+    return 3 + 25 / (1 + (1j * omega * 1e-4) ** 0.8) ** 0.6
+
+
+def sum_of_terms(omega):
+    eps = 3 + 8 / (1 + (1j * omega * 1e-6) ** 0.9) ** 0.8 + 20 / (1 + (1j * omega * 1e-5) ** 0.85) ** 0.7
+    return eps - 1j * 1e-7 / (EPS0 * omega) + 3000 * (1j * omega) ** -0.6
 
 
 def main():
@@ -112,7 +142,7 @@ def main():
     parser.add_argument("--runs", type=int, default=0, help="runs of each (default: 300 for the start, 20 else)")
     parser.add_argument("--python", default="/usr/bin/python3", help="the Python that has the peers' packages")
     parser.add_argument("--peers", default=os.path.join(HERE, "peers"))
-    parser.add_argument("--only", default="start,evaluation,fit,list,load")
+    parser.add_argument("--only", default="start,evaluation,fit,rows,list,load")
     parser.add_argument("--cc", default=shutil.which("cc") or "cc")
     parser.add_argument("--json", help="also write the figures to this file")
     parser.add_argument("--work", default=os.path.join(ROOT, "build"),
@@ -141,6 +171,15 @@ def main():
 
         def say(label, goal, result, mine, peer=None, unit="CPU ratio", runs=args.runs or 20):
             (kw, kc) = result[mine[0]]
+            if unit == "ms wall":  # reported beside the goal, not gated
+                (pw, pc) = result[peer[0]]
+                figures.append(figure(label, goal, unit, kw * 1e3, {"name": mine[0], "wall_ms": kw * 1e3,
+                                                                     "cpu_ms": kc * 1e3},
+                                      {"name": peer[0], "wall_ms": pw * 1e3, "cpu_ms": pc * 1e3}, gated=False))
+                aim = f"goal <= {goal} ms wall, reported" if goal is not None else "reported"
+                print(f"{label}: {kw * 1e3:.2f} ms wall, {kc * 1e3:.2f} ms CPU ({aim}); "
+                      f"{peer[0]}: {pw * 1e3:.2f} ms wall, {pc * 1e3:.2f} ms CPU (median of {runs})")
+                return
             if peer is None:
                 value = kc * 1e3
                 figures.append(figure(label, goal, "ms CPU", value, {"name": mine[0], "wall_ms": kw * 1e3,
@@ -184,6 +223,26 @@ def main():
             peer = ("lmfit", [args.python, os.path.join(args.peers, "lmfit_hn.py"), "KVT.DAT", "5"])
             say("kvt fit --auto / lmfit", 0.004, measure([mine, peer], runs, 2), mine, peer)
 
+        if peers_ready and "rows" in chosen:
+            # Whole processes: reading the rows from the lab file is part of them.
+            tables = [(f"one{n}.txt", n, one_term) for n in (20, 200, 2000, 200000)] + [("sum200.txt", 200, sum_of_terms)]
+            for number, (name, rows, model) in enumerate(tables, start=1):
+                write_table(name, rows, model)
+                subprocess.run([kvt, "lab", "import", name, "--lab", "rows.sqlite"], check=True, capture_output=True)
+                if model is one_term:
+                    mine = (f"kvt fit --auto, one HN term, {rows} rows",
+                            [kvt, "fit", "--auto", "--measurement", str(number), "--lab", "rows.sqlite"])
+                    peer = ("lmfit, one start", [args.python, os.path.join(args.peers, "lmfit_one.py"), name])
+                    goal, label = (100.0 if rows == 200000 else None), f"one HN term fitted to {rows} rows"
+                    times = args.runs or (5 if rows == 200000 else 20)
+                else:
+                    mine = ("kvt fit --auto, hn+hn --conductivity --electrode --weight relative",
+                            [kvt, "fit", "--auto", "--measurement", str(number), "--lab", "rows.sqlite", "--model",
+                             "hn+hn", "--conductivity", "--electrode", "--weight", "relative"])
+                    peer = ("lmfit, 8 starts", [args.python, os.path.join(args.peers, "lmfit_sum.py"), name, "8"])
+                    goal, label, times = 30.0, "two HN terms + conduction + electrode fitted to 200 rows", args.runs or 3
+                say(label, goal, measure([mine, peer], times, 1), mine, peer, unit="ms wall", runs=times)
+
         if "list" in chosen:
             with open("blocks.txt", "w") as f:
                 for b in range(10000):
@@ -219,7 +278,7 @@ def main():
                        "machine": f"{platform.machine()}, {os.cpu_count()} cores, {platform.release()}",
                        "load_before": load_before[0], "load_after": load_after[0],
                        "kvt": kvt, "figures": figures}, f, indent=2)
-    return 0 if all(f["meets"] for f in figures) else 1
+    return 0 if all(f["meets"] for f in figures if f["gated"]) else 1
 
 
 if __name__ == "__main__":
