@@ -13,6 +13,7 @@
 #include "cli/output_file.h"
 #include "cli/shared_options.h"
 #include "model/command_error.h"
+#include "model/translation.h"
 #include "plot/spectrum_figure.h"
 #include "relaxation/kramers_kronig.h"
 #include "relaxation/loss_derivative.h"
@@ -58,7 +59,7 @@ int RunDerivative(const AnalysisOptions& options, std::ostream& standardOutput) 
   const LabRecord record = LoadLabMeasurement(options.lab, options.id);
   const std::vector<MeasurementPoint> rows = SortedRows(record.measurement);
   if (rows.size() < 2 || rows.front().f == rows.back().f) {
-    throw CommandError(DescribeLabMeasurement(record.entry) + " holds fewer than two frequencies: no derivative");
+    throw CommandError(Tr("{} holds fewer than two frequencies: no derivative", DescribeLabMeasurement(record.entry)));
   }
   const std::vector<double> loss = ConductionFreeLoss(rows);
   if (options.format == "json") {

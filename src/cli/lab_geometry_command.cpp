@@ -13,6 +13,7 @@
 #include "lab/lab_file.h"
 #include "model/command_error.h"
 #include "model/quoted_text.h"
+#include "model/translation.h"
 
 namespace kvt {
 
@@ -32,7 +33,7 @@ void RunGeometry(const GeometryOptions& o) {
   const std::string shown = EscapeForMessage(o.lab.string());
   const std::optional<LabRecord> record = lab.Get(o.id);
   if (!record) {
-    throw CommandError(shown + ": no measurement " + std::to_string(o.id) + " (kvt lab list shows them)");
+    throw CommandError(Tr("{}: no measurement {} (kvt lab list shows them)", shown, o.id));
   }
   const Measurement& m = record->measurement;
   const std::string which = DescribeLabMeasurement(record->entry);
@@ -54,11 +55,11 @@ void RunGeometry(const GeometryOptions& o) {
   lab.SetGeometry(o.id, geometry, points);
   std::cerr << "kvt lab geometry: " << which << ": " << conversion.said << "; was " << DescribeGeometry(m.geometry)
             << '\n';
-  const std::string done =
-      shown + ": measurement " + std::to_string(o.id) + ": " + std::to_string(points.size()) + " rows recomputed";
+  const std::string done = TrCount("{}: measurement {}: {} row recomputed", "{}: measurement {}: {} rows recomputed",
+                                   points.size(), shown, o.id, points.size());
   std::cout << done << '\n';
   std::cout.flush();
-  if (!std::cout) throw CommandError(done + ", but standard output cannot be written");
+  if (!std::cout) throw CommandError(Tr("{}, but standard output cannot be written", done));
 }
 
 }  // namespace

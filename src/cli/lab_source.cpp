@@ -4,6 +4,7 @@
 
 #include "model/number_text.h"
 #include "model/quoted_text.h"
+#include "model/translation.h"
 
 namespace kvt {
 
@@ -11,8 +12,7 @@ LabRecord LoadLabMeasurement(const std::filesystem::path& labFile, std::int64_t 
   const LabFile lab = LabFile::Open(labFile, LabFile::Access::Read);
   std::optional<LabRecord> record = lab.Get(id);
   if (!record) {
-    throw CommandError(EscapeForMessage(labFile.string()) + ": no measurement " + std::to_string(id) +
-                       " (kvt lab list shows them)");
+    throw CommandError(Tr("{}: no measurement {} (kvt lab list shows them)", EscapeForMessage(labFile.string()), id));
   }
   return std::move(*record);
 }

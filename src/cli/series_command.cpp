@@ -10,6 +10,7 @@
 #include "cli/series_pictures.h"
 #include "model/command_error.h"
 #include "model/quoted_text.h"
+#include "model/translation.h"
 #include "relaxation/hn_series_fitter.h"
 #include "relaxation/spectrum_series_fitter.h"
 
@@ -22,11 +23,10 @@ std::optional<int> TermOption(const char* option, const std::optional<std::strin
   if (text->empty()) return 1;
   int term = 0;
   for (char c : *text) {
-    if (c < '0' || c > '9' || term > 99)
-      throw CommandError(std::string(option) + ": \"" + *text + "\" is no term number");
+    if (c < '0' || c > '9' || term > 99) throw CommandError(Tr("{}: \"{}\" is no term number", option, *text));
     term = term * 10 + (c - '0');
   }
-  if (term < 1) throw CommandError(std::string(option) + ": terms are numbered from 1");
+  if (term < 1) throw CommandError(Tr("{}: terms are numbered from 1", option));
   return term;
 }
 
@@ -35,17 +35,17 @@ TemperatureFitter FitterFromOptions(const FitOptions& fit) {
   if (RelaxationModelNamed(fit.model)) return MakeHnTemperatureFitter(FitSettingsFromOptions(fit));
   const auto terms = ParseTermList(fit.model);
   if (const auto* why = std::get_if<std::string>(&terms)) throw CommandError(*why);
-  if (fit.fixed) throw CommandError("--fix goes with hn, cole-cole, cole-davidson or debye alone");
+  if (fit.fixed) throw CommandError(Tr("--fix goes with hn, cole-cole, cole-davidson or debye alone"));
   if (std::get<std::vector<TermShape>>(terms).empty() && !fit.conductivity) {
-    throw CommandError("--model none needs --conductivity: a series follows sigma or tau");
+    throw CommandError(Tr("--model none needs --conductivity: a series follows sigma or tau"));
   }
   SpectrumFitSettings settings;
   settings.model.terms = std::get<std::vector<TermShape>>(terms);
   settings.model.conductivity = fit.conductivity;
   if (fit.conductivityExponent) {
-    if (!fit.conductivity) throw CommandError("--conductivity-exponent needs --conductivity");
+    if (!fit.conductivity) throw CommandError(Tr("--conductivity-exponent needs --conductivity"));
     if (*fit.conductivityExponent != "1" && *fit.conductivityExponent != "free") {
-      throw CommandError("--conductivity-exponent: use 1 or free");
+      throw CommandError(Tr("--conductivity-exponent: use 1 or free"));
     }
     settings.model.conductivityExponentFree = *fit.conductivityExponent == "free";
   }
@@ -61,15 +61,15 @@ GlobalFitSettings GlobalSettingsFromOptions(const SeriesOptions& options) {
   if (const auto* why = std::get_if<std::string>(&terms)) throw CommandError(*why);
   const auto& list = std::get<std::vector<TermShape>>(terms);
   if (list.size() != 1 || list[0] == TermShape::Jonscher) {
-    throw CommandError("--global fits one relaxation term (hn, cole-cole, cole-davidson, debye or kww)");
+    throw CommandError(Tr("--global fits one relaxation term (hn, cole-cole, cole-davidson, debye or kww)"));
   }
-  if (fit.fixed) throw CommandError("--global goes without --fix: the shared parameters are fitted");
+  if (fit.fixed) throw CommandError(Tr("--global goes without --fix: the shared parameters are fitted"));
   if (fit.conductivityExponent && *fit.conductivityExponent != "1") {
-    throw CommandError("--global fits the conduction with N = 1");
+    throw CommandError(Tr("--global fits the conduction with N = 1"));
   }
-  if (fit.fMin || fit.fMax) throw CommandError("--global fits every row; --f-min and --f-max go with the walk");
-  if (options.arrhenius && options.vft) throw CommandError("--global takes one law: --arrhenius or --vft");
-  if (options.laws || options.all) throw CommandError("--laws and --all go with the walk, not with --global");
+  if (fit.fMin || fit.fMax) throw CommandError(Tr("--global fits every row; --f-min and --f-max go with the walk"));
+  if (options.arrhenius && options.vft) throw CommandError(Tr("--global takes one law: --arrhenius or --vft"));
+  if (options.laws || options.all) throw CommandError(Tr("--laws and --all go with the walk, not with --global"));
   GlobalFitSettings settings;
   settings.shape = list[0];
   settings.conductivity = fit.conductivity;
@@ -77,7 +77,7 @@ GlobalFitSettings GlobalSettingsFromOptions(const SeriesOptions& options) {
   if (options.share) {
     const std::string& share = *options.share;
     if (share != "alpha,beta" && share != "beta,alpha" && share != "alpha" && share != "beta" && share != "none") {
-      throw CommandError("--share: alpha,beta, alpha, beta or none");
+      throw CommandError(Tr("--share: alpha,beta, alpha, beta or none"));
     }
     settings.shareAlpha = share.find("alpha") != std::string::npos;
     settings.shareBeta = share.find("beta") != std::string::npos;
@@ -89,12 +89,12 @@ int RunGlobalSeries(const SeriesOptions& options, std::vector<NamedMeasurement> 
                     std::ostream& err) {
   GlobalSeries series;
   try {
-    if (options.json && options.csv) throw CommandError("give --json or --csv, not both");
+    if (options.json && options.csv) throw CommandError(Tr("give --json or --csv, not both"));
     if ((options.comments || options.metadata) && !options.csv)
-      throw CommandError("--comments and --metadata go with --csv");
+      throw CommandError(Tr("--comments and --metadata go with --csv"));
     if (options.metadata && IsStandardStream(*options.metadata))
-      throw CommandError("--metadata -: the table is on standard output already; name a file");
-    if (options.out) throw CommandError("--out draws the walk's pictures; it does not go with --global");
+      throw CommandError(Tr("--metadata -: the table is on standard output already; name a file"));
+    if (options.out) throw CommandError(Tr("--out draws the walk's pictures; it does not go with --global"));
     series.settings = GlobalSettingsFromOptions(options);
   } catch (const CommandError& error) {
     err << "kvt lab series: " << error.what() << '\n';
@@ -104,15 +104,16 @@ int RunGlobalSeries(const SeriesOptions& options, std::vector<NamedMeasurement> 
     series.sample = options.sample;
     series.measurements = CheckedSeries(std::move(measurements), options.sample);
     if (series.measurements.size() < 3) {
-      throw CommandError("sample \"" + options.sample + "\" has " + std::to_string(series.measurements.size()) +
-                         " temperatures: a global fit needs at least three");
+      throw CommandError(TrCount("sample \"{}\" has {} temperature: a global fit needs at least three",
+                                 "sample \"{}\" has {} temperatures: a global fit needs at least three",
+                                 series.measurements.size(), options.sample, series.measurements.size()));
     }
     std::vector<SeriesTemperature> temperatures;
     for (const NamedMeasurement& m : series.measurements) {
       temperatures.push_back({*m.measurement.temperatureK, m.measurement.rows});
     }
     series.fit = FitGlobal(temperatures, series.settings);
-    if (!series.fit.ran) throw CommandError("the global fit could not run: " + series.fit.failure);
+    if (!series.fit.ran) throw CommandError(Tr("the global fit could not run: {}", series.fit.failure));
     if (options.json) {
       out << GlobalJson(series).dump(2) << '\n';
     } else if (options.csv) {
@@ -122,7 +123,7 @@ int RunGlobalSeries(const SeriesOptions& options, std::vector<NamedMeasurement> 
       PrintGlobalText(out, series);
     }
     out.flush();
-    if (!out) throw CommandError("standard output cannot be written");
+    if (!out) throw CommandError(Tr("standard output cannot be written"));
     return series.fit.verdict == FitVerdict::Trustworthy ? 0 : 4;
   } catch (const CommandError& error) {
     err << "kvt lab series: " << error.what() << '\n';
@@ -138,32 +139,32 @@ int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement>
   SeriesRequest request;
   std::optional<FigureFileType> figureType;
   try {
-    if (options.share) throw CommandError("--share goes with --global");
-    if (options.json && options.csv) throw CommandError("give --json or --csv, not both");
+    if (options.share) throw CommandError(Tr("--share goes with --global"));
+    if (options.json && options.csv) throw CommandError(Tr("give --json or --csv, not both"));
     if ((options.comments || options.metadata) && !options.csv)
-      throw CommandError("--comments and --metadata go with --csv");
+      throw CommandError(Tr("--comments and --metadata go with --csv"));
     if (options.metadata && IsStandardStream(*options.metadata))
-      throw CommandError("--metadata -: the table is on standard output already; name a file");
+      throw CommandError(Tr("--metadata -: the table is on standard output already; name a file"));
     figureType = FigureFileTypeOf("figure." + options.figures);
-    if (!figureType) throw CommandError("--figures: png, svg or pdf");
+    if (!figureType) throw CommandError(Tr("--figures: png, svg or pdf"));
     // tau is what a series follows: held at every temperature it would leave nothing to follow.
     if (options.fit.fixed &&
         (options.fit.fixed->rfind("tau", 0) == 0 || options.fit.fixed->find(",tau") != std::string::npos)) {
-      throw CommandError("--fix tau: a series follows tau from temperature to temperature; it cannot be held");
+      throw CommandError(Tr("--fix tau: a series follows tau from temperature to temperature; it cannot be held"));
     }
     request.fitter = FitterFromOptions(options.fit);
     request.arrheniusTerm = TermOption("--arrhenius", options.arrhenius);
     request.vftTerm = TermOption("--vft", options.vft);
     if (options.laws) {
-      if (*options.laws != "sigma") throw CommandError("--laws: \"" + *options.laws + "\" is no law; use sigma");
-      if (!options.fit.conductivity) throw CommandError("--laws sigma needs --conductivity");
+      if (*options.laws != "sigma") throw CommandError(Tr("--laws: \"{}\" is no law; use sigma", *options.laws));
+      if (!options.fit.conductivity) throw CommandError(Tr("--laws sigma needs --conductivity"));
       request.conductivityLaw = true;
     }
     if (options.all && !request.arrheniusTerm && !request.vftTerm && !request.conductivityLaw)
-      throw CommandError("--all goes with --arrhenius, --vft or --laws");
+      throw CommandError(Tr("--all goes with --arrhenius, --vft or --laws"));
     if (options.threads) {
       const int n = static_cast<int>(ParseOptionNumber("--threads", *options.threads));
-      if (n < 1 || n > 1024) throw CommandError("--threads: from 1 to 1024");
+      if (n < 1 || n > 1024) throw CommandError(Tr("--threads: from 1 to 1024"));
       request.threads = static_cast<unsigned>(n);
     }
   } catch (const CommandError& error) {
@@ -185,7 +186,7 @@ int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement>
       PrintSeriesText(out, analysis);
     }
     out.flush();
-    if (!out) throw CommandError("standard output cannot be written");
+    if (!out) throw CommandError(Tr("standard output cannot be written"));
     for (const std::filesystem::path& file : pictures)
       err << "kvt lab series: wrote " << EscapeForMessage(file.string()) << '\n';
     bool complete = true;
