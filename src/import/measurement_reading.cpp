@@ -6,14 +6,15 @@
 #include "import/table_message.h"
 #include "import/table_reader.h"
 #include "model/command_error.h"
+#include "model/translation.h"
 
 namespace kvt {
 
 namespace {
 
 void CheckFinite(const std::string& file, int line, const char* name, double value) {
-  if (std::isnan(value)) throw CommandError(At(file, line) + name + " is not a number (NaN)");
-  if (std::isinf(value)) throw CommandError(At(file, line) + name + " is infinite or beyond the range of numbers");
+  if (std::isnan(value)) throw CommandError(At(file, line) + Tr("{} is not a number (NaN)", name));
+  if (std::isinf(value)) throw CommandError(At(file, line) + Tr("{} is infinite or beyond the range of numbers", name));
 }
 
 std::string TemperatureText(const std::optional<TableTemperature>& t) {
@@ -27,7 +28,7 @@ TableMeasurements ReadTableMeasurements(TableLineReader& lines, std::string_view
                                         const TableImportOptions& options) {
   const std::string file(source);
   if (options.fMin && options.fMax && *options.fMin > *options.fMax) {
-    throw CommandError(file + ": --f-min " + Shown(*options.fMin) + " lies above --f-max " + Shown(*options.fMax));
+    throw CommandError(Tr("{}: --f-min {} lies above --f-max {}", file, Shown(*options.fMin), Shown(*options.fMax)));
   }
   TableReading reading = ReadTable(lines, source, options);
   TableMeasurements result;
@@ -47,8 +48,8 @@ TableMeasurements ReadTableMeasurements(TableLineReader& lines, std::string_view
       MeasurementPoint& p = row.point;
       CheckFinite(file, row.line, "f", p.f);
       if (!(p.f > 0.0)) {
-        throw CommandError(At(file, row.line) + "the frequency " + Shown(p.f) +
-                           " Hz is not above 0 (cut such rows off with --f-min)");
+        throw CommandError(At(file, row.line) +
+                           Tr("the frequency {} Hz is not above 0 (cut such rows off with --f-min)", Shown(p.f)));
       }
       if (!IsPermittivity(choice.quantity)) continue;
       CheckFinite(file, row.line, "eps'", p.epsReal);

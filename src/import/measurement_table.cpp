@@ -12,6 +12,7 @@
 #include "model/command_error.h"
 #include "model/quoted_text.h"
 #include "model/real_range.h"
+#include "model/translation.h"
 
 namespace kvt {
 
@@ -35,8 +36,8 @@ void CheckValues(std::vector<TableRow>& rows, bool tanDelta, const std::string& 
     MeasurementPoint& p = row.point;
     if (!IsWithinRealRange(p.f)) throw CommandError(At(file, row.line) + DescribeValue("f", p.f) + " Hz");
     if (!(p.f > 0.0)) {
-      throw CommandError(At(file, row.line) + "the frequency " + Shown(p.f) +
-                         " Hz is not above 0 (cut such rows off with --f-min)");
+      throw CommandError(At(file, row.line) +
+                         Tr("the frequency {} Hz is not above 0 (cut such rows off with --f-min)", Shown(p.f)));
     }
     if (!IsWithinRealRange(p.epsReal)) throw CommandError(At(file, row.line) + DescribeValue("eps'", p.epsReal));
     if (!IsWithinRealRange(p.epsImag)) {
@@ -109,13 +110,14 @@ std::size_t ChooseTeachingRows(const std::vector<TableRow>& rows, const std::str
 ImportedTable ImportFrom(TableLineReader& lines, std::string_view source, const TableImportOptions& options) {
   const std::string file(source);
   if (options.fMin && options.fMax && *options.fMin > *options.fMax) {
-    throw CommandError(file + ": --f-min " + Shown(*options.fMin) + " lies above --f-max " + Shown(*options.fMax));
+    throw CommandError(Tr("{}: --f-min {} lies above --f-max {}", file, Shown(*options.fMin), Shown(*options.fMax)));
   }
   TableReading reading = ReadTable(lines, source, options);
   if (reading.blocks.size() > 1) {
-    throw CommandError(file + ": the table holds " + std::to_string(reading.blocks.size()) +
-                       " measurements (one per temperature); a material is one of them: keep them whole with "
-                       "kvt lab import, or cut the file");
+    throw CommandError(
+        Tr("{}: the table holds {} measurements (one per temperature); a material is one of them: keep "
+           "them whole with kvt lab import, or cut the file",
+           file, reading.blocks.size()));
   }
   TableBlock& block = reading.blocks.front();
   std::vector<TableRow>& inWindow = block.rows;
@@ -133,8 +135,9 @@ ImportedTable ImportFrom(TableLineReader& lines, std::string_view source, const 
       if (!IsWithinRealRange(row.point.f))
         throw CommandError(At(file, row.line) + DescribeValue("f", row.point.f) + " Hz");
       if (!(row.point.f > 0.0)) {
-        throw CommandError(At(file, row.line) + "the frequency " + Shown(row.point.f) +
-                           " Hz is not above 0 (cut such rows off with --f-min)");
+        throw CommandError(
+            At(file, row.line) +
+            Tr("the frequency {} Hz is not above 0 (cut such rows off with --f-min)", Shown(row.point.f)));
       }
     }
     converted = ConvertToPermittivity(quantity, inWindow, options.geometry, file).said;

@@ -6,14 +6,16 @@
 #include <string>
 
 #include "model/command_error.h"
+#include "model/translation.h"
 
 namespace kvt {
 
 std::vector<std::size_t> SelectLogSpacedIndices(const std::vector<MeasurementPoint>& rows) {
   const int n = static_cast<int>(rows.size());
   if (n < RowsPerMaterial) {
-    throw CommandError("the table has " + std::to_string(n) + " rows; a material needs " +
-                       std::to_string(RowsPerMaterial));
+    throw CommandError(TrCount("the table has {} row; a material needs {}",
+                               "the table has {} rows; a material needs {}", static_cast<unsigned long>(n), n,
+                               RowsPerMaterial));
   }
   std::vector<std::size_t> original(static_cast<std::size_t>(RowsPerMaterial));
   if (n == RowsPerMaterial) {
@@ -21,7 +23,7 @@ std::vector<std::size_t> SelectLogSpacedIndices(const std::vector<MeasurementPoi
     return original;
   }
   for (const auto& row : rows) {
-    if (!(row.f > 0.0)) throw CommandError("choosing log-spaced rows needs every frequency above 0");
+    if (!(row.f > 0.0)) throw CommandError(Tr("choosing log-spaced rows needs every frequency above 0"));
   }
   // Rows by rising frequency, each log10 f computed once; for each of 20
   // log-spaced targets the nearest row (the first of equals), kept strictly
