@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "app/window_module_loader.h"
+#include "model/translation.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/terminal/terminal_backend.h"
@@ -31,39 +32,38 @@ std::string ReadBounded(std::istream& in, const std::string& shown) {
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     text.append(buffer, static_cast<std::size_t>(in.gcount()));
     if (text.size() > kLargestKeyScript) {
-      throw UsageError(shown + ": is larger than " + std::to_string(kLargestKeyScript >> 20) +
-                       " MiB; no key script is that long");
+      throw UsageError(Tr("{}: is larger than {} MiB; no key script is that long", shown, kLargestKeyScript >> 20));
     }
   }
-  if (in.bad()) throw UsageError(shown + ": the key script cannot be read");
+  if (in.bad()) throw UsageError(Tr("{}: the key script cannot be read", shown));
   return text;
 }
 
 std::string ReadAll(const std::string& file) {
-  if (file == "-") return ReadBounded(std::cin, "the key script on standard input");
+  if (file == "-") return ReadBounded(std::cin, Tr("the key script on standard input"));
   std::error_code error;
   if (std::filesystem::is_directory(file, error)) {
-    throw UsageError(file + ": is a folder, not a key script");
+    throw UsageError(Tr("{}: is a folder, not a key script", file));
   }
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw UsageError(file + ": the key script cannot be read: " + std::strerror(errno));
+  if (!in) throw UsageError(Tr("{}: the key script cannot be read: {}", file, std::strerror(errno)));
   return ReadBounded(in, file);
 }
 
 void PrepareSnapDir(const std::filesystem::path& dir) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
-  if (error) throw UsageError(dir.string() + ": the snapshot folder cannot be made: " + error.message());
+  if (error) throw UsageError(Tr("{}: the snapshot folder cannot be made: {}", dir.string(), error.message()));
   if (!std::filesystem::is_directory(dir, error)) {
-    throw UsageError(dir.string() + ": is not a folder, so no snapshots can go there");
+    throw UsageError(Tr("{}: is not a folder, so no snapshots can go there", dir.string()));
   }
   if (::access(dir.c_str(), W_OK | X_OK) != 0) {
-    throw UsageError(dir.string() + ": the snapshot folder cannot be written: " + std::strerror(errno));
+    throw UsageError(Tr("{}: the snapshot folder cannot be written: {}", dir.string(), std::strerror(errno)));
   }
 }
 
 std::unique_ptr<Backend> MakeHeadless(const BackendOptions& options) {
-  if (options.keysFile.empty()) throw UsageError("the headless back end needs --keys FILE");
+  if (options.keysFile.empty()) throw UsageError(Tr("the headless back end needs --keys FILE"));
   auto script = ParseKeyScript(ReadAll(options.keysFile));
   if (!options.snapDir.empty()) PrepareSnapDir(options.snapDir);
   return std::make_unique<HeadlessBackend>(std::move(script), options.snapDir, options.adapter);
@@ -80,16 +80,16 @@ std::unique_ptr<Backend> MakeTerminal(const BackendOptions& options) {
 
 void CheckBackendOptions(const BackendOptions& options, bool headlessFlag) {
   if (headlessFlag && !options.backend.empty() && options.backend != "headless") {
-    throw UsageError("--headless and --backend " + options.backend + " contradict each other");
+    throw UsageError(Tr("--headless and --backend {} contradict each other", options.backend));
   }
   const bool headless = headlessFlag || options.backend == "headless";
   if (options.windowScale != 0 && (headless || (!options.backend.empty() && options.backend != "window"))) {
-    throw UsageError("--window-scale works only with the window");
+    throw UsageError(Tr("--window-scale works only with the window"));
   }
   if (headless) return;
   for (const auto& [given, option] :
        {std::pair{!options.keysFile.empty(), "--keys"}, std::pair{!options.snapDir.empty(), "--snap-dir"}}) {
-    if (given) throw UsageError(std::string(option) + " works only with --headless");
+    if (given) throw UsageError(Tr("{} works only with --headless", option));
   }
 }
 
