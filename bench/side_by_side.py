@@ -246,7 +246,7 @@ def main():
         if "list" in chosen:
             with open("blocks.txt", "w") as f:
                 for b in range(10000):
-                    f.write(f"T = {100 + b} K\nf,e1,e2\n1,3,0.5\n10,2.5,0.7\n100,2,0.4\n")
+                    f.write(f"T = {100 + b / 100:.2f} K\nf,e1,e2\n1,3,0.5\n10,2.5,0.7\n100,2,0.4\n")
             subprocess.run([kvt, "lab", "import", "blocks.txt", "--sample", "series", "--lab", "lab.sqlite"],
                            check=True, capture_output=True)
             mine = ("kvt lab list", [kvt, "lab", "list", "--lab", "lab.sqlite"])
