@@ -7,6 +7,7 @@
 #include "import/table_number.h"
 #include "model/command_error.h"
 #include "model/quoted_text.h"
+#include "model/translation.h"
 
 namespace kvt {
 
@@ -70,7 +71,7 @@ std::size_t ColumnFromOption(const std::string& spec, const TableHeader& header,
   const char* end = spec.data() + spec.size();
   if (auto [ptr, ec] = std::from_chars(spec.data(), end, number); ec == std::errc() && ptr == end) {
     if (number < 1 || number > fieldCount) {
-      throw CommandError(file + ": --columns " + spec + ": the rows have columns 1 to " + std::to_string(fieldCount));
+      throw CommandError(Tr("{}: --columns {}: the rows have columns 1 to {}", file, spec, fieldCount));
     }
     return number - 1;
   }
@@ -80,9 +81,12 @@ std::size_t ColumnFromOption(const std::string& spec, const TableHeader& header,
       return i;
     }
   }
-  throw CommandError(file + ": --columns: no column is named " + Quoted(spec) +
-                     (header.names.empty() ? std::string(" (the table has no header line; give column numbers)")
-                                           : " (the header names " + NameList(header.names) + ")"));
+  if (header.names.empty()) {
+    throw CommandError(Tr("{}: --columns: no column is named {} (the table has no header line; give column numbers)",
+                          file, Quoted(spec)));
+  }
+  throw CommandError(
+      Tr("{}: --columns: no column is named {} (the header names {})", file, Quoted(spec), NameList(header.names)));
 }
 
 // A header naming a quantity of which it holds one part only ("impedance",
@@ -194,13 +198,13 @@ ColumnChoice ChooseColumns(const TableHeader& header, const std::vector<std::str
   if (!options.columns.empty()) {
     if (options.columns.size() != 3 ||
         std::any_of(options.columns.begin(), options.columns.end(), [](const std::string& c) { return c.empty(); })) {
-      throw CommandError(file + ": --columns needs three columns (f, eps', eps''), e.g. 1,2,3 or Freq,Eps',Eps''");
+      throw CommandError(Tr("{}: --columns needs three columns (f, eps', eps''), e.g. 1,2,3 or Freq,Eps',Eps''", file));
     }
     for (std::size_t k = 0; k < 3; ++k) {
       choice.index[k] = ColumnFromOption(options.columns[k], header, firstRow.size(), file);
       for (std::size_t j = 0; j < k; ++j) {
         if (choice.index[j] == choice.index[k]) {
-          throw CommandError(file + ": --columns names column " + std::to_string(choice.index[k] + 1) + " twice");
+          throw CommandError(Tr("{}: --columns names column {} twice", file, choice.index[k] + 1));
         }
       }
     }
@@ -272,11 +276,11 @@ ColumnChoice ChooseColumns(const TableHeader& header, const std::vector<std::str
     }
     if (header.names.size() > 3) {
       // Four or more names, none of them known: the first three numbers could be anything, and none is suggested.
-      throw CommandError(file + ", line " + std::to_string(header.namesLine) +
-                         ": the header names none of f, eps', eps'' (nor another quantity kvt reads) among " +
-                         NameList(header.names) +
-                         "; say which columns hold them with --columns (three column numbers or names)" +
-                         " and, for another quantity, --quantity");
+      throw CommandError(
+          Tr("{}, line {}: the header names none of f, eps', eps'' (nor another quantity kvt reads) "
+             "among {}; say which columns hold them with --columns (three column numbers or names) "
+             "and, for another quantity, --quantity",
+             file, header.namesLine, NameList(header.names)));
     }
     if (options.quantity) {
       choice.quantity = *options.quantity;
