@@ -141,13 +141,15 @@ bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t\f\v
     }
   }
   if (best != nullptr) {
-    throw CommandError(file + ": no line holds three numbers (f, eps', eps''); the most are " +
-                       std::to_string(bestCount) + ", on line " + std::to_string(best->number) + ": " +
-                       Excerpt(best->text) +
-                       (bestCount > 4 && !options.wide
-                            ? std::string("; a line of a name and numbers may be one quantity per line: read such a "
-                                          "wide table with --wide")
-                            : std::string()));
+    if (bestCount > 4 && !options.wide) {
+      throw CommandError(
+          Tr("{}: no line holds three numbers (f, eps', eps''); the most are {}, on line {}: {}; a "
+             "line of a name and numbers may be one quantity per line: read such a wide table with "
+             "--wide",
+             file, bestCount, best->number, Excerpt(best->text)));
+    }
+    throw CommandError(Tr("{}: no line holds three numbers (f, eps', eps''); the most are {}, on line {}: {}", file,
+                          bestCount, best->number, Excerpt(best->text)));
   }
   const auto first = std::find_if(lines.begin(), lines.end(), [](const OwnedLine& l) { return !IsBlankLine(l.text); });
   throw CommandError(Tr("{}: no line of numbers; this is no measurement table (line {}: {})", file, first->number,
@@ -235,12 +237,13 @@ class Scan {
         std::string temperatures;
         for (std::size_t i = 0; i < reading_.blocks.size() && i < 3; ++i) {
           const auto& t = reading_.blocks[i].temperature;
-          temperatures += (i == 0 ? "" : ", ") + (t ? Shown(t->kelvin) + " K" : std::string("unknown"));
+          temperatures += (i == 0 ? "" : ", ") + (t ? Shown(t->kelvin) + " K" : std::string(Tr("unknown")));
         }
         if (reading_.blocks.size() > 3) temperatures += ", ...";
-        throw CommandError(file_ + ": --temperature gives one temperature, but the table holds " +
-                           std::to_string(reading_.blocks.size()) + " measurements (at " + temperatures +
-                           "); leave --temperature out");
+        throw CommandError(
+            Tr("{}: --temperature gives one temperature, but the table holds {} measurements (at "
+               "{}); leave --temperature out",
+               file_, reading_.blocks.size(), temperatures));
       }
       TableBlock& block = reading_.blocks.front();
       TableTemperature given{*options_.temperatureK, "--temperature", true};
@@ -380,9 +383,10 @@ class Scan {
                          " the first): one quantity per line, a wide table; read it with --wide (a line of f, then "
                          "lines of the two values) or say which columns hold f, eps', eps'' with --columns");
     }
-    throw CommandError(At(file_, firstRowLine_) + "the line holds " + std::to_string(numbersPerRow_) +
-                       " numbers and the table has no header naming them; say which columns hold f, eps', eps'' "
-                       "with --columns");
+    throw CommandError(At(file_, firstRowLine_) +
+                       Tr("the line holds {} numbers and the table has no header naming them; say which columns "
+                          "hold f, eps', eps'' with --columns",
+                          numbersPerRow_));
   }
 
   // One decimal mark throughout; a point and a comma both read as one is a thousands mark misread.
@@ -460,8 +464,9 @@ class Scan {
     if (choice.temperature) {
       const std::optional<double> t = Cell(*choice.temperature);
       if (!t || !std::isfinite(*t)) {
-        throw CommandError(At(file_, number) + "column " + std::to_string(*choice.temperature + 1) +
-                           " (temperature) is " + (t ? "not a finite number" : "empty"));
+        throw CommandError(At(file_, number) +
+                           (t ? Tr("column {} (temperature) is not a finite number", *choice.temperature + 1)
+                              : Tr("column {} (temperature) is empty", *choice.temperature + 1)));
       }
       const double kelvin = ToKelvin(*t, choice.temperatureUnit);
       // A sweep that goes on in its direction stays one measurement while the temperature drifts.
@@ -713,11 +718,10 @@ bool TurnNegativeLoss(std::vector<TableRow>& rows, const std::string& file) {
     if (positive != nullptr && negative != nullptr) break;
   }
   if (positive != nullptr && negative != nullptr) {
-    throw CommandError(file + ": eps'' is positive on line " + std::to_string(positive->line) + " (" +
-                       Shown(positive->point.epsImag) + ") but negative on line " + std::to_string(negative->line) +
-                       " (" + Shown(negative->point.epsImag) +
-                       "); a material needs one sign throughout (check those rows, or cut them off with "
-                       "--f-min/--f-max)");
+    throw CommandError(
+        Tr("{}: eps'' is positive on line {} ({}) but negative on line {} ({}); a material needs "
+           "one sign throughout (check those rows, or cut them off with --f-min/--f-max)",
+           file, positive->line, Shown(positive->point.epsImag), negative->line, Shown(negative->point.epsImag)));
   }
   if (negative == nullptr) return false;
   for (TableRow& row : rows) row.point.epsImag = row.point.epsImag == 0.0 ? 0.0 : -row.point.epsImag;
