@@ -90,14 +90,20 @@ void CheckKind(const FileKind& kind, const std::string& file) {
       list += (i == 0 ? "" : ", ") + EscapeForMessage(kind.tables[i]);
     }
     if (kind.tables.size() > 3) list += ", ...";
-    throw LabFileError(file + ": is an SQLite database of another program" +
-                       (list.empty() ? std::string() : " (tables " + list + ")") + ", not a kvt lab file" +
-                       kNothingWritten);
+    if (list.empty()) {
+      throw LabFileError(
+          Tr("{}: is an SQLite database of another program, not a kvt lab file; nothing was written", file));
+    }
+    throw LabFileError(
+        Tr("{}: is an SQLite database of another program (tables {}), not a kvt lab file; nothing "
+           "was written",
+           file, list));
   }
   if (kind.version > LabFile::kSchemaVersion) {
-    throw LabFileError(file + ": is a lab file of schema " + std::to_string(kind.version) +
-                       ", newer than this kvt knows (" + std::to_string(LabFile::kSchemaVersion) +
-                       "); use a newer kvt" + kNothingWritten);
+    throw LabFileError(
+        Tr("{}: is a lab file of schema {}, newer than this kvt knows ({}); use a newer kvt; nothing "
+           "was written",
+           file, kind.version, LabFile::kSchemaVersion));
   }
 }
 
@@ -274,7 +280,7 @@ void RemoveWithSides(const fs::path& made) {
 void VerifyNewLabFile(const fs::path& made, const std::string& name) {
   std::error_code error;
   if (fs::exists(made.string() + "-wal", error) && fs::file_size(made.string() + "-wal", error) > 0) {
-    throw LabFileError(name + ": cannot be created (its log could not be written into it)" + kNothingWritten);
+    throw LabFileError(Tr("{}: cannot be created (its log could not be written into it); nothing was written", name));
   }
   sqlite3* db = nullptr;
   const int code =
@@ -288,7 +294,7 @@ void VerifyNewLabFile(const fs::path& made, const std::string& name) {
   CheckBeforeWriting(db, name, 0);
   const FileKind kind = ReadKind(db, name);
   if (!kind.ours() || kind.version != LabFile::kSchemaVersion) {
-    throw LabFileError(name + ": cannot be created (the new file did not come out whole)" + kNothingWritten);
+    throw LabFileError(Tr("{}: cannot be created (the new file did not come out whole); nothing was written", name));
   }
   const int closed = sqlite3_close(db);
   db = nullptr;
@@ -310,7 +316,7 @@ void CreateLabFile(const fs::path& path, const std::string& name) {
     try {
       WriteWholeFile(PosixFiles(), made, "", options);
     } catch (const FileError& failure) {
-      throw LabFileError(name + ": cannot be created (" + failure.cause() + ")" + kNothingWritten);
+      throw LabFileError(Tr("{}: cannot be created ({}); nothing was written", name, failure.cause()));
     }
   }
   sqlite3* db = nullptr;
@@ -318,7 +324,7 @@ void CreateLabFile(const fs::path& path, const std::string& name) {
       sqlite3_open_v2(made.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
   try {
     if (code != SQLITE_OK) {
-      throw LabFileError(name + ": cannot be created (" + sqlite3_errstr(code) + ")" + kNothingWritten);
+      throw LabFileError(Tr("{}: cannot be created ({}); nothing was written", name, sqlite3_errstr(code)));
     }
     sqlite3_extended_result_codes(db, 1);
     {
@@ -331,7 +337,8 @@ void CreateLabFile(const fs::path& path, const std::string& name) {
     {
       SqliteStatement checkpoint(db, name, "PRAGMA wal_checkpoint(TRUNCATE)");
       if (!checkpoint.Step() || checkpoint.Int(0) != 0) {
-        throw LabFileError(name + ": cannot be created (its log could not be written into it)" + kNothingWritten);
+        throw LabFileError(
+            Tr("{}: cannot be created (its log could not be written into it); nothing was written", name));
       }
     }
     code = sqlite3_close(db);
@@ -349,7 +356,7 @@ void CreateLabFile(const fs::path& path, const std::string& name) {
     if (!fs::exists(path, error)) fs::rename(made, path, error);
     if (error) {
       RemoveWithSides(made);
-      throw LabFileError(name + ": cannot be created (" + error.message() + ")" + kNothingWritten);
+      throw LabFileError(Tr("{}: cannot be created ({}); nothing was written", name, error.message()));
     }
   }
   RemoveWithSides(made);
@@ -414,8 +421,8 @@ LabFile LabFile::Open(const fs::path& path, Access access) {
     if (kind.empty()) throw LabFileError(Tr("{}: is an empty database, not yet a lab file", name));
     if (kind.version < kSchemaVersion) {
       if (!mayWrite) {
-        throw LabFileError(name + ": is a lab file of the older schema " + std::to_string(kind.version) +
-                           " and cannot be written to bring it up to date");
+        throw LabFileError(Tr("{}: is a lab file of the older schema {} and cannot be written to bring it up to date",
+                              name, kind.version));
       }
       CheckBeforeWriting(c->db, name, size);
       BringUpToDate(c->db, name);
