@@ -204,9 +204,10 @@ class Scan {
     SplitLine(text);
     if (isRow_) {
       if (state_ == State::After && !pendingTemperature_ && !reading_.blocks.back().choice.temperature) {
-        throw CommandError(At(file_, endLine_.number) + Excerpt(endLine_.text) +
-                           " is not a row of three numbers like the rows above it, yet rows follow on line " +
-                           std::to_string(number) + "; correct that line, or keep one table in the file");
+        throw CommandError(At(file_, endLine_.number) +
+                           Tr("{} is not a row of three numbers like the rows above it, yet rows follow on line {}; "
+                              "correct that line, or keep one table in the file",
+                              Excerpt(endLine_.text), number));
       }
       if (state_ != State::InRows) StartBlock();
       AddRow(number);
@@ -567,8 +568,12 @@ TableReading ReadWideTable(TableLineReader& lines, const std::string& file, cons
     }
   }
   if (quantities.size() < 3) {
-    throw CommandError(file + ": --wide reads a line of f and lines of the two values, but the file has " +
-                       Counted(quantities.size(), "line") + " of numbers");
+    throw CommandError(
+        TrCount("{}: --wide reads a line of f and lines of the two values, but the file has {} line "
+                "of numbers",
+                "{}: --wide reads a line of f and lines of the two values, but the file has {} lines "
+                "of numbers",
+                quantities.size(), file, quantities.size()));
   }
   // The columns: all lines of numbers, the first three unless --columns names others (by line).
   std::vector<std::vector<std::string>> columns;
@@ -616,10 +621,14 @@ TableReading ReadTable(TableLineReader& lines, std::string_view source, const Ta
   const std::string file(source);
   const bool commaIsMark = options.decimalComma || options.thousands != 0;
   if (options.separator == Separator::Comma && commaIsMark) {
-    throw CommandError(file + ": a comma cannot be the separator and " +
-                       (options.decimalComma ? std::string("the decimal mark") : std::string("a number's mark")) +
-                       " at once; leave --separator comma or " +
-                       (options.decimalComma ? "--decimal-comma" : "--thousands") + " out");
+    throw CommandError(
+        options.decimalComma
+            ? Tr("{}: a comma cannot be the separator and the decimal mark at once; leave --separator comma or "
+                 "--decimal-comma out",
+                 file)
+            : Tr("{}: a comma cannot be the separator and a number's mark at once; leave --separator comma or "
+                 "--thousands out",
+                 file));
   }
   if (options.wide) return ReadWideTable(lines, file, options);
   // The separators that may be: the one declared, else all but a comma that is a number's mark.
