@@ -38,6 +38,10 @@ inline constexpr double kSingularRatio = 1e-10;
 inline constexpr double kWeakComponent = 0.3;
 // Pairs whose correlation reaches this are named.
 inline constexpr double kStrongCorrelation = 0.95;
+// Conduction and an electrode term give the same loss only when lambda is
+// near 1: a strong correlation of sigma and A counts as their being
+// interchangeable only with lambda within this of 1.
+inline constexpr double kInterchangeableLambda = 0.1;
 
 // ---- the model against the data ----
 // Residuals whose root mean square exceeds this fraction of the measured

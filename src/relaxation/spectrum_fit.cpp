@@ -261,7 +261,10 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
       };
       return pair(ParameterKind::Sigma, ParameterKind::ElectrodeAmplitude);
     });
-    result.conductionElectrodeInterchangeable = plainConduction && (lambdaNearOne || correlated);
+    // A correlation alone is no sameness: with lambda well below 1 the
+    // electrode term also moves eps', which conduction never does.
+    const bool lambdaCloseToOne = lambda && lambda->value > 1.0 - kInterchangeableLambda;
+    result.conductionElectrodeInterchangeable = plainConduction && (lambdaNearOne || (correlated && lambdaCloseToOne));
   }
   {
     // The residuals' structure, as fitted (weighted).

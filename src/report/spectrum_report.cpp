@@ -117,7 +117,11 @@ std::string Headline(const SpectrumFit& fit, const SpectrumReport& report) {
       return verdict + "the model describes the data and the data determine every fitted parameter.";
     case FitVerdict::AtBound:
       return verdict + "not trustworthy as it stands: " + ListOf(atBound) + " at the edge of the physical range.";
-    case FitVerdict::Undetermined: return verdict + "not trustworthy: the data do not determine " + ListOf(loose) + ".";
+    case FitVerdict::Undetermined:
+      if (loose.empty() && fit.conductionElectrodeInterchangeable) {
+        return verdict + "not trustworthy: the data cannot tell the conduction from the electrode term.";
+      }
+      return verdict + "not trustworthy: the data do not determine " + ListOf(loose) + ".";
     case FitVerdict::PoorFit:
       return verdict + "not trustworthy: the model does not describe these data (it misses them by " +
              Percent(fit.misfit) + " of their spread).";

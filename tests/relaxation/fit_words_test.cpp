@@ -70,6 +70,25 @@ TEST(FitWords, ConductionAndAnElectrodeTermOfLambdaOneAreInterchangeableNotUnnee
   }
 }
 
+TEST(FitWords, ConductionAndAnElectrodeTermOfLambdaWellBelowOneAreNotInterchangeable) {
+  // Two HN terms, conduction and an electrode term of lambda 0.6: sigma and A
+  // correlate strongly, but the electrode term also moves eps', so the data
+  // tell them apart and the fit stands.
+  SpectrumModel model;
+  model.terms = {TermShape::HavriliakNegami, TermShape::HavriliakNegami};
+  model.conductivity = model.electrode = true;
+  const SpectrumValues truth{3.0, {{8.0, 1e-6, 0.1, 0.8}, {20.0, 1e-5, 0.15, 0.7}}, 1e-7, 1.0, 3000.0, 0.6};
+  SpectrumFitSettings settings;
+  settings.model = model;
+  settings.weighting = Weighting::Relative;
+  const SpectrumFit fit = FitSpectrum(SpectrumRows(model, truth, 1.0, 1e7, 200, Noise{0.0, 0.003, 5}), settings);
+  ASSERT_TRUE(fit.ran) << fit.failure;
+  EXPECT_FALSE(fit.conductionElectrodeInterchangeable);
+  EXPECT_EQ(fit.verdict, FitVerdict::Trustworthy);
+  EXPECT_NEAR(fit.values.electrodeExponent, 0.6, 0.01);
+  EXPECT_NEAR(fit.values.sigma / 1e-7, 1.0, 0.01);
+}
+
 TEST(FitWords, StronglyCorrelatedPairsAreNamed) {
   // Two Debye terms a third of a decade apart: their strengths trade against each other.
   SpectrumModel model;
