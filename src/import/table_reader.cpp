@@ -402,11 +402,11 @@ class Scan {
     }
     if (pointSeen_ && commaSeen_) {
       const OwnedLine& later = pointSeen_->number >= commaSeen_->number ? *pointSeen_ : *commaSeen_;
-      throw CommandError(At(file_, later.number) + "\"" + EscapeForMessage(commaSeen_->text) + "\" (line " +
-                         std::to_string(commaSeen_->number) + ") has a comma where \"" +
-                         EscapeForMessage(pointSeen_->text) + "\" (line " + std::to_string(pointSeen_->number) +
-                         ") has a decimal point: one of them is a thousands mark; declare it with --thousands comma "
-                         "or --thousands point");
+      throw CommandError(At(file_, later.number) +
+                         Tr("\"{}\" (line {}) has a comma where \"{}\" (line {}) has a decimal point: one of them is "
+                            "a thousands mark; declare it with --thousands comma or --thousands point",
+                            EscapeForMessage(commaSeen_->text), commaSeen_->number, EscapeForMessage(pointSeen_->text),
+                            pointSeen_->number));
     }
   }
 
@@ -423,9 +423,10 @@ class Scan {
     const bool ambiguous = reading_.separator == Separator::Comma && !options_.separator && whole &&
                            (fields != fieldsExpected_ || leadingZero);
     if (ambiguous) {
-      throw CommandError(At(file_, number) + Excerpt(text_) +
-                         ": a comma here may be a decimal mark as well as the separator; say which with "
-                         "--decimal-comma (the separator then a tab, semicolon or blanks) or --separator comma");
+      throw CommandError(At(file_, number) +
+                         Tr("{}: a comma here may be a decimal mark as well as the separator; say which with "
+                            "--decimal-comma (the separator then a tab, semicolon or blanks) or --separator comma",
+                            Excerpt(text_)));
     }
     if (fields == fieldsExpected_) return;
     throw CommandError(At(file_, number) + "the row has " + Counted(fields, "field") + " but " + fieldsFrom_ +
