@@ -18,6 +18,18 @@ std::string Short(double v) { return SignificantNumber(v, 3); }
 
 FigureAxis FrequencyAxis() { return LogAxis("f (Hz)"); }
 
+// A panel of differences against f about a zero line, under the panels it
+// compares; `height` is its share of theirs.
+FigurePanel DifferencePanel(const std::string& title, double height) {
+  FigurePanel panel;
+  panel.x = FrequencyAxis();
+  panel.y = LinearAxis(title);
+  panel.y.includeZero = true;
+  panel.referenceY = 0.0;
+  panel.height = height;
+  return panel;
+}
+
 FigureSeries Markers(std::string name, const std::vector<MeasurementPoint>& rows, bool real, SeriesStyle style) {
   FigureSeries s{std::move(name), {}, {}, {}, style};
   for (const MeasurementPoint& p : rows) {
@@ -102,12 +114,7 @@ Figure SpectrumFigure(const SpectrumFigureData& data) {
     figure.panels.push_back(std::move(panel));
   }
   if (!data.residuals.empty()) {
-    FigurePanel panel;
-    panel.x = FrequencyAxis();
-    panel.y = LinearAxis("measured − fit");
-    panel.y.includeZero = true;
-    panel.referenceY = 0.0;
-    panel.height = 0.5;
+    FigurePanel panel = DifferencePanel("measured − fit", 0.5);
     panel.series.push_back(Markers("Δε′", data.residuals, true, {kRealColour, MarkerShape::Circle, true, 0.0, false}));
     panel.series.push_back(
         Markers("Δε″", data.residuals, false, {kImagColour, MarkerShape::Square, false, 0.0, false}));
@@ -181,12 +188,7 @@ Figure KramersKronigFigure(const std::string& title, const std::vector<KramersKr
   FigureSeries measured{"ε′ measured", {}, {}, {}, Measured()};
   FigureSeries predicted{"ε′ from ε″", {}, {}, {}, {kModelColour, MarkerShape::None, true, 1.4, false}};
   FigureSeries broken{"breaks the relations", {}, {}, {}, {kDistinctColours[1], MarkerShape::Cross, true, 0.0, false}};
-  FigurePanel difference;
-  difference.x = FrequencyAxis();
-  difference.y = LinearAxis("z = (ε′ − ε′ from ε″) / noise");
-  difference.y.includeZero = true;
-  difference.referenceY = 0.0;
-  difference.height = 0.55;
+  FigurePanel difference = DifferencePanel("z = (ε′ − ε′ from ε″) / noise", 0.55);
   FigureSeries gap{"", {}, {}, {}, {kInkColour, MarkerShape::Circle, true, 0.0, false}};
   for (const KramersKronigPoint& r : rows) {
     measured.x.push_back(r.f);
