@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "files/folder_output.h"
+#include "support/child_as_user.h"
 #include "support/faulty_file_system.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
@@ -150,37 +151,9 @@ void Furnish(const Scene& s) {
   s.Own(s.shared(), kFolderOwner);
 }
 
-// "" when the write landed, else what it said.
-std::string Attempt(const fs::path& file) {
-  try {
-    WriteWholeFile(file, std::string("new"));
-    return "";
-  } catch (const FileError& error) {
-    return std::string("refused: ") + error.what();
-  }
-}
-
-// Attempt as the user `uid` in a child process (root switches to it there).
+// "" when the write as the user `uid` landed, else what it said.
 std::string AttemptAs(uid_t uid, const fs::path& file) {
-  if (uid == ::geteuid()) return Attempt(file);
-  int pipe[2];
-  if (::pipe(pipe) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipe[0]);
-    std::string answer = "cannot become the user";
-    if (::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0) answer = Attempt(file);
-    const ssize_t written = ::write(pipe[1], answer.data(), answer.size());
-    ::_exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
-  }
-  ::close(pipe[1]);
-  std::string answer;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipe[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return answer;
+  return test::InChildAs(uid, [&] { WriteWholeFile(file, std::string("new")); });
 }
 
 TEST(WholeFile, NothingIsWrittenThroughWhatAnotherUserPutInItsWay) {

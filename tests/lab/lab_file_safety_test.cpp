@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "lab/lab_file.h"
+#include "support/child_as_user.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 
@@ -28,6 +29,7 @@ namespace kvt {
 namespace {
 
 namespace fs = std::filesystem;
+using test::InChildAs;
 using test::ReadBytes;
 using test::WriteBytes;
 
@@ -42,42 +44,6 @@ Measurement Rows(const std::string& sample, int rows) {
   m.sourceHash = std::string(64, 'c');
   for (int i = 0; i < rows; ++i) m.rows.push_back({1000.25 + i, 3.5, 0.125});
   return m;
-}
-
-// Runs `work` in a child process as `uid` (root switches to it); what it
-// threw ("" when nothing), or "exit N" when it did not come back.
-std::string InChild(uid_t uid, const std::function<void()>& work, rlim_t fileLimit = RLIM_INFINITY) {
-  int pipe[2];
-  if (::pipe(pipe) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipe[0]);
-    std::string answer;
-    if (uid != ::geteuid() && (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)) {
-      answer = "cannot become the user";
-    } else {
-      std::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{fileLimit, fileLimit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-      try {
-        work();
-      } catch (const std::exception& error) {
-        answer = std::string("refused: ") + error.what();
-      }
-    }
-    ::alarm(0);
-    (void)!::write(pipe[1], answer.data(), answer.size());
-    ::_exit(0);
-  }
-  ::close(pipe[1]);
-  std::string answer;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipe[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) answer += " exit " + std::to_string(status);
-  return answer;
 }
 
 struct Scene {
@@ -178,7 +144,7 @@ TEST(LabFileSafety, NothingAnotherUserPutInTheWayIsOpened) {
         const std::string before = ReadBytes(s.victim());
         const fs::path lab = c.arrange(s);
 
-        const std::string answer = InChild(user, [&] {
+        const std::string answer = InChildAs(user, [&] {
           ::alarm(10);  // a FIFO opened by SQLite would hang here
           LabFile file = LabFile::Open(lab, access);
           if (access == LabFile::Access::Write) file.Remove(1);
@@ -201,7 +167,7 @@ TEST(LabFileSafety, ANewLabFileOnANearlyFullDiskIsWholeOrAbsent) {
   test::ScratchFolder folder;
   const fs::path disk = folder / "disk";
   fs::create_directory(disk);
-  const std::string verdicts = InChild(::geteuid(), [&] {
+  const std::string verdicts = InChildAs(::geteuid(), [&] {
     if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
       throw CommandError("no mount space");
     }
@@ -276,15 +242,15 @@ TEST(LabFileSafety, ALabFileInAReadOnlyFolderCanBeReadButNotWritten) {
   fs::permissions(shelf, fs::perms(0555));
   const std::string before = ReadBytes(shelf / "lab.sqlite");
 
-  EXPECT_EQ(InChild(user,
-                    [&] {
-                      const LabFile lab = LabFile::Open(shelf / "lab.sqlite", LabFile::Access::Read);
-                      if (lab.List().size() != 1 || lab.Get(1)->measurement.rows.size() != 7)
-                        throw CommandError("wrong");
-                    }),
+  EXPECT_EQ(InChildAs(user,
+                      [&] {
+                        const LabFile lab = LabFile::Open(shelf / "lab.sqlite", LabFile::Access::Read);
+                        if (lab.List().size() != 1 || lab.Get(1)->measurement.rows.size() != 7)
+                          throw CommandError("wrong");
+                      }),
             "");
   const std::string writing =
-      InChild(user, [&] { LabFile::Open(shelf / "lab.sqlite", LabFile::Access::Write).Add(Rows("more", 1)); });
+      InChildAs(user, [&] { LabFile::Open(shelf / "lab.sqlite", LabFile::Access::Write).Add(Rows("more", 1)); });
   EXPECT_NE(writing.find("nothing was written"), std::string::npos) << writing;
   EXPECT_EQ(ReadBytes(shelf / "lab.sqlite"), before);
   fs::permissions(shelf, fs::perms(0755));
