@@ -1,6 +1,7 @@
 #include "cli/global_series_output.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -14,8 +15,16 @@ namespace {
 
 std::string Number(double v) { return SignificantNumber(v, 6); }
 
+// An error of 0 (a singular covariance leaves one so) is no error: it is
+// said as undetermined, never as "± 0".
+bool Determined(double error) { return std::isfinite(error) && error > 0.0; }
+bool HasError(const ValueWithError& v) { return Determined(v.error); }
+// The error in the table ("-" when there is none) and in the CSV (an empty cell).
+std::string ErrorText(double error) { return Determined(error) ? SignificantNumber(error, 6) : std::string("-"); }
+std::string ErrorCell(double error) { return Determined(error) ? ShortestNumber(error) : std::string(); }
+
 std::string WithError(const ValueWithError& v, const char* unit = "") {
-  return Number(v.value) + " ± " + Number(v.error) + unit;
+  return Number(v.value) + (HasError(v) ? " ± " + Number(v.error) : std::string(" (error undetermined)")) + unit;
 }
 
 std::string PadLeft(const std::string& text, std::size_t width) {
@@ -57,7 +66,9 @@ void PrintSummary(std::ostream& out, const GlobalSeries& s, const std::string& p
       << (f.singularCovariance ? ", singular covariance" : "") << '\n';
 }
 
-nlohmann::json ValueJson(const ValueWithError& v) { return {{"value", v.value}, {"error", v.error}}; }
+nlohmann::json ValueJson(const ValueWithError& v) {
+  return {{"value", v.value}, {"error", HasError(v) ? nlohmann::json(v.error) : nlohmann::json(nullptr)}};
+}
 
 }  // namespace
 
@@ -77,15 +88,16 @@ void PrintGlobalText(std::ostream& out, const GlobalSeries& s) {
   out << header << '\n';
   for (const GlobalTemperature& t : s.fit.temperatures) {
     std::string line = PadLeft(FormatFixed(t.kelvin, 2), 9) + PadLeft(Number(t.epsInfinity.value), 14) +
-                       PadLeft(Number(t.epsInfinity.error), 12) + PadLeft(Number(t.strength.value), 14) +
-                       PadLeft(Number(t.strength.error), 12) + PadLeft(Number(t.tau), 14) +
-                       PadLeft(Number(t.tauError), 12);
+                       PadLeft(ErrorText(t.epsInfinity.error), 12) + PadLeft(Number(t.strength.value), 14) +
+                       PadLeft(ErrorText(t.strength.error), 12) + PadLeft(Number(t.tau), 14) +
+                       PadLeft(ErrorText(t.tauError), 12);
     if (!s.fit.alpha && KindOf(s.settings.shape).hasAlpha)
-      line += PadLeft(Number(t.alpha.value), 14) + PadLeft(Number(t.alpha.error), 12);
+      line += PadLeft(Number(t.alpha.value), 14) + PadLeft(ErrorText(t.alpha.error), 12);
     if (!s.fit.beta && KindOf(s.settings.shape).hasBeta)
-      line += PadLeft(Number(t.beta.value), 14) + PadLeft(Number(t.beta.error), 12);
+      line += PadLeft(Number(t.beta.value), 14) + PadLeft(ErrorText(t.beta.error), 12);
     if (s.settings.conductivity) {
-      line += PadLeft(Number(t.sigma.value), 14) + PadLeft(t.sigma.value == 0.0 ? "held" : Number(t.sigma.error), 12);
+      line +=
+          PadLeft(Number(t.sigma.value), 14) + PadLeft(t.sigma.value == 0.0 ? "held" : ErrorText(t.sigma.error), 12);
     }
     line += PadLeft(Number(t.chiSquare), 12) + PadLeft(Number(t.separateChiSquare), 12) + "  " + t.separateVerdict;
     out << line << '\n';
@@ -109,12 +121,12 @@ void PrintGlobalCsv(std::ostream& out, const GlobalSeries& s, bool comments) {
       label = quoted + '"';
     }
     out << ShortestNumber(t.kelvin) << ',' << label << ',' << ShortestNumber(t.epsInfinity.value) << ','
-        << ShortestNumber(t.epsInfinity.error) << ',' << ShortestNumber(t.strength.value) << ','
-        << ShortestNumber(t.strength.error) << ',' << ShortestNumber(t.tau) << ',' << ShortestNumber(t.tauError);
-    if (ownAlpha) out << ',' << ShortestNumber(t.alpha.value) << ',' << ShortestNumber(t.alpha.error);
-    if (ownBeta) out << ',' << ShortestNumber(t.beta.value) << ',' << ShortestNumber(t.beta.error);
+        << ErrorCell(t.epsInfinity.error) << ',' << ShortestNumber(t.strength.value) << ','
+        << ErrorCell(t.strength.error) << ',' << ShortestNumber(t.tau) << ',' << ErrorCell(t.tauError);
+    if (ownAlpha) out << ',' << ShortestNumber(t.alpha.value) << ',' << ErrorCell(t.alpha.error);
+    if (ownBeta) out << ',' << ShortestNumber(t.beta.value) << ',' << ErrorCell(t.beta.error);
     if (s.settings.conductivity) {
-      out << ',' << ShortestNumber(t.sigma.value) << ',' << (t.sigma.value == 0.0 ? "" : ShortestNumber(t.sigma.error));
+      out << ',' << ShortestNumber(t.sigma.value) << ',' << (t.sigma.value == 0.0 ? "" : ErrorCell(t.sigma.error));
     }
     out << ',' << ShortestNumber(t.chiSquare) << ',' << ShortestNumber(t.separateChiSquare) << ',' << t.separateVerdict
         << '\n';
