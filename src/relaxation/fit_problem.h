@@ -50,6 +50,7 @@ struct Row {
   Complex modulus;      // Modulus: a constant over eps* measured (eps' - j eps'')
 };
 
+// SearchSelection (spectrum_fit.cpp) copies every field but the rows: a new field goes there too.
 struct Problem {
   SpectrumModel model;
   Weighting weighting = Weighting::None;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "relaxation/fit_parallel.h"
+
 namespace kvt {
 
 namespace {
@@ -60,6 +62,57 @@ void Differences(const ResidualFunction& residuals, const Vector& x, const Vecto
 
 std::vector<double> ValuesOf(const Vector& v) { return {v.data(), v.data() + v.size()}; }
 
+// A tall matrix is cut into this many blocks of rows, whatever the number of
+// cores, so that sums come out the same on every machine.
+constexpr Eigen::Index kRowBlocks = 16;
+// From this many rows the blocks are worked on side by side.
+constexpr Eigen::Index kTallRows = 20000;
+
+bool Tall(Eigen::Index n, Eigen::Index p) { return n >= kTallRows && n >= 4 * kRowBlocks * p; }
+
+// J^T J and J^T r; for a tall J block by block on the cores, added in block order.
+void NormalEquations(const Matrix& jacobian, const Vector& r, Matrix& curvature, Vector& gradient) {
+  const Eigen::Index n = jacobian.rows(), p = jacobian.cols();
+  if (!Tall(n, p)) {
+    gradient = jacobian.transpose() * r;
+    curvature = jacobian.transpose() * jacobian;
+    return;
+  }
+  std::vector<Matrix> blockCurvature(kRowBlocks);
+  std::vector<Vector> blockGradient(kRowBlocks);
+  fit_engine::ForEachIndex(kRowBlocks, static_cast<std::size_t>(n), [&](std::size_t b) {
+    const Eigen::Index first = n * static_cast<Eigen::Index>(b) / kRowBlocks;
+    const Eigen::Index last = n * (static_cast<Eigen::Index>(b) + 1) / kRowBlocks;
+    const auto rows = jacobian.middleRows(first, last - first);
+    blockGradient[b] = rows.transpose() * r.segment(first, last - first);
+    blockCurvature[b] = rows.transpose() * rows;
+  });
+  curvature = Matrix::Zero(p, p);
+  gradient = Vector::Zero(p);
+  for (Eigen::Index b = 0; b < kRowBlocks; ++b) {
+    curvature += blockCurvature[static_cast<std::size_t>(b)];
+    gradient += blockGradient[static_cast<std::size_t>(b)];
+  }
+}
+
+// A matrix with the singular values and right singular vectors of the tall
+// `a`: the R of a QR of each block of rows, stacked (and small).
+template <typename Rows>
+Matrix Reduced(const Rows& a) {
+  const Eigen::Index n = a.rows(), p = a.cols();
+  if (!Tall(n, p)) return a;
+  std::vector<Matrix> blocks(kRowBlocks);
+  fit_engine::ForEachIndex(kRowBlocks, static_cast<std::size_t>(n), [&](std::size_t b) {
+    const Eigen::Index first = n * static_cast<Eigen::Index>(b) / kRowBlocks;
+    const Eigen::Index last = n * (static_cast<Eigen::Index>(b) + 1) / kRowBlocks;
+    const Eigen::HouseholderQR<Matrix> qr(a.middleRows(first, last - first));
+    blocks[b] = qr.matrixQR().topRows(p).template triangularView<Eigen::Upper>();
+  });
+  Matrix stacked(kRowBlocks * p, p);
+  for (Eigen::Index b = 0; b < kRowBlocks; ++b) stacked.middleRows(b * p, p) = blocks[static_cast<std::size_t>(b)];
+  return stacked;
+}
+
 }  // namespace
 
 LeastSquaresSolver::LeastSquaresSolver(std::size_t n, std::size_t p, ResidualFunction residuals,
@@ -91,8 +144,9 @@ SolverOutcome LeastSquaresSolver::Run(std::span<const double> start, const Solve
       Evaluate(residuals_, x, r);  // the failed call may have left its residuals half-written
       Differences(residuals_, x, r, jacobian);
     }
-    const Vector gradient = jacobian.transpose() * r;
-    const Matrix curvature = jacobian.transpose() * jacobian;
+    Matrix curvature;
+    Vector gradient;
+    NormalEquations(jacobian, r, curvature, gradient);
     scale = scale.cwiseMax(curvature.diagonal().cwiseSqrt());
     const Vector weights = scale.unaryExpr([](double s) { return s > 0.0 ? s * s : 1.0; });
     if (damping < 0.0) damping = kInitialDamping;
@@ -170,7 +224,7 @@ CovarianceEstimate EstimateCovariance(std::span<const double> jacobian, std::siz
     estimate.singular = true;
     return estimate;
   }
-  const Eigen::JacobiSVD<Matrix> svd(a, Eigen::ComputeThinV);
+  const Eigen::JacobiSVD<Matrix> svd(Reduced(a), Eigen::ComputeThinV);
   const Vector& s = svd.singularValues();  // sorted, largest first
   const Matrix& v = svd.matrixV();
   const Eigen::Index k = s.size();

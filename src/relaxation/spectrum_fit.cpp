@@ -27,6 +27,42 @@ std::optional<double> BicWithout(const Problem& problem, const State& best, int 
   return Bic(fit.chiSquare, Count(reduced), SlotsWith(fit.state, ParameterRole::Free).size());
 }
 
+// Rows the search of a long table runs on: half of them evenly by index
+// (where the table is dense), half evenly in log f (so that a linear sweep
+// keeps its low decades), the lowest and highest frequency always.
+constexpr std::size_t kSearchRows = 256;
+
+Problem SearchSelection(const Problem& problem) {
+  const std::size_t n = problem.rows.size(), half = kSearchRows / 2;
+  std::vector<std::size_t> chosen;
+  for (std::size_t i = 0; i < half; ++i) chosen.push_back(i * (n - 1) / (half - 1));
+  const double low = problem.rows.front().logOmega, high = problem.rows.back().logOmega;
+  for (std::size_t i = 0; i < half; ++i) {
+    const double target = low + (high - low) * static_cast<double>(i) / static_cast<double>(half - 1);
+    const auto at = std::lower_bound(problem.rows.begin(), problem.rows.end(), target,
+                                     [](const Row& row, double logOmega) { return row.logOmega < logOmega; });
+    chosen.push_back(std::min<std::size_t>(static_cast<std::size_t>(at - problem.rows.begin()), n - 1));
+  }
+  std::sort(chosen.begin(), chosen.end());
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  Problem selection;
+  selection.model = problem.model;
+  selection.weighting = problem.weighting;
+  selection.slots = problem.slots;
+  selection.logTauMin = problem.logTauMin;
+  selection.logTauMax = problem.logTauMax;
+  selection.fMin = problem.fMin;
+  selection.fMax = problem.fMax;
+  selection.spread = problem.spread;
+  selection.smallest = problem.smallest;
+  selection.modulusScale = problem.modulusScale;
+  selection.maxIterations = problem.maxIterations;
+  selection.held = problem.held;
+  selection.heldStatic = problem.heldStatic;
+  for (std::size_t i : chosen) selection.rows.push_back(problem.rows[i]);
+  return selection;
+}
+
 // Reorders the terms (values, shapes, roles) by tau.
 void OrderByTau(Problem& problem, State& state) {
   const std::size_t terms = problem.model.terms.size();
@@ -129,17 +165,11 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
   search.adaptive = settings.starts == 0;
   if (settings.start && settings.start->terms.size() == problem.model.terms.size()) search.callerStart = settings.start;
   search.progress = settings.progress;
-  // Many rows: the search runs on an even selection of them (by frequency),
-  // and its optimum is then run to the end on every row.
-  constexpr std::size_t kSearchRows = 2000;
+  // Many rows: the search runs on a selection of them, and its optimum is
+  // then run to the end on every row.
   SearchOutcome found;
-  if (problem.rows.size() > kSearchRows) {
-    Problem selection = problem;
-    selection.rows.clear();
-    for (std::size_t i = 0; i < kSearchRows; ++i) {
-      selection.rows.push_back(problem.rows[i * (problem.rows.size() - 1) / (kSearchRows - 1)]);
-    }
-    found = Search(selection, search);
+  if (problem.rows.size() > 2 * kSearchRows) {
+    found = Search(SearchSelection(problem), search);
     const int iterations = found.best.iterations;
     found.best = RunLocal(problem, found.best.state, {1e-10, 1e-10, 1e-12, problem.maxIterations});
     found.best.iterations += iterations;
