@@ -5,10 +5,14 @@
 
 namespace kvt::fit_engine {
 
+// The rows are sorted by f: the nearest is one of the two beside f.
 const Row& NearestRow(const Problem& problem, double f) {
-  return *std::min_element(problem.rows.begin(), problem.rows.end(), [f](const Row& a, const Row& b) {
-    return std::fabs(std::log(a.f / f)) < std::fabs(std::log(b.f / f));
-  });
+  const auto after = std::lower_bound(problem.rows.begin(), problem.rows.end(), f,
+                                      [](const Row& row, double value) { return row.f < value; });
+  if (after == problem.rows.begin()) return *after;
+  if (after == problem.rows.end()) return problem.rows.back();
+  const auto before = after - 1;
+  return std::fabs(std::log(after->f / f)) < std::fabs(std::log(before->f / f)) ? *after : *before;
 }
 
 // Whether an amplitude adds less than kNegligible of what is measured where

@@ -40,13 +40,13 @@ Errors ErrorsOver(const Problem& problem, const State& state, const std::vector<
     for (std::size_t s : columns) result.undetermined[s] = true;
     return result;
   }
-  std::vector<double> residuals(n), columnMajor(n * k), rowMajor(n * k), scale(k);
-  Residuals(problem, state.values, residuals, &columns, columnMajor.data());
+  std::vector<double> residuals(n), jacobian(n * k), scale(k);
+  Residuals(problem, state.values, residuals, &columns, jacobian.data());
   for (std::size_t c = 0; c < k; ++c) {
     scale[c] = TypicalSize(problem, state.values, problem.slots[columns[c]]);
-    for (std::size_t i = 0; i < n; ++i) rowMajor[i * k + c] = columnMajor[c * n + i] * scale[c];
+    for (std::size_t i = 0; i < n; ++i) jacobian[c * n + i] *= scale[c];
   }
-  const CovarianceEstimate estimate = EstimateCovariance(rowMajor, n, k, kSingularRatio);
+  const CovarianceEstimate estimate = EstimateCovarianceOfColumns(jacobian, n, k, kSingularRatio);
   const double residualScale = std::sqrt(chiSquare / static_cast<double>(n - k));
   result.singular = estimate.singular;
   for (std::size_t c = 0; c < k; ++c) {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "relaxation/fit_parallel.h"
 #include "relaxation/fit_problem.h"
 
 namespace kvt::fit_engine {
@@ -10,11 +11,13 @@ namespace kvt::fit_engine {
 LocalFit RunLocal(const Problem& problem, State state, const SolverTolerances& tolerances, bool holdBounds) {
   LocalFit fit;
   std::vector<double> residuals(Count(problem));
+  bool current = false;  // `residuals` are those of state.values
   for (bool again = false;; again = true) {
     const std::vector<std::size_t> free = SlotsWith(state, ParameterRole::Free);
     if (free.empty()) {
       fit.status = Residuals(problem, state.values, residuals) ? SolverStatus::Converged : SolverStatus::Failed;
       if (fit.status == SolverStatus::Failed) fit.failure = "the model is not defined at the held values";
+      current = fit.status == SolverStatus::Converged;
       break;
     }
     const auto valuesAt = [&problem, &state, &free](std::span<const double> x, std::vector<double>* slopes) {
@@ -33,15 +36,15 @@ LocalFit RunLocal(const Problem& problem, State state, const SolverTolerances& t
           std::vector<double> slopes(free.size());
           if (!Residuals(problem, valuesAt(x, &slopes), out, &free, jacobian.data())) return false;
           const std::size_t n = out.size();
-          for (std::size_t c = 0; c < free.size(); ++c) {
+          ForEachIndex(free.size(), n >= kParallelRows ? n : 0, [&](std::size_t c) {
             for (std::size_t i = 0; i < n; ++i) jacobian[c * n + i] *= slopes[c];
-          }
+          });
           return true;
         });
     std::vector<double> start;
     for (std::size_t s : free)
       start.push_back(Coordinate(problem, problem.slots[s], ValueOf(state.values, problem.slots[s])));
-    const SolverOutcome outcome = solver.Run(start, tolerances);
+    SolverOutcome outcome = solver.Run(start, tolerances);
     fit.iterations += outcome.iterations;
     if (outcome.status == SolverStatus::Failed) {
       fit.status = SolverStatus::Failed;
@@ -49,6 +52,9 @@ LocalFit RunLocal(const Problem& problem, State state, const SolverTolerances& t
       break;
     }
     state.values = valuesAt(outcome.x, nullptr);
+    // The solver's last residuals are those of these values, until a bound is held.
+    residuals = std::move(outcome.residuals);
+    current = true;
     fit.status = outcome.status == SolverStatus::NoProgress && (again || outcome.iterations > 0)
                      ? SolverStatus::Converged
                      : outcome.status;
@@ -59,9 +65,10 @@ LocalFit RunLocal(const Problem& problem, State state, const SolverTolerances& t
     }
     if (fit.status != SolverStatus::Converged || !holdBounds) break;
     if (!HoldReachedBounds(problem, state)) break;
+    current = false;
   }
   fit.state = state;
-  if (Residuals(problem, state.values, residuals)) {
+  if (current || Residuals(problem, state.values, residuals)) {
     fit.chiSquare = SumOfSquares(residuals);
   } else {
     fit.status = SolverStatus::Failed;

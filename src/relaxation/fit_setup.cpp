@@ -3,9 +3,24 @@
 #include <cstdio>
 
 #include "model/number_text.h"
+#include "relaxation/fit_parallel.h"
 #include "relaxation/fit_problem.h"
 
 namespace kvt::fit_engine {
+
+namespace {
+
+// work(first, last) over [0, rows), in chunks on the cores for many rows.
+void InChunks(std::size_t rows, const std::function<void(std::size_t, std::size_t)>& work) {
+  constexpr std::size_t kChunks = 16;
+  if (rows < kParallelRows) {
+    work(0, rows);
+    return;
+  }
+  ForEachIndex(kChunks, rows, [&](std::size_t chunk) { work(rows * chunk / kChunks, rows * (chunk + 1) / kChunks); });
+}
+
+}  // namespace
 
 std::optional<std::string> SetUp(std::span<const MeasurementPoint> points, const SpectrumFitSettings& settings,
                                  Problem& problem, std::vector<std::string>& warnings) {
@@ -19,6 +34,8 @@ std::optional<std::string> SetUp(std::span<const MeasurementPoint> points, const
   if (const auto why = HeldProblem(settings, problem.slots)) return why;
   problem.held = settings.held;
   problem.heldStatic = settings.heldStatic;
+  std::vector<std::size_t> kept;
+  kept.reserve(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
     const MeasurementPoint& p = points[i];
     if (settings.fMin && !(p.f >= *settings.fMin)) continue;
@@ -27,17 +44,32 @@ std::optional<std::string> SetUp(std::span<const MeasurementPoint> points, const
       return "row " + std::to_string(i + 1) + " holds a value that is not a number";
     }
     if (!(p.f > 0.0)) return "row " + std::to_string(i + 1) + " has a frequency that is not above 0";
-    Row row;
-    row.f = p.f;
-    row.omega = 2.0 * kPi * p.f;
-    row.logOmega = std::log(row.omega);
-    row.logConductivityUnit = std::log(kElectricConstant * row.omega);
-    row.conductionUnit = 1.0 / (kElectricConstant * row.omega);
-    row.epsReal = p.epsReal;
-    row.epsImag = p.epsImag;
-    problem.rows.push_back(row);
+    kept.push_back(i);
   }
-  std::stable_sort(problem.rows.begin(), problem.rows.end(), [](const Row& a, const Row& b) { return a.f < b.f; });
+  problem.rows.resize(kept.size());
+  const auto build = [&](std::size_t first, std::size_t last) {
+    for (std::size_t k = first; k < last; ++k) {
+      const MeasurementPoint& p = points[kept[k]];
+      Row& row = problem.rows[k];
+      row.f = p.f;
+      row.omega = 2.0 * kPi * p.f;
+      row.logOmega = std::log(row.omega);
+      row.logConductivityUnit = std::log(kElectricConstant * row.omega);
+      row.conductionUnit = 1.0 / (kElectricConstant * row.omega);
+      row.epsReal = p.epsReal;
+      row.epsImag = p.epsImag;
+    }
+  };
+  InChunks(kept.size(), build);
+  // Most tables come sorted, rising or falling.
+  const auto byF = [](const Row& a, const Row& b) { return a.f < b.f; };
+  if (std::is_sorted(problem.rows.rbegin(), problem.rows.rend(), byF) &&
+      std::adjacent_find(problem.rows.begin(), problem.rows.end(),
+                         [](const Row& a, const Row& b) { return a.f == b.f; }) == problem.rows.end()) {
+    std::reverse(problem.rows.begin(), problem.rows.end());
+  } else if (!std::is_sorted(problem.rows.begin(), problem.rows.end(), byF)) {
+    std::stable_sort(problem.rows.begin(), problem.rows.end(), byF);
+  }
   if (problem.rows.empty()) return std::string("no row lies inside the frequency window");
   // Sorted: rows of one frequency lie side by side.
   std::size_t frequencies = 1;
@@ -87,9 +119,13 @@ std::optional<std::string> SetUp(std::span<const MeasurementPoint> points, const
                        " with eps'' below 0 (no loss of a passive material) fitted as measured");
   }
   problem.spread = std::max(realMax - realMin, lossMax);
+  std::vector<double> magnitudes(problem.rows.size());
+  InChunks(problem.rows.size(), [&](std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last; ++i)
+      magnitudes[i] = std::hypot(problem.rows[i].epsReal, problem.rows[i].epsImag);
+  });
   problem.smallest = problem.spread;
-  for (const Row& row : problem.rows) {
-    const double magnitude = std::hypot(row.epsReal, row.epsImag);
+  for (double magnitude : magnitudes) {
     if (magnitude > 0.0) problem.smallest = std::min(problem.smallest, magnitude);
   }
   problem.fMin = problem.rows.front().f;
@@ -98,8 +134,6 @@ std::optional<std::string> SetUp(std::span<const MeasurementPoint> points, const
   problem.logTauMax = std::log(kTauDecades / (2.0 * kPi * problem.fMin));
 
   // Weights: constants chosen so that the weighted residuals keep the size of eps.
-  std::vector<double> magnitudes;
-  for (const Row& row : problem.rows) magnitudes.push_back(std::hypot(row.epsReal, row.epsImag));
   std::vector<double> sorted = magnitudes;
   std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
   const double typical = sorted[sorted.size() / 2];

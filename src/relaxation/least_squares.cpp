@@ -137,16 +137,18 @@ SolverOutcome LeastSquaresSolver::Run(std::span<const double> start, const Solve
   double damping = -1.0, growth = 2.0;
   std::vector<double> costs;  // after each step
   for (;;) {
-    if (!withJacobian_ ||
-        !withJacobian_(std::span<const double>(x.data(), p_), std::span<double>(r.data(), n_),
-                       std::span<double>(jacobian.data(), n_ * p_)) ||
-        !jacobian.allFinite()) {
-      Evaluate(residuals_, x, r);  // the failed call may have left its residuals half-written
-      Differences(residuals_, x, r, jacobian);
-    }
+    const bool analytic =
+        withJacobian_ && withJacobian_(std::span<const double>(x.data(), p_), std::span<double>(r.data(), n_),
+                                       std::span<double>(jacobian.data(), n_ * p_));
     Matrix curvature;
     Vector gradient;
-    NormalEquations(jacobian, r, curvature, gradient);
+    if (analytic) NormalEquations(jacobian, r, curvature, gradient);
+    // A Jacobian entry that is not finite makes the sums so: cheaper to look at than the Jacobian.
+    if (!analytic || !curvature.allFinite() || !gradient.allFinite()) {
+      Evaluate(residuals_, x, r);  // the failed call may have left its residuals half-written
+      Differences(residuals_, x, r, jacobian);
+      NormalEquations(jacobian, r, curvature, gradient);
+    }
     scale = scale.cwiseMax(curvature.diagonal().cwiseSqrt());
     const Vector weights = scale.unaryExpr([](double s) { return s > 0.0 ? s * s : 1.0; });
     if (damping < 0.0) damping = kInitialDamping;
@@ -212,14 +214,14 @@ SolverOutcome LeastSquaresSolver::Run(std::span<const double> start, const Solve
   return outcome;
 }
 
-CovarianceEstimate EstimateCovariance(std::span<const double> jacobian, std::size_t n, std::size_t p,
-                                      double singularRatio) {
+namespace {
+
+template <typename Jacobian>
+CovarianceEstimate CovarianceOf(const Jacobian& a, std::size_t p, double singularRatio) {
   CovarianceEstimate estimate;
   estimate.covariance.assign(p * p, 0.0);
   estimate.weakestDirection.assign(p, 0.0);
   if (p == 0) return estimate;
-  const Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>> a(jacobian.data(),
-                                                                                                   Size(n), Size(p));
   if (!a.allFinite()) {
     estimate.singular = true;
     return estimate;
@@ -244,6 +246,19 @@ CovarianceEstimate EstimateCovariance(std::span<const double> jacobian, std::siz
     }
   }
   return estimate;
+}
+
+}  // namespace
+
+CovarianceEstimate EstimateCovariance(std::span<const double> jacobian, std::size_t n, std::size_t p,
+                                      double singularRatio) {
+  using RowMajor = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+  return CovarianceOf(Eigen::Map<const RowMajor>(jacobian.data(), Size(n), Size(p)), p, singularRatio);
+}
+
+CovarianceEstimate EstimateCovarianceOfColumns(std::span<const double> jacobian, std::size_t n, std::size_t p,
+                                               double singularRatio) {
+  return CovarianceOf(Eigen::Map<const Matrix>(jacobian.data(), Size(n), Size(p)), p, singularRatio);
 }
 
 }  // namespace kvt

@@ -67,5 +67,8 @@ struct CovarianceEstimate {
 };
 CovarianceEstimate EstimateCovariance(std::span<const double> jacobian, std::size_t n, std::size_t p,
                                       double singularRatio);
+// The same of a Jacobian stored column-major (as the solver keeps it).
+CovarianceEstimate EstimateCovarianceOfColumns(std::span<const double> jacobian, std::size_t n, std::size_t p,
+                                               double singularRatio);
 
 }  // namespace kvt

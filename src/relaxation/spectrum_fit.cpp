@@ -216,12 +216,19 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
   result.values = best.state.values;
   result.chiSquare = best.chiSquare;
   const std::size_t n = Count(problem);
+  std::vector<double> fitted(n);
   {
-    // The unweighted residuals, for the rms and the misfit.
-    Problem plain = problem;
-    plain.weighting = Weighting::None;
-    std::vector<double> residuals(n);
-    Residuals(plain, best.state.values, residuals);
+    // The unweighted residuals, for the rms and the misfit; as fitted
+    // (weighted), for their structure.
+    Residuals(problem, best.state.values, fitted);
+    std::vector<double> plainResiduals;
+    if (problem.weighting != Weighting::None) {
+      Problem plain = problem;
+      plain.weighting = Weighting::None;
+      plainResiduals.resize(n);
+      Residuals(plain, best.state.values, plainResiduals);
+    }
+    const std::vector<double>& residuals = plainResiduals.empty() ? fitted : plainResiduals;
     result.rms = std::sqrt(SumOfSquares(residuals) / static_cast<double>(n));
     result.misfit = result.rms / problem.spread;
   }
@@ -298,10 +305,9 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
   }
   {
     // The residuals' structure, as fitted (weighted).
-    std::vector<double> residuals(n), f;
-    Residuals(problem, best.state.values, residuals);
+    std::vector<double> f;
     for (const Row& row : problem.rows) f.push_back(row.f);
-    if (result.misfit > kRunsFloor) result.systematicMiss = FindSystematicMiss(residuals, f, kRunsSigma);
+    if (result.misfit > kRunsFloor) result.systematicMiss = FindSystematicMiss(fitted, f, kRunsSigma);
   }
 
   // A solver that runs out of steps while only parameters the data leave
