@@ -27,13 +27,19 @@ std::optional<double> BicWithout(const Problem& problem, const State& best, int 
   return Bic(fit.chiSquare, Count(reduced), SlotsWith(fit.state, ParameterRole::Free).size());
 }
 
-// Rows the search of a long table runs on: half of them evenly by index
-// (where the table is dense), half evenly in log f (so that a linear sweep
-// keeps its low decades), the lowest and highest frequency always.
-constexpr std::size_t kSearchRows = 256;
+// Rows the search of a long table runs on: kRowsPerParameter a parameter
+// (kFewestSearchRows at least), half of them evenly by index (where the
+// table is dense), half evenly in log f (so that a linear sweep keeps its low
+// decades), the lowest and highest frequency always. A table of more than
+// twice that is searched on the selection.
+constexpr std::size_t kRowsPerParameter = 16, kFewestSearchRows = 64;
+
+std::size_t SearchRows(const Problem& problem) {
+  return std::max(kFewestSearchRows, kRowsPerParameter * problem.slots.size());
+}
 
 Problem SearchSelection(const Problem& problem) {
-  const std::size_t n = problem.rows.size(), half = kSearchRows / 2;
+  const std::size_t n = problem.rows.size(), half = SearchRows(problem) / 2;
   std::vector<std::size_t> chosen;
   for (std::size_t i = 0; i < half; ++i) chosen.push_back(i * (n - 1) / (half - 1));
   const double low = problem.rows.front().logOmega, high = problem.rows.back().logOmega;
@@ -168,7 +174,7 @@ SpectrumFit FitSpectrum(std::span<const MeasurementPoint> points, const Spectrum
   // Many rows: the search runs on a selection of them, and its optimum is
   // then run to the end on every row.
   SearchOutcome found;
-  if (problem.rows.size() > 2 * kSearchRows) {
+  if (problem.rows.size() > 2 * SearchRows(problem)) {
     found = Search(SearchSelection(problem), search);
     const int iterations = found.best.iterations;
     found.best = RunLocal(problem, found.best.state, {1e-10, 1e-10, 1e-12, problem.maxIterations});
