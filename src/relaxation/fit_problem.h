@@ -35,7 +35,7 @@ inline constexpr int kProfileExpansions = 8, kProfileBisections = 6;
 inline constexpr int kScreenIterations = 20;
 inline constexpr SolverTolerances kCheckTolerances{1e-6, 1e-6, 1e-6, 20};
 inline constexpr double kPolishRange = 1.2;
-inline constexpr std::size_t kMostPolished = 8, kMostPolishedSimple = 3;
+inline constexpr std::size_t kMostPolished = 8, kMostPolishedSimple = 3, kMostPolishedSubModel = 1;
 // The conduction-free loss of the start is taken over a fifth of a decade at least.
 inline constexpr double kStartBaselineDecades = 0.2;
 

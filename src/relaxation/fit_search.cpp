@@ -164,8 +164,8 @@ SearchOutcome Search(const Problem& problem, const SearchSettings& settings) {
                                       ? SolverTolerances{1e-10, 1e-10, 1e-12, problem.maxIterations}
                                       : SolverTolerances{1e-7, 1e-7, 1e-8, std::min(60, problem.maxIterations)};
   // Models of several parts have rough minima that mislead: more of them are run to the end.
-  // A sub-model's optimum is only a start: fewer of its minima are run to the end.
-  const std::size_t mostPolished = !settings.subModels            ? kMostPolishedSimple
+  // A sub-model's optimum is only a start: its lowest rough minimum alone is run to the end.
+  const std::size_t mostPolished = !settings.subModels            ? kMostPolishedSubModel
                                    : PartCount(problem.model) > 1 ? kMostPolished
                                                                   : kMostPolishedSimple;
   int halton = 1;
