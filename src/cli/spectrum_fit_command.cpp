@@ -140,9 +140,9 @@ FitRows RowsOfMaterial(const LoadedMaterial& material) {
 }
 
 FitRows RowsOfLabMeasurement(const FitOptions& options) {
-  const LabRecord record = LoadLabMeasurement(options.labFile, *options.measurement);
+  LabRecord record = LoadLabMeasurement(options.labFile, *options.measurement);
   FitRows rows;
-  rows.rows = record.measurement.rows;
+  rows.rows = std::move(record.measurement.rows);
   const std::string described = DescribeLabMeasurement(record.entry);
   rows.heading = "Measurement " + described.substr(std::string("measurement ").size()) + ", " +
                  std::to_string(rows.rows.size()) + " rows";

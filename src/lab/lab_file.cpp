@@ -545,17 +545,22 @@ std::optional<LabRecord> LabFile::Get(std::int64_t id) const {
   m.quantity = record.entry.quantity;
   m.geometry = record.entry.geometry;
   m.rows.reserve(static_cast<std::size_t>(record.entry.rowCount));
+  // Only a quantity other than eps', eps'' keeps the values as read: a
+  // permittivity's rows are read without them (a long table reads faster).
+  const bool withRaw = m.quantity != "permittivity";
   SqliteStatement rows(db, name,
-                       "SELECT f, eps_real, eps_imag, raw_1, raw_2 FROM rows WHERE measurement_id = ?1 ORDER BY "
-                       "position");
+                       withRaw ? "SELECT f, eps_real, eps_imag, raw_1, raw_2 FROM rows WHERE measurement_id = ?1 "
+                                 "ORDER BY position"
+                               : "SELECT f, eps_real, eps_imag FROM rows WHERE measurement_id = ?1 ORDER BY position");
   rows.Bind(1, id);
   // A NULL (what SQLite makes of a NaN on the disk) reads as NaN, for the check.
   const auto value = [&](int column) { return rows.OptionalReal(column).value_or(std::nan("")); };
-  bool raw = true;
+  bool raw = withRaw;
   while (rows.Step()) {
     m.rows.push_back({value(0), value(1), value(2)});
+    if (!raw) continue;
     const std::optional<double> a = rows.OptionalReal(3), b = rows.OptionalReal(4);
-    raw = raw && a && b;
+    raw = a && b;
     if (raw) m.raw.push_back({*a, *b});
   }
   if (!raw) m.raw.clear();
