@@ -328,7 +328,7 @@ void RunList(const ListOptions& o) {
     std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
     out.clear();
   };
-  lab.EachEntry([&](const LabEntry& e) {
+  const auto listOne = [&](const LabEntry& e) {
     if (o.json) {
       out += count == 0 ? "\n  " : ",\n  ";
       out += EntryJsonText(e);
@@ -356,7 +356,8 @@ void RunList(const ListOptions& o) {
     }
     ++count;
     if (out.size() >= 1 << 16) sendOn();
-  });
+  };
+  lab.EachEntry(listOne, o.json ? LabFile::Fields::All : LabFile::Fields::Listed);
   if (o.json) {
     out += count == 0 ? "]\n" : "\n]\n";
   } else if (count == 0) {

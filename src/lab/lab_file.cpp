@@ -61,6 +61,28 @@ class Transaction {
   bool open_ = true;
 };
 
+// A page cache of a few pages for one pass over the whole table, the
+// connection's own size again afterwards: a pass reads each page once, and a
+// cache grown to every page read only costs fresh memory.
+class SmallCache {
+ public:
+  SmallCache(sqlite3* db, const std::string& file) : db_(db) {
+    SqliteStatement size(db, file, "PRAGMA cache_size");
+    if (size.Step()) before_ = size.Int(0);
+    Exec(db, file, "PRAGMA cache_size = -64", "reading the lab file");
+  }
+  SmallCache(const SmallCache&) = delete;
+  SmallCache& operator=(const SmallCache&) = delete;
+  ~SmallCache() {
+    const std::string again = "PRAGMA cache_size = " + std::to_string(before_);
+    sqlite3_exec(db_, again.c_str(), nullptr, nullptr, nullptr);
+  }
+
+ private:
+  sqlite3* db_;
+  std::int64_t before_ = -2000;
+};
+
 // What an opened SQLite file holds.
 struct FileKind {
   std::int64_t applicationId = 0;
@@ -164,6 +186,20 @@ void FillEntry(const SqliteStatement& s, LabEntry& e) {
   e.geometry.areaM2 = s.OptionalReal(11);
   e.geometry.thicknessM = s.OptionalReal(12);
   e.geometry.c0F = s.OptionalReal(13);
+}
+
+constexpr std::string_view kListedColumns =
+    "SELECT m.id, s.name, m.temperature_k, m.row_count, m.f_min, m.f_max, m.source_name FROM measurements m JOIN "
+    "samples s ON s.id = m.sample_id ORDER BY m.id";
+
+void FillListed(const SqliteStatement& s, LabEntry& e) {
+  e.id = s.Int(0);
+  s.TextInto(1, e.sample);
+  e.temperatureK = s.OptionalReal(2);
+  e.rowCount = s.Int(3);
+  e.fMin = s.Real(4);
+  e.fMax = s.Real(5);
+  s.TextInto(6, e.sourceName);
 }
 
 LabEntry EntryAt(const SqliteStatement& s) {
@@ -503,11 +539,18 @@ std::vector<LabEntry> LabFile::List() const {
   return entries;
 }
 
-void LabFile::EachEntry(const std::function<void(const LabEntry&)>& visit) const {
-  SqliteStatement list(connection_->db, connection_->name, std::string(kEntryColumns) + "ORDER BY m.id");
+void LabFile::EachEntry(const std::function<void(const LabEntry&)>& visit, Fields fields) const {
+  const SmallCache cache(connection_->db, connection_->name);
+  const bool all = fields == Fields::All;
+  SqliteStatement list(connection_->db, connection_->name,
+                       all ? std::string(kEntryColumns) + "ORDER BY m.id" : std::string(kListedColumns));
   LabEntry entry;  // one for every row: a list of thousands allocates little
   while (list.Step()) {
-    FillEntry(list, entry);
+    if (all) {
+      FillEntry(list, entry);
+    } else {
+      FillListed(list, entry);
+    }
     visit(entry);
   }
 }

@@ -68,7 +68,10 @@ class LabFile {
   // Every measurement, by id.
   std::vector<LabEntry> List() const;
   // The same one at a time, without holding them all (a list of thousands).
-  void EachEntry(const std::function<void(const LabEntry&)>& visit) const;
+  // Listed: only the id, sample, temperature, row count, frequency range and
+  // source name are read (the other fields are left empty).
+  enum class Fields { All, Listed };
+  void EachEntry(const std::function<void(const LabEntry&)>& visit, Fields fields = Fields::All) const;
   // Those of one sample (exact name), by temperature; unknown temperatures last, then by id.
   std::vector<LabEntry> MeasurementsOfSample(std::string_view sample) const;
   // One measurement with its rows; nullopt when there is none of that id.
