@@ -1,5 +1,6 @@
 #include "model/quoted_text.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace kvt {
@@ -44,6 +45,8 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
 }  // namespace
 
 std::string EscapeForMessage(std::string_view text) {
+  // Most text is printable ASCII, kept as it is.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) return std::string(text);
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace kvt {
 namespace {
@@ -48,6 +52,29 @@ TEST(NumberText, SignificantDigitsAsPrintfGWritesThem) {
     char printed[64];
     std::snprintf(printed, sizeof printed, "%.*g", c.digits, c.value);
     EXPECT_EQ(SignificantNumber(c.value, c.digits), printed);
+  }
+}
+
+// Values of few digits (temperatures, frequencies of a sweep), of many digits
+// and at the edges of %g's two forms, at every precision: always printf's text.
+TEST(NumberText, SignificantDigitsMatchPrintfAcrossValues) {
+  std::vector<double> values = {1e-4,      9.99999e-5, 0.0001234, 123456.0, 999999.5, 1e15,     1.5e300,
+                                4.9e-324,  -0.0,       -273.15,   0.1,      0.3,      2.675,    1e21,
+                                1.0 / 3.0, 5e-5,       12345.6,   100.01,   1e6,      1e5 + 0.5};
+  for (int t = 0; t < 2000; ++t) values.push_back(100.0 + t / 100.0);
+  std::mt19937_64 random(46);
+  for (int n = 0; n < 2000; ++n) {
+    const double mantissa = std::uniform_real_distribution<double>(-10.0, 10.0)(random);
+    const int exponent = std::uniform_int_distribution<int>(-30, 30)(random);
+    values.push_back(mantissa * std::pow(10.0, exponent));
+    values.push_back(std::round(mantissa * 1e4) / 1e4 * std::pow(10.0, exponent));
+  }
+  for (const double value : values) {
+    for (const int digits : {0, 1, 3, 6, 10, 15, 16, 17}) {
+      char printed[64];
+      std::snprintf(printed, sizeof printed, "%.*g", digits, value);
+      ASSERT_EQ(SignificantNumber(value, digits), printed) << value << " with " << digits;
+    }
   }
 }
 
