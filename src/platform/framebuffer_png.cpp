@@ -65,41 +65,57 @@ std::string Png(const std::string& header, const std::string& palette, const std
   return out;
 }
 
-// The image data: each row a filter byte (none) and the indices, two to a
-// byte when fourBits (an odd width's last byte half used), deflated.
-std::string DeflateRows(const std::uint8_t* indices, std::size_t width, std::size_t height, bool fourBits) {
-  const std::size_t rowBytes = fourBits ? (width + 1) / 2 : width;
-  const std::size_t stride = rowBytes + 1;
-  // Kept between pictures (every byte is written below): a run's second
-  // picture touches no new memory.
-  thread_local std::vector<std::uint8_t> buffer;
-  if (buffer.size() < stride * height) buffer.resize(stride * height);
-  std::uint8_t* const rows = buffer.data();
-  for (std::size_t y = 0; y < height; ++y) {
-    const std::uint8_t* line = indices + y * width;
-    std::uint8_t* packed = rows + y * stride;
-    *packed++ = 0;  // filter: none
-    if (fourBits) {
-      const std::size_t pairs = width / 2;
-      std::size_t x = 0;
-      // Eight pixels (each below 16) to four bytes at a time: byte k of
-      // v << 4 | v >> 8 is pixel k << 4 | pixel k + 1; the even bytes are kept.
-      for (; x + 4 <= pairs; x += 4) {
-        std::uint64_t v;
-        std::memcpy(&v, line + 2 * x, 8);
-        v = ((v << 4) | (v >> 8)) & 0x00FF00FF00FF00FFull;
-        v = (v | v >> 8) & 0x0000FFFF0000FFFFull;
-        v = (v | v >> 16) & 0xFFFFFFFFull;
-        const auto four = static_cast<std::uint32_t>(v);
-        std::memcpy(packed + x, &four, 4);
-      }
-      for (; x < pairs; ++x) packed[x] = static_cast<std::uint8_t>(line[2 * x] << 4 | line[2 * x + 1]);
-      if (width % 2 != 0) packed[pairs] = static_cast<std::uint8_t>(line[width - 1] << 4);
-    } else {
-      std::copy(line, line + rowBytes, packed);
-    }
+// One row: a filter byte (none) and the indices, two to a byte when
+// fourBits (an odd width's last byte half used).
+void PackRow(const std::uint8_t* line, std::size_t width, bool fourBits, std::uint8_t* packed) {
+  *packed++ = 0;  // filter: none
+  if (!fourBits) {
+    std::copy(line, line + width, packed);
+    return;
   }
-  return DeflatePicture({rows, stride * height}, stride);
+  const std::size_t pairs = width / 2;
+  std::size_t x = 0;
+  // Eight pixels (each below 16) to four bytes at a time: byte k of
+  // v << 4 | v >> 8 is pixel k << 4 | pixel k + 1; the even bytes are kept.
+  for (; x + 4 <= pairs; x += 4) {
+    std::uint64_t v;
+    std::memcpy(&v, line + 2 * x, 8);
+    v = ((v << 4) | (v >> 8)) & 0x00FF00FF00FF00FFull;
+    v = (v | v >> 8) & 0x0000FFFF0000FFFFull;
+    v = (v | v >> 16) & 0xFFFFFFFFull;
+    const auto four = static_cast<std::uint32_t>(v);
+    std::memcpy(packed + x, &four, 4);
+  }
+  for (; x < pairs; ++x) packed[x] = static_cast<std::uint8_t>(line[2 * x] << 4 | line[2 * x + 1]);
+  if (width % 2 != 0) packed[pairs] = static_cast<std::uint8_t>(line[width - 1] << 4);
+}
+
+// Rows packed and deflated this many at a time.
+constexpr std::size_t kStripRows = 32;
+
+// The image data: the rows packed a strip at a time (after the last row of
+// the strip before, which its first row may copy) and deflated.
+std::string DeflateRows(const std::uint8_t* indices, std::size_t width, std::size_t height, bool fourBits) {
+  const std::size_t stride = (fourBits ? (width + 1) / 2 : width) + 1;
+  // Kept between pictures (every byte used is written first): a run's
+  // second picture touches no new memory, and a strip is a few pages.
+  thread_local std::vector<std::uint8_t> buffer;
+  if (buffer.size() < stride * (kStripRows + 1)) buffer.resize(stride * (kStripRows + 1));
+  std::uint8_t* const rows = buffer.data();
+  PictureDeflate deflate(stride, stride * height);
+  std::size_t last = 0;  // where the strip before's last row is
+  for (std::size_t y = 0; y < height;) {
+    const std::size_t context = y == 0 ? 0 : stride;
+    if (y != 0) std::memmove(rows, rows + last, stride);
+    const std::size_t count = std::min(kStripRows, height - y);
+    for (std::size_t k = 0; k < count; ++k) {
+      PackRow(indices + (y + k) * width, width, fourBits, rows + context + k * stride);
+    }
+    deflate.Add({rows, context + count * stride}, context);
+    last = context + (count - 1) * stride;
+    y += count;
+  }
+  return deflate.Finish();
 }
 
 }  // namespace

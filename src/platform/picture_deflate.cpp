@@ -67,8 +67,8 @@ constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
   return table;
 }();
 
-std::uint32_t Adler32(std::span<const std::uint8_t> data) {
-  std::uint32_t a = 1, b = 0;
+std::uint32_t Adler32(std::uint32_t adler, std::span<const std::uint8_t> data) {
+  std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
   std::size_t i = 0;
   while (i < data.size()) {
     // 5552 bytes keep b below 2^32 before it is reduced.
@@ -123,13 +123,12 @@ std::size_t MatchLength(const std::uint8_t* data, std::size_t at, std::size_t di
   return n;
 }
 
-// Greedy: at each place the longer of the run and the copy of the row above.
-void Tokens(std::span<const std::uint8_t> data, std::size_t stride, std::vector<Token>& tokens) {
+// Greedy: at each place from `begin` on the longer of the run and the copy
+// of the row above (the bytes before `begin` only looked back at).
+void Tokens(std::span<const std::uint8_t> data, std::size_t begin, std::size_t stride, std::vector<Token>& tokens) {
   const std::uint8_t* bytes = data.data();
   const std::size_t size = data.size();
-  tokens.clear();
-  tokens.reserve(size / 8);
-  std::size_t at = 0;
+  std::size_t at = begin;
   // Whether the three bytes at `at` are those `d` back: most places of text
   // and curves fail this at once, without measuring a match.
   const auto starts = [&](std::size_t d) {
@@ -351,6 +350,10 @@ void WriteTokens(BitWriter& bits, const std::vector<Token>& tokens, const Code& 
   bits.Put(literal.codes[256], literal.lengths[256]);
 }
 
+// The tokens of the picture being made: kept between pictures, so that a
+// run's second picture touches no new memory.
+thread_local std::vector<Token> tPictureTokens;
+
 }  // namespace
 
 std::uint32_t Crc32(std::uint32_t crc, std::span<const std::uint8_t> data) {
@@ -359,10 +362,24 @@ std::uint32_t Crc32(std::uint32_t crc, std::span<const std::uint8_t> data) {
   return ~crc;
 }
 
+PictureDeflate::PictureDeflate(std::size_t stride, std::size_t size) : stride_(stride) {
+  tPictureTokens.clear();
+  tPictureTokens.reserve(size / 8);  // pictures of a few colours: a token for every 8 bytes or more
+}
+
+void PictureDeflate::Add(std::span<const std::uint8_t> rows, std::size_t context) {
+  Tokens(rows, context, stride_, tPictureTokens);
+  adler_ = Adler32(adler_, rows.subspan(context));
+}
+
 std::string DeflatePicture(std::span<const std::uint8_t> data, std::size_t stride) {
-  // Kept between pictures: a run's second picture touches no new memory.
-  thread_local std::vector<Token> tokens;
-  Tokens(data, stride, tokens);
+  PictureDeflate deflate(stride, data.size());
+  deflate.Add(data, 0);
+  return deflate.Finish();
+}
+
+std::string PictureDeflate::Finish() {
+  const std::vector<Token>& tokens = tPictureTokens;
   std::vector<std::uint32_t> literals(286, 0), distances(30, 0);
   for (const Token t : tokens) {
     if (t.distance == 0) {
@@ -414,7 +431,7 @@ std::string DeflatePicture(std::span<const std::uint8_t> data, std::size_t strid
     WriteTokens(bits, tokens, literal, distance);
   }
   bits.Finish();
-  const std::uint32_t check = Adler32(data);
+  const std::uint32_t check = adler_;
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((check >> shift) & 0xFF);
   return out;
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,30 @@ TEST(PictureDeflate, InflatesToTheSameBytes) {
     EXPECT_EQ(Inflated(stream, c.data.size()), c.data) << c.name;
   }
   EXPECT_LT(DeflatePicture(rows, 321).size(), rows.size() / 20) << "repeated rows are copied, not spelt out";
+}
+
+// Given a strip at a time (each after the row before it), the rows make one
+// stream of the same bytes, whatever the strips' heights; repeated rows are
+// still copied from the row above across a strip's start.
+TEST(PictureDeflate, StripsMakeTheStreamOfTheWholePicture) {
+  constexpr std::size_t kStride = 101;
+  std::vector<std::uint8_t> rows = Noise(kStride, 16);
+  for (int y = 1; y < 90; ++y) {
+    for (std::size_t x = 0; x < kStride; ++x) rows.push_back(rows[rows.size() - kStride]);
+    if (y % 4 == 0) rows[rows.size() - 1 - static_cast<std::size_t>(y) % kStride] ^= 3;
+  }
+  const std::size_t height = rows.size() / kStride;
+  for (const std::size_t strip : {std::size_t{1}, std::size_t{7}, std::size_t{32}, height}) {
+    PictureDeflate deflate(kStride);
+    for (std::size_t y = 0; y < height; y += strip) {
+      const std::size_t context = y == 0 ? 0 : kStride;
+      const std::size_t count = std::min(strip, height - y);
+      deflate.Add(std::span(rows).subspan(y * kStride - context, context + count * kStride), context);
+    }
+    const std::string stream = deflate.Finish();
+    EXPECT_EQ(Inflated(stream, rows.size()), rows) << "strips of " << strip << " rows";
+    EXPECT_LT(stream.size(), rows.size() / 10) << "strips of " << strip << " rows";
+  }
 }
 
 TEST(PictureDeflate, Crc32IsZlibs) {
