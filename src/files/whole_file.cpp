@@ -1,13 +1,14 @@
 #include "files/whole_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>  // getentropy, where the browser build has it
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
-#include <random>
 #include <utility>
 
 namespace kvt {
@@ -22,12 +23,20 @@ namespace {
   throw FileError(file, why + "; nothing was written");
 }
 
+// A random number from the system (getentropy: std::random_device asks the
+// processor first, 15 us in a virtual machine); the time if it has none.
+unsigned RandomSalt() {
+  unsigned salt = 0;
+  if (::getentropy(&salt, sizeof salt) == 0) return salt;
+  return static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
 // The process's number, a random number drawn once (a process that gets an
 // old one's number meets none of its names) and a count of this process's
 // writes: a name no other write uses, without opening the random device for
 // each file.
 std::string UniqueTemporaryName(const std::string& name) {
-  static const unsigned salt = std::random_device{}();
+  static const unsigned salt = RandomSalt();
   static std::atomic<unsigned> count{0};
   return "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(salt) + "-" +
          std::to_string(count.fetch_add(1)) + ".part";
