@@ -57,14 +57,23 @@ std::size_t DistanceSymbol(unsigned distance) {
   return code;
 }
 
-constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
-  std::array<std::uint32_t, 256> table{};
+// CRC-32 eight bytes at a time ("slicing by 8"): table k is the CRC of a
+// byte followed by k zero bytes.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr CrcTables kCrcTables = [] {
+  CrcTables tables{};
   for (std::uint32_t n = 0; n < 256; ++n) {
     std::uint32_t c = n;
     for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
+    tables[0][n] = c;
   }
-  return table;
+  for (std::size_t k = 1; k < 8; ++k) {
+    for (std::size_t n = 0; n < 256; ++n) {
+      const std::uint32_t c = tables[k - 1][n];
+      tables[k][n] = tables[0][c & 0xFF] ^ (c >> 8);
+    }
+  }
+  return tables;
 }();
 
 std::uint32_t Adler32(std::uint32_t adler, std::span<const std::uint8_t> data) {
@@ -157,29 +166,38 @@ void Tokens(std::span<const std::uint8_t> data, std::size_t begin, std::size_t s
   }
 }
 
-// Bits to the stream least significant first, as deflate packs them.
+// Bits to the stream least significant first, as deflate packs them, four
+// bytes at a time into room made once for about as many bits as expected.
 class BitWriter {
  public:
-  explicit BitWriter(std::string& out) : out_(out) {}
+  BitWriter(std::string& out, std::uint64_t expected) : out_(out), at_(out.size()) {
+    out_.resize(at_ + static_cast<std::size_t>(expected / 8) + 16);
+  }
   void Put(std::uint32_t value, int count) {
     bits_ |= static_cast<std::uint64_t>(value) << filled_;
     filled_ += count;
     if (filled_ >= 32) {
-      for (int i = 0; i < 4; ++i) out_ += static_cast<char>((bits_ >> (8 * i)) & 0xFF);
+      if (at_ + 4 > out_.size()) out_.resize(2 * out_.size());
+      char* to = out_.data() + at_;
+      for (int i = 0; i < 4; ++i) to[i] = static_cast<char>((bits_ >> (8 * i)) & 0xFF);
+      at_ += 4;
       bits_ >>= 32;
       filled_ -= 32;
     }
   }
   void Finish() {
     for (; filled_ > 0; filled_ -= 8) {
-      out_ += static_cast<char>(bits_ & 0xFF);
+      if (at_ == out_.size()) out_.resize(2 * out_.size());
+      out_[at_++] = static_cast<char>(bits_ & 0xFF);
       bits_ >>= 8;
     }
     filled_ = 0;
+    out_.resize(at_);
   }
 
  private:
   std::string& out_;
+  std::size_t at_;
   std::uint64_t bits_ = 0;
   int filled_ = 0;
 };
@@ -357,8 +375,17 @@ thread_local std::vector<Token> tPictureTokens;
 }  // namespace
 
 std::uint32_t Crc32(std::uint32_t crc, std::span<const std::uint8_t> data) {
+  const CrcTables& t = kCrcTables;
   crc = ~crc;
-  for (const std::uint8_t byte : data) crc = kCrcTable[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+  const std::uint8_t* p = data.data();
+  std::size_t n = data.size();
+  for (; n >= 8; n -= 8, p += 8) {
+    const std::uint32_t low =
+        crc ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
+    crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^ t[3][p[4]] ^
+          t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+  }
+  for (; n > 0; --n, ++p) crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 
@@ -411,10 +438,9 @@ std::string PictureDeflate::Finish() {
   const std::uint64_t fixedBits = TokenBits(literals, distances, fixedLiteral, fixedDistance);
 
   std::string out;
-  out.reserve(static_cast<std::size_t>(std::min(dynamicBits, fixedBits) / 8 + 16));
   out += '\x78';  // deflate, 32 KiB window
   out += '\x01';  // no dictionary, the fastest level: 0x7801 % 31 == 0
-  BitWriter bits(out);
+  BitWriter bits(out, std::min(dynamicBits, fixedBits) + 3);
   if (fixedBits <= dynamicBits) {
     bits.Put(1 | 1 << 1, 3);  // the last block, fixed codes
     WriteTokens(bits, tokens, fixedLiteral, fixedDistance);
