@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/scratch_folder.h"
+#include "support/x_server_hold.h"
 
 extern char** environ;
 
@@ -178,6 +179,7 @@ long CpuTicks(pid_t pid) {
 // CPU at all while nothing happens.
 TEST_F(KvtWindowRun, AnIdleWindowHoldsLittleAndTakesNoCpu) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  kvt::test::HoldXServer();
   std::vector<std::string> environment{"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER"};
 #if defined(__SANITIZE_ADDRESS__)
   // The leaks of the X and D-Bus client libraries would turn the exit code.

@@ -24,6 +24,7 @@
 #include "state/program_state.h"
 #include "support/picture_compare.h"
 #include "support/scratch_folder.h"
+#include "support/x_server_hold.h"
 
 // Last: it brings Xlib, whose macros (None, Bool, ...) would break the headers above.
 #include <SDL_syswm.h>
@@ -127,6 +128,7 @@ std::string WindowCellMismatch(const ScreenPicture& window, const WindowLayout& 
 class WindowBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::HoldXServer();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "SDL video cannot start: " << SDL_GetError();
     sdlStarted_ = true;
   }
