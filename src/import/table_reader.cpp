@@ -218,9 +218,19 @@ class Scan {
         ++reading_.blocks.back().rowsRead;
         return;
       }
+      // A row with a value missing is refused as a row, never taken for the end of the table.
+      if (RowWithEmptyCell()) {
+        AddRow(number);
+        return;
+      }
       EndBlock(number, text);
     }
     ++skipped_;
+    // So is one just before the first row; it is known only once that row comes.
+    emptyCellLine_.reset();
+    if (!hasText_ && numbersInLine_ >= 2 && numbersInLine_ < views_.size()) {
+      emptyCellLine_ = OwnedLine{number, std::string(text)};
+    }
     if (const auto stated = ReadTemperatureStatement(text)) {
       OnTemperature(*stated, number, text);
       return;
@@ -283,6 +293,8 @@ class Scan {
       }
     }
     isRow_ = !hasText && count >= 3;
+    hasText_ = hasText;
+    numbersInLine_ = static_cast<std::size_t>(count);
     // A row but for a number written with a thousands mark: refused, never read as text or as two numbers.
     if (grouped_ && count + 1 >= 3) {
       std::size_t texts = 0;
@@ -296,6 +308,14 @@ class Scan {
                        Tr("\"{}\" holds a thousands mark; declare it with --thousands comma (1,000.5) or "
                           "--thousands point (1.000,5)",
                           EscapeForMessage(field)));
+  }
+
+  // Numbers and empty cells only, an empty one among the fields a row has, and f or a second number given.
+  bool RowWithEmptyCell() const {
+    if (hasText_) return false;
+    bool gap = false;
+    for (std::size_t i = 0; i < views_.size() && i < fieldsExpected_; ++i) gap = gap || views_[i].empty();
+    return gap && (numbersInLine_ >= 2 || Cell(reading_.blocks.back().choice.index[0]));
   }
 
   std::optional<double> Cell(std::size_t index) const {
@@ -319,6 +339,7 @@ class Scan {
 
   void OnTemperature(const StatedTemperature& stated, int number, std::string_view text) {
     if (state_ == State::InRows) EndBlock(number, text);
+    emptyCellLine_.reset();
     pendingTemperature_ = TableTemperature{stated.kelvin, "line " + std::to_string(number), stated.unitGiven};
   }
 
@@ -362,6 +383,20 @@ class Scan {
     skipped_ = 0;
     groupRows_ = 0;
     state_ = State::InRows;
+    if (emptyCellLine_) {
+      // Read as the block's first row, now that its columns are known: its empty cell is refused.
+      const OwnedLine line = std::move(*emptyCellLine_);
+      emptyCellLine_.reset();
+      const int current = number_;
+      const std::string_view currentText = text_;
+      number_ = line.number;
+      text_ = line.text;
+      SplitLine(line.text);
+      AddRow(line.number);
+      number_ = current;
+      text_ = currentText;
+      SplitLine(currentText);
+    }
   }
 
   void CloseTemperatureGroup() {
@@ -413,7 +448,8 @@ class Scan {
   // Every row has the fields of the header, or of the first row without one; a comma that may be a decimal
   // mark as well as the separator is said to be so.
   void CheckFieldCount(int number) {
-    const std::size_t fields = FieldCount(views_);
+    // Empty cells that end a row are its empty values, said so by the caller, when the row has every field.
+    const std::size_t fields = std::max(FieldCount(views_), std::min(views_.size(), fieldsExpected_));
     bool whole = true, leadingZero = false;
     for (std::size_t i = 0; i < views_.size(); ++i) {
       const std::string_view v = views_[i];
@@ -508,6 +544,9 @@ class Scan {
   std::vector<std::string> owned_;
   std::vector<TableNumber> numbers_;
   bool isRow_ = false;
+  bool hasText_ = false;                    // a field that is no number
+  std::size_t numbersInLine_ = 0;           // fields that are numbers
+  std::optional<OwnedLine> emptyCellLine_;  // numbers with an empty cell, the last line before any row
   NumberForm form_;
   int number_ = 0;                      // of the line being read
   std::string_view text_;               // its text

@@ -116,6 +116,9 @@ TEST(ReadTableMeasurements, InstrumentShapesGiveEveryRowAndTheTemperature) {
            "1e6,overload,\n",
        {{std::nullopt, 0, 15, 2}},
        window},
+      {"a spreadsheet's empty rows after the table",
+       "f,e1,e2\n" + Rows(0, 20, Comma) + ",,\n;;\n,,\n",
+       {{std::nullopt, 0, 20}}},
       {"what kvt lab export writes",
        "# sample: PPG\n# T = 253.15000000000001 K\n# source: a.txt\n# source_sha256: 00\nf,eps_real,eps_imag\n" +
            Rows(0, 30, Comma),
@@ -187,6 +190,11 @@ TEST(ReadTableMeasurements, RefusesWhatItWouldReadWrongWithTheCauseNamed) {
            "100,,0.5,1\n" +
            Rows(1, 3, [](const MeasurementPoint& p) { return Comma(p).insert(Comma(p).size() - 1, ",1"); }),
        "t.txt, line 5: column 2 (eps') is empty"},
+      // A row of numbers but for an empty cell is refused wherever it stands, never taken for the table's end.
+      {"an empty eps' cell amid the rows", edited(7, "3.1,,0.5"), "t.txt, line 7: column 2 (eps') is empty"},
+      {"an empty eps' cell in the last row", edited(21, "3.1,,0.5"), "t.txt, line 21: column 2 (eps') is empty"},
+      {"an empty eps' cell in the first row", edited(2, "3.1,,0.5"), "t.txt, line 2: column 2 (eps') is empty"},
+      {"an empty eps'' cell ending the last row", edited(21, "3.1,2.5,"), "t.txt, line 21: column 3 (eps'') is empty"},
       {"a broken row amid the rows", edited(7, "this is no row"),
        "t.txt, line 7: \"this is no row\" is not a row of three numbers like the rows above it, yet rows follow on "
        "line 8"},
