@@ -8,6 +8,7 @@
 #include "cli/output_file.h"
 #include "cli/series_output.h"
 #include "cli/series_pictures.h"
+#include "import/table_message.h"
 #include "model/command_error.h"
 #include "model/quoted_text.h"
 #include "model/translation.h"
@@ -23,7 +24,7 @@ std::optional<int> TermOption(const char* option, const std::optional<std::strin
   if (text->empty()) return 1;
   int term = 0;
   for (char c : *text) {
-    if (c < '0' || c > '9' || term > 99) throw CommandError(Tr("{}: \"{}\" is no term number", option, *text));
+    if (c < '0' || c > '9' || term > 99) throw CommandError(Tr("{}: {} is no term number", option, Excerpt(*text)));
     term = term * 10 + (c - '0');
   }
   if (term < 1) throw CommandError(Tr("{}: terms are numbered from 1", option));
@@ -156,7 +157,7 @@ int RunSeriesCommand(const SeriesOptions& options, std::vector<NamedMeasurement>
     request.arrheniusTerm = TermOption("--arrhenius", options.arrhenius);
     request.vftTerm = TermOption("--vft", options.vft);
     if (options.laws) {
-      if (*options.laws != "sigma") throw CommandError(Tr("--laws: \"{}\" is no law; use sigma", *options.laws));
+      if (*options.laws != "sigma") throw CommandError(Tr("--laws: {} is no law; use sigma", Excerpt(*options.laws)));
       if (!options.fit.conductivity) throw CommandError(Tr("--laws sigma needs --conductivity"));
       request.conductivityLaw = true;
     }

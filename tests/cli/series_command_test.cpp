@@ -296,6 +296,28 @@ TEST(SeriesCommand, RefusesWhatIsNoSeries) {
   EXPECT_EQ(RunWith(badTerm, Series(4, 200, 300)).code, 2);
 }
 
+// What the user typed comes back in the message cut short, its control bytes escaped.
+TEST(SeriesCommand, AnOptionsValueInAMessageIsShortAndEscaped) {
+  const std::string typed = "1\x1b]0;owned\x07\x1b[2J" + std::string(500, 'x');
+  SeriesOptions arrhenius = Options();
+  arrhenius.arrhenius = typed;
+  SeriesOptions vft = Options();
+  vft.arrhenius.reset();
+  vft.vft = typed;
+  SeriesOptions laws = Options();
+  laws.laws = typed;
+  const std::string shown = "\"1\\x1b]0;owned\\x07\\x1b[2Jxxx";
+  for (const SeriesOptions& o : {arrhenius, vft, laws}) {
+    const Outcome run = RunWith(o, Series(4, 200, 300));
+    EXPECT_EQ(run.code, 2) << run.err;
+    EXPECT_NE(run.err.find(shown), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("...\" is no "), std::string::npos) << run.err;
+    EXPECT_LT(run.err.size(), 160u) << run.err;
+    EXPECT_EQ(std::count_if(run.err.begin(), run.err.end(), [](char b) { return b >= 0 && b < 0x20; }), 1)
+        << "only the line's end is a control byte: " << run.err;
+  }
+}
+
 TEST(SeriesCommand, WarnsOfCelsiusAndOfATermLeavingTheWindow) {
   // Temperatures of 20 to 100: kelvin as the lab file says, but likely Celsius.
   std::vector<NamedMeasurement> series = Series(5, 210, 290);
