@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "classroom/material_sink.h"
 #include "files/folder_output.h"
 #include "files/lock_wait.h"
+#include "files/stale_entry.h"
 #include "files/whole_file.h"
 #include "model/command_error.h"
 #include "model/number_text.h"
@@ -172,11 +173,8 @@ void RemoveStaleBuilds(const fs::path& out) {
   for (const fs::directory_entry& entry : fs::directory_iterator(out, error)) {
     const std::string name = entry.path().filename().string();
     if (!name.starts_with(kBuildPrefix)) continue;
-    long process = 0;
-    const char* digits = name.data() + kBuildPrefix.size();
-    const auto [end, parsed] = std::from_chars(digits, name.data() + name.size(), process);
-    if (parsed != std::errc() || end == digits || process <= 0 || process == static_cast<long>(::getpid())) continue;
-    if (::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM) continue;
+    const std::string_view rest = std::string_view(name).substr(kBuildPrefix.size());
+    if (!LeftByEndedProcess(PosixFiles(), rest.substr(0, rest.find('.')))) continue;
     std::error_code ignored;
     fs::remove_all(entry.path(), ignored);  // never follows a link inside
   }

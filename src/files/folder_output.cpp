@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <random>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "files/stale_entry.h"
 
 namespace kvt {
 
@@ -35,9 +38,56 @@ void Open(FileSystem& files, const std::filesystem::path& folder, const std::fil
   if (error) Fail(shown, "cannot open " + folder.string(), error);
 }
 
+constexpr std::string_view kBuilding = ".building-";
+
+// ".building-PID-RANDOM": the process that builds it, and a number no other
+// run of that process number meets.
 std::string BuildingName() {
   std::random_device random;
-  return ".building-" + std::to_string(::getpid()) + "-" + std::to_string(random());
+  return std::string(kBuilding) + std::to_string(::getpid()) + "-" + std::to_string(random());
+}
+
+// Removes the folder `name` of `holder` (open as `holderPath`) with the
+// files in it, when it is a folder and still the one that was examined
+// (nothing swapped in between). Entries are removed, never followed. Quietly
+// leaves what it cannot remove.
+void RemoveFolderOfFiles(FileSystem& files, FileSystem::Handle holder, const std::filesystem::path& holderPath,
+                         const std::string& name) {
+  FileInfo entry;
+  bool present = false;
+  if (files.entryInfo(holder, name, entry, present) || !present || entry.kind != FileInfo::Kind::Folder) return;
+  const std::filesystem::path path = holderPath / name;
+  {
+    Opened itself{files};
+    FileInfo opened;
+    if (files.openFolder(path, itself.handle) || files.fileInfo(itself.handle, opened)) return;
+    if (opened.device != entry.device || opened.inode != entry.inode) return;
+    std::vector<std::string> names;
+    files.listFolder(path, names);
+    for (const std::string& inside : names) {
+      if (inside != "." && inside != "..") files.removeIn(itself.handle, inside);
+    }
+  }
+  files.removeIn(holder, name);
+}
+
+// Removes the building folders `prefix`PID-... in `folder` that processes
+// which no longer run left (killed while they wrote), this user's alone.
+void RemoveStaleBuildings(FileSystem& files, const std::filesystem::path& folder, const std::string& prefix) {
+  std::vector<std::string> names;
+  if (files.listFolder(folder, names)) return;
+  Opened opened{files};
+  for (const std::string& name : names) {
+    if (!name.starts_with(prefix)) continue;
+    std::string_view process = std::string_view(name).substr(prefix.size());
+    process = process.substr(0, process.find('-'));
+    if (!LeftByEndedProcess(files, process)) continue;
+    if (opened.handle < 0 && files.openFolder(folder, opened.handle)) return;
+    FileInfo entry;
+    bool present = false;
+    if (files.entryInfo(opened.handle, name, entry, present) || !present || !files.ownedByThisUser(entry)) continue;
+    RemoveFolderOfFiles(files, opened.handle, folder, name);
+  }
 }
 
 }  // namespace
@@ -73,7 +123,12 @@ FolderOutput::FolderOutput(std::filesystem::path folder, Durability durability, 
     Fail(folder_, "cannot be examined", error);
   }
   existed_ = present;
+  // What killed runs left of this folder's building: beside it while it was
+  // new, inside it once it was there.
+  const std::string besidePrefix = "." + folder_.filename().string() + std::string(kBuilding);
+  RemoveStaleBuildings(files_, FolderOf(folder_), besidePrefix);
   if (present) {
+    RemoveStaleBuildings(files_, folder_, std::string(kBuilding));
     Opened itself{files_};
     Open(files_, folder_, folder_, itself);
     FileInfo info;
@@ -96,20 +151,16 @@ FolderOutput::FolderOutput(std::filesystem::path folder, Durability durability, 
 }
 
 FolderOutput::~FolderOutput() {
-  if (!committed_) RemoveBuilding();
+  try {
+    if (!committed_) RemoveBuilding();
+  } catch (...) {  // a test's simulated death on the way out
+  }
 }
 
 void FolderOutput::RemoveBuilding() {
-  std::vector<std::string> names;
-  files_.listFolder(building_, names);
-  Opened building{files_};
-  if (files_.openFolder(building_, building.handle)) return;
-  for (const std::string& name : names) {
-    if (name != "." && name != "..") files_.removeIn(building.handle, name);
-  }
   Opened holder{files_};
   if (files_.openFolder(FolderOf(building_), holder.handle)) return;
-  files_.removeIn(holder.handle, building_.filename().string());
+  RemoveFolderOfFiles(files_, holder.handle, FolderOf(building_), building_.filename().string());
 }
 
 FileError FolderOutput::AtPlace(const FileError& error) const {

@@ -3,7 +3,8 @@
 // of this process, which is renamed into place when the folder is new, or
 // whose files are renamed into it one by one when it is there already
 // (other files in it stay). A failure before Commit, or no Commit, leaves
-// nothing but what was there.
+// nothing but what was there. A building folder that a killed run left (its
+// process no longer runs) goes with the next output to the same folder.
 #pragma once
 
 #include <filesystem>

@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <utility>
+
+#include "files/stale_entry.h"
 
 namespace kvt {
 
@@ -40,6 +43,27 @@ std::string UniqueTemporaryName(const std::string& name) {
   static std::atomic<unsigned> count{0};
   return "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(salt) + "-" +
          std::to_string(count.fetch_add(1)) + ".part";
+}
+
+// Removes what writes of `name` by processes that no longer run left beside
+// it (killed while they wrote): their new content, and the old content an
+// earlier version of this writer set aside. This user's regular files alone.
+void RemoveStaleTemporaries(FileSystem& files, FileSystem::Handle folder, const std::filesystem::path& path,
+                            const std::string& name) {
+  std::vector<std::string> names;
+  if (files.listFolder(path, names)) return;
+  const std::string prefix = "." + name + ".";
+  for (const std::string& entry : names) {
+    std::string_view rest(entry);
+    if (!rest.starts_with(prefix)) continue;
+    rest.remove_prefix(prefix.size());
+    if (!rest.ends_with(".part") && !rest.ends_with(".part.old")) continue;
+    if (!LeftByEndedProcess(files, rest.substr(0, rest.find('-')))) continue;
+    FileInfo info;
+    bool present = false;
+    if (files.entryInfo(folder, entry, info, present) || !present) continue;
+    if (info.kind == FileInfo::Kind::Regular && files.ownedByThisUser(info)) files.removeIn(folder, entry);
+  }
 }
 
 // The open folder of one write; closed (its error passed over: nothing
@@ -150,16 +174,24 @@ Placement Place(FileSystem& files, const std::filesystem::path& file, OpenFolder
   return at;
 }
 
-FileInfo WriteAt(FileSystem& files, const std::filesystem::path& file, std::string_view content,
-                 const WholeFileOptions& options) {
-  OpenFolder open{files};
-  const Placement at = Place(files, file, open, 0);
-  const std::string& name = at.name;
-  const std::filesystem::path& folder = at.folder;
-  const bool exists = at.exists;
-  const FileInfo& present = at.present;
-  const std::string temporary = options.temporaryName.empty() ? UniqueTemporaryName(name) : options.temporaryName;
-  const std::filesystem::path temporaryPath = folder / temporary;
+// New content written beside its file, waiting for the rename.
+struct Staged {
+  Placement at;
+  std::string temporary;
+  FileInfo written;
+};
+
+// Checks the place, writes the content to a new file beside it (flushed when
+// durable) and leaves `open` open on its folder for Land. Throws FileError;
+// nothing is left then.
+Staged Stage(FileSystem& files, const std::filesystem::path& file, std::string_view content,
+             const WholeFileOptions& options, OpenFolder& open) {
+  Staged staged{Place(files, file, open, 0), {}, {}};
+  const Placement& at = staged.at;
+  if (options.temporaryName.empty()) RemoveStaleTemporaries(files, open.handle, at.folder, at.name);
+  staged.temporary = options.temporaryName.empty() ? UniqueTemporaryName(at.name) : options.temporaryName;
+  const std::string& temporary = staged.temporary;
+  const std::filesystem::path temporaryPath = at.folder / temporary;
   if (!options.temporaryName.empty()) {
     if (const std::error_code error = files.removeIn(open.handle, temporary)) {
       Fail(temporaryPath, "cannot remove the old one", error);
@@ -169,34 +201,38 @@ FileInfo WriteAt(FileSystem& files, const std::filesystem::path& file, std::stri
   if (const std::error_code error = files.createIn(open.handle, temporary, handle)) {
     Fail(at.file, "cannot be created beside as " + temporary, error);
   }
-  const FileInfo* keep = options.keep != nullptr ? options.keep : (exists ? &present : nullptr);
-  FileInfo written;
+  const FileInfo* keep = options.keep != nullptr ? options.keep : (at.exists ? &at.present : nullptr);
   try {
-    written = Fill(files, handle, at.file, content, keep, options.durability);
+    staged.written = Fill(files, handle, at.file, content, keep, options.durability);
     if (options.beforeRename) options.beforeRename(temporaryPath);
   } catch (...) {
     files.removeIn(open.handle, temporary);
     throw;
   }
-  // A scratch file's old content is first renamed aside: renamed over an
-  // old file, ext4 starts writing the new one out at once (its guard for
-  // programs that skip the flush), which cost an evaluation's snapshots
-  // most of their time. A reader may find no file for that moment.
-  const std::string aside = temporary + ".old";
-  const bool setAside =
-      options.durability == Durability::Scratch && exists && !files.renameIn(open.handle, name, aside);
-  if (const std::error_code error = files.renameIn(open.handle, temporary, name)) {
-    if (setAside) files.renameIn(open.handle, aside, name);
-    files.removeIn(open.handle, temporary);
-    Fail(at.file, "cannot be put in place", error);
+  return staged;
+}
+
+// Renames the staged file into place. One rename, whatever the durability:
+// at every moment the name holds the old file or the new one, and nothing
+// is left beside.
+void Land(FileSystem& files, const Staged& staged, FileSystem::Handle folder, Durability durability) {
+  if (const std::error_code error = files.renameIn(folder, staged.temporary, staged.at.name)) {
+    files.removeIn(folder, staged.temporary);
+    Fail(staged.at.file, "cannot be put in place", error);
   }
-  if (setAside) files.removeIn(open.handle, aside);
-  if (options.durability == Durability::Durable) {
-    if (const std::error_code error = files.syncFolder(folder)) {
-      Fail(at.file, "was replaced, but its folder cannot be flushed to disk", error);
+  if (durability == Durability::Durable) {
+    if (const std::error_code error = files.syncFolder(staged.at.folder)) {
+      Fail(staged.at.file, "was replaced, but its folder cannot be flushed to disk", error);
     }
   }
-  return written;
+}
+
+FileInfo WriteAt(FileSystem& files, const std::filesystem::path& file, std::string_view content,
+                 const WholeFileOptions& options) {
+  OpenFolder open{files};
+  const Staged staged = Stage(files, file, content, options, open);
+  Land(files, staged, open.handle, options.durability);
+  return staged.written;
 }
 
 }  // namespace
@@ -236,6 +272,12 @@ void WriteWholeFile(const std::filesystem::path& file, const std::function<void(
   writer.Commit();
 }
 
+// What a WholeFileWriter has written beside its file, until Commit.
+struct WholeFileWriter::Pending {
+  OpenFolder open{PosixFiles()};
+  Staged staged;
+};
+
 WholeFileWriter::WholeFileWriter(std::filesystem::path file, Durability durability)
     : file_(std::move(file)), durability_(durability) {
   // A target that will be refused is refused now, before the caller does
@@ -250,13 +292,25 @@ WholeFileWriter::WholeFileWriter(std::filesystem::path file, Durability durabili
 WholeFileWriter::~WholeFileWriter() {
   if (out_ != nullptr) std::fclose(out_);
   std::free(buffer_);
+  if (pending_) PosixFiles().removeIn(pending_->open.handle, pending_->staged.temporary);
 }
 
-void WholeFileWriter::Commit() {
+void WholeFileWriter::Stage() {
+  if (pending_) return;
   const bool failed = std::ferror(out_) != 0;
   const int closed = std::fclose(std::exchange(out_, nullptr));
   if (failed || closed != 0) Fail(file_, "cannot be written", std::make_error_code(std::errc::not_enough_memory));
-  WriteWholeFile(file_, std::string_view(buffer_, size_), durability_);
+  auto pending = std::make_unique<Pending>();
+  WholeFileOptions options;
+  options.durability = durability_;
+  pending->staged = kvt::Stage(PosixFiles(), file_, std::string_view(buffer_, size_), options, pending->open);
+  pending_ = std::move(pending);
+}
+
+void WholeFileWriter::Commit() {
+  Stage();
+  const std::unique_ptr<Pending> pending = std::move(pending_);
+  Land(PosixFiles(), pending->staged, pending->open.handle, durability_);
 }
 
 void FlushFolder(const std::filesystem::path& folder) {

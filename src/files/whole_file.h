@@ -12,14 +12,16 @@
 //
 // The content goes to a new file beside the target, created exclusively
 // without following links, then renamed over the target in one step. A
-// failing step removes the new file; the target is then as it was. A target
-// that existed keeps its permission bits (and owner, where this process may
-// set it).
+// failing step removes the new file; the target is then as it was. What a
+// killed write of the same name left beside it (its process no longer runs)
+// goes with the next write. A target that existed keeps its permission bits
+// (and owner, where this process may set it).
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +38,7 @@ namespace kvt {
 //   Scratch: written whole and renamed, nothing flushed; the caller flushes
 //     the files it wrote once at the end of the command (FlushFiles) or not
 //     at all. For what a run can make again: snapshots, pictures, reports,
-//     and a class built in a folder nobody reads until it is renamed. An old
-//     file is renamed aside just before the new one takes its name (renamed
-//     over it, ext4 would start writing the new one out at once), so a
-//     reader may for that moment find none.
+//     and a class built in a folder nobody reads until it is renamed.
 enum class Durability { Durable, Scratch };
 
 struct WholeFileOptions {
@@ -77,18 +76,27 @@ class WholeFileWriter {
   WholeFileWriter(const WholeFileWriter&) = delete;
   WholeFileWriter& operator=(const WholeFileWriter&) = delete;
 
-  // Where the content goes (kept in memory until Commit).
+  // Where the content goes (kept in memory until Stage or Commit).
   std::FILE* stream() { return out_; }
-  // Puts the content in place. Throws FileError naming the file; the target
-  // is then as it was.
+  // Writes the content to a new file beside the target (flushed when
+  // durable), so that Commit is left only the rename: a full disk shows
+  // here, before the caller writes what the file goes with. Throws
+  // FileError naming the file; nothing is left then. Without a Commit the
+  // new file goes again.
+  void Stage();
+  // Puts the content in place (staging it first where Stage was not
+  // called). Throws FileError naming the file; the target is then as it was.
   void Commit();
 
  private:
+  struct Pending;
+
   std::filesystem::path file_;
   Durability durability_;
   char* buffer_ = nullptr;
   std::size_t size_ = 0;
   std::FILE* out_ = nullptr;
+  std::unique_ptr<Pending> pending_;
 };
 
 // Forces the files to the disk, then each of their folders once (the

@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "files/file_system.h"
+#include "files/stale_entry.h"
 #include "files/whole_file.h"
 #include "lab/lab_file.h"
 #include "model/translation.h"
@@ -142,10 +142,7 @@ void RemoveStaleNewLabFiles(const fs::path& file) {
         break;
       }
     }
-    long process = 0;
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), process);
-    if (rest.empty() || error != std::errc() || end != rest.data() + rest.size()) continue;
-    if (process == static_cast<long>(::getpid()) || files.processExists(process)) continue;
+    if (!LeftByEndedProcess(files, rest)) continue;
     files.removeIn(folder.handle, name);  // tried again next time when it fails
   }
 }

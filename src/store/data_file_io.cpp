@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <array>
-#include <charconv>
 #include <system_error>
 #include <vector>
 
+#include "files/stale_entry.h"
 #include "store/material_file_error.h"
 #include "store/material_text.h"
 
@@ -84,10 +84,7 @@ void RemoveStaleSwapFiles(FileSystem& files, const std::filesystem::path& folder
     const std::string_view text(name);
     if (!text.starts_with(kPrefix) || !text.ends_with(kSuffix)) continue;
     const std::string_view digits = text.substr(kPrefix.size(), text.size() - kPrefix.size() - kSuffix.size());
-    long process = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), process);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) continue;
-    if (process == static_cast<long>(::getpid()) || files.processExists(process)) continue;
+    if (!LeftByEndedProcess(files, digits)) continue;
     files.removeEntry(folder / name);
   }
 }

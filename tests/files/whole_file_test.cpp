@@ -189,14 +189,13 @@ TEST(WholeFile, NothingIsWrittenThroughWhatAnotherUserPutInItsWay) {
   }
 }
 
-// A scratch file is set aside before the new one takes its name; a step
-// that fails still leaves the old or the new (a process that dies between
-// the two renames may leave neither: scratch files are made again).
+// A step that fails, or a death at any step (a kill), leaves the old file
+// or the new one under the name, scratch or durable; a failure leaves
+// nothing beside it either.
 TEST(WholeFile, AFailingStepLeavesTheOldFileOrTheNewAndNothingBeside) {
   for (const Durability durability : {Durability::Durable, Durability::Scratch}) {
     for (const bool existed : {true, false}) {
       for (const bool crash : {false, true}) {
-        if (crash && durability == Durability::Scratch) continue;
         std::vector<std::string> failed;
         for (int failAt = 1;; ++failAt) {
           SCOPED_TRACE((existed ? "replacing, step " : "creating, step ") + std::to_string(failAt) +
@@ -231,15 +230,11 @@ TEST(WholeFile, AFailingStepLeavesTheOldFileOrTheNewAndNothingBeside) {
           } else {
             EXPECT_FALSE(fs::exists(file));
           }
-          // (Removing a scratch file's old content, set aside, may fail after the
-          // new one landed: it stays beside, as a temporary file does whose removal fails.)
-          const bool asideStays = landed && files.failedStep() == "removeIn";
-          if (!crash && !asideStays) {
+          if (!crash) {
             for (const auto& item : fs::directory_iterator(folder.path())) {
               EXPECT_EQ(item.path().filename(), "out.txt") << "left beside it";
             }
           }
-          // A scratch write lands even when setting the old file aside failed.
           if (landed && files.failedStep().empty()) break;
           failed.push_back(files.failedStep());
         }
@@ -248,6 +243,69 @@ TEST(WholeFile, AFailingStepLeavesTheOldFileOrTheNewAndNothingBeside) {
       }
     }
   }
+}
+
+// A process number that no process has now.
+long EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// What killed writers left is cleared by the next write to the same place:
+// their new files beside a file, their building folders beside or inside
+// an output folder. Not what a running process (this one) is writing, nor
+// another name's, nor another user's.
+TEST(WholeFile, WhatAKilledWriteLeftGoesWithTheNextWriteThere) {
+  const std::string dead = std::to_string(EndedProcess());
+  const std::string alive = std::to_string(::getpid());
+  const bool root = ::geteuid() == 0;
+  ScratchFolder scratch;
+  const fs::path rep = scratch / "rep";
+  fs::create_directory(rep);
+  struct Left {
+    fs::path entry;
+    bool folder;
+    bool foreign;  // another user's (made only as root)
+    bool goes;
+  };
+  const std::vector<Left> left = {
+      {rep / (".report.md." + dead + "-7-0.part"), false, false, true},
+      {rep / (".report.md." + dead + "-7-1.part.old"), false, false, true},
+      {rep / (".building-" + dead + "-9"), true, false, true},
+      {scratch / (".rep.building-" + dead + "-9"), true, false, true},
+      {rep / (".report.md." + alive + "-7-0.part"), false, false, false},
+      {rep / (".building-" + alive + "-9"), true, false, false},
+      {rep / (".fit.json." + dead + "-7-0.part"), false, false, false},
+      {scratch / (".other.building-" + dead + "-9"), true, false, false},
+      {rep / (".report.md." + dead + "-8-0.part"), false, true, false},
+      {rep / (".building-" + dead + "-8"), true, true, false},
+  };
+  for (const Left& l : left) {
+    if (l.folder) {
+      fs::create_directory(l.entry);
+      WriteBytes(l.entry / "page.png", "half");
+    } else {
+      WriteBytes(l.entry, "half");
+    }
+    if (l.foreign && root) {
+      ASSERT_EQ(::chown(l.entry.c_str(), kNobody, kNobody), 0);
+    }
+  }
+  WriteWholeFile(rep / "report.md", std::string("new"), Durability::Scratch);
+  {
+    FolderOutput output(rep, Durability::Scratch);
+    WriteWholeFile(output.building() / "fit.json", std::string("{}"), Durability::Scratch);
+    output.Commit();
+  }
+  for (const Left& l : left) {
+    SCOPED_TRACE(l.entry.filename().string());
+    if (l.foreign && !root) continue;
+    EXPECT_EQ(fs::exists(l.entry), !l.goes);
+  }
+  EXPECT_EQ(ReadBytes(rep / "report.md"), "new");
+  EXPECT_EQ(ReadBytes(rep / "fit.json"), "{}");
 }
 
 // Where the flushes stand among the steps: the file's content before the
