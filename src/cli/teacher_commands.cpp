@@ -256,6 +256,7 @@ void RunGenerateSeries(const GenerateOptions& o, const GeneratorSpec& spec, cons
       keyFile.emplace(*o.answerKey);
       const std::string json = whole.dump(2) + "\n";
       std::fwrite(json.data(), 1, json.size(), keyFile->stream());
+      keyFile->Stage();  // a disk too full for the key fails here, before the data file is written
     } catch (const std::runtime_error& error) {
       throw CommandError(Tr("{}; nothing was written", error.what()));
     }
@@ -295,14 +296,15 @@ void RunGenerate(const GenerateOptions& o) {
   const GeneratedExercise exercise = GenerateExercise(spec);
   const AnswerKey key = MakeAnswerKey(o.name, spec, exercise);
 
-  // The key is written first and put in place only once the material is in
-  // the file, so that neither lands when the other cannot.
+  // The key is written beside its place first and renamed there only once
+  // the material is in the file, so that neither lands when the other cannot.
   std::optional<WholeFileWriter> keyFile;
   if (o.answerKey) {
     try {
       keyFile.emplace(*o.answerKey);
       const std::string json = AnswerKeyJson(key).dump(2) + "\n";
       std::fwrite(json.data(), 1, json.size(), keyFile->stream());
+      keyFile->Stage();  // a disk too full for the key fails here, before the data file is written
     } catch (const std::runtime_error& error) {
       throw CommandError(Tr("{}; nothing was written", error.what()));
     }

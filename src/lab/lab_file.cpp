@@ -36,7 +36,7 @@ constexpr const char* kNothingWritten = "; nothing was written";
 // transaction control.
 void Exec(sqlite3* db, const std::string& file, const std::string& sql, std::string_view doing) {
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-    ThrowSqliteError(file, sqlite3_extended_errcode(db), doing);
+    ThrowSqliteError(file, sqlite3_extended_errcode(db), doing, sqlite3_system_errno(db));
   }
 }
 

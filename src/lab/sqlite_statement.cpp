@@ -1,10 +1,17 @@
 #include "lab/sqlite_statement.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "model/translation.h"
 
 namespace kvt {
 
-void ThrowSqliteError(const std::string& file, int code, std::string_view doing) {
+void ThrowSqliteError(const std::string& file, int code, std::string_view doing, int systemError) {
+  const bool full = systemError == ENOSPC || systemError == EDQUOT;
+  if (full && ((code & 0xFF) == SQLITE_IOERR || (code & 0xFF) == SQLITE_CANTOPEN)) code = SQLITE_FULL;
+  const std::string cause =
+      (code & 0xFF) == SQLITE_IOERR && systemError != 0 ? std::strerror(systemError) : sqlite3_errstr(code);
   switch (code & 0xFF) {
     case SQLITE_NOTADB:
       throw LabFileError(
@@ -20,9 +27,9 @@ void ThrowSqliteError(const std::string& file, int code, std::string_view doing)
     case SQLITE_IOERR:
     case SQLITE_PERM:
       if (doing.starts_with("read")) {
-        throw LabFileError(Tr("{}: cannot be read ({}); nothing was written", file, sqlite3_errstr(code)));
+        throw LabFileError(Tr("{}: cannot be read ({}); nothing was written", file, cause));
       }
-      throw LabFileError(Tr("{}: cannot be written ({}); nothing was written", file, sqlite3_errstr(code)));
+      throw LabFileError(Tr("{}: cannot be written ({}); nothing was written", file, cause));
     default: break;
   }
   throw LabFileError(Tr("{}: {} failed ({}); nothing was written", file, doing, sqlite3_errstr(code)));
@@ -30,7 +37,9 @@ void ThrowSqliteError(const std::string& file, int code, std::string_view doing)
 
 SqliteStatement::SqliteStatement(sqlite3* db, const std::string& file, std::string_view sql) : db_(db), file_(file) {
   const int code = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr);
-  if (code != SQLITE_OK) ThrowSqliteError(file_, sqlite3_extended_errcode(db), "reading the lab file");
+  if (code != SQLITE_OK) {
+    ThrowSqliteError(file_, sqlite3_extended_errcode(db), "reading the lab file", sqlite3_system_errno(db));
+  }
 }
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
@@ -60,9 +69,10 @@ bool SqliteStatement::Step() {
   const int code = sqlite3_step(statement_);
   if (code == SQLITE_ROW) return true;
   if (code == SQLITE_DONE) return false;
-  const int error = sqlite3_extended_errcode(db_);
+  const int error = sqlite3_extended_errcode(db_), systemError = sqlite3_system_errno(db_);
   sqlite3_reset(statement_);
-  ThrowSqliteError(file_, error, sqlite3_stmt_readonly(statement_) ? "reading the lab file" : "writing the lab file");
+  ThrowSqliteError(file_, error, sqlite3_stmt_readonly(statement_) ? "reading the lab file" : "writing the lab file",
+                   systemError);
 }
 
 void SqliteStatement::Run() {

@@ -13,8 +13,11 @@
 
 namespace kvt {
 
-// The words for an SQLite result code, with the file's name first.
-[[noreturn]] void ThrowSqliteError(const std::string& file, int code, std::string_view doing);
+// The words for an SQLite result code, with the file's name first;
+// `systemError` (sqlite3_system_errno) tells what an input or output error
+// was: a full disk is said to be one, also when reading needed room (the
+// log's index beside the file).
+[[noreturn]] void ThrowSqliteError(const std::string& file, int code, std::string_view doing, int systemError = 0);
 
 class SqliteStatement {
  public:

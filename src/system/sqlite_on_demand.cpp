@@ -47,6 +47,10 @@ int sqlite3_extended_errcode(sqlite3* db) {
   KVT_REAL(sqlite3_extended_errcode);
   return real(db);
 }
+int sqlite3_system_errno(sqlite3* db) {
+  KVT_REAL(sqlite3_system_errno);
+  return real(db);
+}
 const char* sqlite3_errstr(int code) {
   KVT_REAL(sqlite3_errstr);
   return real(code);

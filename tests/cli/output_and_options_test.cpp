@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "lab/lab_file.h"
 #include "store/material_text.h"
 #include "support/kvt_process.h"
 
@@ -65,14 +67,15 @@ TEST(FailingOutput, EveryCommandThatCannotWriteStandardOutputSaysSoAndFails) {
   }
 }
 
-// A full disk, played by a file size limit: the snapshot writer and the
-// report fail with the file named, and leave no truncated picture behind;
-// of the report, nothing at all.
-TEST(FailingOutput, APictureThatDoesNotFitIsNeverLeftHalfWritten) {
+// A full disk, played by a file size limit: each write command fails with
+// the file named and leaves nothing half made: no truncated snapshot or
+// picture, of a folder made whole nothing at all, and beside the data file
+// neither a new material nor a key without the other.
+TEST(FailingOutput, AnOutputThatDoesNotFitIsNeverLeftHalfWritten) {
   struct Case {
     const char* arguments;
-    int blocks;  // the limit in blocks of 512 bytes
-    const char* folder;
+    int blocks;          // the limit in blocks of 512 bytes
+    const char* folder;  // the folder output, or nullptr: the data file and key.json
     const char* message;
   };
   const Case cases[] = {
@@ -83,20 +86,47 @@ TEST(FailingOutput, APictureThatDoesNotFitIsNeverLeftHalfWritten) {
        "kvt report: rep/reading.png: cannot be written: File too large; nothing was written"},
       {"generate --class 30 --out C --eps-static 10 --eps-infinity 3 --tau 1e-4 --alpha 0.1 --beta 0.8", 2, "C",
        "answer-key.csv: cannot be written: File too large; nothing was written"},
+      // 1 KiB: the data file with one more material fits, the key does not.
+      {"generate --name T --eps-static 10 --eps-infinity 3 --tau 1e-4 --answer-key key.json", 2, nullptr,
+       "kvt generate: key.json: cannot be written: File too large; nothing was written"},
+      // 8 KiB: the data file of 19 materials does not take a 20th.
+      {"lab teach 1 --name T", 16, nullptr, "kvt lab teach: KVT.DAT: cannot be written: File too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     KvtInFolder folder;
     PutMaterial(folder);
     folder.Write("keys", "Enter snap page Enter Esc");  // the first theory page, in graphics
+    std::optional<LabFile> held;
+    if (std::string(c.arguments).starts_with("lab teach")) {
+      std::string table = "f,e1,e2\n";
+      for (int row = 1; row <= 40; ++row) table += std::to_string(row * 100) + ",3,0.5\n";
+      folder.Write("t.csv", table);
+      ASSERT_EQ(folder.Run("lab import t.csv --sample s").exitCode, 0);
+      const std::string material = folder.Read("KVT.DAT");
+      std::string materials;
+      for (int k = 0; k < 19; ++k) materials += material;
+      folder.Write("KVT.DAT", materials);
+      // Held open here, the lab file has the index of its log beside it
+      // already: the limit falls on the data file alone.
+      held.emplace(LabFile::Open(folder.path() / "kvt-lab.sqlite", LabFile::Access::Read));
+    }
+    const std::string dataBefore = folder.Read("KVT.DAT");
     const std::string limited = "trap '' XFSZ; ulimit -f " + std::to_string(c.blocks) + "; ";
     const ProcessResult result = RunWith(folder, c.arguments, "out.txt", limited);
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-    if (std::string(c.folder) != "snaps") {  // a folder made whole: none at all
-      EXPECT_FALSE(fs::exists(folder.path() / c.folder));
+    if (c.folder == nullptr) {
+      EXPECT_EQ(folder.Read("KVT.DAT"), dataBefore);
+      EXPECT_FALSE(fs::exists(folder.path() / "key.json"));
+    }
+    if (c.folder == nullptr || std::string(c.folder) != "snaps") {  // nothing at all, nothing beside
+      if (c.folder != nullptr) {
+        EXPECT_FALSE(fs::exists(folder.path() / c.folder));
+      }
       for (const auto& entry : fs::directory_iterator(folder.path())) {
-        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.starts_with(".") || name.starts_with("Swapfile")) << name;
       }
       continue;
     }
