@@ -1,7 +1,5 @@
 #include "app/backend_choice.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +11,8 @@
 #include <utility>
 
 #include "app/window_module_loader.h"
+#include "files/file_error.h"
+#include "files/folder_output.h"
 #include "model/translation.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
@@ -50,23 +50,35 @@ std::string ReadAll(const std::string& file) {
   return ReadBounded(in, file);
 }
 
-void PrepareSnapDir(const std::filesystem::path& dir) {
+// The run's snapshot folder, made whole: missing folders on the way made,
+// the snapshots built in a folder of this run until it ends.
+std::unique_ptr<FolderOutput> OpenSnapDir(const std::filesystem::path& dir) {
   std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) throw UsageError(Tr("{}: the snapshot folder cannot be made: {}", dir.string(), error.message()));
-  if (!std::filesystem::is_directory(dir, error)) {
-    throw UsageError(Tr("{}: is not a folder, so no snapshots can go there", dir.string()));
-  }
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
-    throw UsageError(Tr("{}: the snapshot folder cannot be written: {}", dir.string(), std::strerror(errno)));
+  const std::filesystem::file_status status = std::filesystem::status(dir, error);
+  try {
+    return std::make_unique<FolderOutput>(dir, Durability::Scratch, PosixFiles(), FolderOutput::Parents::Make,
+                                          FolderOutput::Staging::BesideEachFile);
+  } catch (const FileError& failure) {
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+      throw UsageError(Tr("{}: is not a folder, so no snapshots can go there", dir.string()));
+    }
+    // The system's reason, or the refusal's words (a folder another user made).
+    std::string reason = failure.code() ? failure.code().message() : failure.cause();
+    if (const std::size_t nothing = reason.find("; nothing was written"); nothing != std::string::npos) {
+      reason.erase(nothing);
+    }
+    throw UsageError(std::filesystem::exists(status)
+                         ? Tr("{}: the snapshot folder cannot be written: {}", dir.string(), reason)
+                         : Tr("{}: the snapshot folder cannot be made: {}", dir.string(), reason));
   }
 }
 
 std::unique_ptr<Backend> MakeHeadless(const BackendOptions& options) {
   if (options.keysFile.empty()) throw UsageError(Tr("the headless back end needs --keys FILE"));
   auto script = ParseKeyScript(ReadAll(options.keysFile));
-  if (!options.snapDir.empty()) PrepareSnapDir(options.snapDir);
-  return std::make_unique<HeadlessBackend>(std::move(script), options.snapDir, options.adapter);
+  auto backend = std::make_unique<HeadlessBackend>(std::move(script), std::filesystem::path(), options.adapter);
+  if (!options.snapDir.empty()) backend->CollectSnapshotsIn(OpenSnapDir(options.snapDir));
+  return backend;
 }
 
 std::unique_ptr<Backend> MakeWindow(const BackendOptions& options) { return MakeWindowBackend(options.windowScale); }

@@ -17,6 +17,7 @@
 #include "app/window_module_loader.h"
 #include "cli/explore_command.h"
 #include "cli/shell_completion.h"
+#include "files/file_error.h"
 #include "model/command_error.h"
 #include "model/quoted_text.h"
 #include "model/translation.h"
@@ -51,7 +52,22 @@ struct InteractiveSetup {
 // The screens of an interactive run: the whole program, or one screen of it.
 using InteractiveBody = std::function<int(kvt::ProgramState&, kvt::Platform&)>;
 
-int RunInteractive(const InteractiveSetup& setup, const InteractiveBody& body) {
+// A headless run's snapshots appear when it ends, however it ended by
+// itself (the script used up, an error it reported); false, said on
+// standard error, when they could not be put in place.
+bool PutSnapshotsInPlace(kvt::Backend& backend) {
+  auto* headless = dynamic_cast<kvt::HeadlessBackend*>(&backend);
+  if (headless == nullptr) return true;
+  try {
+    headless->PutSnapshotsInPlace();
+    return true;
+  } catch (const kvt::FileError& e) {
+    std::cerr << "kvt: " << e.what() << '\n';
+    return false;
+  }
+}
+
+int RunInteractive(const InteractiveSetup& setup, const InteractiveBody& body, bool& snapshotsLost) {
   bool inWindow = false;
   try {
     // The back end is gone (terminal restored, window closed) before any message.
@@ -60,7 +76,14 @@ int RunInteractive(const InteractiveSetup& setup, const InteractiveBody& body) {
     auto platform = std::make_unique<kvt::Platform>(*backend);
     auto state = std::make_unique<kvt::ProgramState>();
     state->store.DataFile = setup.dataFile;
-    const int code = body(*state, *platform);
+    int code = 0;
+    try {
+      code = body(*state, *platform);
+    } catch (...) {
+      snapshotsLost = !PutSnapshotsInPlace(*backend);
+      throw;
+    }
+    snapshotsLost = !PutSnapshotsInPlace(*backend);
     // A script run has nobody who saw the box: a save that did not land fails it.
     if (code == 0 && state->SaveRefused && setup.backend.backend == "headless") {
       std::cerr << "kvt: "
@@ -95,6 +118,12 @@ int RunInteractive(const InteractiveSetup& setup, const InteractiveBody& body) {
     std::cerr << "kvt: " << e.what() << '\n';
     return kExitFailure;
   }
+}
+
+int RunInteractive(const InteractiveSetup& setup, const InteractiveBody& body) {
+  bool snapshotsLost = false;
+  const int code = RunInteractive(setup, body, snapshotsLost);
+  return snapshotsLost ? kExitFailure : code;
 }
 
 // Standard output, flushed: a command whose output could not be written

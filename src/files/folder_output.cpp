@@ -108,13 +108,63 @@ void CheckOutputFolder(const std::filesystem::path& folder, FileSystem& files) {
   Open(files, folder, folder, itself);
 }
 
-FolderOutput::FolderOutput(std::filesystem::path folder, Durability durability, FileSystem& files)
-    : files_(files), folder_(std::move(folder)), durability_(durability) {
+FolderOutput::FolderOutput(std::filesystem::path folder, Durability durability, FileSystem& files, Parents parents,
+                           Staging staging)
+    : files_(files), folder_(std::move(folder)), durability_(durability), staging_(staging) {
   const std::string name = folder_.filename().string();
   if (name.empty() || name == "." || name == "..") {
     // "out/" or ".": the folder itself, which is there.
     folder_ = folder_.parent_path().empty() ? std::filesystem::path(".") : folder_.parent_path();
   }
+  try {
+    if (parents == Parents::Make) MakeParents();
+    Prepare();
+  } catch (...) {
+    RemoveMadeParents();
+    throw;
+  }
+}
+
+void FolderOutput::MakeParents() {
+  std::vector<std::filesystem::path> missing;
+  for (std::filesystem::path folder = FolderOf(folder_);; folder = FolderOf(folder)) {
+    Opened opened{files_};
+    const std::error_code error = files_.openFolder(folder, opened.handle);
+    if (!error) break;
+    if (error != std::errc::no_such_file_or_directory || folder.filename().empty() || folder.filename() == "." ||
+        folder.filename() == ".." || FolderOf(folder) == folder) {
+      break;  // told of by the opening of the folder's own parent
+    }
+    missing.push_back(folder);
+  }
+  // From the outermost in, each one made in its opened parent: a link or
+  // folder another user put in the way is refused as for the output itself.
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    Opened parent{files_};
+    Open(files_, FolderOf(*folder), folder_, parent);
+    const std::error_code error = files_.makeFolderIn(parent.handle, folder->filename().string());
+    if (error == std::errc::file_exists) continue;  // made by another meanwhile: not ours to remove
+    if (error) Fail(folder_, "cannot be made: " + folder->string(), error);
+    madeParents_.push_back(*folder);
+  }
+}
+
+void FolderOutput::RemoveMadeParents() {
+  for (auto folder = madeParents_.rbegin(); folder != madeParents_.rend(); ++folder) {
+    Opened parent{files_};
+    if (files_.openFolder(FolderOf(*folder), parent.handle)) return;
+    FileInfo entry;
+    bool present = false;
+    if (files_.entryInfo(parent.handle, folder->filename().string(), entry, present) || !present ||
+        entry.kind != FileInfo::Kind::Folder) {
+      return;
+    }
+    if (files_.removeIn(parent.handle, folder->filename().string())) return;  // another put something in it
+  }
+  madeParents_.clear();
+}
+
+void FolderOutput::Prepare() {
   Opened parent{files_};
   Open(files_, FolderOf(folder_), folder_, parent);
   FileInfo entry;
@@ -123,6 +173,7 @@ FolderOutput::FolderOutput(std::filesystem::path folder, Durability durability, 
     Fail(folder_, "cannot be examined", error);
   }
   existed_ = present;
+  inPlace_ = present && staging_ == Staging::BesideEachFile;
   // What killed runs left of this folder's building: beside it while it was
   // new, inside it once it was there.
   const std::string besidePrefix = "." + folder_.filename().string() + std::string(kBuilding);
@@ -135,6 +186,13 @@ FolderOutput::FolderOutput(std::filesystem::path folder, Durability durability, 
     if (const std::error_code error = files_.fileInfo(itself.handle, info)) Fail(folder_, "cannot be examined", error);
     if (info.kind != FileInfo::Kind::Folder) {
       throw FileError(folder_, "is " + std::string(KindName(info.kind)) + ", not a folder; nothing was written");
+    }
+    if (inPlace_) {
+      RemoveStaleWrites(files_, folder_);
+      if (!files_.mayWrite(folder_)) {
+        Fail(folder_, "cannot be written into", std::make_error_code(std::errc::permission_denied));
+      }
+      return;
     }
     const std::string building = BuildingName();
     if (const std::error_code error = files_.makeFolderIn(itself.handle, building)) {
@@ -152,15 +210,43 @@ FolderOutput::FolderOutput(std::filesystem::path folder, Durability durability, 
 
 FolderOutput::~FolderOutput() {
   try {
-    if (!committed_) RemoveBuilding();
+    if (!committed_) {
+      RemoveBuilding();
+      RemoveMadeParents();
+    }
   } catch (...) {  // a test's simulated death on the way out
   }
 }
 
 void FolderOutput::RemoveBuilding() {
+  if (inPlace_) {
+    Opened itself{files_};
+    if (files_.openFolder(folder_, itself.handle)) return;
+    for (const auto& [name, temporary] : staged_) files_.removeIn(itself.handle, temporary);
+    return;
+  }
   Opened holder{files_};
   if (files_.openFolder(FolderOf(building_), holder.handle)) return;
   RemoveFolderOfFiles(files_, holder.handle, FolderOf(building_), building_.filename().string());
+}
+
+void FolderOutput::Write(const std::string& name, std::string_view content) {
+  if (!inPlace_) {
+    WholeFileOptions options;
+    options.durability = durability_;
+    WriteWholeFile(files_, building_ / name, content, options);
+    return;
+  }
+  const std::string temporary = WriteBeside(files_, folder_, name, content, durability_);
+  const auto staged = std::find_if(staged_.begin(), staged_.end(), [&](const auto& s) { return s.first == name; });
+  if (staged == staged_.end()) {
+    staged_.emplace_back(name, temporary);
+    return;
+  }
+  // The same name again: the newer content counts.
+  Opened itself{files_};
+  if (!files_.openFolder(folder_, itself.handle)) files_.removeIn(itself.handle, staged->second);
+  staged->second = temporary;
 }
 
 FileError FolderOutput::AtPlace(const FileError& error) const {
@@ -171,21 +257,36 @@ FileError FolderOutput::AtPlace(const FileError& error) const {
 }
 
 void FolderOutput::Commit() {
-  if (durability_ == Durability::Durable) {
+  if (durability_ == Durability::Durable && !inPlace_) {
     if (const std::error_code error = files_.syncFolder(building_)) Fail(folder_, "cannot be flushed to disk", error);
   }
   if (!existed_) {
     Opened parent{files_};
     Open(files_, FolderOf(folder_), folder_, parent);
-    if (const std::error_code error =
-            files_.renameIn(parent.handle, building_.filename().string(), folder_.filename().string())) {
+    const std::error_code error =
+        files_.renameIn(parent.handle, building_.filename().string(), folder_.filename().string());
+    if (error == std::errc::directory_not_empty || error == std::errc::file_exists) {
+      existed_ = true;  // another run made it meanwhile: the files go into it one by one
+    } else if (error) {
       Fail(folder_, "cannot be put in place", error);
+    } else {
+      committed_ = true;
     }
-    committed_ = true;
-  } else {
+  }
+  if (existed_) {
     std::vector<std::string> names;
-    if (const std::error_code error = files_.listFolder(building_, names)) Fail(folder_, "cannot be listed", error);
-    std::erase_if(names, [](const std::string& name) { return name == "." || name == ".."; });
+    if (inPlace_) {
+      for (const auto& [name, temporary] : staged_) names.push_back(name);
+    } else {
+      if (const std::error_code error = files_.listFolder(building_, names)) Fail(folder_, "cannot be listed", error);
+      std::erase_if(names, [](const std::string& name) { return name == "." || name == ".."; });
+    }
+    // Where each new file is until it takes its place.
+    const auto source = [&](const std::string& name) {
+      if (!inPlace_) return building_ / name;
+      const auto staged = std::find_if(staged_.begin(), staged_.end(), [&](const auto& s) { return s.first == name; });
+      return folder_ / staged->second;
+    };
     // What stands at the names is looked at before anything is put in place,
     // as the writer of one file does: another user's link, a folder, a FIFO
     // is refused; this user's own link is written through.
@@ -214,7 +315,7 @@ void FolderOutput::Commit() {
     for (const std::string& name : throughLinks) {
       std::string content;
       FileSystem::Handle handle = -1;
-      std::error_code error = files_.openForReading(building_ / name, handle);
+      std::error_code error = files_.openForReading(source(name), handle);
       for (char buffer[16384]; !error;) {
         std::size_t got = 0;
         error = files_.read(handle, buffer, sizeof buffer, got);
@@ -233,25 +334,25 @@ void FolderOutput::Commit() {
     std::vector<std::pair<std::string, bool>> placed;  // name, swapped with an old one
     for (const std::string& name : names) {
       if (std::find(throughLinks.begin(), throughLinks.end(), name) != throughLinks.end()) continue;
-      std::error_code error = files_.exchange(building_ / name, folder_ / name);
+      std::error_code error = files_.exchange(source(name), folder_ / name);
       bool swapped = !error;
       if (error == std::errc::no_such_file_or_directory || error == std::errc::function_not_supported) {
-        error = files_.rename(building_ / name, folder_ / name);
+        error = files_.rename(source(name), folder_ / name);
         swapped = false;
       }
       if (error) {
         for (auto done = placed.rbegin(); done != placed.rend(); ++done) {
           if (done->second) {
-            files_.exchange(building_ / done->first, folder_ / done->first);
+            files_.exchange(source(done->first), folder_ / done->first);
           } else {
-            files_.rename(folder_ / done->first, building_ / done->first);
+            files_.rename(folder_ / done->first, source(done->first));
           }
         }
         throw FileError(folder_ / name, "cannot be put in place: " + error.message() + "; nothing was written", error);
       }
       placed.emplace_back(name, swapped);
     }
-    RemoveBuilding();
+    RemoveBuilding();  // with the old files
     committed_ = true;
   }
   if (durability_ == Durability::Durable) {

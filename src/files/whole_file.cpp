@@ -45,20 +45,30 @@ std::string UniqueTemporaryName(const std::string& name) {
          std::to_string(count.fetch_add(1)) + ".part";
 }
 
-// Removes what writes of `name` by processes that no longer run left beside
-// it (killed while they wrote): their new content, and the old content an
-// earlier version of this writer set aside. This user's regular files alone.
+// Removes what writes of `name` (empty: of any name) by processes that no
+// longer run left beside it (killed while they wrote): their new content,
+// and the old content an earlier version of this writer set aside. This
+// user's regular files alone.
 void RemoveStaleTemporaries(FileSystem& files, FileSystem::Handle folder, const std::filesystem::path& path,
                             const std::string& name) {
   std::vector<std::string> names;
   if (files.listFolder(path, names)) return;
-  const std::string prefix = "." + name + ".";
   for (const std::string& entry : names) {
+    // ".NAME.PID-SALT-COUNT.part", or with ".old" after it.
     std::string_view rest(entry);
-    if (!rest.starts_with(prefix)) continue;
-    rest.remove_prefix(prefix.size());
-    if (!rest.ends_with(".part") && !rest.ends_with(".part.old")) continue;
-    if (!LeftByEndedProcess(files, rest.substr(0, rest.find('-')))) continue;
+    if (!rest.starts_with(".")) continue;
+    if (rest.ends_with(".part.old")) {
+      rest.remove_suffix(std::string_view(".part.old").size());
+    } else if (rest.ends_with(".part")) {
+      rest.remove_suffix(std::string_view(".part").size());
+    } else {
+      continue;
+    }
+    const std::size_t dot = rest.rfind('.');
+    if (dot == 0 || dot == std::string_view::npos) continue;
+    if (!name.empty() && rest.substr(1, dot - 1) != name) continue;
+    const std::string_view writer = rest.substr(dot + 1);
+    if (!LeftByEndedProcess(files, writer.substr(0, writer.find('-')))) continue;
     FileInfo info;
     bool present = false;
     if (files.entryInfo(folder, entry, info, present) || !present) continue;
@@ -236,6 +246,34 @@ FileInfo WriteAt(FileSystem& files, const std::filesystem::path& file, std::stri
 }
 
 }  // namespace
+
+void RemoveStaleWrites(FileSystem& files, const std::filesystem::path& folder) {
+  OpenFolder open{files};
+  if (files.openFolder(folder, open.handle)) {
+    open.handle = -1;
+    return;
+  }
+  RemoveStaleTemporaries(files, open.handle, folder, "");
+}
+
+std::string WriteBeside(FileSystem& files, const std::filesystem::path& folder, const std::string& name,
+                        std::string_view content, Durability durability) {
+  const std::filesystem::path file = folder / name;
+  OpenFolder open{files};
+  OpenChecked(files, folder, file, open);
+  const std::string temporary = UniqueTemporaryName(name);
+  FileSystem::Handle handle = -1;
+  if (const std::error_code error = files.createIn(open.handle, temporary, handle)) {
+    Fail(file, "cannot be created beside as " + temporary, error);
+  }
+  try {
+    Fill(files, handle, file, content, nullptr, durability);
+  } catch (...) {
+    files.removeIn(open.handle, temporary);
+    throw;
+  }
+  return temporary;
+}
 
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
   const std::filesystem::path folder = file.parent_path();

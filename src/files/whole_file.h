@@ -59,6 +59,17 @@ struct WholeFileOptions {
 FileInfo WriteWholeFile(FileSystem& files, const std::filesystem::path& file, std::string_view content,
                         const WholeFileOptions& options);
 
+// Writes `content` whole to a new hidden file in `folder`, beside the entry
+// `name` (whatever that is: nothing is followed), for the caller to rename
+// over it later; returns the new file's name. Throws FileError naming
+// folder/name; nothing is left then.
+std::string WriteBeside(FileSystem& files, const std::filesystem::path& folder, const std::string& name,
+                        std::string_view content, Durability durability);
+
+// Removes the new files that killed writes (of processes that no longer
+// run) left in `folder`, of any name; this user's alone.
+void RemoveStaleWrites(FileSystem& files, const std::filesystem::path& folder);
+
 // The same on the operating system's files.
 void WriteWholeFile(const std::filesystem::path& file, std::string_view content,
                     Durability durability = Durability::Durable);

@@ -43,10 +43,16 @@ void WriteFramebufferPng(const Screen& screen, const std::filesystem::path& file
   WriteWholeFile(file, EncodeFramebufferPng(screen), Durability::Scratch);
 }
 
+std::vector<SnapshotFile> SnapshotFiles(const Screen& screen, const std::string& name) {
+  std::vector<SnapshotFile> files = {{name + ".txt", TextDump(screen)}, {name + ".attr", AttributeDump(screen)}};
+  if (screen.mode == DisplayMode::Graphics) files.push_back({name + ".png", EncodeFramebufferPng(screen)});
+  return files;
+}
+
 void WriteSnapshot(const Screen& screen, const std::filesystem::path& dir, const std::string& name) {
-  WriteWholeFile(dir / (name + ".txt"), TextDump(screen), Durability::Scratch);
-  WriteWholeFile(dir / (name + ".attr"), AttributeDump(screen), Durability::Scratch);
-  if (screen.mode == DisplayMode::Graphics) WriteFramebufferPng(screen, dir / (name + ".png"));
+  for (const SnapshotFile& file : SnapshotFiles(screen, name)) {
+    WriteWholeFile(dir / file.name, file.content, Durability::Scratch);
+  }
 }
 
 void WriteSnapshotState(const std::string& state, const std::filesystem::path& dir, const std::string& name) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -18,6 +19,13 @@ std::string AttributeDump(const Screen& screen);
 // 640x480 indexed PNG; palette entry i is the colour index i shows as.
 // Throws std::runtime_error naming the file when it cannot be written.
 void WriteFramebufferPng(const Screen& screen, const std::filesystem::path& file);
+
+// NAME.txt, NAME.attr and, while graphics are shown, NAME.png.
+struct SnapshotFile {
+  std::string name;
+  std::string content;
+};
+std::vector<SnapshotFile> SnapshotFiles(const Screen& screen, const std::string& name);
 
 // Writes NAME.txt, NAME.attr and, while graphics are shown, NAME.png into dir.
 void WriteSnapshot(const Screen& screen, const std::filesystem::path& dir, const std::string& name);

@@ -102,11 +102,17 @@ TEST(ForeignFiles, NoOutputGoesThroughWhatAnotherUserPutInItsWay) {
 // to a victim's folder or as a folder of their own: nothing goes into it.
 TEST(ForeignFiles, NoOutputFolderIsOneAnotherUserPlanted) {
   const std::string generate = std::string("generate --name T ") + kModel;
-  const char* commands[] = {
-      "report --material 1 --eps-real 6 --eps-imag 2.5 --tau 1e-4 --out S/out",
-      "generate --class 3 --out S/out --force --eps-static 10 --eps-infinity 3 --tau 1e-4 --alpha 0.1 --beta 0.8",
+  struct Command {
+    const char* arguments;
+    int exitCode;
   };
-  for (const char* command : commands) {
+  const Command commands[] = {
+      {"report --material 1 --eps-real 6 --eps-imag 2.5 --tau 1e-4 --out S/out", 1},
+      {"generate --class 3 --out S/out --force --eps-static 10 --eps-infinity 3 --tau 1e-4 --alpha 0.1 --beta 0.8", 1},
+      {"--headless --keys keys --snap-dir S/out", 2},  // a snapshot folder that cannot be written
+      {"--headless --keys keys --snap-dir S/out/deeper", 2},
+  };
+  for (const auto& [command, exitCode] : commands) {
     for (const bool asLink : {true, false}) {
       SCOPED_TRACE(std::string(command) + (asLink ? ", a link" : ", a folder"));
       KvtInFolder folder, victimFolder;
@@ -122,9 +128,10 @@ TEST(ForeignFiles, NoOutputFolderIsOneAnotherUserPlanted) {
         fs::permissions(out, fs::perms(0777));
       }
       if (::lchown(out.c_str(), kOtherUser, kOtherUser) != 0) GTEST_SKIP() << "needs root to plant another's folder";
+      folder.Write("keys", "snap s Esc");
 
       const ProcessResult result = folder.Run(command);
-      EXPECT_EQ(result.exitCode, 1) << result.err;
+      EXPECT_EQ(result.exitCode, exitCode) << result.err;
       EXPECT_NE(result.err.find("another user"), std::string::npos) << result.err;
       std::vector<std::string> victims;
       for (const auto& item : fs::directory_iterator(victimFolder.path())) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lab/lab_file.h"
 #include "store/material_text.h"
@@ -68,9 +70,9 @@ TEST(FailingOutput, EveryCommandThatCannotWriteStandardOutputSaysSoAndFails) {
 }
 
 // A full disk, played by a file size limit: each write command fails with
-// the file named and leaves nothing half made: no truncated snapshot or
-// picture, of a folder made whole nothing at all, and beside the data file
-// neither a new material nor a key without the other.
+// the file named and leaves nothing half made: of a folder made whole
+// nothing at all (in one that was there, what it held), and beside the
+// data file neither a new material nor a key without the other.
 TEST(FailingOutput, AnOutputThatDoesNotFitIsNeverLeftHalfWritten) {
   struct Case {
     const char* arguments;
@@ -79,9 +81,12 @@ TEST(FailingOutput, AnOutputThatDoesNotFitIsNeverLeftHalfWritten) {
     const char* message;
   };
   const Case cases[] = {
-      // 6 KiB: the text snapshot fits, the picture does not.
+      // 6 KiB: the text snapshot fits, the picture does not; into a new
+      // folder, and into one of older snapshots that stay as they were.
       {"--headless --keys keys --snap-dir snaps", 12, "snaps",
-       "kvt: snaps/page.png: cannot be written: File too large"},
+       "kvt: snaps/page.png: cannot be written: File too large; nothing was written"},
+      {"--headless --keys keys --snap-dir old-snaps", 12, "old-snaps",
+       "kvt: old-snaps/page.png: cannot be written: File too large; nothing was written"},
       {"report --material 1 --eps-real 6 --eps-imag 2.5 --tau 1e-4 --out rep", 4, "rep",
        "kvt report: rep/reading.png: cannot be written: File too large; nothing was written"},
       {"generate --class 30 --out C --eps-static 10 --eps-infinity 3 --tau 1e-4 --alpha 0.1 --beta 0.8", 2, "C",
@@ -111,6 +116,11 @@ TEST(FailingOutput, AnOutputThatDoesNotFitIsNeverLeftHalfWritten) {
       // already: the limit falls on the data file alone.
       held.emplace(LabFile::Open(folder.path() / "kvt-lab.sqlite", LabFile::Access::Read));
     }
+    if (std::string(c.arguments).ends_with("old-snaps")) {
+      fs::create_directory(folder.path() / "old-snaps");
+      folder.Write("old-snaps/page.txt", "older");
+      folder.Write("old-snaps/page.png", "older");
+    }
     const std::string dataBefore = folder.Read("KVT.DAT");
     const std::string limited = "trap '' XFSZ; ulimit -f " + std::to_string(c.blocks) + "; ";
     const ProcessResult result = RunWith(folder, c.arguments, "out.txt", limited);
@@ -120,23 +130,20 @@ TEST(FailingOutput, AnOutputThatDoesNotFitIsNeverLeftHalfWritten) {
       EXPECT_EQ(folder.Read("KVT.DAT"), dataBefore);
       EXPECT_FALSE(fs::exists(folder.path() / "key.json"));
     }
-    if (c.folder == nullptr || std::string(c.folder) != "snaps") {  // nothing at all, nothing beside
-      if (c.folder != nullptr) {
-        EXPECT_FALSE(fs::exists(folder.path() / c.folder));
+    if (c.folder != nullptr && std::string(c.folder) == "old-snaps") {
+      std::vector<std::string> kept;
+      for (const auto& entry : fs::directory_iterator(folder.path() / c.folder)) {
+        kept.push_back(entry.path().filename().string());
       }
-      for (const auto& entry : fs::directory_iterator(folder.path())) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_FALSE(name.starts_with(".") || name.starts_with("Swapfile")) << name;
-      }
-      continue;
+      std::sort(kept.begin(), kept.end());
+      EXPECT_EQ(kept, (std::vector<std::string>{"page.png", "page.txt"}));
+      EXPECT_EQ(folder.Read("old-snaps/page.txt"), "older");
+    } else if (c.folder != nullptr) {
+      EXPECT_FALSE(fs::exists(folder.path() / c.folder)) << "a folder made whole, or none";
     }
-    for (const auto& entry : fs::directory_iterator(folder.path() / c.folder)) {
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
       const std::string name = entry.path().filename().string();
-      EXPECT_NE(entry.path().extension(), ".part") << name;
-      if (entry.path().extension() == ".png") {
-        const std::string png = folder.Read(std::string(c.folder) + "/" + name);
-        EXPECT_NE(png.find("IEND"), std::string::npos) << name << " is whole";
-      }
+      EXPECT_FALSE(name.starts_with(".") || name.starts_with("Swapfile")) << name;
     }
   }
 }
@@ -177,7 +184,7 @@ TEST(InteractiveOptions, OptionsThatDoNotFitAreUsageErrors) {
       {"--headless --keys /dev/zero", "kvt: /dev/zero: is larger than 4 MiB"},
       {"--headless --keys token",
        "unknown token \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\" (and 2999960 bytes more)\n"},
-      {"--headless --keys keys --snap-dir keys", "kvt: keys: the snapshot folder cannot be made"},
+      {"--headless --keys keys --snap-dir keys", "kvt: keys: is not a folder, so no snapshots can go there"},
       {"--headless --keys keys --snap-dir /proc/kvt", "kvt: /proc/kvt: the snapshot folder cannot be made"},
       {"--data other.dat generate --name A --eps-static 5 --eps-infinity 2 --tau 1e-3",
        "--data: goes after the command: kvt generate --data FILE"},

@@ -9,6 +9,36 @@ namespace kvt {
 HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, std::filesystem::path snapDir, GraphicsAdapter adapter)
     : script_(std::move(script)), snapDir_(std::move(snapDir)), adapter_(adapter) {}
 
+HeadlessBackend::~HeadlessBackend() = default;
+
+void HeadlessBackend::CollectSnapshotsIn(std::unique_ptr<FolderOutput> snapshots) {
+  snapFolder_ = std::move(snapshots);
+  snapDir_ = snapFolder_ ? snapFolder_->folder() : std::filesystem::path();
+}
+
+void HeadlessBackend::PutSnapshotsInPlace() {
+  if (!snapFolder_) return;
+  const std::unique_ptr<FolderOutput> folder = std::move(snapFolder_);
+  folder->Commit();
+}
+
+void HeadlessBackend::TakeSnapshot(const Screen& screen, const std::string& name, const std::string& state) {
+  if (!snapFolder_) {
+    WriteSnapshot(screen, snapDir_, name);
+    if (!state.empty()) WriteSnapshotState(state, snapDir_, name);
+    return;
+  }
+  try {
+    for (const SnapshotFile& file : SnapshotFiles(screen, name)) snapFolder_->Write(file.name, file.content);
+    if (!state.empty()) snapFolder_->Write(name + ".json", state);
+  } catch (const FileError& error) {
+    const FileError atPlace = snapFolder_->AtPlace(error);
+    snapFolder_.reset();  // none of this run's snapshots lands, nor any later one
+    snapDir_.clear();
+    throw atPlace;
+  }
+}
+
 void HeadlessBackend::PressTypedAhead() {
   while (next_ < script_.size()) {
     const auto* group = std::get_if<ScriptTypeAhead>(&script_[next_]);
@@ -54,8 +84,7 @@ KeyStroke HeadlessBackend::waitKey(const Screen& screen) {
     if (const auto* snap = std::get_if<ScriptSnap>(&item)) {
       std::string state = stateProvider_ ? stateProvider_() : std::string();
       if (!snapDir_.empty()) {
-        WriteSnapshot(screen, snapDir_, snap->name);
-        if (!state.empty()) WriteSnapshotState(state, snapDir_, snap->name);
+        TakeSnapshot(screen, snap->name, state);
       } else {
         snapshots_.push_back({snap->name, screen, std::move(state)});
       }
