@@ -19,23 +19,40 @@ struct Shared {
   Complex electrodePhase, halfTurn;
 };
 
-// Rows [first, last): each writes only its own residuals and Jacobian entries.
+// Rows [first, last): each writes only its own residuals and Jacobian
+// entries. The terms are evaluated TermRows::kMost rows at a time.
 bool EvaluateRows(const Problem& problem, const SpectrumValues& v, const Shared& shared, std::size_t first,
                   std::size_t last, std::span<double> out, const std::vector<std::size_t>* columns, double* jacobian) {
   const std::size_t n = Count(problem), terms = v.terms.size();
   thread_local std::vector<TermPoint> points;
+  thread_local std::vector<TermRows> blocks;
   thread_local std::vector<Complex> derivative;
   points.resize(terms);
+  blocks.resize(terms);
   derivative.resize(problem.slots.size());
   const auto& constants = shared.constants;
   const auto& kinds = shared.kinds;
   const bool conductivity = shared.conductivity, electrode = shared.electrode;
   const Complex electrodePhase = shared.electrodePhase, halfTurn = shared.halfTurn;
+  double logOmega[TermRows::kMost];
   for (std::size_t i = first; i < last; ++i) {
     const Row& row = problem.rows[i];
+    const std::size_t inBlock = (i - first) % TermRows::kMost;
+    if (inBlock == 0) {
+      const std::size_t count = std::min(TermRows::kMost, last - i);
+      for (std::size_t j = 0; j < count; ++j) logOmega[j] = problem.rows[i + j].logOmega;
+      for (std::size_t k = 0; k < terms; ++k) {
+        kinds[k]->evaluateRows(v.terms[k], constants[k], std::span<const double>(logOmega, count), columns != nullptr,
+                               blocks[k]);
+      }
+    }
     Complex eps = v.epsInfinity;
     for (std::size_t k = 0; k < terms; ++k) {
-      kinds[k]->evaluate(v.terms[k], constants[k], row.logOmega, columns != nullptr, points[k]);
+      if (columns) {
+        points[k] = blocks[k].At(inBlock);
+      } else {
+        points[k].value = Complex(blocks[k].value.re[inBlock], blocks[k].value.im[inBlock]);
+      }
       eps += points[k].value;
     }
     double conductionUnit = 0.0, electrodeUnit = 0.0;

@@ -3,12 +3,19 @@
 #include <cmath>
 #include <numbers>
 
+#include "relaxation/hn_formula.h"
+#include "relaxation/vector_lanes.h"
+#ifdef KVT_AVX2_LANES
+#include "relaxation/hn_term_avx2.h"
+#endif
+
 namespace kvt {
 
 namespace {
 
-using Complex = std::complex<double>;
 constexpr double kPi = std::numbers::pi;
+
+std::complex<double> Of(const hn_formula::Pair<double>& z) { return {z.re, z.im}; }
 
 }  // namespace
 
@@ -21,26 +28,41 @@ void PrepareHavriliakNegami(const TermValues& term, TermConstants& constants) {
   constants.value[3] = std::sin(exponent * kPi / 2.0);
 }
 
-// In real arithmetic where it saves transcendental calls: the fit calls this most.
 void EvaluateHavriliakNegami(const TermValues& term, const TermConstants& constants, double logOmega, bool derivatives,
                              TermPoint& point) {
-  const double logTau = constants.value[0], exponent = constants.value[1];
-  const double phaseCos = constants.value[2], phaseSin = constants.value[3];
-  const double logX = logOmega + logTau;                    // ln omega tau
-  const double m = std::exp(exponent * logX);               // |z|, z = (j omega tau)^(1-alpha)
-  const double qr = 1.0 + m * phaseCos, qi = m * phaseSin;  // q = 1 + z, qr >= 1
-  const double logAbs = 0.5 * std::log(qr * qr + qi * qi), theta = std::atan(qi / qr);  // ln q
-  const double amplitude = std::exp(-term.beta * logAbs);
-  const Complex power(amplitude * std::cos(term.beta * theta), -amplitude * std::sin(term.beta * theta));  // q^-beta
-  point.value = term.strength * power;
+  hn_formula::Point<double> p;
+  hn_formula::At(hn_formula::SharedOf<double>(term, constants), hn_formula::ScalarMath(), logOmega, derivatives, p);
+  point.value = Of(p.value);
   if (!derivatives) return;
-  point.byStrength = power;
-  const Complex z(m * phaseCos, m * phaseSin), q(qr, qi);
-  // beta delta q^(-beta-1) z, times -(1-alpha)/tau or ln(j omega tau).
-  const Complex common = term.beta * term.strength * power * std::conj(q) / std::norm(q) * z;
-  point.byTau = -exponent / term.tau * common;
-  point.byAlpha = Complex(logX, kPi / 2.0) * common;
-  point.byBeta = -term.strength * power * Complex(logAbs, theta);
+  point.byStrength = Of(p.byStrength);
+  point.byTau = Of(p.byTau);
+  point.byAlpha = Of(p.byAlpha);
+  point.byBeta = Of(p.byBeta);
+}
+
+void EvaluateHavriliakNegamiRows(const TermValues& term, const TermConstants& constants,
+                                 std::span<const double> logOmega, bool derivatives, TermRows& rows) {
+#ifdef KVT_AVX2_LANES
+  if (VectorLanesAvailable()) {
+    EvaluateHavriliakNegamiRowsAvx2(term, constants, logOmega.data(), logOmega.size(), derivatives, rows);
+    return;
+  }
+#endif
+  const auto shared = hn_formula::SharedOf<double>(term, constants);
+  hn_formula::Point<double> p;
+  for (std::size_t i = 0; i < logOmega.size(); ++i) {
+    hn_formula::At(shared, hn_formula::ScalarMath(), logOmega[i], derivatives, p);
+    const auto put = [i](TermRows::Part& part, const hn_formula::Pair<double>& z) {
+      part.re[i] = z.re;
+      part.im[i] = z.im;
+    };
+    put(rows.value, p.value);
+    if (!derivatives) continue;
+    put(rows.byStrength, p.byStrength);
+    put(rows.byTau, p.byTau);
+    put(rows.byAlpha, p.byAlpha);
+    put(rows.byBeta, p.byBeta);
+  }
 }
 
 }  // namespace kvt

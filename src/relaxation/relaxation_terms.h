@@ -24,6 +24,21 @@ struct TermPoint {
   std::complex<double> value, byStrength, byTau, byAlpha, byBeta;
 };
 
+// The same for up to kMost rows at once, each part's real and imaginary
+// values in their own arrays (the layout vector lanes read and write).
+struct TermRows {
+  static constexpr std::size_t kMost = 64;
+  struct Part {
+    double re[kMost], im[kMost];
+  };
+  Part value, byStrength, byTau, byAlpha, byBeta;
+
+  TermPoint At(std::size_t row) const {
+    const auto of = [row](const Part& part) { return std::complex<double>(part.re[row], part.im[row]); };
+    return {of(value), of(byStrength), of(byTau), of(byAlpha), of(byBeta)};
+  }
+};
+
 struct TermKind {
   TermShape shape;
   const char* name;  // as --model names it: "hn"
@@ -32,6 +47,9 @@ struct TermKind {
   // At ln omega; the derivatives only when asked for.
   void (*evaluate)(const TermValues& term, const TermConstants& constants, double logOmega, bool derivatives,
                    TermPoint& point);
+  // The same at each of logOmega (at most TermRows::kMost of them).
+  void (*evaluateRows)(const TermValues& term, const TermConstants& constants, std::span<const double> logOmega,
+                       bool derivatives, TermRows& rows);
 };
 
 // Every kind, in the order --model lists them.

@@ -1,0 +1,41 @@
+#include "relaxation/vector_lanes.h"
+
+#ifdef KVT_AVX2_LANES
+#include <stdexcept>
+
+#include "system/on_demand_library.h"
+#endif
+
+namespace kvt {
+
+#ifdef KVT_AVX2_LANES
+namespace {
+
+// The functions by their names in the vector ABI: AVX2 ("d"), not masked
+// ("N"), four lanes, one vector argument.
+const VectorMath4* Load() {
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) return nullptr;
+  static OnDemandLibrary library(KVT_LIBMVEC_SONAME, "the vector maths library");
+  static VectorMath4 math;
+  try {
+    math = {library.Symbol("_ZGVdN4v_exp"), library.Symbol("_ZGVdN4v_log"), library.Symbol("_ZGVdN4v_atan"),
+            library.Symbol("_ZGVdN4v_sin"), library.Symbol("_ZGVdN4v_cos")};
+  } catch (const std::runtime_error&) {
+    return nullptr;  // row by row then
+  }
+  return &math;
+}
+
+}  // namespace
+#endif
+
+const VectorMath4* VectorMath4Available() {
+#ifdef KVT_AVX2_LANES
+  static const VectorMath4* const math = Load();
+  return math;
+#else
+  return nullptr;
+#endif
+}
+
+}  // namespace kvt
