@@ -1,7 +1,8 @@
-// Independent runs of the fit (starts, sub-models) on the machine's cores:
-// each index writes only its own result, so the outcome does not depend on
-// the order the threads finish in. Serial in the browser build, inside
-// another parallel run, and for small work.
+// Independent runs of the fit (starts, sub-models, chunks of rows) on the
+// machine's cores: each index writes only its own result, so the outcome
+// does not depend on the order the threads finish in. The threads are made
+// once, by the first parallel run, and serve every later one. Serial in the
+// browser build, inside another parallel run, and for small work.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,9 @@ constexpr std::size_t kParallelRows = 10000;
 constexpr std::size_t RunsWork(std::size_t rows, std::size_t runs) { return rows >= kParallelRows ? 0 : rows * runs; }
 
 // fn(0) ... fn(count - 1); `work` is the rows times the runs, a measure of
-// whether threads pay for themselves.
+// whether threads pay for themselves. An exception from fn reaches the
+// caller (the first one, when several are thrown; the indices not yet begun
+// are then not run).
 void ForEachIndex(std::size_t count, std::size_t work, const std::function<void(std::size_t)>& fn);
 
 }  // namespace kvt::fit_engine
