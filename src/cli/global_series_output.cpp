@@ -7,6 +7,7 @@
 
 #include "model/fixed_point.h"
 #include "model/number_text.h"
+#include "model/text_columns.h"
 #include "relaxation/relaxation_terms.h"
 
 namespace kvt {
@@ -25,10 +26,6 @@ std::string ErrorCell(double error) { return Determined(error) ? ShortestNumber(
 
 std::string WithError(const ValueWithError& v, const char* unit = "") {
   return Number(v.value) + (HasError(v) ? " ± " + Number(v.error) : std::string(" (error undetermined)")) + unit;
-}
-
-std::string PadLeft(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
 std::string ModelWords(const GlobalSeries& s) {

@@ -6,6 +6,7 @@
 
 #include "model/fixed_point.h"
 #include "model/number_text.h"
+#include "model/text_columns.h"
 
 namespace kvt {
 
@@ -44,13 +45,6 @@ std::string CsvColumnName(const TemperatureFit& shape, std::size_t p) {
 }
 
 std::string StartWord(const TemperatureFit& f) { return f.fromNeighbour ? "neighbour" : "own"; }
-
-std::string Pad(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-std::string PadLeft(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
 
 std::string WithError(const ValueWithError& v, const char* unit) {
   return Number(v.value) + " ± " + Number(v.error) + unit;
@@ -153,7 +147,7 @@ void PrintSeriesText(std::ostream& out, const SeriesAnalysis& a) {
     out << ", walked from " << FormatFixed(a.temperatures[static_cast<std::size_t>(a.fit.anchor)].kelvin, 2) << " K";
   }
   out << "\n\n";
-  std::string header = PadLeft("T [K]", 9) + "  " + Pad("verdict", 17) + Pad("start", 10);
+  std::string header = PadLeft("T [K]", 9) + "  " + PadRight("verdict", 17) + PadRight("start", 10);
   if (shape != nullptr) {
     for (std::size_t p = 0; p < shape->names.size(); ++p)
       header += PadLeft(ColumnName(*shape, p), 15) + PadLeft("±", 12);
@@ -164,8 +158,8 @@ void PrintSeriesText(std::ostream& out, const SeriesAnalysis& a) {
   out << header << '\n';
   for (std::size_t i = 0; i < a.fit.fits.size(); ++i) {
     const TemperatureFit& f = a.fit.fits[i];
-    std::string line = PadLeft(FormatFixed(a.temperatures[i].kelvin, 2), 9) + "  " + Pad(f.verdict, 17) +
-                       Pad(f.ran ? StartWord(f) : "-", 10);
+    std::string line = PadLeft(FormatFixed(a.temperatures[i].kelvin, 2), 9) + "  " + PadRight(f.verdict, 17) +
+                       PadRight(f.ran ? StartWord(f) : "-", 10);
     if (shape != nullptr) {
       for (std::size_t p = 0; p < shape->names.size(); ++p) {
         if (!f.ran || p >= f.values.size()) {
@@ -176,7 +170,10 @@ void PrintSeriesText(std::ostream& out, const SeriesAnalysis& a) {
         line += PadLeft(Number(f.values[p]), 15) + PadLeft(held ? "held" : Number(f.errors[p]), 12);
       }
       for (std::size_t k = 0; k < shape->terms.size(); ++k) {
-        line += "  " + Pad(!f.ran || k >= f.terms.size() ? "-" : f.terms[k].extrapolated ? "outside" : "inside", 6);
+        line += "  " + PadRight(!f.ran || k >= f.terms.size() ? "-"
+                                : f.terms[k].extrapolated     ? "outside"
+                                                              : "inside",
+                                6);
       }
     }
     if (a.lawTerm > 0) {

@@ -65,6 +65,26 @@ SeriesOptions Options() {
   return o;
 }
 
+// The characters of UTF-8 text, as a terminal shows them.
+std::size_t Characters(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The lines of the table whose header starts with `header`: the header and the rows up to an empty line.
+std::vector<std::string> TableLines(const std::string& text, const std::string& header) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (lines.empty() ? line.rfind(header, 0) == 0 : !line.empty()) {
+      lines.push_back(line);
+    } else if (!lines.empty()) {
+      break;
+    }
+  }
+  return lines;
+}
+
 struct Outcome {
   int code;
   std::string out, err;
@@ -220,6 +240,15 @@ TEST(SeriesCommand, TableAsTextAndCsv) {
   EXPECT_NE(text.out.find("Arrhenius, term 1: Ea = "), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("kJ/mol"), std::string::npos);
   EXPECT_NE(text.out.find("  220.00  trustworthy"), std::string::npos) << text.out;
+  // The parameters' columns (each value and its ±) stand under their titles.
+  const std::vector<std::string> table = TableLines(text.out, "    T [K]");
+  ASSERT_EQ(table.size(), 6u) << text.out;
+  const auto parameters = [](const std::string& line, const char* next) {
+    return Characters(line.substr(0, line.find(next)));
+  };
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    EXPECT_EQ(parameters(table[i], "  inside"), parameters(table[0], "  term 1")) << text.out;
+  }
   o.csv = true;
   const Outcome csv = RunWith(o, Series(5, 220, 300));
   ASSERT_EQ(csv.code, 0) << csv.err;
@@ -415,6 +444,12 @@ TEST(SeriesCommand, AGlobalFitSharesTheShapeAndFitsTheLawInside) {
   const Outcome text = RunWith(o, Series(11, 200, 300));
   EXPECT_NE(text.out.find("α and β shared, τ(T) by Arrhenius inside the fit"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("for the separate fits"), std::string::npos) << text.out;
+  // Every row as wide as the header up to the separate fit's verdict (ε∞, τ, ± and χ² are more bytes than
+  // characters): the columns stand under their titles.
+  const std::vector<std::string> table = TableLines(text.out, "    T [K]");
+  ASSERT_EQ(table.size(), 12u) << text.out;
+  const auto beforeVerdict = [](const std::string& line) { return Characters(line.substr(0, line.rfind("  "))); };
+  for (const std::string& row : table) EXPECT_EQ(beforeVerdict(row), beforeVerdict(table[0])) << text.out;
 
   // Refused: two temperatures (exit 1, nothing written); a sum, --share without --global (exit 2).
   auto twoSeries = Series(3, 200, 300);
