@@ -166,7 +166,7 @@ nlohmann::json GlobalJson(const GlobalSeries& s) {
                           {"measurement", s.measurements[i].label},
                           {"eps_infinity", ValueJson(t.epsInfinity)},
                           {"delta_eps", ValueJson(t.strength)},
-                          {"tau", {{"value", t.tau}, {"error", t.tauError}}},
+                          {"tau", ValueJson({t.tau, t.tauError})},
                           {"chi2", t.chiSquare},
                           {"chi2_alone", t.separateChiSquare},
                           {"verdict_alone", t.separateVerdict}};
