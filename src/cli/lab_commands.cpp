@@ -165,7 +165,7 @@ void RunImport(const ImportOptions& o) {
   std::vector<std::string> understood;
   for (const fs::path& path : files) {
     TableFile file = OpenTableFile(path);
-    ContentHash hash;
+    class ContentHash hash;  // the class (store has a function of that name)
     Progress progress(file.shown, file.size);
     TableLineReader lines(file.in(), file.shown, LimitedTo(kLargestLabTable, file.shown, [&](std::string_view piece) {
                             hash.Add(piece);

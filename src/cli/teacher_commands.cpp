@@ -321,7 +321,7 @@ void RunGenerate(const GenerateOptions& o) {
   ConfirmAdded(o.dataFile, k, o.name);
 }
 
-struct ImportOptions {
+struct MaterialImportOptions {
   std::filesystem::path table;
   std::string name;
   std::filesystem::path dataFile = "KVT.DAT";
@@ -332,7 +332,7 @@ struct ImportOptions {
 // bounds what a wrong path (a device, a disk image) can make the command read.
 constexpr std::uintmax_t kLargestTable = 64u << 20;
 
-void RunImport(const ImportOptions& o) {
+void RunMaterialImport(const MaterialImportOptions& o) {
   const std::string name = MaterialNameFromUtf8(o.name);
   const TableImportOptions options = ToTableImportOptions(o.words);
   TableFile file = OpenTableFile(o.table);
@@ -343,14 +343,14 @@ void RunImport(const ImportOptions& o) {
   ConfirmAdded(o.dataFile, k, o.name);
 }
 
-struct ExportOptions {
+struct MaterialExportOptions {
   std::string material;
   std::filesystem::path dataFile = "KVT.DAT";
   bool comments = false;                          // the material's name as a # line before the table
   std::optional<std::filesystem::path> metadata;  // the material's name and number as JSON in this file
 };
 
-void RunExport(const ExportOptions& o) {
+void RunMaterialExport(const MaterialExportOptions& o) {
   const LoadedMaterial material = LoadMaterialFor(o.dataFile, o.material);
   if (o.metadata) {
     const nlohmann::json json = {{"schema_version", 1},
@@ -426,7 +426,7 @@ void AddGenerateCommand(CLI::App& app, int& exitCode) {
 }
 
 void AddImportCommand(CLI::App& app, int& exitCode) {
-  auto o = std::make_shared<ImportOptions>();
+  auto o = std::make_shared<MaterialImportOptions>();
   CLI::App* cmd = app.add_subcommand("import", "Append a material from a measurement table (CSV, TSV, text)");
   cmd->add_option("FILE", o->table,
                   "Table of f, eps', eps'' rows (- reads standard input): separator, decimal mark, header lines found")
@@ -434,11 +434,11 @@ void AddImportCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--name", o->name, "Name of the new material (at most 20 characters)")->required();
   AddDataFileOption(*cmd, o->dataFile);
   AddTableOptions(*cmd, o->words, true, false);
-  cmd->callback([o, &exitCode] { exitCode = Guarded("kvt import", [&] { RunImport(*o); }); });
+  cmd->callback([o, &exitCode] { exitCode = Guarded("kvt import", [&] { RunMaterialImport(*o); }); });
 }
 
 void AddExportCommand(CLI::App& app, int& exitCode) {
-  auto o = std::make_shared<ExportOptions>();
+  auto o = std::make_shared<MaterialExportOptions>();
   CLI::App* cmd = app.add_subcommand("export", "Write a material as plain CSV on standard output");
   cmd->add_option("--material", o->material, "Material number or exact name")->required();
   cmd->add_flag("--comments", o->comments, "The material's name as a # line before the table");
@@ -450,7 +450,7 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
       exitCode = 2;
       return;
     }
-    exitCode = Guarded("kvt export", [&] { RunExport(*o); });
+    exitCode = Guarded("kvt export", [&] { RunMaterialExport(*o); });
   });
 }
 
