@@ -1,6 +1,8 @@
 #include "relaxation/vector_lanes.h"
 
 #ifdef KVT_AVX2_LANES
+#include <sys/platform/x86.h>
+
 #include <stdexcept>
 
 #include "system/on_demand_library.h"
@@ -14,7 +16,7 @@ namespace {
 // The functions by their names in the vector ABI: AVX2 ("d"), not masked
 // ("N"), four lanes, one vector argument.
 const VectorMath4* Load() {
-  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) return nullptr;
+  if (!CPU_FEATURE_ACTIVE(AVX2) || !CPU_FEATURE_ACTIVE(FMA)) return nullptr;
   static OnDemandLibrary library(KVT_LIBMVEC_SONAME, "the vector maths library");
   static VectorMath4 math;
   try {
