@@ -13,6 +13,7 @@
 #include "app/window_module_loader.h"
 #include "files/file_error.h"
 #include "files/folder_output.h"
+#include "model/quoted_text.h"
 #include "model/translation.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
@@ -85,7 +86,7 @@ std::unique_ptr<Backend> MakeWindow(const BackendOptions& options) { return Make
 
 std::unique_ptr<Backend> MakeTerminal(const BackendOptions& options) {
   const auto graphics = ParseTerminalGraphics(options.terminalGraphics);
-  if (!graphics) throw std::runtime_error("unknown --graphics " + options.terminalGraphics);
+  if (!graphics) throw std::runtime_error(Tr("unknown --graphics {}", EscapeForMessage(options.terminalGraphics)));
   return std::make_unique<TerminalBackend>(*graphics);
 }
 }  // namespace

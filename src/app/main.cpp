@@ -112,7 +112,7 @@ int RunInteractive(const InteractiveSetup& setup, const InteractiveBody& body, b
   } catch (const kvt::TerminalInterrupted& e) {
     return e.exitCode();  // Ctrl+C or a signal: the terminal is restored, nothing to report
   } catch (const std::bad_alloc&) {
-    std::cerr << "kvt: out of memory\n";
+    std::cerr << "kvt: " << kvt::Tr("out of memory") << '\n';
     return kExitFailure;
   } catch (const std::exception& e) {
     std::cerr << "kvt: " << e.what() << '\n';
@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::cerr << "kvt: out of memory\n";
+    std::cerr << "kvt: " << kvt::Tr("out of memory") << '\n';
     return kExitFailure;
   }
 }

@@ -89,20 +89,26 @@ std::size_t ChooseTeachingRows(const std::vector<TableRow>& rows, const std::str
   const std::vector<RoundingLoss> losses = FindRoundingLosses(kept, lineWord);
   const auto firm = std::find_if(losses.begin(), losses.end(), [](const RoundingLoss& l) { return l.firm; });
   if (firm != losses.end() && acceptRounding) {
-    throw CommandError(file + ": " + firm->reason + "; --accept-rounding never writes that. " +
-                       (firm->subHertz ? "Cut such rows off with --f-min 1, or keep the measurement whole with kvt "
-                                         "lab import"
-                                       : "Cut one of them off with --f-min/--f-max, or keep the measurement whole "
-                                         "with kvt lab import"));
+    throw CommandError(firm->subHertz ? Tr("{}: {}; --accept-rounding never writes that. Cut such rows off with "
+                                           "--f-min 1, or keep the measurement whole with kvt lab import",
+                                           file, firm->reason)
+                                      : Tr("{}: {}; --accept-rounding never writes that. Cut one of them off with "
+                                           "--f-min/--f-max, or keep the measurement whole with kvt lab import",
+                                           file, firm->reason));
   }
   if (!losses.empty() && !acceptRounding) {
-    std::string text = file +
-                       ": the data file keeps f in whole hertz and eps', eps'' with three decimals, which "
-                       "would change these values: ";
-    for (std::size_t i = 0; i < losses.size() && i < kLossesNamed; ++i) text += (i == 0 ? "" : "; ") + losses[i].reason;
-    if (losses.size() > kLossesNamed) text += " (and " + std::to_string(losses.size() - kLossesNamed) + " more)";
-    text += ". Cut such rows off with --f-min/--f-max, or take the rounding with --accept-rounding";
-    throw CommandError(text);
+    std::string named;
+    for (std::size_t i = 0; i < losses.size() && i < kLossesNamed; ++i)
+      named += (i == 0 ? "" : "; ") + losses[i].reason;
+    if (losses.size() > kLossesNamed) {
+      const std::size_t more = losses.size() - kLossesNamed;
+      named += TrCount(" (and {} more)", " (and {} more)", more, more);
+    }
+    throw CommandError(
+        Tr("{}: the data file keeps f in whole hertz and eps', eps'' with three decimals, which would "
+           "change these values: {}. Cut such rows off with --f-min/--f-max, or take the rounding with "
+           "--accept-rounding",
+           file, named));
   }
   return acceptRounding ? losses.size() : 0;
 }

@@ -5,20 +5,27 @@
 
 #include "import/table_message.h"
 #include "model/command_error.h"
+#include "model/translation.h"
 
 namespace kvt {
 
 namespace {
 
+// "file, line 7: ", or "file, row 7: " for a measurement's rows.
 std::string RowAt(const std::string& file, std::string_view lineWord, int line) {
-  return file + ", " + std::string(lineWord) + " " + std::to_string(line) + ": ";
+  return lineWord == "row" ? Tr("{}, row {}: ", file, line) : Tr("{}, line {}: ", file, line);
+}
+
+// "on line 7", "on row 7".
+std::string OnLine(std::string_view lineWord, int line) {
+  return lineWord == "row" ? Tr("on row {}", line) : Tr("on line {}", line);
 }
 
 // The value names of a quantity's two columns.
 std::array<const char*, 2> ValueNames(TableQuantity q) {
   switch (q) {
     case TableQuantity::Impedance: return {"Z'", "Z''"};
-    case TableQuantity::ImpedancePolar: return {"|Z|", "the phase"};
+    case TableQuantity::ImpedancePolar: return {"|Z|", TrMark("the phase")};
     case TableQuantity::CapacitanceLoss: return {"C_p", "D"};
     case TableQuantity::CapacitanceConductance: return {"C_p", "G"};
     case TableQuantity::Modulus: return {"M'", "M''"};
@@ -40,11 +47,10 @@ double SignThroughout(const std::vector<TableRow>& rows, int column, const char*
     if (v > 0.0 && positive == nullptr) positive = &row;
     if (v < 0.0 && negative == nullptr) negative = &row;
     if (positive != nullptr && negative != nullptr) {
-      throw CommandError(file + ": " + name + " is positive on " + std::string(lineWord) + " " +
-                         std::to_string(positive->line) + " but negative on " + std::string(lineWord) + " " +
-                         std::to_string(negative->line) +
-                         "; a measurement has one sign convention throughout (check those rows, or cut them off "
-                         "with --f-min/--f-max)");
+      throw CommandError(
+          Tr("{}: {} is positive {} but negative {}; a measurement has one sign convention "
+             "throughout (check those rows, or cut them off with --f-min/--f-max)",
+             file, Tr(name), OnLine(lineWord, positive->line), OnLine(lineWord, negative->line)));
     }
   }
   return negative != nullptr ? -1.0 : 1.0;
@@ -83,9 +89,11 @@ QuantityConversion ConvertToPermittivity(TableQuantity q, std::vector<TableRow>&
   for (const TableRow& row : rows) {
     for (std::size_t k = 0; k < 2; ++k) {
       const double v = k == 0 ? row.point.epsReal : row.point.epsImag;
-      if (std::isnan(v)) throw CommandError(RowAt(file, lineWord, row.line) + names[k] + " is not a number (NaN)");
+      if (std::isnan(v))
+        throw CommandError(RowAt(file, lineWord, row.line) + Tr("{} is not a number (NaN)", Tr(names[k])));
       if (std::isinf(v)) {
-        throw CommandError(RowAt(file, lineWord, row.line) + names[k] + " is infinite or beyond the range of numbers");
+        throw CommandError(RowAt(file, lineWord, row.line) +
+                           Tr("{} is infinite or beyond the range of numbers", Tr(names[k])));
       }
     }
     conversion.raw.push_back({row.point.epsReal, row.point.epsImag});
@@ -119,12 +127,12 @@ QuantityConversion ConvertToPermittivity(TableQuantity q, std::vector<TableRow>&
         const double zReal = q == TableQuantity::Impedance ? a : a * std::cos(b);
         const double reactance = sign * (q == TableQuantity::Impedance ? b : a * std::sin(b));
         if (q == TableQuantity::ImpedancePolar && !(a > 0.0)) {
-          throw CommandError(at + "|Z| = " + Shown(a) + " ohm is not above 0");
+          throw CommandError(at + Tr("|Z| = {} ohm is not above 0", Shown(a)));
         }
         if (!(zReal > 0.0)) {
-          throw CommandError(at + "Z' = " + Shown(zReal) +
-                             " ohm is not above 0: a sample's impedance has a positive real part (check the "
-                             "columns, or cut such rows off with --f-min/--f-max)");
+          throw CommandError(at + Tr("Z' = {} ohm is not above 0: a sample's impedance has a positive real part "
+                                     "(check the columns, or cut such rows off with --f-min/--f-max)",
+                                     Shown(zReal)));
         }
         // 1/(omega C0 |Z|^2) computed as two divisions by |Z|: no overflow of |Z|^2 for large impedances.
         const double magnitude = std::hypot(zReal, reactance);
@@ -134,25 +142,25 @@ QuantityConversion ConvertToPermittivity(TableQuantity q, std::vector<TableRow>&
         break;
       }
       case TableQuantity::CapacitanceLoss:
-        if (b < 0.0) throw CommandError(at + "D = " + Shown(b) + " is negative; a loss factor is not");
+        if (b < 0.0) throw CommandError(at + Tr("D = {} is negative; a loss factor is not", Shown(b)));
         real = a / c0;
         imag = real * b;
         break;
       case TableQuantity::CapacitanceConductance:
-        if (b < 0.0) throw CommandError(at + "G = " + Shown(b) + " S is negative; a conductance is not");
+        if (b < 0.0) throw CommandError(at + Tr("G = {} S is negative; a conductance is not", Shown(b)));
         real = a / c0;
         imag = b / (omega * c0);
         break;
       case TableQuantity::Modulus: {
         const double magnitude = std::hypot(a, b);
-        if (!(magnitude > 0.0)) throw CommandError(at + "M' and M'' are both 0; the modulus is 1/eps*, never 0");
+        if (!(magnitude > 0.0)) throw CommandError(at + Tr("M' and M'' are both 0; the modulus is 1/eps*, never 0"));
         real = a / magnitude / magnitude;
         imag = sign * b / magnitude / magnitude;
         break;
       }
       case TableQuantity::Conductivity:
         if (a < 0.0) {
-          throw CommandError(at + "sigma' = " + Shown(a) + " S/m is negative; a conductivity's real part is not");
+          throw CommandError(at + Tr("sigma' = {} S/m is negative; a conductivity's real part is not", Shown(a)));
         }
         real = sign * b / (omega * kElectricConstant);
         imag = a / (omega * kElectricConstant);
@@ -161,7 +169,7 @@ QuantityConversion ConvertToPermittivity(TableQuantity q, std::vector<TableRow>&
       case TableQuantity::PermittivityTanDelta: real = a, imag = b; break;
     }
     if (!std::isfinite(real) || !std::isfinite(imag)) {
-      throw CommandError(at + "the eps', eps'' of these values lie beyond the range of numbers");
+      throw CommandError(at + Tr("the eps', eps'' of these values lie beyond the range of numbers"));
     }
     row.point.epsReal = real;
     row.point.epsImag = imag == 0.0 ? 0.0 : imag;

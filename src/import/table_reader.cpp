@@ -365,11 +365,11 @@ class Scan {
     if (!header.names.empty()) {
       std::vector<std::string_view> names(header.names.begin(), header.names.end());
       fieldsExpected_ = FieldCount(names);
-      fieldsFrom_ =
-          "the header (line " + std::to_string(header.namesLine) + ") names " + Counted(fieldsExpected_, "column");
+      fieldsFrom_ = Tr("the header (line {}) names {}", header.namesLine,
+                       TrCount("{} column", "{} columns", fieldsExpected_, fieldsExpected_));
     } else {
       fieldsExpected_ = FieldCount(views_);
-      fieldsFrom_ = "line " + std::to_string(number_) + " has " + Counted(fieldsExpected_, "field");
+      fieldsFrom_ = Tr("line {} has {}", number_, TrCount("{} field", "{} fields", fieldsExpected_, fieldsExpected_));
     }
     headerless_ = header.names.empty() && options_.columns.empty() && !options_.wide;
     numbersPerRow_ = 0;
@@ -414,10 +414,14 @@ class Scan {
   // whose columns nobody named. Neither is guessed at.
   [[noreturn]] void RefuseHeaderless() const {
     if (headerlessRows_ <= kWideLines && numbersPerRow_ >= 2 * headerlessRows_) {
-      throw CommandError(file_ + ": the table has no header and " + Counted(headerlessRows_, "line") + " of " +
-                         std::to_string(numbersPerRow_) + " numbers (line " + std::to_string(firstRowLine_) +
-                         " the first): one quantity per line, a wide table; read it with --wide (a line of f, then "
-                         "lines of the two values) or say which columns hold f, eps', eps'' with --columns");
+      throw CommandError(
+          TrCount("{}: the table has no header and {} line of {} numbers (line {} the first): one "
+                  "quantity per line, a wide table; read it with --wide (a line of f, then lines of "
+                  "the two values) or say which columns hold f, eps', eps'' with --columns",
+                  "{}: the table has no header and {} lines of {} numbers (line {} the first): one "
+                  "quantity per line, a wide table; read it with --wide (a line of f, then lines of "
+                  "the two values) or say which columns hold f, eps', eps'' with --columns",
+                  headerlessRows_, file_, headerlessRows_, numbersPerRow_, firstRowLine_));
     }
     throw CommandError(At(file_, firstRowLine_) +
                        Tr("the line holds {} numbers and the table has no header naming them; say which columns "
@@ -465,8 +469,12 @@ class Scan {
                             Excerpt(text_)));
     }
     if (fields == fieldsExpected_) return;
-    throw CommandError(At(file_, number) + "the row has " + Counted(fields, "field") + " but " + fieldsFrom_ +
-                       "; every row needs as many (correct the line, or choose the columns with --columns)");
+    throw CommandError(At(file_, number) +
+                       TrCount("the row has {} field but {}; every row needs as many (correct the line, or choose "
+                               "the columns with --columns)",
+                               "the row has {} fields but {}; every row needs as many (correct the line, or choose "
+                               "the columns with --columns)",
+                               fields, fields, fieldsFrom_));
   }
 
   void AddRow(int number) {
@@ -621,9 +629,12 @@ TableReading ReadWideTable(TableLineReader& lines, const std::string& file, cons
   for (const OwnedLine& q : quantities) {
     columns.push_back(SplitFields(q.text, Separator::Tab));
     if (columns.size() > 1 && columns.back().size() != columns.front().size()) {
-      throw CommandError(At(file, q.number) + "the line holds " + Counted(columns.back().size(), "value") +
-                         " but line " + std::to_string(quantities.front().number) + " holds " +
-                         std::to_string(columns.front().size()) + "; a wide table has as many on every line");
+      throw CommandError(At(file, q.number) + TrCount("the line holds {} value but line {} holds {}; a wide table "
+                                                      "has as many on every line",
+                                                      "the line holds {} values but line {} holds {}; a wide table "
+                                                      "has as many on every line",
+                                                      columns.back().size(), columns.back().size(),
+                                                      quantities.front().number, columns.front().size()));
     }
     values = columns.back().size();
   }

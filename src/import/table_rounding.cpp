@@ -8,6 +8,7 @@
 
 #include "model/fixed_point.h"
 #include "model/number_text.h"
+#include "model/translation.h"
 
 namespace kvt {
 
@@ -27,19 +28,25 @@ Written AsWritten(double value, int decimals) {
 
 std::string Shown(double value) { return SignificantNumber(value, 6); }
 
+// "line 5: ", or "row 5: " for a measurement's rows.
+std::string Line(std::string_view lineWord, int n) {
+  return lineWord == "row" ? Tr("row {}: ", n) : Tr("line {}: ", n);
+}
+std::string Lines(std::string_view lineWord, int a, int b) {
+  return lineWord == "row" ? Tr("rows {} and {}: ", a, b) : Tr("lines {} and {}: ", a, b);
+}
+
 void CheckValue(const char* name, double value, int line, std::string_view lineWord,
                 std::vector<RoundingLoss>& losses) {
-  const auto Line = [&](int n) { return std::string(lineWord) + " " + std::to_string(n) + ": "; };
   const Written w = AsWritten(value, 3);
   if ((value != 0.0 && w.value == 0.0) || std::fabs(w.value - value) > 0.01 * std::fabs(value)) {
-    losses.push_back({line, Line(line) + name + " = " + Shown(value) + " would be written as " + w.text});
+    losses.push_back({line, Line(lineWord, line) + Tr("{} = {} would be written as {}", name, Shown(value), w.text)});
   }
 }
 
 }  // namespace
 
 std::vector<RoundingLoss> FindRoundingLosses(const std::vector<TableRow>& rows, std::string_view lineWord) {
-  const auto Line = [&](int n) { return std::string(lineWord) + " " + std::to_string(n) + ": "; };
   std::vector<RoundingLoss> losses;
   std::map<std::string, const TableRow*> byWrittenFrequency;
   for (const TableRow& row : rows) {
@@ -47,16 +54,17 @@ std::vector<RoundingLoss> FindRoundingLosses(const std::vector<TableRow>& rows, 
     const Written w = AsWritten(f, 0);
     if (w.value == 0.0 || std::fabs(w.value - f) > 0.01 * std::fabs(f)) {
       const bool subHertz = f < 1.0;
-      losses.push_back({row.line, Line(row.line) + "f = " + Shown(f) + " Hz would be written as " + w.text + " Hz",
+      losses.push_back({row.line,
+                        Line(lineWord, row.line) + Tr("f = {} Hz would be written as {} Hz", Shown(f), w.text),
                         subHertz, subHertz});
     }
     if (w.value != 0.0) {
       if (const auto [it, added] = byWrittenFrequency.emplace(w.text, &row); !added) {
-        losses.push_back({std::min(row.line, it->second->line),
-                          std::string(lineWord) + "s " + std::to_string(it->second->line) + " and " +
-                              std::to_string(row.line) + ": f = " + Shown(it->second->point.f) + " Hz and " + Shown(f) +
-                              " Hz would both be written as " + w.text + " Hz",
-                          true, false});
+        losses.push_back(
+            {std::min(row.line, it->second->line),
+             Lines(lineWord, it->second->line, row.line) +
+                 Tr("f = {} Hz and {} Hz would both be written as {} Hz", Shown(it->second->point.f), Shown(f), w.text),
+             true, false});
       }
     }
     CheckValue("eps'", row.point.epsReal, row.line, lineWord, losses);

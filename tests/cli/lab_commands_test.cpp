@@ -258,6 +258,9 @@ TEST(LabCommands, SpeaksCzechUnderACzechLocale) {
   folder.Write("good.csv", "f,e',e''\n" + Rows(20, 0, 1));
   folder.Write("twice.csv", "f,e',e''\n1,2,0.5\n10,2,0.5\n1,2,0.4\n");
   folder.Write("blank.csv", " \r\n\t\n");
+  folder.Write("fields.csv", "f,e',e''\n1,2,0.5\n10,2,0.5,7\n");
+  folder.Write("wide.csv", "f,1,10,100\ne1,5,4,3.5,3\ne2,0.1,0.2,0.3\n");
+  folder.Write("z.csv", "Freq [Hz],Z' [Ohm],Z'' [Ohm]\n1,100,-50\n10,-5,-40\n100,50,-30\n");
   folder.Write("binary.dat", std::string("\x7f"
                                          "ELF\x02\x01",
                                          6));
@@ -274,6 +277,12 @@ TEST(LabCommands, SpeaksCzechUnderACzechLocale) {
       {"lab import twice.csv", "twice.csv: lines 2 and 4 are two rows of f = 1 Hz; a measurement holds one row",
        "twice.csv: řádky 2 a 4 jsou dva řádky pro f = 1 Hz; měření má pro každou frekvenci jeden řádek"},
       {"lab import blank.csv", "blank.csv: the file is empty", "blank.csv: soubor je prázdný"},
+      {"lab import fields.csv", "fields.csv, line 3: the row has 4 fields but the header (line 1) names 3 columns",
+       "fields.csv, řádek 3: řádek má 4 pole, ale záhlaví (řádek 1) uvádí 3 sloupce"},
+      {"lab import --wide wide.csv", "wide.csv, line 2: the line holds 4 values but line 1 holds 3",
+       "wide.csv, řádek 2: řádek obsahuje 4 hodnoty, ale řádek 1 jich obsahuje 3"},
+      {"lab import --c0 1pF z.csv", "z.csv, line 3: Z' = -5 ohm is not above 0",
+       "z.csv, řádek 3: Z' = -5 ohm není větší než 0: impedance vzorku má kladnou reálnou část"},
       {"lab import binary.dat", "binary.dat, line 1: the byte \\x02 is binary data, not text; this is no table",
        "binary.dat, řádek 1: bajt \\x02 jsou binární data, ne text; toto není tabulka"},
       {"lab list --lab missing.sqlite", "missing.sqlite: there is no lab file here (kvt lab import makes one)",
