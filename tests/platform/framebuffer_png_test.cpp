@@ -43,6 +43,10 @@ void IndexPastThePalette(Screen& s) {
   Runs(s);
   s.pixels[12345] = 0x1C;  // never drawn, but shown as its low four bits
 }
+void IndexPastThePaletteInTheLastRow(Screen& s) {
+  Runs(s);
+  s.pixels[s.pixels.size() - 1] = 0x25;  // found after most rows were packed in four bits
+}
 
 TEST(FramebufferPng, DecodesToTheScreensIndicesAndShownColours) {
   const Case cases[] = {
@@ -51,6 +55,7 @@ TEST(FramebufferPng, DecodesToTheScreensIndicesAndShownColours) {
       {"noise", Noise, 4},
       {"own palette", OwnPalette, 4},
       {"an index past 15", IndexPastThePalette, 8},
+      {"an index past 15 in the last row", IndexPastThePaletteInTheLastRow, 8},
   };
   for (const Case& c : cases) {
     Screen screen;
