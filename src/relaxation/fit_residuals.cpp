@@ -19,105 +19,110 @@ struct Shared {
   Complex electrodePhase, halfTurn;
 };
 
+// One block of rows: what the Jacobian's columns read of each row.
+struct Block {
+  std::size_t first = 0, count = 0;
+  double logOmega[TermRows::kMost];
+  double conductionUnit[TermRows::kMost], electrodeUnit[TermRows::kMost];
+  Complex conduction[TermRows::kMost], polarisation[TermRows::kMost], factor[TermRows::kMost];
+};
+
+// The derivative of the model by one slot's value at row `j` of the block.
+Complex Derivative(const Problem& problem, const SpectrumValues& v, const Shared& shared,
+                   const std::vector<TermRows>& terms, const Block& block, const ParameterSlot& slot, std::size_t j) {
+  const Row& row = problem.rows[block.first + j];
+  const auto at = [j](const TermRows::Part& part) { return Complex(part.re[j], part.im[j]); };
+  const TermRows* term = slot.term >= 0 ? &terms[static_cast<std::size_t>(slot.term)] : nullptr;
+  switch (slot.kind) {
+    case ParameterKind::EpsInfinity:
+      // With eps_s held, delta_eps = eps_s - eps_inf follows eps_inf.
+      return problem.heldStatic ? 1.0 - at(terms[0].byStrength) : Complex(1.0);
+    case ParameterKind::Strength: return at(term->byStrength);
+    case ParameterKind::Tau: return at(term->byTau);
+    case ParameterKind::Alpha: return at(term->byAlpha);
+    case ParameterKind::Beta: return at(term->byBeta);
+    case ParameterKind::Sigma:
+      return Complex(
+          0.0, -(shared.conductivity ? block.conductionUnit[j] : std::exp(-v.sigmaExponent * row.logConductivityUnit)));
+    case ParameterKind::SigmaExponent: return -row.logConductivityUnit * block.conduction[j];
+    case ParameterKind::ElectrodeAmplitude:
+      return (shared.electrode ? block.electrodeUnit[j] : std::exp(-v.electrodeExponent * row.logOmega)) *
+             shared.electrodePhase;
+    case ParameterKind::ElectrodeExponent: return -(row.logOmega + shared.halfTurn) * block.polarisation[j];
+  }
+  return 0.0;
+}
+
 // Rows [first, last): each writes only its own residuals and Jacobian
-// entries. The terms are evaluated TermRows::kMost rows at a time.
+// entries. The terms are evaluated TermRows::kMost rows at a time, and the
+// Jacobian filled column by column for each such block.
 bool EvaluateRows(const Problem& problem, const SpectrumValues& v, const Shared& shared, std::size_t first,
                   std::size_t last, std::span<double> out, const std::vector<std::size_t>* columns, double* jacobian) {
   const std::size_t n = Count(problem), terms = v.terms.size();
-  thread_local std::vector<TermPoint> points;
-  thread_local std::vector<TermRows> blocks;
-  thread_local std::vector<Complex> derivative;
-  points.resize(terms);
-  blocks.resize(terms);
-  derivative.resize(problem.slots.size());
+  thread_local std::vector<TermRows> termRows;
+  thread_local Block block;
+  termRows.resize(terms);
   const auto& constants = shared.constants;
   const auto& kinds = shared.kinds;
   const bool conductivity = shared.conductivity, electrode = shared.electrode;
-  const Complex electrodePhase = shared.electrodePhase, halfTurn = shared.halfTurn;
-  double logOmega[TermRows::kMost];
-  for (std::size_t i = first; i < last; ++i) {
-    const Row& row = problem.rows[i];
-    const std::size_t inBlock = (i - first) % TermRows::kMost;
-    if (inBlock == 0) {
-      const std::size_t count = std::min(TermRows::kMost, last - i);
-      for (std::size_t j = 0; j < count; ++j) logOmega[j] = problem.rows[i + j].logOmega;
-      for (std::size_t k = 0; k < terms; ++k) {
-        kinds[k]->evaluateRows(v.terms[k], constants[k], std::span<const double>(logOmega, count), columns != nullptr,
-                               blocks[k]);
-      }
-    }
-    Complex eps = v.epsInfinity;
+  for (block.first = first; block.first < last; block.first += TermRows::kMost) {
+    block.count = std::min(TermRows::kMost, last - block.first);
+    for (std::size_t j = 0; j < block.count; ++j) block.logOmega[j] = problem.rows[block.first + j].logOmega;
     for (std::size_t k = 0; k < terms; ++k) {
-      if (columns) {
-        points[k] = blocks[k].At(inBlock);
-      } else {
-        points[k].value = Complex(blocks[k].value.re[inBlock], blocks[k].value.im[inBlock]);
+      kinds[k]->evaluateRows(v.terms[k], constants[k], std::span<const double>(block.logOmega, block.count),
+                             columns != nullptr, termRows[k]);
+    }
+    for (std::size_t j = 0; j < block.count; ++j) {
+      const std::size_t i = block.first + j;
+      const Row& row = problem.rows[i];
+      Complex eps = v.epsInfinity;
+      for (std::size_t k = 0; k < terms; ++k) eps += Complex(termRows[k].value.re[j], termRows[k].value.im[j]);
+      double conductionUnit = 0.0, electrodeUnit = 0.0;
+      Complex conduction = 0.0, polarisation = 0.0;
+      if (conductivity) {
+        conductionUnit =
+            v.sigmaExponent == 1.0 ? row.conductionUnit : std::exp(-v.sigmaExponent * row.logConductivityUnit);
+        conduction = Complex(0.0, -v.sigma * conductionUnit);
       }
-      eps += points[k].value;
-    }
-    double conductionUnit = 0.0, electrodeUnit = 0.0;
-    Complex conduction = 0.0, polarisation = 0.0;
-    if (conductivity) {
-      conductionUnit =
-          v.sigmaExponent == 1.0 ? row.conductionUnit : std::exp(-v.sigmaExponent * row.logConductivityUnit);
-      conduction = Complex(0.0, -v.sigma * conductionUnit);
-    }
-    if (electrode) {
-      electrodeUnit = std::exp(-v.electrodeExponent * row.logOmega);
-      polarisation = v.electrodeAmplitude * electrodeUnit * electrodePhase;
-    }
-    eps += conduction + polarisation;
+      if (electrode) {
+        electrodeUnit = std::exp(-v.electrodeExponent * row.logOmega);
+        polarisation = v.electrodeAmplitude * electrodeUnit * shared.electrodePhase;
+      }
+      eps += conduction + polarisation;
 
-    Complex residual, factor = 1.0;
-    switch (problem.weighting) {
-      case Weighting::None: residual = eps - Complex(row.epsReal, -row.epsImag); break;
-      case Weighting::Relative:
-        residual = row.weight * (eps - Complex(row.epsReal, -row.epsImag));
-        factor = row.weight;
-        break;
-      case Weighting::Modulus: {
-        const Complex inverse = 1.0 / eps;
-        residual = problem.modulusScale * inverse - row.modulus;
-        factor = -problem.modulusScale * inverse * inverse;
-        break;
+      Complex residual, factor = 1.0;
+      switch (problem.weighting) {
+        case Weighting::None: residual = eps - Complex(row.epsReal, -row.epsImag); break;
+        case Weighting::Relative:
+          residual = row.weight * (eps - Complex(row.epsReal, -row.epsImag));
+          factor = row.weight;
+          break;
+        case Weighting::Modulus: {
+          const Complex inverse = 1.0 / eps;
+          residual = problem.modulusScale * inverse - row.modulus;
+          factor = -problem.modulusScale * inverse * inverse;
+          break;
+        }
       }
+      // eps' - j eps'': the residual of eps'' is minus the imaginary part.
+      out[2 * i] = residual.real();
+      out[2 * i + 1] = -residual.imag();
+      if (!std::isfinite(out[2 * i]) || !std::isfinite(out[2 * i + 1])) return false;
+      block.conductionUnit[j] = conductionUnit;
+      block.electrodeUnit[j] = electrodeUnit;
+      block.conduction[j] = conduction;
+      block.polarisation[j] = polarisation;
+      block.factor[j] = factor;
     }
-    // eps' - j eps'': the residual of eps'' is minus the imaginary part.
-    out[2 * i] = residual.real();
-    out[2 * i + 1] = -residual.imag();
-    if (!std::isfinite(out[2 * i]) || !std::isfinite(out[2 * i + 1])) return false;
     if (!columns) continue;
-
-    for (std::size_t s = 0; s < problem.slots.size(); ++s) {
-      const ParameterSlot& slot = problem.slots[s];
-      // A model without terms (the conduction alone) has no point to read.
-      static const TermPoint kNoTerm{};
-      const TermPoint& p = slot.term >= 0 ? points[static_cast<std::size_t>(slot.term)] : kNoTerm;
-      Complex d = 0.0;
-      switch (slot.kind) {
-        case ParameterKind::EpsInfinity:
-          // With eps_s held, delta_eps = eps_s - eps_inf follows eps_inf.
-          d = problem.heldStatic ? 1.0 - points[0].byStrength : Complex(1.0);
-          break;
-        case ParameterKind::Strength: d = p.byStrength; break;
-        case ParameterKind::Tau: d = p.byTau; break;
-        case ParameterKind::Alpha: d = p.byAlpha; break;
-        case ParameterKind::Beta: d = p.byBeta; break;
-        case ParameterKind::Sigma:
-          d = Complex(0.0, -(conductivity ? conductionUnit : std::exp(-v.sigmaExponent * row.logConductivityUnit)));
-          break;
-        case ParameterKind::SigmaExponent: d = -row.logConductivityUnit * conduction; break;
-        case ParameterKind::ElectrodeAmplitude:
-          d = (electrode ? electrodeUnit : std::exp(-v.electrodeExponent * row.logOmega)) * electrodePhase;
-          break;
-        case ParameterKind::ElectrodeExponent: d = -(row.logOmega + halfTurn) * polarisation; break;
-      }
-      derivative[s] = d * factor;
-    }
     for (std::size_t c = 0; c < columns->size(); ++c) {
-      const Complex d = derivative[(*columns)[c]];
-      jacobian[c * n + 2 * i] = d.real();
-      jacobian[c * n + 2 * i + 1] = -d.imag();
+      const ParameterSlot& slot = problem.slots[(*columns)[c]];
+      double* column = jacobian + c * n + 2 * block.first;
+      for (std::size_t j = 0; j < block.count; ++j) {
+        const Complex d = Derivative(problem, v, shared, termRows, block, slot, j) * block.factor[j];
+        column[2 * j] = d.real();
+        column[2 * j + 1] = -d.imag();
+      }
     }
   }
   return true;
