@@ -10,6 +10,9 @@
 #include <memory>
 #include <new>
 #include <span>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/backend_choice.h"
 #include "app/commands.h"
@@ -237,9 +240,25 @@ int Main(int argc, char** argv) {
       setup, [](kvt::ProgramState& state, kvt::Platform& platform) { return kvt::RunProgram(state, platform); });
 }
 
+// A fit of a long table allocates and frees buffers of many megabytes again
+// and again (the Jacobian, the residuals); by default each goes back to the
+// system and its pages fault in anew at the next allocation, a tenth of a
+// 200 000-row fit. Blocks up to glibc's largest threshold come from the heap
+// instead, and the heap keeps what is freed. Set before the first allocation:
+// later, the threshold no longer decides where the big blocks go.
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+  constexpr int kLargestHeapBlock = 32 * 1024 * 1024;
+  constexpr int kNoTrimBelow = 1024 * 1024 * 1024;
+  mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+  mallopt(M_TRIM_THRESHOLD, kNoTrimBelow);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedMemory();
   // Running out of memory anywhere ends with a message, never with an abort.
   try {
     return Main(argc, argv);
