@@ -1,7 +1,15 @@
 #include "relaxation/vector_lanes.h"
 
 #ifdef KVT_AVX2_LANES
+// glibc's header is C: its inline functions return _Bool, which g++ takes
+// as an extension and clang++ (the fuzzing build) does not know.
+#if defined(__clang__)
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 
 #include <stdexcept>
 
