@@ -18,8 +18,8 @@ void CheckFinite(const std::string& file, int line, const char* name, double val
 }
 
 std::string TemperatureText(const std::optional<TableTemperature>& t) {
-  if (!t) return "T unknown";
-  return "T " + Shown(t->kelvin) + " K from " + t->origin + (t->unitGiven ? "" : " (no unit: kelvin taken)");
+  if (!t) return Tr("T unknown");
+  return Tr("T {} K from {}", Shown(t->kelvin), t->origin) + (t->unitGiven ? "" : Tr(" (no unit: kelvin taken)"));
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ TableMeasurements ReadTableMeasurements(TableLineReader& lines, std::string_view
     m.measurement.rows.reserve(block.rows.size());
     for (const TableRow& row : block.rows) m.measurement.rows.push_back(row.point);
     m.understood = DescribeColumns(choice) + "; " + TemperatureText(block.temperature) + converted;
-    if (turned) m.understood += "; eps'' was negative throughout: its sign was turned";
+    if (turned) m.understood += Tr("; eps'' was negative throughout: its sign was turned");
     result.measurements.push_back(std::move(m));
   }
   return result;

@@ -61,7 +61,7 @@ double SignThroughout(const std::vector<TableRow>& rows, int column, const char*
 std::string DescribeGeometry(const CellGeometry& g) {
   std::string s = "C0 = " + Shown(g.EmptyCapacitance()) + " F";
   if (!g.c0F && g.areaM2 && g.thicknessM) {
-    s += " (area " + Shown(*g.areaM2) + " m^2, thickness " + Shown(*g.thicknessM) + " m)";
+    s += Tr(" (area {} m^2, thickness {} m)", Shown(*g.areaM2), Shown(*g.thicknessM));
   }
   return s;
 }
@@ -69,14 +69,17 @@ std::string DescribeGeometry(const CellGeometry& g) {
 void CheckGeometryFor(TableQuantity quantity, const CellGeometry& geometry, const std::string& source) {
   const bool given = geometry.given() || geometry.areaM2 || geometry.thicknessM;
   if (NeedsGeometry(quantity) && !geometry.given()) {
-    throw CommandError(source + ": the columns hold " + QuantityText(quantity) +
-                       ", which describe the cell, not the material: converting them to eps', eps'' needs the "
-                       "cell's geometry; give --area A --thickness d (the electrodes' area and the sample's "
-                       "thickness) or --c0 C (the empty cell's capacitance)");
+    throw CommandError(
+        Tr("{}: the columns hold {}, which describe the cell, not the material: converting them to "
+           "eps', eps'' needs the cell's geometry; give --area A --thickness d (the electrodes' area "
+           "and the sample's thickness) or --c0 C (the empty cell's capacitance)",
+           source, QuantityText(quantity)));
   }
   if (!NeedsGeometry(quantity) && given) {
-    throw CommandError(source + ": the columns hold " + QuantityText(quantity) +
-                       ", which need no cell geometry; leave --area, --thickness and --c0 out");
+    throw CommandError(
+        Tr("{}: the columns hold {}, which need no cell geometry; leave --area, --thickness and "
+           "--c0 out",
+           source, QuantityText(quantity)));
   }
 }
 
@@ -99,21 +102,21 @@ QuantityConversion ConvertToPermittivity(TableQuantity q, std::vector<TableRow>&
     conversion.raw.push_back({row.point.epsReal, row.point.epsImag});
   }
   const double c0 = geometry.EmptyCapacitance();
-  if (NeedsGeometry(q)) conversion.said += " with " + DescribeGeometry(geometry);
+  if (NeedsGeometry(q)) conversion.said += Tr(" with {}", DescribeGeometry(geometry));
 
   // The sign conventions.
   double sign = 1.0;
   if (q == TableQuantity::Impedance || q == TableQuantity::ImpedancePolar) {
-    const char* what = q == TableQuantity::Impedance ? "Z''" : "the phase";
+    const char* what = q == TableQuantity::Impedance ? "Z''" : TrMark("the phase");
     // The reactance -Z'' is sign * Z'': a capacitive sample's, positive.
     sign = SignThroughout(rows, 1, what, file, lineWord);
-    conversion.said += sign < 0 ? std::string("; ") + what + " negative throughout (capacitive), as measured"
-                                : std::string("; ") + what + " positive throughout: read as its negative (capacitive)";
+    conversion.said += sign < 0 ? Tr("; {} negative throughout (capacitive), as measured", Tr(what))
+                                : Tr("; {} positive throughout: read as its negative (capacitive)", Tr(what));
   } else if (q == TableQuantity::Modulus || q == TableQuantity::Conductivity) {
     const char* what = q == TableQuantity::Modulus ? "M''" : "sigma''";
     sign = SignThroughout(rows, 1, what, file, lineWord);
-    conversion.said += sign < 0 ? std::string("; ") + what + " was negative throughout: its sign was turned"
-                                : std::string("; ") + what + " positive throughout, as measured";
+    conversion.said += sign < 0 ? Tr("; {} was negative throughout: its sign was turned", what)
+                                : Tr("; {} positive throughout, as measured", what);
   }
 
   for (TableRow& row : rows) {

@@ -313,8 +313,10 @@ ColumnChoice ChooseColumns(const TableHeader& header, const std::vector<std::str
       choice.lossOrigin = Origin::Header;
     }
   } else if (options.loss) {
-    throw CommandError(file + ": --loss says what the third column of a permittivity holds, but the columns hold " +
-                       QuantityText(choice.quantity) + "; leave --loss out");
+    throw CommandError(
+        Tr("{}: --loss says what the third column of a permittivity holds, but the columns hold {}; "
+           "leave --loss out",
+           file, QuantityText(choice.quantity)));
   }
   choice.tanDelta = choice.quantity == TableQuantity::PermittivityTanDelta;
   for (int k = 0; k < 2; ++k) {

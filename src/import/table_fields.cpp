@@ -4,6 +4,7 @@
 #include <array>
 
 #include "import/table_number.h"
+#include "model/translation.h"
 
 namespace kvt {
 
@@ -52,12 +53,12 @@ std::string Unquoted(std::string_view raw) {
 
 std::string_view SeparatorName(Separator separator) {
   switch (separator) {
-    case Separator::Tab: return "tab";
-    case Separator::Semicolon: return "semicolon";
-    case Separator::Comma: return "comma";
+    case Separator::Tab: return TrMark("tab");
+    case Separator::Semicolon: return TrMark("semicolon");
+    case Separator::Comma: return TrMark("comma");
     case Separator::Blanks: break;
   }
-  return "blanks";
+  return TrMark("blanks");
 }
 
 std::vector<std::string> SplitFields(std::string_view line, Separator separator) {

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/translation.h"
+
 namespace kvt {
 
 namespace {
@@ -15,14 +17,14 @@ struct Named {
 };
 
 constexpr std::array<Named, 8> kQuantities = {{
-    {TableQuantity::Permittivity, "permittivity", "eps', eps''", "the permittivity"},
-    {TableQuantity::PermittivityTanDelta, "permittivity-tan-delta", "eps', tan delta", "the permittivity"},
-    {TableQuantity::Impedance, "impedance", "Z', Z''", "impedance"},
-    {TableQuantity::ImpedancePolar, "impedance-polar", "|Z|, phase", "impedance"},
-    {TableQuantity::CapacitanceLoss, "capacitance-loss", "C_p, D", "capacitance"},
-    {TableQuantity::CapacitanceConductance, "capacitance-conductance", "C_p, G", "capacitance and conductance"},
-    {TableQuantity::Modulus, "modulus", "M', M''", "the electric modulus"},
-    {TableQuantity::Conductivity, "conductivity", "sigma', sigma''", "conductivity"},
+    {TableQuantity::Permittivity, "permittivity", "eps', eps''", TrMark("the permittivity")},
+    {TableQuantity::PermittivityTanDelta, "permittivity-tan-delta", "eps', tan delta", TrMark("the permittivity")},
+    {TableQuantity::Impedance, "impedance", "Z', Z''", TrMark("impedance")},
+    {TableQuantity::ImpedancePolar, "impedance-polar", "|Z|, phase", TrMark("impedance")},
+    {TableQuantity::CapacitanceLoss, "capacitance-loss", "C_p, D", TrMark("capacitance")},
+    {TableQuantity::CapacitanceConductance, "capacitance-conductance", "C_p, G", TrMark("capacitance and conductance")},
+    {TableQuantity::Modulus, "modulus", "M', M''", TrMark("the electric modulus")},
+    {TableQuantity::Conductivity, "conductivity", "sigma', sigma''", TrMark("conductivity")},
 }};
 
 const Named& Of(TableQuantity quantity) {
@@ -173,7 +175,9 @@ std::string_view QuantityColumns(TableQuantity quantity) { return Of(quantity).c
 
 std::string QuantityText(TableQuantity quantity) {
   const Named& n = Of(quantity);
-  return std::string(n.what) + " (" + std::string(n.columns) + ")";
+  // The columns' symbols as they are, but the phase in words.
+  const std::string columns = n.columns == "|Z|, phase" ? Tr(TrMark("|Z|, phase")) : std::string(n.columns);
+  return std::string(Tr(n.what.data())) + " (" + columns + ")";
 }
 
 UnitKind UnitKindOf(TableQuantity quantity, int column) {

@@ -195,7 +195,7 @@ class Scan {
         OnTemperature(*stated, number, text);
       } else if (const auto said = ReadCommentTemperature(text)) {
         OnTemperature(*said, number, text);
-        pendingTemperature_->origin += " (a comment)";
+        pendingTemperature_->origin += Tr(" (a comment)");
       }
       return;
     }
@@ -258,7 +258,7 @@ class Scan {
       }
       TableBlock& block = reading_.blocks.front();
       TableTemperature given{*options_.temperatureK, "--temperature", true};
-      if (block.temperature) given.origin += "; the table says " + Shown(block.temperature->kelvin) + " K";
+      if (block.temperature) given.origin += Tr("; the table says {} K", Shown(block.temperature->kelvin));
       block.temperature = given;
     }
     for (const TableBlock& block : reading_.blocks) CheckDistinctFrequencies(block.rows, file_);
@@ -340,7 +340,7 @@ class Scan {
   void OnTemperature(const StatedTemperature& stated, int number, std::string_view text) {
     if (state_ == State::InRows) EndBlock(number, text);
     emptyCellLine_.reset();
-    pendingTemperature_ = TableTemperature{stated.kelvin, "line " + std::to_string(number), stated.unitGiven};
+    pendingTemperature_ = TableTemperature{stated.kelvin, Tr("line {}", number), stated.unitGiven};
   }
 
   void EndBlock(int number, std::string_view text) {
@@ -403,7 +403,7 @@ class Scan {
     if (reading_.blocks.empty() || groupRows_ == 0) return;
     TableBlock& block = reading_.blocks.back();
     const std::size_t column = *block.choice.temperature;
-    std::string origin = "column " + std::to_string(column + 1);
+    std::string origin = Tr("column {}", column + 1);
     if (!block.choice.temperatureName.empty()) origin += " \"" + EscapeForMessage(block.choice.temperatureName) + "\"";
     block.temperature =
         TableTemperature{groupSum_ / static_cast<double>(groupRows_), origin, block.choice.temperatureUnitGiven};
@@ -579,9 +579,9 @@ TableReading ReadWideTable(TableLineReader& lines, const std::string& file, cons
   while (lines.Next(line)) {
     if (IsCommentOrBlank(line.text)) {
       if (const auto stated = ReadTemperatureStatement(line.text)) {
-        temperature = TableTemperature{stated->kelvin, "line " + std::to_string(line.number), stated->unitGiven};
+        temperature = TableTemperature{stated->kelvin, Tr("line {}", line.number), stated->unitGiven};
       } else if (const auto said = ReadCommentTemperature(line.text)) {
-        temperature = TableTemperature{said->kelvin, "line " + std::to_string(line.number) + " (a comment)", true};
+        temperature = TableTemperature{said->kelvin, Tr("line {}", line.number) + Tr(" (a comment)"), true};
       }
       continue;
     }
@@ -719,39 +719,42 @@ TableReading ReadTable(TableLineReader& lines, std::string_view source, const Ta
 }
 
 std::string DescribeReading(const TableReading& reading) {
-  return std::string(reading.wide ? "one quantity per line (--wide), " : "") + "separator " +
-         std::string(SeparatorName(reading.separator)) + ", " +
-         (reading.decimalPoint && reading.decimalComma ? "decimal point and comma"
-          : reading.decimalComma                       ? "decimal comma"
-          : reading.decimalPoint                       ? "decimal point"
-                                                       : "whole numbers");
+  return std::string(reading.wide ? Tr("one quantity per line (--wide), ") : "") +
+         Tr("separator {}", Tr(SeparatorName(reading.separator).data())) + ", " +
+         (reading.decimalPoint && reading.decimalComma ? Tr("decimal point and comma")
+          : reading.decimalComma                       ? Tr("decimal comma")
+          : reading.decimalPoint                       ? Tr("decimal point")
+                                                       : Tr("whole numbers"));
 }
 
 namespace {
 
 std::string OriginText(Origin origin) {
-  return origin == Origin::Header ? " from the header" : origin == Origin::Option ? " from the option" : "";
+  return origin == Origin::Header ? Tr(" from the header") : origin == Origin::Option ? Tr(" from the option") : "";
 }
+
+// A value column's name as the summary shows it: the symbols as they are, the phase in words.
+std::string ColumnWord(const std::string& name) { return name == "phase" ? Tr(TrMark("phase")) : name; }
 
 }  // namespace
 
 std::string DescribeColumns(const ColumnChoice& choice) {
-  std::string s = "columns";
+  std::string s = Tr("columns");
   for (std::size_t k = 0; k < 3; ++k) {
     s += (k == 0 ? " " : ", ") + std::to_string(choice.index[k] + 1);
     if (!choice.name[k].empty()) s += " \"" + EscapeForMessage(choice.name[k]) + "\"";
     if (k == 0) {
       s += " (f, " + std::string(FrequencyUnitName(choice.unit)) + OriginText(choice.unitOrigin);
       if (choice.unitOrigin == Origin::Option && choice.headerUnit && *choice.headerUnit != choice.unit) {
-        s += "; the header says " + std::string(FrequencyUnitName(*choice.headerUnit));
+        s += Tr("; the header says {}", std::string(FrequencyUnitName(*choice.headerUnit)));
       }
       s += ")";
     } else if (!IsPermittivity(choice.quantity)) {
       const std::string names(QuantityColumns(choice.quantity));
       const QuantityUnit& unit = choice.units[k - 1];
-      s += " (" + (k == 1 ? names.substr(0, names.find(", ")) : names.substr(names.find(", ") + 2));
+      s += " (" + ColumnWord(k == 1 ? names.substr(0, names.find(", ")) : names.substr(names.find(", ") + 2));
       if (UnitKindOf(choice.quantity, static_cast<int>(k) - 1) != UnitKind::None) {
-        s += ", " + unit.name + (unit.given ? " from the header" : " (no unit named: " + unit.name + " taken)");
+        s += ", " + unit.name + (unit.given ? Tr(" from the header") : Tr(" (no unit named: {} taken)", unit.name));
       }
       if (k == 1 && choice.quantityOrigin == Origin::Option) s += ", --quantity";
       s += ")";
@@ -764,7 +767,7 @@ std::string DescribeColumns(const ColumnChoice& choice) {
   if (choice.temperature) {
     s += ", " + std::to_string(*choice.temperature + 1);
     if (!choice.temperatureName.empty()) s += " \"" + EscapeForMessage(choice.temperatureName) + "\"";
-    s += choice.temperatureUnitGiven ? " (temperature)" : " (temperature, no unit: kelvin taken)";
+    s += choice.temperatureUnitGiven ? Tr(" (temperature)") : Tr(" (temperature, no unit: kelvin taken)");
   }
   return s;
 }

@@ -268,6 +268,10 @@ TEST(LabCommands, SpeaksCzechUnderACzechLocale) {
   ASSERT_EQ(added.exitCode, 0) << added.err;
   EXPECT_EQ(added.out, "kvt-lab.sqlite: přidáno 1 měření (id 1)\n");
   EXPECT_NE(added.err.find("kvt lab import: 1: good, T neznámá, 20 řádků, f 1 Hz až "), std::string::npos) << added.err;
+  EXPECT_NE(added.err.find("good.csv: oddělovač čárka, desetinná tečka; sloupce 1 \"f\" (f, Hz), 2 \"e'\" (eps'), 3 "
+                           "\"e''\" (eps''); T neznámá"),
+            std::string::npos)
+      << added.err;
 
   const struct {
     const char* args;
@@ -281,6 +285,8 @@ TEST(LabCommands, SpeaksCzechUnderACzechLocale) {
        "fields.csv, řádek 3: řádek má 4 pole, ale záhlaví (řádek 1) uvádí 3 sloupce"},
       {"lab import --wide wide.csv", "wide.csv, line 2: the line holds 4 values but line 1 holds 3",
        "wide.csv, řádek 2: řádek obsahuje 4 hodnoty, ale řádek 1 jich obsahuje 3"},
+      {"lab import z.csv", "z.csv: the columns hold impedance (Z', Z''), which describe the cell, not the material",
+       "z.csv: sloupce obsahují veličinu impedance (Z', Z''), která popisuje celu, ne materiál"},
       {"lab import --c0 1pF z.csv", "z.csv, line 3: Z' = -5 ohm is not above 0",
        "z.csv, řádek 3: Z' = -5 ohm není větší než 0: impedance vzorku má kladnou reálnou část"},
       {"lab import binary.dat", "binary.dat, line 1: the byte \\x02 is binary data, not text; this is no table",
