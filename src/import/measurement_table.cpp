@@ -20,21 +20,22 @@ namespace {
 
 constexpr std::size_t kLossesNamed = 3;
 
-std::string DescribeValue(const char* name, double value) {
-  if (std::isnan(value)) return std::string(name) + " is not a number (NaN)";
-  if (std::isinf(value)) return std::string(name) + " is infinite or beyond the range of numbers";
-  return std::string(name) + " = " + Shown(value) + " lies beyond 1.7e38, the largest value the data file holds";
+// `unit` follows the value (" Hz"), not the sentence.
+std::string DescribeValue(const char* name, double value, const char* unit = "") {
+  if (std::isnan(value)) return Tr("{} is not a number (NaN)", name);
+  if (std::isinf(value)) return Tr("{} is infinite or beyond the range of numbers", name);
+  return Tr("{} = {}{} lies beyond 1.7e38{}, the largest value the data file holds", name, Shown(value), unit, unit);
 }
 
 // Refuses the first row with a value the data file cannot hold; turns tan
 // delta into eps''.
 void CheckValues(std::vector<TableRow>& rows, bool tanDelta, const std::string& file, std::string_view lineWord) {
   const auto At = [&](const std::string& f, int n) {
-    return f + ", " + std::string(lineWord) + " " + std::to_string(n) + ": ";
+    return lineWord == "row" ? Tr("{}, row {}: ", f, n) : Tr("{}, line {}: ", f, n);
   };
   for (TableRow& row : rows) {
     MeasurementPoint& p = row.point;
-    if (!IsWithinRealRange(p.f)) throw CommandError(At(file, row.line) + DescribeValue("f", p.f) + " Hz");
+    if (!IsWithinRealRange(p.f)) throw CommandError(At(file, row.line) + DescribeValue("f", p.f, " Hz"));
     if (!(p.f > 0.0)) {
       throw CommandError(At(file, row.line) +
                          Tr("the frequency {} Hz is not above 0 (cut such rows off with --f-min)", Shown(p.f)));
@@ -139,7 +140,7 @@ ImportedTable ImportFrom(TableLineReader& lines, std::string_view source, const 
   if (!IsPermittivity(quantity)) {
     for (const TableRow& row : inWindow) {
       if (!IsWithinRealRange(row.point.f))
-        throw CommandError(At(file, row.line) + DescribeValue("f", row.point.f) + " Hz");
+        throw CommandError(At(file, row.line) + DescribeValue("f", row.point.f, " Hz"));
       if (!(row.point.f > 0.0)) {
         throw CommandError(
             At(file, row.line) +

@@ -265,7 +265,11 @@ TEST(ImportTable, RefusesWhatItCannotReadOrKeepWithOneMessage) {
       {"beyond the real range", TwentyRows([](int i, auto&, auto& real, auto&) {
          if (i == 9) real = "2e38";
        }),
-       "t.csv, line 11: eps' = 2e+38 lies beyond 1.7e38"},
+       "t.csv, line 11: eps' = 2e+38 lies beyond 1.7e38, the largest value the data file holds"},
+      {"a frequency beyond the real range", TwentyRows([](int i, auto& f, auto&, auto&) {
+         if (i == 19) f = "2e38";
+       }),
+       "t.csv, line 21: f = 2e+38 Hz lies beyond 1.7e38 Hz, the largest value the data file holds"},
       {"both signs of eps''", TwentyRows([](int i, auto&, auto&, auto& imag) {
          if (i == 3) imag = "-0.25";
        }),
