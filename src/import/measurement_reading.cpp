@@ -37,11 +37,14 @@ TableMeasurements ReadTableMeasurements(TableLineReader& lines, std::string_view
     TableBlock& block = reading.blocks[b];
     const ColumnChoice& choice = block.choice;
     if (block.rows.empty()) {
-      throw CommandError(file + ": " +
-                         (reading.blocks.size() > 1
-                              ? "measurement " + std::to_string(b + 1) + " (" + TemperatureText(block.temperature) + ")"
-                              : std::string("the table")) +
-                         " has " + Counted(block.rowsRead, "row") + ", none of them inside --f-min/--f-max");
+      const std::size_t read = block.rowsRead;
+      throw CommandError(reading.blocks.size() > 1
+                             ? TrCount("{}: measurement {} ({}) has {} row, none of them inside --f-min/--f-max",
+                                       "{}: measurement {} ({}) has {} rows, none of them inside --f-min/--f-max", read,
+                                       file, b + 1, TemperatureText(block.temperature), read)
+                             : TrCount("{}: the table has {} row, none of them inside --f-min/--f-max",
+                                       "{}: the table has {} rows, none of them inside --f-min/--f-max", read, file,
+                                       read));
     }
     CheckGeometryFor(choice.quantity, options.geometry, file);
     for (TableRow& row : block.rows) {

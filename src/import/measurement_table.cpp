@@ -54,28 +54,32 @@ void CheckValues(std::vector<TableRow>& rows, bool tanDelta, const std::string& 
 }
 
 std::string WindowText(const TableImportOptions& o) {
-  if (o.fMin && o.fMax) return "from " + Shown(*o.fMin) + " Hz to " + Shown(*o.fMax) + " Hz";
-  if (o.fMin) return "from " + Shown(*o.fMin) + " Hz up";
-  return "up to " + Shown(*o.fMax) + " Hz";
+  if (o.fMin && o.fMax) return Tr("from {} Hz to {} Hz", Shown(*o.fMin), Shown(*o.fMax));
+  if (o.fMin) return Tr("from {} Hz up", Shown(*o.fMin));
+  return Tr("up to {} Hz", Shown(*o.fMax));
 }
 
 std::string Summary(const std::string& file, const TableReading& reading, const TableBlock& block,
                     const TableImportOptions& options, const std::vector<TableRow>& kept, bool turned,
                     std::size_t roundingAccepted) {
   std::string s = file + ": " + DescribeReading(reading) + "; " + DescribeColumns(block.choice);
-  s += "; skipped " + Counted(static_cast<std::size_t>(block.skippedBefore), "line") + " before the data, " +
-       std::to_string(reading.skippedAfter) + " after";
-  s += "; " + Counted(block.rowsRead, "row") + " read";
+  const auto before = static_cast<std::size_t>(block.skippedBefore);
+  s += TrCount("; skipped {} line before the data, {} after", "; skipped {} lines before the data, {} after", before,
+               before, reading.skippedAfter);
+  s += TrCount("; {} row read", "; {} rows read", block.rowsRead, block.rowsRead);
   if (options.fMin || options.fMax) s += ", " + std::to_string(block.rows.size()) + " " + WindowText(options);
-  s += ", " + std::to_string(kept.size()) + " kept";
+  s += Tr(", {} kept", kept.size());
   double low = kept.front().point.f, high = low;
   for (const TableRow& row : kept) {
     low = std::min(low, row.point.f);
     high = std::max(high, row.point.f);
   }
-  s += "; f from " + Shown(low) + " Hz to " + Shown(high) + " Hz";
-  if (turned) s += "; eps'' was negative throughout: its sign was turned";
-  if (roundingAccepted > 0) s += "; rounding accepted for " + Counted(roundingAccepted, "value");
+  s += Tr("; f from {} Hz to {} Hz", Shown(low), Shown(high));
+  if (turned) s += Tr("; eps'' was negative throughout: its sign was turned");
+  if (roundingAccepted > 0) {
+    s += TrCount("; rounding accepted for {} value", "; rounding accepted for {} values", roundingAccepted,
+                 roundingAccepted);
+  }
   return s;
 }
 
@@ -129,10 +133,14 @@ ImportedTable ImportFrom(TableLineReader& lines, std::string_view source, const 
   TableBlock& block = reading.blocks.front();
   std::vector<TableRow>& inWindow = block.rows;
   if (inWindow.size() < static_cast<std::size_t>(RowsPerMaterial)) {
-    std::string count = "the table has " + Counted(block.rowsRead, "row");
-    if (options.fMin || options.fMax)
-      count += ", " + std::to_string(inWindow.size()) + " of them " + WindowText(options);
-    throw CommandError(file + ": " + count + "; a material holds " + std::to_string(RowsPerMaterial));
+    const std::size_t read = block.rowsRead;
+    throw CommandError(options.fMin || options.fMax
+                           ? TrCount("{}: the table has {} row, {} of them {}; a material holds {}",
+                                     "{}: the table has {} rows, {} of them {}; a material holds {}", read, file, read,
+                                     inWindow.size(), WindowText(options), RowsPerMaterial)
+                           : TrCount("{}: the table has {} row; a material holds {}",
+                                     "{}: the table has {} rows; a material holds {}", read, file, read,
+                                     RowsPerMaterial));
   }
   const TableQuantity quantity = block.choice.quantity;
   CheckGeometryFor(quantity, options.geometry, file);
@@ -177,8 +185,8 @@ MaterialPoints TeachingMaterialRows(const std::vector<MeasurementPoint>& rows, s
                                     bool acceptRounding, std::size_t* roundingAccepted) {
   const std::string file(source);
   if (rows.size() < static_cast<std::size_t>(RowsPerMaterial)) {
-    throw CommandError(file + ": " + Counted(rows.size(), "row") + "; a material holds " +
-                       std::to_string(RowsPerMaterial));
+    throw CommandError(TrCount("{}: {} row; a material holds {}", "{}: {} rows; a material holds {}", rows.size(), file,
+                               rows.size(), RowsPerMaterial));
   }
   std::vector<TableRow> numbered;
   numbered.reserve(rows.size());

@@ -258,6 +258,7 @@ TEST(LabCommands, SpeaksCzechUnderACzechLocale) {
   folder.Write("good.csv", "f,e',e''\n" + Rows(20, 0, 1));
   folder.Write("twice.csv", "f,e',e''\n1,2,0.5\n10,2,0.5\n1,2,0.4\n");
   folder.Write("blank.csv", " \r\n\t\n");
+  folder.Write("few.csv", "f,e',e''\n1,2,0.5\n10,2,0.4\n100,2,0.3\n");
   folder.Write("fields.csv", "f,e',e''\n1,2,0.5\n10,2,0.5,7\n");
   folder.Write("wide.csv", "f,1,10,100\ne1,5,4,3.5,3\ne2,0.1,0.2,0.3\n");
   folder.Write("z.csv", "Freq [Hz],Z' [Ohm],Z'' [Ohm]\n1,100,-50\n10,-5,-40\n100,50,-30\n");
@@ -285,6 +286,10 @@ TEST(LabCommands, SpeaksCzechUnderACzechLocale) {
        "fields.csv, řádek 3: řádek má 4 pole, ale záhlaví (řádek 1) uvádí 3 sloupce"},
       {"lab import --wide wide.csv", "wide.csv, line 2: the line holds 4 values but line 1 holds 3",
        "wide.csv, řádek 2: řádek obsahuje 4 hodnoty, ale řádek 1 jich obsahuje 3"},
+      {"import --name x fields.csv", "fields.csv, line 3: the row has 4 fields",
+       "fields.csv, řádek 3: řádek má 4 pole"},
+      {"import --name x few.csv", "few.csv: the table has 3 rows; a material holds 20",
+       "few.csv: tabulka má 3 řádky; materiál jich má 20"},
       {"lab import z.csv", "z.csv: the columns hold impedance (Z', Z''), which describe the cell, not the material",
        "z.csv: sloupce obsahují veličinu impedance (Z', Z''), která popisuje celu, ne materiál"},
       {"lab import --c0 1pF z.csv", "z.csv, line 3: Z' = -5 ohm is not above 0",
