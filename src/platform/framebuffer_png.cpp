@@ -74,9 +74,9 @@ std::uint64_t PackRow(const std::uint8_t* line, std::size_t width, bool fourBits
     const auto four = static_cast<std::uint32_t>(v);
     std::memcpy(packed + x, &four, 4);
   }
-  for (; x < pairs; ++x) {
-    all |= std::uint64_t{line[2 * x]} | line[2 * x + 1];
-    packed[x] = static_cast<std::uint8_t>(line[2 * x] << 4 | line[2 * x + 1]);
+  for (const std::uint8_t* pair = line + 2 * x; x < pairs; ++x, pair += 2) {
+    all |= std::uint64_t{pair[0]} | pair[1];
+    packed[x] = static_cast<std::uint8_t>(pair[0] << 4 | pair[1]);
   }
   if (width % 2 != 0) {
     all |= line[width - 1];
