@@ -9,10 +9,11 @@ namespace kvt {
 namespace {
 
 // For each row byte, a full mask for every lit pixel, so a glyph row is drawn
-// without a branch per pixel.
+// without a branch per pixel. Both tables are made by the compiler: a run
+// that never draws a picture of the screen neither builds nor touches them.
 struct RowMasks {
   std::array<std::array<std::uint32_t, kCellWidth>, 256> masks{};
-  RowMasks() {
+  constexpr RowMasks() {
     for (int bits = 0; bits < 256; ++bits) {
       for (int x = 0; x < kCellWidth; ++x) {
         masks[static_cast<std::size_t>(bits)][static_cast<std::size_t>(x)] = (bits & (0x80 >> x)) ? 0xFFFFFFFFu : 0u;
@@ -20,15 +21,15 @@ struct RowMasks {
     }
   }
 };
-const RowMasks kRowMasks;
+constexpr RowMasks kRowMasks;
 
 struct TextColours {
   std::array<std::uint32_t, 16> packed{};
-  TextColours() {
+  constexpr TextColours() {
     for (int i = 0; i < 16; ++i) packed[static_cast<std::size_t>(i)] = PackRgb(TextColor(i));
   }
 };
-const TextColours kTextColours;
+constexpr TextColours kTextColours;
 
 std::uint32_t* CellOrigin(ScreenPicture& picture, int column, int row) {
   return picture.pixels.data() + static_cast<std::size_t>(row * kCellHeight) * static_cast<std::size_t>(picture.width) +
