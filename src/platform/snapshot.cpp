@@ -1,5 +1,6 @@
 #include "platform/snapshot.h"
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -11,11 +12,47 @@
 
 namespace kvt {
 
+namespace {
+
+// Each character code's UTF-8 bytes (at most three: the display's code
+// points are all in the Basic Multilingual Plane), made by the compiler.
+struct Utf8Bytes {
+  char bytes[4] = {};
+  std::size_t length = 0;
+};
+constexpr std::array<Utf8Bytes, 256> kShownBytes = [] {
+  std::array<Utf8Bytes, 256> table{};
+  for (std::size_t code = 0; code < table.size(); ++code) {
+    const char32_t cp = DisplayCodePoint(static_cast<std::uint8_t>(code));
+    Utf8Bytes& u = table[code];
+    if (cp < 0x80) {
+      u.bytes[u.length++] = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      u.bytes[u.length++] = static_cast<char>(0xC0 | (cp >> 6));
+      u.bytes[u.length++] = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      u.bytes[u.length++] = static_cast<char>(0xE0 | (cp >> 12));
+      u.bytes[u.length++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      u.bytes[u.length++] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return table;
+}();
+static_assert([] {
+  for (std::size_t code = 0; code < 256; ++code)
+    if (DisplayCodePoint(static_cast<std::uint8_t>(code)) >= 0x10000) return false;
+  return true;
+}());
+
+}  // namespace
+
 std::string TextDump(const Screen& screen) {
   std::string out;
+  out.reserve(Screen::Rows * (3 * Screen::Columns + 1));
   for (int row = 0; row < Screen::Rows; ++row) {
     for (int column = 0; column < Screen::Columns; ++column) {
-      AppendUtf8(out, DisplayCodePoint(screen.character(column, row)));
+      const Utf8Bytes& u = kShownBytes[screen.character(column, row)];
+      out.append(u.bytes, u.length);
     }
     out += '\n';
   }
