@@ -105,11 +105,11 @@ void RefuseOtherQuantities(const TableHeader& header, const std::string& file) {
       if (ClassifyColumnName(name) == kind.quantity) named.push_back(name);
     }
     if (named.empty()) continue;
-    throw CommandError(file + ", line " + std::to_string(header.namesLine) + ": the columns " + NameList(named) +
-                       " hold " + kind.what +
-                       " without saying which part; kvt reads eps', eps'' (or tan delta), Z', Z'' or |Z| and phase, "
-                       "C_p with D or G, M', M'', sigma', sigma'': name the columns so, or choose them with "
-                       "--columns and --quantity");
+    throw CommandError(
+        Tr("{}, line {}: the columns {} hold {} without saying which part; kvt reads eps', eps'' (or "
+           "tan delta), Z', Z'' or |Z| and phase, C_p with D or G, M', M'', sigma', sigma'': name the "
+           "columns so, or choose them with --columns and --quantity",
+           file, header.namesLine, NameList(named), Tr(kind.what)));
   }
 }
 
@@ -246,25 +246,26 @@ ColumnChoice ChooseColumns(const TableHeader& header, const std::vector<std::str
       if (!b && wanted == TableQuantity::Permittivity) b = find(ColumnQuantity::TanDelta);
       const std::string parts(QuantityColumns(wanted));
       const std::string second =
-          wanted == TableQuantity::Permittivity ? "eps'' (or tan delta)" : parts.substr(parts.find(", ") + 2);
-      const std::string missing = !f ? "frequency" : !a ? parts.substr(0, parts.find(',')) : second;
+          wanted == TableQuantity::Permittivity ? Tr("eps'' (or tan delta)") : parts.substr(parts.find(", ") + 2);
+      const std::string missing = !f ? Tr("frequency") : !a ? parts.substr(0, parts.find(',')) : second;
       std::string suggestion;
       if (f || a || b) {
         // Only the columns whose names fit; a letter stands for each one to choose.
-        suggestion = "; choose them with --columns, e.g. --columns ";
-        suggestion += (f ? std::to_string(*f + 1) : "F") + "," + (a ? std::to_string(*a + 1) : "A") + "," +
-                      (b ? std::to_string(*b + 1) : "B") + " with the missing one's column number";
+        const std::string columns = (f ? std::to_string(*f + 1) : "F") + "," + (a ? std::to_string(*a + 1) : "A") +
+                                    "," + (b ? std::to_string(*b + 1) : "B");
+        suggestion =
+            Tr("; choose them with --columns, e.g. --columns {} with the missing one's column number", columns);
       } else {
-        suggestion = "; choose them with --columns (three column numbers or names)";
+        suggestion = Tr("; choose them with --columns (three column numbers or names)");
       }
-      throw CommandError(file + ", line " + std::to_string(header.namesLine) + ": the header names no " + missing +
-                         " column among " + NameList(header.names) + " (for the rows' columns)" + suggestion);
+      throw CommandError(Tr("{}, line {}: the header names no {} column among {} (for the rows' columns){}", file,
+                            header.namesLine, missing, NameList(header.names), suggestion));
     }
     if (!f) {
       throw CommandError(
-          file + ", line " + std::to_string(header.namesLine) + ": the header names no frequency column among " +
-          NameList(header.names) + " (for the rows' columns); choose them with --columns, e.g. --columns F," +
-          std::to_string(*a + 1) + "," + std::to_string(*b + 1) + " with F the frequency's column number");
+          Tr("{}, line {}: the header names no frequency column among {} (for the rows' columns); "
+             "choose them with --columns, e.g. --columns F,{},{} with F the frequency's column number",
+             file, header.namesLine, NameList(header.names), *a + 1, *b + 1));
     }
     choice.index = {*f, *a, *b};
     choice.quantity = *found;
@@ -326,14 +327,13 @@ ColumnChoice ChooseColumns(const TableHeader& header, const std::vector<std::str
     std::optional<QuantityUnit> unit = QuantityUnitIn(name, kind);
     if (unit && !unit->given && column < header.units.size()) unit = QuantityUnitIn(header.units[column], kind);
     if (!unit) {
-      throw CommandError(file + ", line " + std::to_string(header.namesLine) + ": column " +
-                         std::to_string(column + 1) + " " + Quoted(name) + " names a unit that is no unit of " +
-                         QuantityText(choice.quantity) + " (kvt reads " + std::string(SiUnitName(kind)) +
-                         (kind == UnitKind::Angle
-                              ? std::string(" or rad")
-                              : " with a prefix such as k, m, u, n or p" +
-                                    std::string(kind == UnitKind::SiemensPerMetre ? ", per m or per cm" : "")) +
-                         ")");
+      const std::string others =
+          kind == UnitKind::Angle ? Tr(" or rad")
+                                  : Tr(" with a prefix such as k, m, u, n or p") +
+                                        (kind == UnitKind::SiemensPerMetre ? Tr(", per m or per cm") : std::string());
+      throw CommandError(Tr("{}, line {}: column {} {} names a unit that is no unit of {} (kvt reads {}{})", file,
+                            header.namesLine, column + 1, Quoted(name), QuantityText(choice.quantity),
+                            std::string(SiUnitName(kind)), others));
     }
     choice.units[static_cast<std::size_t>(k)] = *unit;
   }

@@ -258,6 +258,7 @@ TEST(LabCommands, SpeaksCzechUnderACzechLocale) {
   folder.Write("good.csv", "f,e',e''\n" + Rows(20, 0, 1));
   folder.Write("twice.csv", "f,e',e''\n1,2,0.5\n10,2,0.5\n1,2,0.4\n");
   folder.Write("blank.csv", " \r\n\t\n");
+  folder.Write("names.csv", "Freq,Loss,D\n1,2,3\n2,3,4\n3,4,5\n");
   folder.Write("few.csv", "f,e',e''\n1,2,0.5\n10,2,0.4\n100,2,0.3\n");
   folder.Write("fields.csv", "f,e',e''\n1,2,0.5\n10,2,0.5,7\n");
   folder.Write("wide.csv", "f,1,10,100\ne1,5,4,3.5,3\ne2,0.1,0.2,0.3\n");
@@ -290,6 +291,9 @@ TEST(LabCommands, SpeaksCzechUnderACzechLocale) {
        "fields.csv, řádek 3: řádek má 4 pole"},
       {"import --name x few.csv", "few.csv: the table has 3 rows; a material holds 20",
        "few.csv: tabulka má 3 řádky; materiál jich má 20"},
+      // The translation puts the header's names before the column it lacks.
+      {"lab import names.csv", "names.csv, line 1: the header names no eps' column among \"Freq\", \"Loss\", \"D\"",
+       "names.csv, řádek 1: záhlaví mezi \"Freq\", \"Loss\", \"D\" neuvádí žádný sloupec eps' (pro sloupce řádků)"},
       {"lab import z.csv", "z.csv: the columns hold impedance (Z', Z''), which describe the cell, not the material",
        "z.csv: sloupce obsahují veličinu impedance (Z', Z''), která popisuje celu, ne materiál"},
       {"lab import --c0 1pF z.csv", "z.csv, line 3: Z' = -5 ohm is not above 0",
