@@ -26,6 +26,35 @@ bool Better(const LocalFit& a, const LocalFit& b) {
   return a.chiSquare < b.chiSquare;
 }
 
+// Minima this close are one (two terms of the same shape trading places end
+// at the same chi^2 to the last digits): which of them rounding puts lower
+// (four rows at a time or one) must not decide the answer.
+constexpr double kTiedMinimum = 1e-9;
+
+std::size_t FreeCount(const LocalFit& fit) {
+  return static_cast<std::size_t>(std::count(fit.state.role.begin(), fit.state.role.end(), ParameterRole::Free));
+}
+
+// The best of the polished fits. Of tied ones, that which holds the fewest
+// parameters at a bound (two parts the data cannot tell apart are said so,
+// not one of them dropped), then that of the earliest start.
+const LocalFit& BestOf(const std::vector<LocalFit>& polished, const std::vector<std::size_t>& startOf) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < polished.size(); ++i) {
+    const LocalFit &a = polished[i], &b = polished[best];
+    const bool tied = a.status == b.status &&
+                      std::fabs(a.chiSquare - b.chiSquare) <= kTiedMinimum * std::max(a.chiSquare, b.chiSquare);
+    if (!tied) {
+      if (Better(a, b)) best = i;
+    } else if (FreeCount(a) != FreeCount(b)) {
+      if (FreeCount(a) > FreeCount(b)) best = i;
+    } else if (startOf[i] < startOf[best]) {
+      best = i;
+    }
+  }
+  return polished[best];
+}
+
 // A start and whether its amplitudes are to be placed by linear least squares.
 struct Start {
   SpectrumValues values;
@@ -156,6 +185,7 @@ SearchOutcome Search(const Problem& problem, const SearchSettings& settings) {
   }
 
   std::vector<LocalFit> rough, polished;
+  std::vector<std::size_t> polishedStart;  // the start each polished fit ran from
   outcome.subModelFits = static_cast<int>(starts.size()) - (settings.callerStart ? 2 : 1);
   std::vector<bool> wasPolished;
   const SolverTolerances screen{1e-6, 1e-6, 1e-6, std::min(kScreenIterations, problem.maxIterations)};
@@ -201,12 +231,13 @@ SearchOutcome Search(const Problem& problem, const SearchSettings& settings) {
     }
     const std::size_t before = polished.size();
     polished.resize(before + chosen.size());
+    polishedStart.insert(polishedStart.end(), chosen.begin(), chosen.end());
     ForEachIndex(chosen.size(), RunsWork(problem.rows.size(), chosen.size() * 4), [&](std::size_t c) {
       const LocalFit& fit = rough[chosen[c]];
       polished[before + c] = fit.status == SolverStatus::Failed ? fit : RunLocal(problem, fit.state, polish);
     });
     if (polished.empty()) break;
-    const LocalFit& best = *std::min_element(polished.begin(), polished.end(), Better);
+    const LocalFit& best = BestOf(polished, polishedStart);
     outcome.startsAtBest = AtBest(problem, polished, rough, wasPolished, best.chiSquare);
     const double floor = kExactFloor * problem.spread * problem.spread * static_cast<double>(Count(problem));
     const bool improved = best.chiSquare < lastBest * (1.0 - kSameMinimum) - floor;
@@ -219,7 +250,7 @@ SearchOutcome Search(const Problem& problem, const SearchSettings& settings) {
     if ((settings.adaptive && outcome.agreed) || spread >= budget) break;
   }
   outcome.startsTried = static_cast<int>(rough.size());
-  outcome.best = *std::min_element(polished.begin(), polished.end(), Better);
+  outcome.best = BestOf(polished, polishedStart);
 
   // A sub-model lower still (the solver did not find the way down): its
   // optimum with the part held at 0.

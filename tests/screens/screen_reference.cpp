@@ -1,8 +1,10 @@
 #include "screens/screen_reference.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -157,6 +159,39 @@ bool Shown(const ReferenceSnapshot& snap, const std::string& kind) {
 }
 
 // What differs between one file of a snapshot and its reference; nothing when they agree.
+// A fit's last digits hang on whether the machine evaluates four rows at a
+// time or one (a weakly determined parameter moves within the solver's
+// tolerance): numbers of a screen's state match to this relative difference.
+constexpr double kStateDigits = 1e-6;
+
+bool SameState(const nlohmann::json& a, const nlohmann::json& b) {
+  if (a.is_number_float() || b.is_number_float()) {
+    if (!a.is_number() || !b.is_number()) return false;
+    const double x = a.get<double>(), y = b.get<double>();
+    return x == y || std::fabs(x - y) <= kStateDigits * std::max(std::fabs(x), std::fabs(y));
+  }
+  if (a.type() != b.type() || a.size() != b.size()) return false;
+  if (a.is_object()) {
+    for (auto it = a.begin(); it != a.end(); ++it) {
+      if (!b.contains(it.key()) || !SameState(it.value(), b.at(it.key()))) return false;
+    }
+    return true;
+  }
+  if (a.is_array()) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (!SameState(a[i], b[i])) return false;
+    }
+    return true;
+  }
+  return a == b;
+}
+
+bool SameStateText(const std::string& actual, const std::string& expected) {
+  const nlohmann::json a = nlohmann::json::parse(actual, nullptr, false);
+  const nlohmann::json e = nlohmann::json::parse(expected, nullptr, false);
+  return !a.is_discarded() && !e.is_discarded() && SameState(a, e);
+}
+
 std::optional<std::string> Difference(const ReferenceSnapshot& snap, const fs::path& folder, const std::string& kind) {
   const fs::path reference = FileOf(folder, snap.name, kind.c_str());
   const bool there = fs::exists(reference);
@@ -172,7 +207,10 @@ std::optional<std::string> Difference(const ReferenceSnapshot& snap, const fs::p
                              : kind == ".attr" ? AttributeDump(*snap.screen)
                                                : snap.state;
   if (actual == expected) return std::nullopt;
-  if (kind == ".json") return FirstLineDifference(actual, expected);
+  if (kind == ".json") {
+    if (SameStateText(actual, expected)) return std::nullopt;
+    return FirstLineDifference(actual, expected);
+  }
   return FirstCellDifference(actual, expected, kind == ".attr");
 }
 
