@@ -39,9 +39,10 @@ void RunGeometry(const GeometryOptions& o) {
   const std::string which = DescribeLabMeasurement(record->entry);
   const std::optional<TableQuantity> quantity = QuantityNamed(m.quantity);
   if (!quantity || !NeedsGeometry(*quantity) || m.raw.size() != m.rows.size()) {
-    throw CommandError(which + ": was read from " +
-                       (quantity ? QuantityText(*quantity) : "\"" + EscapeForMessage(m.quantity) + "\"") +
-                       ", which needs no cell geometry; only a measurement of an impedance or a capacitance has one");
+    throw CommandError(
+        Tr("{}: was read from {}, which needs no cell geometry; only a measurement of an impedance or "
+           "a capacitance has one",
+           which, quantity ? QuantityText(*quantity) : "\"" + EscapeForMessage(m.quantity) + "\""));
   }
   std::vector<TableRow> rows;
   rows.reserve(m.rows.size());
@@ -53,7 +54,7 @@ void RunGeometry(const GeometryOptions& o) {
   points.reserve(rows.size());
   for (const TableRow& row : rows) points.push_back(row.point);
   lab.SetGeometry(o.id, geometry, points);
-  std::cerr << "kvt lab geometry: " << which << ": " << conversion.said << "; was " << DescribeGeometry(m.geometry)
+  std::cerr << "kvt lab geometry: " << which << ": " << conversion.said << Tr("; was {}", DescribeGeometry(m.geometry))
             << '\n';
   const std::string done = TrCount("{}: measurement {}: {} row recomputed", "{}: measurement {}: {} rows recomputed",
                                    points.size(), shown, o.id, points.size());
