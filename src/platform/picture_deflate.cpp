@@ -121,6 +121,16 @@ std::size_t MatchLength(const std::uint8_t* data, std::size_t at, std::size_t di
   const std::uint8_t* here = data + at;
   const std::uint8_t* there = here - distance;
   std::size_t n = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step: the first that differs is the lowest bit of the mask of unequal bytes.
+  while (n + 16 <= limit) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(here + n));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(there + n));
+    const auto unequal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) ^ 0xFFFFu;
+    if (unequal != 0) return n + static_cast<std::size_t>(__builtin_ctz(unequal));
+    n += 16;
+  }
+#endif
   while (n + 8 <= limit) {
     std::uint64_t a, b;
     std::memcpy(&a, here + n, 8);
