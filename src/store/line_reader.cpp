@@ -23,6 +23,7 @@ bool PassLineEnd(TextCursor& cursor) {
     return false;
   }
   ++cursor.line;
+  cursor.lineStart = cursor.pos;
   return true;
 }
 

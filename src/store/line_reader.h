@@ -26,7 +26,11 @@ struct TextCursor {
   std::string_view content;
   std::size_t pos = 0;
   int line = 1;
+  std::size_t lineStart = 0;  // where the line that holds `pos` begins
 };
+
+// Whether the cursor stands past the first MaxLineLength characters of its line.
+inline bool PastLineLimit(const TextCursor& cursor) { return cursor.pos - cursor.lineStart >= MaxLineLength; }
 
 inline bool AtEnd(const TextCursor& cursor) { return cursor.pos >= cursor.content.size(); }
 

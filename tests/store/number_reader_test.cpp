@@ -72,6 +72,26 @@ TEST(NumberReader, ReadsAcrossBlanksTabsAndLineEnds) {
   EXPECT_TRUE(AtEnd(cursor));
 }
 
+// A line counts to its first 255 characters, for numbers as for every
+// reader: a number across the limit ends there, one past it is not read,
+// and the next comes from the next line. A rewrite, which cuts such a line,
+// then reads the same.
+TEST(NumberReader, PassesOverALongLineBeyondItsFirst255Characters) {
+  const std::string blanks(250, ' ');
+  const std::string acrossText = blanks + "16000 5.5 1.25\r\n7 8\r\n";
+  TextCursor across(ReadableContent(acrossText));
+  EXPECT_EQ(ReadNumber(across, "KVT.DAT"), 16000);  // columns 251 to 255
+  EXPECT_EQ(ReadNumber(across, "KVT.DAT"), 7);
+  const std::string cutText = blanks + "  1600000 5\r\n7 8\r\n";
+  TextCursor cut(ReadableContent(cutText));
+  EXPECT_EQ(ReadNumber(cut, "KVT.DAT"), 160);
+  EXPECT_EQ(ReadNumber(cut, "KVT.DAT"), 7);
+  EXPECT_EQ(cut.line, 2);
+  const std::string pastText = std::string(255, '\0') + "5\r\n7";
+  TextCursor past(ReadableContent(pastText));
+  EXPECT_EQ(ReadNumber(past, "KVT.DAT"), 7);
+}
+
 TEST(NumberReader, NamesTheFileTheLineAndTheRunThatIsNoNumber) {
   TextCursor cursor(ReadableContent("1 2 3\r\n4 5\r\n[Sklo]\r\n"));
   for (int i = 0; i < 5; ++i) ReadNumber(cursor, "KVT.DAT");
