@@ -1,17 +1,22 @@
 #!/usr/bin/env python3
 """Writes src/app/start_order.ld: the linker script fragment that puts the
 functions a short run executes (the start to the menu, the scripted
-evaluation with its pictures, kvt lab list, kvt --version) side by side at
-the front of kvt's code, so that a start touches a few neighbourhoods of
-pages instead of some in every corner of 4 MB (each page fault maps the
-pages around it).
+evaluation with its pictures, kvt lab list, kvt fit --auto, kvt --version)
+side by side at the front of kvt's code, so that a start touches a few
+neighbourhoods of pages instead of some in every corner of 4 MB (each page
+fault maps the pages around it).
 
-  make_start_order.py [--kvt build/bench/kvt] [--out src/app/start_order.ld]
+  make_start_order.py [--kvt build/unordered/kvt] [--out src/app/start_order.ld]
 
 The functions are those callgrind (valgrind) sees run in kvt itself, libstdc++
 included; every function has a section of its own (-ffunction-sections), so
 the script names sections. A function renamed or gone since is simply not
-found: the order then only helps less. Run it again after large changes."""
+found: the order then only helps less. Run it again after large changes, on a
+kvt linked without the order (valgrind sees no function outside .text):
+
+  cmake -S . -B build/unordered -DCMAKE_BUILD_TYPE=Release -DKVT_BUILD_TESTS=OFF -DKVT_START_ORDER=OFF
+  cmake --build build/unordered --target kvt -j6
+  tools/start-order/make_start_order.py --kvt build/unordered/kvt"""
 import argparse
 import os
 import re
@@ -29,6 +34,7 @@ RUNS = [
     ["--headless", "--keys", "menu.keys"],
     ["--headless", "--keys", "evaluation.keys", "--snap-dir", "snaps"],
     ["lab", "list", "--lab", "lab.sqlite"],
+    ["fit", "--auto", "--material", "5", "--data", "KVT.DAT"],
     ["--version"],
 ]
 
@@ -38,8 +44,10 @@ def executed_functions(kvt, work):
     names, seen = [], set()
     for number, run in enumerate(RUNS):
         out = os.path.join(work, f"callgrind.{number}")
-        subprocess.run(["valgrind", "--tool=callgrind", "--demangle=no", f"--callgrind-out-file={out}", kvt] + run,
-                       cwd=work, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        ran = subprocess.run(["valgrind", "--tool=callgrind", "--demangle=no", f"--callgrind-out-file={out}", kvt] +
+                             run, cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if ran.returncode not in (0, 4):  # 4: a fit it does not trust, all its output written
+            sys.exit(f"make_start_order: kvt {' '.join(run)} ended with {ran.returncode}")
         objects, functions, current = {}, {}, None
         with open(out) as f:
             for line in f:
@@ -80,12 +88,16 @@ def section_names(names):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--kvt", default=os.path.join(ROOT, "build/bench/kvt"))
+    parser.add_argument("--kvt", default=os.path.join(ROOT, "build/unordered/kvt"))
     parser.add_argument("--out", default=os.path.join(ROOT, "src/app/start_order.ld"))
     args = parser.parse_args()
     if not shutil.which("valgrind"):
         sys.exit("make_start_order: needs valgrind (apt install valgrind)")
     kvt = os.path.abspath(args.kvt)
+    sections = subprocess.run(["readelf", "-SW", kvt], check=True, capture_output=True, text=True).stdout
+    if ".text.kvt_start" in sections:
+        sys.exit(f"make_start_order: {kvt} is linked with the order already; give one built with "
+                 "-DKVT_START_ORDER=OFF")
     work = tempfile.mkdtemp(prefix="kvt-start-order-")
     try:
         shutil.copy(os.path.join(ROOT, "examples/KVT.DAT"), work)
