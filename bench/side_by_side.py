@@ -180,6 +180,17 @@ def main():
                 print(f"{label}: {kw * 1e3:.2f} ms wall, {kc * 1e3:.2f} ms CPU ({aim}); "
                       f"{peer[0]}: {pw * 1e3:.2f} ms wall, {pc * 1e3:.2f} ms CPU (median of {runs})")
                 return
+            if unit == "CPU ratio, reported":  # a ratio beside its goal, not gated
+                (pw, pc) = result[peer[0]]
+                value = kc / pc
+                figures.append(figure(label, goal, "CPU ratio", value, {"name": mine[0], "wall_ms": kw * 1e3,
+                                                                         "cpu_ms": kc * 1e3},
+                                      {"name": peer[0], "wall_ms": pw * 1e3, "cpu_ms": pc * 1e3}, gated=False))
+                verdict = "meets" if value <= goal else "misses"
+                print(f"{label}: CPU {value:.4f} (goal <= {goal}, {verdict}, reported); {kw * 1e3:.2f} ms wall, "
+                      f"{kc * 1e3:.2f} ms CPU; {peer[0]}: {pw * 1e3:.2f} ms wall, {pc * 1e3:.2f} ms CPU "
+                      f"(median of {runs})")
+                return
             if peer is None:
                 value = kc * 1e3
                 figures.append(figure(label, goal, "ms CPU", value, {"name": mine[0], "wall_ms": kw * 1e3,
@@ -233,7 +244,9 @@ def main():
                     mine = (f"kvt fit --auto, one HN term, {rows} rows",
                             [kvt, "fit", "--auto", "--measurement", str(number), "--lab", "rows.sqlite"])
                     peer = ("lmfit, one start", [args.python, os.path.join(args.peers, "lmfit_one.py"), name])
-                    goal, label = (100.0 if rows == 200000 else None), f"one HN term fitted to {rows} rows"
+                    label = f"one HN term fitted to {rows} rows"
+                    # Up to 2000 rows the goal is a CPU ratio; 200 000 rows have one of wall time.
+                    goal, unit = (100.0, "ms wall") if rows == 200000 else (0.004, "CPU ratio, reported")
                     times = args.runs or (5 if rows == 200000 else 20)
                 else:
                     mine = ("kvt fit --auto, hn+hn --conductivity --electrode --weight relative",
@@ -241,7 +254,8 @@ def main():
                              "hn+hn", "--conductivity", "--electrode", "--weight", "relative"])
                     peer = ("lmfit, 8 starts", [args.python, os.path.join(args.peers, "lmfit_sum.py"), name, "8"])
                     goal, label, times = 30.0, "two HN terms + conduction + electrode fitted to 200 rows", args.runs or 3
-                say(label, goal, measure([mine, peer], times, 1), mine, peer, unit="ms wall", runs=times)
+                    unit = "ms wall"
+                say(label, goal, measure([mine, peer], times, 1), mine, peer, unit=unit, runs=times)
 
         if "list" in chosen:
             with open("blocks.txt", "w") as f:
