@@ -170,24 +170,7 @@ constexpr std::string_view kEntryColumns =
     "m.import_options, m.imported_at, m.quantity, m.area_m2, m.thickness_m, m.c0_f FROM measurements m JOIN samples s "
     "ON s.id = m.sample_id ";
 
-// The entry of the statement's row, into `e` (its strings' storage reused).
-void FillEntry(const SqliteStatement& s, LabEntry& e) {
-  e.id = s.Int(0);
-  s.TextInto(1, e.sample);
-  e.temperatureK = s.OptionalReal(2);
-  e.rowCount = s.Int(3);
-  e.fMin = s.Real(4);
-  e.fMax = s.Real(5);
-  s.TextInto(6, e.sourceName);
-  s.TextInto(7, e.sourceHash);
-  s.TextInto(8, e.importOptions);
-  s.TextInto(9, e.importedAt);
-  s.TextInto(10, e.quantity);
-  e.geometry.areaM2 = s.OptionalReal(11);
-  e.geometry.thicknessM = s.OptionalReal(12);
-  e.geometry.c0F = s.OptionalReal(13);
-}
-
+// The columns the list shows, the first seven of an entry's.
 constexpr std::string_view kListedColumns =
     "SELECT m.id, s.name, m.temperature_k, m.row_count, m.f_min, m.f_max, m.source_name FROM measurements m JOIN "
     "samples s ON s.id = m.sample_id ORDER BY m.id";
@@ -200,6 +183,18 @@ void FillListed(const SqliteStatement& s, LabEntry& e) {
   e.fMin = s.Real(4);
   e.fMax = s.Real(5);
   s.TextInto(6, e.sourceName);
+}
+
+// The entry of the statement's row, into `e` (its strings' storage reused).
+void FillEntry(const SqliteStatement& s, LabEntry& e) {
+  FillListed(s, e);
+  s.TextInto(7, e.sourceHash);
+  s.TextInto(8, e.importOptions);
+  s.TextInto(9, e.importedAt);
+  s.TextInto(10, e.quantity);
+  e.geometry.areaM2 = s.OptionalReal(11);
+  e.geometry.thicknessM = s.OptionalReal(12);
+  e.geometry.c0F = s.OptionalReal(13);
 }
 
 LabEntry EntryAt(const SqliteStatement& s) {
