@@ -48,21 +48,7 @@ void EvaluateHavriliakNegamiRows(const TermValues& term, const TermConstants& co
     return;
   }
 #endif
-  const auto shared = hn_formula::SharedOf<double>(term, constants);
-  hn_formula::Point<double> p;
-  for (std::size_t i = 0; i < logOmega.size(); ++i) {
-    hn_formula::At(shared, hn_formula::ScalarMath(), logOmega[i], derivatives, p);
-    const auto put = [i](TermRows::Part& part, const hn_formula::Pair<double>& z) {
-      part.re[i] = z.re;
-      part.im[i] = z.im;
-    };
-    put(rows.value, p.value);
-    if (!derivatives) continue;
-    put(rows.byStrength, p.byStrength);
-    put(rows.byTau, p.byTau);
-    put(rows.byAlpha, p.byAlpha);
-    put(rows.byBeta, p.byBeta);
-  }
+  EvaluateEachRow<EvaluateHavriliakNegami>(term, constants, logOmega, derivatives, rows);
 }
 
 }  // namespace kvt

@@ -8,26 +8,6 @@ namespace kvt {
 
 namespace {
 
-// Row by row, for the kinds without a many-row evaluation of their own.
-template <auto Evaluate>
-void EvaluateEach(const TermValues& term, const TermConstants& constants, std::span<const double> logOmega,
-                  bool derivatives, TermRows& rows) {
-  TermPoint point;
-  for (std::size_t i = 0; i < logOmega.size(); ++i) {
-    Evaluate(term, constants, logOmega[i], derivatives, point);
-    const auto put = [i](TermRows::Part& part, std::complex<double> z) {
-      part.re[i] = z.real();
-      part.im[i] = z.imag();
-    };
-    put(rows.value, point.value);
-    if (!derivatives) continue;
-    put(rows.byStrength, point.byStrength);
-    put(rows.byTau, point.byTau);
-    put(rows.byAlpha, point.byAlpha);
-    put(rows.byBeta, point.byBeta);
-  }
-}
-
 // Debye holds alpha = 0 and beta = 1, Cole-Cole beta = 1, Cole-Davidson alpha = 0.
 constexpr TermKind kKinds[] = {
     {TermShape::Debye, "debye", false, false, PrepareHavriliakNegami, EvaluateHavriliakNegami,
@@ -39,9 +19,10 @@ constexpr TermKind kKinds[] = {
     {TermShape::HavriliakNegami, "hn", true, true, PrepareHavriliakNegami, EvaluateHavriliakNegami,
      EvaluateHavriliakNegamiRows},
     // beta is the stretching exponent of exp(-(t/tau)^beta).
-    {TermShape::Kww, "kww", false, true, PrepareKww, EvaluateKww, EvaluateEach<EvaluateKww>},
+    {TermShape::Kww, "kww", false, true, PrepareKww, EvaluateKww, EvaluateEachRow<EvaluateKww>},
     // beta is Jonscher's exponent s of sigma_dc [1 + (j omega tau)^s].
-    {TermShape::Jonscher, "jonscher", false, true, PrepareJonscher, EvaluateJonscher, EvaluateEach<EvaluateJonscher>},
+    {TermShape::Jonscher, "jonscher", false, true, PrepareJonscher, EvaluateJonscher,
+     EvaluateEachRow<EvaluateJonscher>},
 };
 
 }  // namespace

@@ -37,7 +37,31 @@ struct TermRows {
     const auto of = [row](const Part& part) { return std::complex<double>(part.re[row], part.im[row]); };
     return {of(value), of(byStrength), of(byTau), of(byAlpha), of(byBeta)};
   }
+
+  void Put(std::size_t row, const TermPoint& point, bool derivatives) {
+    const auto put = [row](Part& part, std::complex<double> z) {
+      part.re[row] = z.real();
+      part.im[row] = z.imag();
+    };
+    put(value, point.value);
+    if (!derivatives) return;
+    put(byStrength, point.byStrength);
+    put(byTau, point.byTau);
+    put(byAlpha, point.byAlpha);
+    put(byBeta, point.byBeta);
+  }
 };
+
+// Many rows one at a time, for a kind without a many-row evaluation of its own.
+template <auto Evaluate>
+void EvaluateEachRow(const TermValues& term, const TermConstants& constants, std::span<const double> logOmega,
+                     bool derivatives, TermRows& rows) {
+  TermPoint point;
+  for (std::size_t i = 0; i < logOmega.size(); ++i) {
+    Evaluate(term, constants, logOmega[i], derivatives, point);
+    rows.Put(i, point, derivatives);
+  }
+}
 
 struct TermKind {
   TermShape shape;
