@@ -25,6 +25,7 @@
 #include "model/command_error.h"
 #include "model/number_text.h"
 #include "model/quoted_text.h"
+#include "model/text_columns.h"
 #include "model/translation.h"
 #include "store/file_error_text.h"
 
@@ -310,9 +311,11 @@ struct ListOptions {
   fs::path lab = kDefaultLabFile;
 };
 
-// `text` right-aligned (or left-aligned) in `width` columns, as printf's %*s would.
+// `text` right-aligned (or left-aligned) in `width` columns of the characters
+// a terminal shows (a sample's name may be Czech).
 void AppendPadded(std::string& out, std::string_view text, std::size_t width, bool left = false) {
-  const std::size_t pad = text.size() < width ? width - text.size() : 0;
+  const std::size_t shown = CharacterCount(text);
+  const std::size_t pad = shown < width ? width - shown : 0;
   if (!left) out.append(pad, ' ');
   out += text;
   if (left) out.append(pad, ' ');

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lab/content_hash.h"
+#include "model/text_columns.h"
 #include "support/fit_json.h"
 #include "support/kvt_process.h"
 
@@ -108,6 +109,14 @@ TEST(LabCommands, ASeriesFolderAndAnInstrumentExportBecomeMeasurementsThatComeBa
   EXPECT_EQ(list[5]["import_options"], "--f-min 0.5");
   result = folder.Run("lab list");
   EXPECT_EQ(Split(result.out).size(), 8u) << result.out;
+  // A Czech name takes as many columns as it shows characters: the columns after it stay in line.
+  folder.Write("glass.csv", "f,e1,e2\n1,3,0.5\n10,2.5,0.7\n100,2,0.4\n");
+  ASSERT_EQ(folder.Run("lab import glass.csv --sample \"Čiré sklo\" --temperature 300K").exitCode, 0);
+  ASSERT_EQ(folder.Run("lab import glass.csv --sample \"Clear glass\" --temperature 300K").exitCode, 0);
+  const std::vector<std::string> listed = Split(folder.Run("lab list").out);
+  ASSERT_EQ(listed.size(), 10u);
+  const auto columnOfKelvin = [](const std::string& line) { return CharacterCount(line.substr(0, line.find("300"))); };
+  EXPECT_EQ(columnOfKelvin(listed[8]), columnOfKelvin(listed[9])) << listed[8] << "\n" << listed[9];
 
   // Every row as the table wrote it, as plain CSV (one header line, nothing else), and once more after a round
   // trip through an export with its comment lines, which carry the temperature back; the sidecar holds them as JSON.
