@@ -5,6 +5,7 @@
 #include <complex>
 #include <numbers>
 
+#include "model/number_text.h"
 #include "relaxation/fit_limits.h"
 #include "relaxation/least_squares.h"
 #include "relaxation/relaxation_terms.h"
@@ -173,7 +174,7 @@ GlobalFit FitGlobal(const std::vector<SeriesTemperature>& temperatures, const Gl
     own.push_back(FitSpectrum(t.rows, separate));
     const SpectrumFit& f = own.back();
     if (!f.ran || f.values.terms.empty()) {
-      fit.failure = "the fit of " + std::to_string(t.kelvin) + " K alone could not run: " + f.failure;
+      fit.failure = "the fit of " + SignificantNumber(t.kelvin, 6) + " K alone could not run: " + f.failure;
       return fit;
     }
     const bool trusted = f.verdict == FitVerdict::Trustworthy;
