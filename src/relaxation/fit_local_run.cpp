@@ -36,14 +36,9 @@ LocalFit RunLocal(const Problem& problem, State state, const SolverTolerances& t
           std::vector<double> slopes(free.size());
           if (!Residuals(problem, valuesAt(x, &slopes), out, &free, jacobian.data())) return false;
           const std::size_t n = out.size();
-          const auto scale = [&](std::size_t c) {
+          ForEachIndex(free.size(), n >= kParallelRows ? n : 0, [&](std::size_t c) {
             for (std::size_t i = 0; i < n; ++i) jacobian[c * n + i] *= slopes[c];
-          };
-          if (n >= kParallelRows) {
-            ForEachIndex(free.size(), n, scale);
-          } else {
-            for (std::size_t c = 0; c < free.size(); ++c) scale(c);
-          }
+          });
           return true;
         });
     std::vector<double> start;

@@ -108,7 +108,8 @@ Pool& ThePool(unsigned threads) {
 
 void ForEachIndex(std::size_t count, std::size_t work, const std::function<void(std::size_t)>& fn) {
 #ifndef __EMSCRIPTEN__
-  const unsigned threads = std::min(std::thread::hardware_concurrency(), kMostThreads);
+  // Asked once: the system answers by reading a file, and every call of a fit asks.
+  static const unsigned threads = std::min(std::thread::hardware_concurrency(), kMostThreads);
   if (!insideParallelRun && count > 1 && work >= kParallelWork && threads > 1) {
     Pool& pool = ThePool(threads);
     if (pool.Usable()) {
