@@ -125,4 +125,9 @@ void ForEachIndex(std::size_t count, std::size_t work, const std::function<void(
   for (std::size_t i = 0; i < count; ++i) fn(i);
 }
 
+void ForEachRowBlock(std::size_t rows, const std::function<void(std::size_t, std::size_t, std::size_t)>& fn) {
+  ForEachIndex(kRowBlocks, rows,
+               [&](std::size_t block) { fn(block, rows * block / kRowBlocks, rows * (block + 1) / kRowBlocks); });
+}
+
 }  // namespace kvt::fit_engine

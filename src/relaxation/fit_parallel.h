@@ -25,4 +25,10 @@ constexpr std::size_t RunsWork(std::size_t rows, std::size_t runs) { return rows
 // are then not run).
 void ForEachIndex(std::size_t count, std::size_t work, const std::function<void(std::size_t)>& fn);
 
+// Rows [0, rows) cut into kRowBlocks blocks whatever the number of cores, so
+// that what is summed block by block in block order comes out the same on
+// every machine: fn(block, first, last), the blocks on the cores.
+inline constexpr std::size_t kRowBlocks = 16;
+void ForEachRowBlock(std::size_t rows, const std::function<void(std::size_t, std::size_t, std::size_t)>& fn);
+
 }  // namespace kvt::fit_engine

@@ -9,8 +9,6 @@ namespace kvt::fit_engine {
 
 namespace {
 
-constexpr std::size_t kChunks = 16;
-
 // What every row's evaluation shares.
 struct Shared {
   std::vector<TermConstants> constants;
@@ -145,10 +143,9 @@ bool Residuals(const Problem& problem, const SpectrumValues& v, std::span<double
   shared.electrodePhase = std::polar(1.0, -v.electrodeExponent * kPi / 2.0);  // j^(-lambda)
   shared.halfTurn = Complex(0.0, kPi / 2.0);
   if (rows < kParallelRows) return EvaluateRows(problem, v, shared, 0, rows, out, columns, jacobian);
-  std::vector<char> defined(kChunks, 0);
-  ForEachIndex(kChunks, rows, [&](std::size_t chunk) {
-    const std::size_t first = rows * chunk / kChunks, last = rows * (chunk + 1) / kChunks;
-    defined[chunk] = EvaluateRows(problem, v, shared, first, last, out, columns, jacobian) ? 1 : 0;
+  std::vector<char> defined(kRowBlocks, 0);
+  ForEachRowBlock(rows, [&](std::size_t block, std::size_t first, std::size_t last) {
+    defined[block] = EvaluateRows(problem, v, shared, first, last, out, columns, jacobian) ? 1 : 0;
   });
   return std::all_of(defined.begin(), defined.end(), [](char d) { return d != 0; });
 }

@@ -12,12 +12,11 @@ namespace {
 
 // work(first, last) over [0, rows), in chunks on the cores for many rows.
 void InChunks(std::size_t rows, const std::function<void(std::size_t, std::size_t)>& work) {
-  constexpr std::size_t kChunks = 16;
   if (rows < kParallelRows) {
     work(0, rows);
     return;
   }
-  ForEachIndex(kChunks, rows, [&](std::size_t chunk) { work(rows * chunk / kChunks, rows * (chunk + 1) / kChunks); });
+  ForEachRowBlock(rows, [&](std::size_t, std::size_t first, std::size_t last) { work(first, last); });
 }
 
 }  // namespace

@@ -62,13 +62,12 @@ void Differences(const ResidualFunction& residuals, const Vector& x, const Vecto
 
 std::vector<double> ValuesOf(const Vector& v) { return {v.data(), v.data() + v.size()}; }
 
-// A tall matrix is cut into this many blocks of rows, whatever the number of
-// cores, so that sums come out the same on every machine.
-constexpr Eigen::Index kRowBlocks = 16;
+// A tall matrix is cut into fit_engine::kRowBlocks blocks of rows.
+constexpr Eigen::Index kBlocks = static_cast<Eigen::Index>(fit_engine::kRowBlocks);
 // From this many rows the blocks are worked on side by side.
 constexpr Eigen::Index kTallRows = 20000;
 
-bool Tall(Eigen::Index n, Eigen::Index p) { return n >= kTallRows && n >= 4 * kRowBlocks * p; }
+bool Tall(Eigen::Index n, Eigen::Index p) { return n >= kTallRows && n >= 4 * kBlocks * p; }
 
 // J^T J and J^T r; for a tall J block by block on the cores, added in block order.
 void NormalEquations(const Matrix& jacobian, const Vector& r, Matrix& curvature, Vector& gradient) {
@@ -78,18 +77,17 @@ void NormalEquations(const Matrix& jacobian, const Vector& r, Matrix& curvature,
     curvature = jacobian.transpose() * jacobian;
     return;
   }
-  std::vector<Matrix> blockCurvature(kRowBlocks);
-  std::vector<Vector> blockGradient(kRowBlocks);
-  fit_engine::ForEachIndex(kRowBlocks, static_cast<std::size_t>(n), [&](std::size_t b) {
-    const Eigen::Index first = n * static_cast<Eigen::Index>(b) / kRowBlocks;
-    const Eigen::Index last = n * (static_cast<Eigen::Index>(b) + 1) / kRowBlocks;
+  std::vector<Matrix> blockCurvature(kBlocks);
+  std::vector<Vector> blockGradient(kBlocks);
+  fit_engine::ForEachRowBlock(static_cast<std::size_t>(n), [&](std::size_t b, std::size_t from, std::size_t to) {
+    const auto first = static_cast<Eigen::Index>(from), last = static_cast<Eigen::Index>(to);
     const auto rows = jacobian.middleRows(first, last - first);
     blockGradient[b] = rows.transpose() * r.segment(first, last - first);
     blockCurvature[b] = rows.transpose() * rows;
   });
   curvature = Matrix::Zero(p, p);
   gradient = Vector::Zero(p);
-  for (Eigen::Index b = 0; b < kRowBlocks; ++b) {
+  for (Eigen::Index b = 0; b < kBlocks; ++b) {
     curvature += blockCurvature[static_cast<std::size_t>(b)];
     gradient += blockGradient[static_cast<std::size_t>(b)];
   }
@@ -101,15 +99,14 @@ template <typename Rows>
 Matrix Reduced(const Rows& a) {
   const Eigen::Index n = a.rows(), p = a.cols();
   if (!Tall(n, p)) return a;
-  std::vector<Matrix> blocks(kRowBlocks);
-  fit_engine::ForEachIndex(kRowBlocks, static_cast<std::size_t>(n), [&](std::size_t b) {
-    const Eigen::Index first = n * static_cast<Eigen::Index>(b) / kRowBlocks;
-    const Eigen::Index last = n * (static_cast<Eigen::Index>(b) + 1) / kRowBlocks;
+  std::vector<Matrix> blocks(kBlocks);
+  fit_engine::ForEachRowBlock(static_cast<std::size_t>(n), [&](std::size_t b, std::size_t from, std::size_t to) {
+    const auto first = static_cast<Eigen::Index>(from), last = static_cast<Eigen::Index>(to);
     const Eigen::HouseholderQR<Matrix> qr(a.middleRows(first, last - first));
     blocks[b] = qr.matrixQR().topRows(p).template triangularView<Eigen::Upper>();
   });
-  Matrix stacked(kRowBlocks * p, p);
-  for (Eigen::Index b = 0; b < kRowBlocks; ++b) stacked.middleRows(b * p, p) = blocks[static_cast<std::size_t>(b)];
+  Matrix stacked(kBlocks * p, p);
+  for (Eigen::Index b = 0; b < kBlocks; ++b) stacked.middleRows(b * p, p) = blocks[static_cast<std::size_t>(b)];
   return stacked;
 }
 
