@@ -38,6 +38,17 @@ void Open(FileSystem& files, const std::filesystem::path& folder, const std::fil
   if (error) Fail(shown, "cannot open " + folder.string(), error);
 }
 
+// Whether `folder` is there, as its parent (opened into `parent`, no link
+// followed) lists it; what it is, into `entry`.
+bool Examine(FileSystem& files, const std::filesystem::path& folder, Opened& parent, FileInfo& entry) {
+  Open(files, FolderOf(folder), folder, parent);
+  bool present = false;
+  if (const std::error_code error = files.entryInfo(parent.handle, folder.filename().string(), entry, present)) {
+    Fail(folder, "cannot be examined", error);
+  }
+  return present;
+}
+
 constexpr std::string_view kBuilding = ".building-";
 
 // ".building-PID-RANDOM": the process that builds it, and a number no other
@@ -94,12 +105,8 @@ void RemoveStaleBuildings(FileSystem& files, const std::filesystem::path& folder
 
 void CheckOutputFolder(const std::filesystem::path& folder, FileSystem& files) {
   Opened parent{files};
-  Open(files, FolderOf(folder), folder, parent);
   FileInfo entry;
-  bool present = false;
-  if (const std::error_code error = files.entryInfo(parent.handle, folder.filename().string(), entry, present)) {
-    Fail(folder, "cannot be examined", error);
-  }
+  const bool present = Examine(files, folder, parent, entry);
   if (!present || folder.filename().empty() || folder.filename() == "." || folder.filename() == "..") return;
   Opened itself{files};
   if (entry.kind != FileInfo::Kind::Folder && entry.kind != FileInfo::Kind::Link) {
@@ -166,12 +173,8 @@ void FolderOutput::RemoveMadeParents() {
 
 void FolderOutput::Prepare() {
   Opened parent{files_};
-  Open(files_, FolderOf(folder_), folder_, parent);
   FileInfo entry;
-  bool present = false;
-  if (const std::error_code error = files_.entryInfo(parent.handle, folder_.filename().string(), entry, present)) {
-    Fail(folder_, "cannot be examined", error);
-  }
+  const bool present = Examine(files_, folder_, parent, entry);
   existed_ = present;
   inPlace_ = present && staging_ == Staging::BesideEachFile;
   // What killed runs left of this folder's building: beside it while it was
